@@ -11,7 +11,6 @@
 #include "engine/graphic/device/IAniTextureSource.h"
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/ITextureSource.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/camera/SCameraAction.h"
 #include "engine/scene/effect/SEffect.h"
@@ -26,6 +25,7 @@
 #include "engine/scene/terrain/STerrain.h"
 #include "engine/scene/texture/SCubeMapTexture.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/ISceneHost.h"
 #include "tests/fuzz/TFuzzTarget.h"
 
 namespace

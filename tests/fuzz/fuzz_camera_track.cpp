@@ -4,9 +4,9 @@
 
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/resource/SMapTrackStore.h"
-#include "engine/scene/ICameraAction.h"
 #include "engine/scene/camera/SCameraAction.h"
 #include "engine/scene/node/SSceneNode.h"
+#include "engine/sceneapi/ICameraAction.h"
 #include "tests/fuzz/TFuzzSceneBench.h"
 #include "tests/fuzz/TFuzzSceneTargets.h"
 #include "tests/fuzz/TFuzzTarget.h"

@@ -1,9 +1,9 @@
 #include <cstdint>
 
-#include "engine/scene/IEffect.h"
-#include "engine/scene/ISceneNode.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/sceneapi/IEffect.h"
+#include "engine/sceneapi/ISceneNode.h"
 #include "tests/fuzz/TFuzzSceneBench.h"
 #include "tests/fuzz/TFuzzSceneTargets.h"
 #include "tests/fuzz/TFuzzTarget.h"

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 #include "tests/fuzz/TFuzzSceneBench.h"
 #include "tests/fuzz/TFuzzSceneTargets.h"
 #include "tests/fuzz/TFuzzTarget.h"

@@ -8,10 +8,10 @@
 
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/sceneapi/ICamera.h"
 #include "tests/engine/scene/TSceneRenderInterface.h"
 
 namespace

@@ -5,9 +5,9 @@
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/IMap.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/light/SShadowProject.h"
+#include "engine/sceneapi/IMap.h"
 #include "tests/engine/scene/TSceneHost.h"
 
 namespace

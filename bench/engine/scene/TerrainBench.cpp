@@ -13,13 +13,13 @@
 #include "engine/base/math/SQuaternion.h"
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/terrain/STerrain.h"
 #include "engine/scene/terrain/STerrainDetailLayer.h"
 #include "engine/scene/terrain/STerrainTile.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/ICamera.h"
 #include "tests/engine/scene/TSceneRenderInterface.h"
 
 namespace

@@ -15,7 +15,7 @@
 #include "engine/graphic/facade/IGraphic.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
 #include "engine/graphic/world/SWorldParameters.h"
-#include "engine/scene/INavigation.h"
+#include "engine/sceneapi/INavigation.h"
 
 namespace
 {

@@ -16,7 +16,7 @@
 #include "client/logic/npc/SNpcStatusList.h"
 #include "client/logic/represent/SNpcRepresent.h"
 #include "engine/base/math/SLogicVectorBase.h"
-#include "engine/scene/INavigation.h"
+#include "engine/sceneapi/INavigation.h"
 
 class SCombatUnit;
 class SDmgPreData;

@@ -10,7 +10,7 @@
 #include "engine/base/core/SAtomic.h"
 #include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SLogicMath.h"
-#include "engine/scene/INavigation.h"
+#include "engine/sceneapi/INavigation.h"
 
 namespace
 {

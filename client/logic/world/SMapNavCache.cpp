@@ -1,6 +1,6 @@
 #include "client/logic/world/SMapNavCache.h"
 
-#include "engine/scene/INavigation.h"
+#include "engine/sceneapi/INavigation.h"
 
 namespace SMapNavCacheInstance
 {

@@ -24,11 +24,11 @@
 #include "engine/graphic/pipeline/SHWTerrainRoseBatch.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/graphic/ui/SUiRenderer.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/INavigation.h"
-#include "engine/scene/IOctreeSceneManager.h"
-#include "engine/scene/IShadowProject.h"
-#include "engine/scene/IViewController.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/INavigation.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/IShadowProject.h"
+#include "engine/sceneapi/IViewController.h"
 
 std::atomic<SGraphic*> g_Graphic{nullptr};
 

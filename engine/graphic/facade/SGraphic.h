@@ -25,9 +25,9 @@
 #include "engine/graphic/pipeline/IRoseBatchHost.h"
 #include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/graphic/world/SWorldParameters.h"
-#include "engine/scene/IMeshEdgePass.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/IShadowProject.h"
+#include "engine/sceneapi/IMeshEdgePass.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/IShadowProject.h"
 
 class IAdapter;
 class ICamera;

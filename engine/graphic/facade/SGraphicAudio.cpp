@@ -4,8 +4,8 @@
 
 #include "engine/audio/SAudioSystem.h"
 #include "engine/base/resource/SGraphicObject.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ISceneNode.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneNode.h"
 
 namespace SGraphicAudio
 {

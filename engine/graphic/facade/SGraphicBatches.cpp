@@ -16,8 +16,8 @@
 #include "engine/graphic/pipeline/SHWTerrainRoseBatch.h"
 #include "engine/graphic/pipeline/SStaticMeshBatchRender.h"
 #include "engine/graphic/pipeline/SStaticMeshWarmUp.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ITexture.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ITexture.h"
 
 namespace
 {

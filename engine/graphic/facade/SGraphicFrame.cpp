@@ -15,10 +15,10 @@
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/graphic/ui/SUiRenderer.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/IImageUnit.h"
-#include "engine/scene/IOctreeSceneManager.h"
-#include "engine/scene/IViewController.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/IImageUnit.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/IViewController.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/resource/SGraphicObject.h"
-#include "engine/scene/ISkeletalInstance.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 // The executors of the callback ring run on the logic thread in ring order;
 // the callbacks are the logic's and may call back into the facade. A record

@@ -2,7 +2,7 @@
 
 #include "engine/base/core/SObject.h"
 #include "engine/graphic/device/IAdapter.h"
-#include "engine/scene/IShadowProject.h"
+#include "engine/sceneapi/IShadowProject.h"
 
 namespace SGraphicQuality
 {

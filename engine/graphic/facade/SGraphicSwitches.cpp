@@ -9,7 +9,7 @@
 #include "engine/graphic/device/SAdapterDisplayMode.h"
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
-#include "engine/scene/ICamera.h"
+#include "engine/sceneapi/ICamera.h"
 
 namespace
 {

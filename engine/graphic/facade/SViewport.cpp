@@ -5,7 +5,7 @@
 #include "engine/base/math/SMath.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/scene/ICamera.h"
+#include "engine/sceneapi/ICamera.h"
 
 namespace SViewportMath
 {

@@ -5,7 +5,7 @@
 
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
-#include "engine/scene/IEmitter.h"
+#include "engine/sceneapi/IEmitter.h"
 
 static_assert(sizeof(SVertexElement) == 5 * sizeof(int32_t),
               "an emitter's declaration records are the device's element records");

@@ -7,8 +7,8 @@
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SMaterialKind.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
-#include "engine/scene/IEmitter.h"
-#include "engine/scene/IMaterial.h"
+#include "engine/sceneapi/IEmitter.h"
+#include "engine/sceneapi/IMaterial.h"
 
 namespace
 {

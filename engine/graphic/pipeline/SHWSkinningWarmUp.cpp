@@ -11,7 +11,7 @@
 #include "engine/graphic/device/SRenderLight.h"
 #include "engine/graphic/pipeline/SHWChunkDraw.h"
 #include "engine/graphic/pipeline/SHWSkinningVertexStream.h"
-#include "engine/scene/IMaterialInputs.h"
+#include "engine/sceneapi/IMaterialInputs.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include "engine/graphic/device/SVertexStream.h"
 #include "engine/graphic/pipeline/SRoseBillThreadData.h"
-#include "engine/scene/SRoseBill.h"
+#include "engine/sceneapi/SRoseBill.h"
 
 class IRenderInterface;
 class IRoseBatchHost;

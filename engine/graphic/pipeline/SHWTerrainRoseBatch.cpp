@@ -12,9 +12,9 @@
 #include "engine/graphic/pipeline/IRoseBatchHost.h"
 #include "engine/graphic/pipeline/SRoseBladeSpring.h"
 #include "engine/graphic/pipeline/SRoseVertex.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/IOctreeSceneManager.h"
-#include "engine/scene/SRoseBill.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/SRoseBill.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/pipeline/SStaticMeshBatch.h"
-#include "engine/scene/IStaticMeshInstance.h"
+#include "engine/sceneapi/IStaticMeshInstance.h"
 
 SLightMapBatchIndexBuffer::SLightMapBatchIndexBuffer() : m_resourceKey(SNewResourceKey(16))
 {

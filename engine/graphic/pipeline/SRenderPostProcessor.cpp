@@ -22,10 +22,10 @@
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/ui/SUiRenderer.h"
-#include "engine/scene/IBloomMaterial.h"
-#include "engine/scene/IEmitter.h"
-#include "engine/scene/IMap.h"
-#include "engine/scene/IRenderTarget.h"
+#include "engine/sceneapi/IBloomMaterial.h"
+#include "engine/sceneapi/IEmitter.h"
+#include "engine/sceneapi/IMap.h"
+#include "engine/sceneapi/IRenderTarget.h"
 
 std::atomic<SRenderPostProcessor*> g_PostProcessor{nullptr};
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/graphic/pipeline/SRoseFrameBlock.h"
-#include "engine/scene/SRoseBill.h"
+#include "engine/sceneapi/SRoseBill.h"
 
 class SGraphicObject;
 

@@ -4,7 +4,7 @@
 
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/device/IAdapter.h"
-#include "engine/scene/IStaticMeshInstance.h"
+#include "engine/sceneapi/IStaticMeshInstance.h"
 
 namespace
 {

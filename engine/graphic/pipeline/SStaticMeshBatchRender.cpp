@@ -12,10 +12,10 @@
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SStaticMeshBatchList.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ILightMap.h"
-#include "engine/scene/IMap.h"
-#include "engine/scene/IStaticMeshInstance.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ILightMap.h"
+#include "engine/sceneapi/IMap.h"
+#include "engine/sceneapi/IStaticMeshInstance.h"
 
 namespace
 {

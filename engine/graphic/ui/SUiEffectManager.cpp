@@ -11,10 +11,10 @@
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/IEffect.h"
-#include "engine/scene/IEmitter.h"
-#include "engine/scene/ISceneNode.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/IEffect.h"
+#include "engine/sceneapi/IEmitter.h"
+#include "engine/sceneapi/ISceneNode.h"
 
 std::atomic<SUiEffectManager*> g_UiEffectManager{nullptr};
 

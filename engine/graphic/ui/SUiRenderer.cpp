@@ -13,7 +13,7 @@
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ITexture.h"
+#include "engine/sceneapi/ITexture.h"
 
 std::atomic<SUiRenderer*> g_UiRenderer{nullptr};
 

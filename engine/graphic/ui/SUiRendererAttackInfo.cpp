@@ -9,9 +9,9 @@
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/graphic/ui/SAttackInfoState.h"
 #include "engine/graphic/ui/SUiRenderer.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ISceneNode.h"
-#include "engine/scene/IUiAttackInfoMaterial.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneNode.h"
+#include "engine/sceneapi/IUiAttackInfoMaterial.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/SMaterialRenderFields.h"
 #include "engine/graphic/facade/SGraphic.h"
-#include "engine/scene/ITexture.h"
+#include "engine/sceneapi/ITexture.h"
 
 namespace
 {

@@ -12,11 +12,11 @@
 #include "engine/graphic/ui/SHeadInfoTextureState.h"
 #include "engine/graphic/ui/SUiEffectManager.h"
 #include "engine/graphic/ui/SUiRenderer.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ISceneNode.h"
-#include "engine/scene/ISceneNodeHeadInfoTexture.h"
-#include "engine/scene/ISkeletalInstance.h"
-#include "engine/scene/IUiAttackInfoMaterial.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneNode.h"
+#include "engine/sceneapi/ISceneNodeHeadInfoTexture.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
+#include "engine/sceneapi/IUiAttackInfoMaterial.h"
 
 namespace
 {

@@ -18,11 +18,11 @@
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/graphic/world/SAutoMoveBlend.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/IOctreeSceneManager.h"
-#include "engine/scene/ISceneNode.h"
-#include "engine/scene/ISkeletalInstance.h"
-#include "engine/scene/IUiSceneNodeTexture.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/ISceneNode.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
+#include "engine/sceneapi/IUiSceneNodeTexture.h"
 
 namespace
 {

@@ -14,8 +14,8 @@
 #include "engine/graphic/device/ITextureSource.h"
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/ui/SUiEffectManager.h"
-#include "engine/scene/IFinalMaterial.h"
-#include "engine/scene/IMaterial.h"
+#include "engine/sceneapi/IFinalMaterial.h"
+#include "engine/sceneapi/IMaterial.h"
 
 namespace
 {

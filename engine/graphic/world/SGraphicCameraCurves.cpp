@@ -8,11 +8,11 @@
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/world/SLogicAngles.h"
 #include "engine/graphic/world/SWorldRecord.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ICameraAction.h"
-#include "engine/scene/IMap.h"
-#include "engine/scene/ISceneNode.h"
-#include "engine/scene/IViewController.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ICameraAction.h"
+#include "engine/sceneapi/IMap.h"
+#include "engine/sceneapi/ISceneNode.h"
+#include "engine/sceneapi/IViewController.h"
 
 namespace
 {

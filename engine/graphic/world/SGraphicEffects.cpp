@@ -9,11 +9,11 @@
 #include "engine/graphic/world/SAutoMoveBlend.h"
 #include "engine/graphic/world/SLogicAngles.h"
 #include "engine/graphic/world/SWorldRecord.h"
-#include "engine/scene/IEffect.h"
-#include "engine/scene/IOctreeSceneManager.h"
-#include "engine/scene/ISceneNode.h"
-#include "engine/scene/ISkeletalInstance.h"
-#include "engine/scene/IViewController.h"
+#include "engine/sceneapi/IEffect.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/ISceneNode.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
+#include "engine/sceneapi/IViewController.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "engine/base/core/SObject.h"
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/world/SWorldRecord.h"
-#include "engine/scene/IImageUnit.h"
+#include "engine/sceneapi/IImageUnit.h"
 
 namespace
 {

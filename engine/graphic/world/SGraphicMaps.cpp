@@ -13,14 +13,14 @@
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/world/SLogicAngles.h"
 #include "engine/graphic/world/SWorldNames.h"
-#include "engine/scene/IMap.h"
-#include "engine/scene/INavigation.h"
-#include "engine/scene/IOctreeSceneManager.h"
-#include "engine/scene/ISceneNode.h"
-#include "engine/scene/IShadowProject.h"
-#include "engine/scene/ISkeletalInstance.h"
-#include "engine/scene/IViewController.h"
-#include "engine/scene/IVolume.h"
+#include "engine/sceneapi/IMap.h"
+#include "engine/sceneapi/INavigation.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/ISceneNode.h"
+#include "engine/sceneapi/IShadowProject.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
+#include "engine/sceneapi/IViewController.h"
+#include "engine/sceneapi/IVolume.h"
 
 namespace
 {

@@ -10,11 +10,11 @@
 #include "engine/graphic/world/SAutoMoveBlend.h"
 #include "engine/graphic/world/SLogicAngles.h"
 #include "engine/graphic/world/SWorldRecord.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/INavigation.h"
-#include "engine/scene/ISceneNode.h"
-#include "engine/scene/ISkeletalInstance.h"
-#include "engine/scene/ISkeletalMesh.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/INavigation.h"
+#include "engine/sceneapi/ISceneNode.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
+#include "engine/sceneapi/ISkeletalMesh.h"
 
 namespace
 {

@@ -8,10 +8,10 @@
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/INavigation.h"
-#include "engine/scene/ISceneNode.h"
-#include "engine/scene/ISkeletalInstance.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/INavigation.h"
+#include "engine/sceneapi/ISceneNode.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/world/SWorldNames.h"
 #include "engine/graphic/world/SWorldRecord.h"
-#include "engine/scene/IEffect.h"
-#include "engine/scene/ISceneNode.h"
+#include "engine/sceneapi/IEffect.h"
+#include "engine/sceneapi/ISceneNode.h"
 
 namespace
 {

@@ -8,9 +8,9 @@
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/graphic/world/SWorldRecord.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/IMap.h"
-#include "engine/scene/IOctreeSceneManager.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/IMap.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
 
 namespace
 {

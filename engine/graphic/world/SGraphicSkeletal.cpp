@@ -9,9 +9,9 @@
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/world/SLogicAngles.h"
 #include "engine/graphic/world/SWorldRecord.h"
-#include "engine/scene/ISceneNode.h"
-#include "engine/scene/ISkeletalInstance.h"
-#include "engine/scene/ISkeletalMesh.h"
+#include "engine/sceneapi/ISceneNode.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
+#include "engine/sceneapi/ISkeletalMesh.h"
 
 namespace
 {

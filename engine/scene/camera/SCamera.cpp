@@ -6,9 +6,9 @@
 #include "engine/base/core/SCRuntime.h"
 #include "engine/graphic/device/SEngineCapability.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
-#include "engine/scene/IEffect.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/ISceneNode.h"
+#include "engine/sceneapi/IEffect.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISceneNode.h"
 
 namespace
 {

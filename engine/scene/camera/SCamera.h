@@ -7,9 +7,9 @@
 #include "engine/base/math/SMatrix4.h"
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
-#include "engine/scene/ICamera.h"
 #include "engine/scene/camera/SCameraShakeSet.h"
 #include "engine/scene/camera/SFrustum.h"
+#include "engine/sceneapi/ICamera.h"
 
 class IEffect;
 class IRenderInterface;

@@ -9,13 +9,13 @@
 #include "engine/base/io/SVectorIO.h"
 #include "engine/base/math/SMath.h"
 #include "engine/graphic/world/SLogicAngles.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/IMap.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/ISceneNode.h"
 #include "engine/scene/camera/SBezier.h"
 #include "engine/scene/camera/SCameraKeyPoint.h"
 #include "engine/scene/camera/SCameraSubKeyAction.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/IMap.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISceneNode.h"
 
 S_IMPLEMENT_CLASS(SCameraAction, SGraphicObject);
 

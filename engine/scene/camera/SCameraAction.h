@@ -7,7 +7,7 @@
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
 #include "engine/base/resource/SGraphicObject.h"
-#include "engine/scene/ICameraAction.h"
+#include "engine/sceneapi/ICameraAction.h"
 
 class ICamera;
 class SCameraKeyPoint;

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "engine/base/math/SMath.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/camera/SFrustum.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 namespace SSceneCamera
 {

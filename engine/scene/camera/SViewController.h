@@ -6,12 +6,12 @@
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
 #include "engine/base/resource/SGraphicObject.h"
-#include "engine/scene/IViewController.h"
 #include "engine/scene/camera/SViewCurveControl.h"
 #include "engine/scene/core/SChangeList.h"
 #include "engine/scene/core/SQuadraticInterpolation.h"
 #include "engine/scene/core/SQuaternionInterpolation.h"
 #include "engine/scene/core/SVLinearInterpolation.h"
+#include "engine/sceneapi/IViewController.h"
 
 class ICamera;
 class ISkeletalInstance;

@@ -1,8 +1,8 @@
-#include "engine/scene/ICameraAction.h"
-#include "engine/scene/INavigation.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/camera/SCameraAction.h"
 #include "engine/scene/camera/SViewController.h"
+#include "engine/sceneapi/ICameraAction.h"
+#include "engine/sceneapi/INavigation.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 // The controller's curve operations: the curve control plays both curves on a copy of the
 // controller's pose, which is taken back after every call.

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ICameraAction.h"
 #include "engine/scene/camera/SCameraAction.h"
 #include "engine/scene/camera/SCameraKeyPoint.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ICameraAction.h"
 
 namespace
 {

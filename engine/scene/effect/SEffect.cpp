@@ -7,12 +7,12 @@
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SResourceRegistry.h"
-#include "engine/scene/IEmitter.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/material/SParticleMaterial.h"
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/texture/SBitmapMaterial.h"
+#include "engine/sceneapi/IEmitter.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 S_IMPLEMENT_CLASS(SEffect, SSceneNode);
 

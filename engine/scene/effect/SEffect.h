@@ -6,13 +6,13 @@
 
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
-#include "engine/scene/IEffect.h"
 #include "engine/scene/core/SQuadraticInterpolation.h"
 #include "engine/scene/effect/SEffectDilation.h"
 #include "engine/scene/effect/SEffectLogicVector.h"
 #include "engine/scene/effect/SWeatherBlock.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/particle/SRangeVector.h"
+#include "engine/sceneapi/IEffect.h"
 
 class SParticleBodyArchive;
 class SParticleEmitter;

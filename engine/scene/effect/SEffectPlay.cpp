@@ -6,9 +6,6 @@
 #include "engine/base/math/SMath.h"
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/emitter/SBeamEmitter.h"
 #include "engine/scene/emitter/SCircleSmipleEmitter.h"
@@ -19,6 +16,9 @@
 #include "engine/scene/emitter/STrailEmitter.h"
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleRandom.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 // The effect's playback: taking over the template, the frame's update, starting, restarting,
 // stopping and scaling. Render thread only.

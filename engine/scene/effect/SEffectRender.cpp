@@ -5,14 +5,14 @@
 
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/IOctreeSceneManager.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/ISceneLighting.h"
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/camera/SFrustum.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/particle/SParticleEmitter.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISceneLighting.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 // The effect's draws, its light, its place over the UI and its notifications to the logic.
 // Render thread only.

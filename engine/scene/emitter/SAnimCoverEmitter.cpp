@@ -1,12 +1,12 @@
 #include "engine/scene/emitter/SAnimCoverEmitter.h"
 
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/emitter/SDrivenParticleColor.h"
 #include "engine/scene/emitter/SDrivenSkeletal.h"
 #include "engine/scene/emitter/SDriverMaterial.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 S_IMPLEMENT_CLASS(SAnimCoverEmitter, SParticleEmitter);
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/particle/SParticleEmitter.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 class SMaterial;
 

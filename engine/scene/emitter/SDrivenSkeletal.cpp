@@ -1,9 +1,9 @@
 #include "engine/scene/emitter/SDrivenSkeletal.h"
 
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 namespace
 {

@@ -4,11 +4,11 @@
 
 #include "engine/base/math/SMath.h"
 #include "engine/base/resource/IResourceHost.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"
 #include "engine/scene/particle/SParticleDraw.h"
 #include "engine/scene/particle/SQuatMatrix.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 S_IMPLEMENT_CLASS(SEffectEmitter, SParticleEmitter);
 

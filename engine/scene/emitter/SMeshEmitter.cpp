@@ -11,8 +11,6 @@
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/emitter/SEffectEmitter.h"
 #include "engine/scene/material/SMaterial.h"
@@ -23,6 +21,8 @@
 #include "engine/scene/particle/SParticleDraw.h"
 #include "engine/scene/particle/SParticleVertex.h"
 #include "engine/scene/particle/SQuatMatrix.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 S_IMPLEMENT_CLASS(SMeshEmitter, SParticleEmitter);
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/emitter/SDrivenParticleColor.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 S_IMPLEMENT_CLASS(SMotionBlurEmitter, SParticleEmitter);
 

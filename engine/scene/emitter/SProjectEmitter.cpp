@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/base/math/SMath.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/emitter/SDrivenParticleColor.h"
 #include "engine/scene/emitter/SDriverMaterial.h"
@@ -12,6 +11,7 @@
 #include "engine/scene/particle/SParticleBodyArchive.h"
 #include "engine/scene/particle/SParticleDraw.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 S_IMPLEMENT_CLASS(SProjectEmitter, SParticleEmitter);
 

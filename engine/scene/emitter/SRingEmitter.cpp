@@ -6,13 +6,13 @@
 #include "engine/base/math/SMath.h"
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
-#include "engine/scene/ICamera.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"
 #include "engine/scene/particle/SParticleDraw.h"
 #include "engine/scene/particle/SParticleIndexPatterns.h"
 #include "engine/scene/particle/SParticleVertex.h"
 #include "engine/scene/particle/SQuatMatrix.h"
+#include "engine/sceneapi/ICamera.h"
 
 S_IMPLEMENT_CLASS(SRingEmitter, SParticleEmitter);
 

@@ -6,7 +6,6 @@
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/material/SParticleMaterial.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"
@@ -14,6 +13,7 @@
 #include "engine/scene/particle/SParticleMath.h"
 #include "engine/scene/particle/SParticleRandom.h"
 #include "engine/scene/particle/SParticleVertex.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 S_IMPLEMENT_CLASS(SSimpleEmitter, SParticleEmitter);
 

@@ -6,13 +6,13 @@
 #include "engine/base/math/SMath.h"
 #include "engine/base/math/SMatrix4.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/emitter/SSimpleEmitter.h"
 #include "engine/scene/particle/SParticleDraw.h"
 #include "engine/scene/particle/SParticleVertex.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 namespace
 {

@@ -5,14 +5,14 @@
 #include <limits>
 
 #include "engine/base/math/SMath.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/emitter/SEffectEmitter.h"
 #include "engine/scene/material/SParticleMaterial.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 S_IMPLEMENT_CLASS(SSkeletalmeshEmitter, SParticleEmitter);
 

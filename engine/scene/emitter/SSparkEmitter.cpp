@@ -6,13 +6,13 @@
 #include "engine/base/math/SMatrix4.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/material/SParticleMaterial.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"
 #include "engine/scene/particle/SParticleDraw.h"
 #include "engine/scene/particle/SParticleRandom.h"
 #include "engine/scene/particle/SParticleVertex.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 S_IMPLEMENT_CLASS(SSparkEmitter, SParticleEmitter);
 

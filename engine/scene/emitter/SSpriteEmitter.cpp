@@ -5,11 +5,11 @@
 #include "engine/base/math/SMatrix4.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/material/SParticleMaterial.h"
 #include "engine/scene/material/SPointSpriteMaterial.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"
 #include "engine/scene/particle/SParticleDraw.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 S_IMPLEMENT_CLASS(SSpriteEmitter, SParticleEmitter);
 

@@ -4,7 +4,7 @@
 #include "engine/audio/SPlaySoundDesc.h"
 #include "engine/base/io/SArchive.h"
 #include "engine/base/system/STime.h"
-#include "engine/scene/ISceneHost.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 S_IMPLEMENT_CLASS(SAudio, SSceneNode);
 

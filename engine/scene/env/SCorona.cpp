@@ -7,8 +7,6 @@
 #include "engine/base/system/SRandom.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/env/SSkyStreams.h"
 #include "engine/scene/material/SMaterialServices.h"
 #include "engine/scene/material/SParticleMaterial.h"
@@ -16,6 +14,8 @@
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

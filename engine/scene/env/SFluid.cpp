@@ -6,8 +6,6 @@
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/IMap.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/env/SFluidEnvironmentMaterial.h"
 #include "engine/scene/env/SSkyMaterials.h"
@@ -17,6 +15,8 @@
 #include "engine/scene/mesh/SStaticMeshInstance.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/IMap.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 S_IMPLEMENT_CLASS(SFluid, SSceneNode);
 

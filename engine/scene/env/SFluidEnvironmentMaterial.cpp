@@ -2,10 +2,10 @@
 
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
 #include "engine/scene/env/SFluid.h"
 #include "engine/scene/material/SFluidMaterial.h"
 #include "engine/scene/material/SMaterialServices.h"
+#include "engine/sceneapi/ICamera.h"
 
 S_IMPLEMENT_CLASS(SFluidRenderTarget, SRenderTargetTexture);
 S_IMPLEMENT_CLASS(SFluidEnvironmentMaterial, SBitmapMaterial);

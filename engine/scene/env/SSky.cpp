@@ -6,9 +6,6 @@
 #include "engine/base/io/SArchive.h"
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/graphic/device/SGetMaterial.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/IOctreeSceneManager.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/env/SAmbience.h"
 #include "engine/scene/env/SSkyEffect.h"
 #include "engine/scene/env/SSkyMaterials.h"
@@ -18,6 +15,9 @@
 #include "engine/scene/material/SParticleMaterial.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 // The sky's four classes register here, together.
 S_IMPLEMENT_CLASS(SSky, SGraphicObject);

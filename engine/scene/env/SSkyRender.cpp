@@ -4,8 +4,6 @@
 #include "engine/base/math/SMatrix4.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/env/SAmbience.h"
 #include "engine/scene/env/SSky.h"
 #include "engine/scene/env/SSkyEffect.h"
@@ -16,6 +14,8 @@
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

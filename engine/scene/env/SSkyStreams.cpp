@@ -5,8 +5,8 @@
 
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
 #include "engine/scene/node/SSceneNode.h"
+#include "engine/sceneapi/ICamera.h"
 
 namespace
 {

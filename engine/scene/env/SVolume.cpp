@@ -2,9 +2,9 @@
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/io/SArchive.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/env/SSky.h"
 #include "engine/scene/env/SSkyMaterials.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 S_IMPLEMENT_CLASS(SVolume, SSceneNode);
 

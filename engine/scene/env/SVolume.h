@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/scene/IVolume.h"
 #include "engine/scene/node/SSceneNode.h"
+#include "engine/sceneapi/IVolume.h"
 
 class SSky;
 

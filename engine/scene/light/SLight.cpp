@@ -4,9 +4,9 @@
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/io/SArchive.h"
-#include "engine/scene/ICamera.h"
 #include "engine/scene/camera/SFrustum.h"
 #include "engine/scene/light/SLightDescription.h"
+#include "engine/sceneapi/ICamera.h"
 
 S_IMPLEMENT_CLASS(SLight, SSceneNode);
 

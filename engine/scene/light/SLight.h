@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "engine/base/math/SColorI.h"
-#include "engine/scene/ISceneLighting.h"
 #include "engine/scene/node/SSceneNode.h"
+#include "engine/sceneapi/ISceneLighting.h"
 
 class ICamera;
 struct SLightDescription;

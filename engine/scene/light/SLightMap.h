@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/base/resource/SGraphicObject.h"
-#include "engine/scene/ILightMap.h"
+#include "engine/sceneapi/ILightMap.h"
 
 class STexture;
 

@@ -8,8 +8,8 @@
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/IResourceLoader.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/light/SLightMap.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 S_IMPLEMENT_CLASS(SLightMapResource, SGraphicObject);
 

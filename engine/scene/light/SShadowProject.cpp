@@ -9,17 +9,17 @@
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
 #include "engine/graphic/facade/SGraphic.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/IMap.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/IShadowReceiver.h"
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/light/SLight.h"
 #include "engine/scene/light/SShadowProjectorMaterial.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/mesh/SStaticMeshInstance.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/IMap.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/IShadowReceiver.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 S_IMPLEMENT_CLASS(SShadowProject, SProject);
 

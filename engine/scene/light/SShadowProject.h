@@ -6,8 +6,8 @@
 #include "engine/base/math/SBox.h"
 #include "engine/base/math/SMatrix4.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/IShadowProject.h"
 #include "engine/scene/light/SProject.h"
+#include "engine/sceneapi/IShadowProject.h"
 
 class IRenderInterface;
 class IShadowReceiver;

@@ -6,9 +6,6 @@
 #include "engine/base/io/SArchive.h"
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/IResourceLoader.h"
-#include "engine/scene/ICameraAction.h"
-#include "engine/scene/IOctreeSceneManager.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/env/SFluid.h"
 #include "engine/scene/env/SVolume.h"
@@ -17,6 +14,9 @@
 #include "engine/scene/mesh/SStaticMesh.h"
 #include "engine/scene/mesh/SStaticMeshInstance.h"
 #include "engine/scene/node/SSceneNode.h"
+#include "engine/sceneapi/ICameraAction.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 S_IMPLEMENT_CLASS(SMap, SGraphicObject);
 

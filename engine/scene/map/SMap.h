@@ -9,8 +9,8 @@
 #include "engine/base/math/SVector3.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/pipeline/SStaticMeshBatchList.h"
-#include "engine/scene/IMap.h"
 #include "engine/scene/light/SLightMap.h"
+#include "engine/sceneapi/IMap.h"
 
 class SFluid;
 class SLightMapResource;

@@ -6,8 +6,8 @@
 
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/pak/SGMemArchive.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/map/SNavOctreeNode.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

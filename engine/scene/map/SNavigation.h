@@ -7,10 +7,10 @@
 #include <mutex>
 #include <string>
 
-#include "engine/scene/INavigation.h"
 #include "engine/scene/map/SCollisionDesc.h"
 #include "engine/scene/map/SNavCheckResult.h"
 #include "engine/scene/map/SNavigationFile.h"
+#include "engine/sceneapi/INavigation.h"
 
 class SNavOctreeNode;
 

@@ -5,11 +5,11 @@
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
-#include "engine/scene/IMap.h"
 #include "engine/scene/material/SBloomPreMaterial.h"
 #include "engine/scene/material/SGaussBlurMaterial.h"
 #include "engine/scene/material/SMaterialServices.h"
 #include "engine/scene/texture/SRenderTargetTexture.h"
+#include "engine/sceneapi/IMap.h"
 
 S_IMPLEMENT_CLASS(SBloomMaterial, SBitmapMaterial);
 

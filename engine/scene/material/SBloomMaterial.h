@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "engine/graphic/pipeline/SPostRenderVertexStream.h"
-#include "engine/scene/IBloomMaterial.h"
 #include "engine/scene/texture/SBitmapMaterial.h"
+#include "engine/sceneapi/IBloomMaterial.h"
 
 class SBloomPreMaterial;
 class SGaussBlurMaterial;

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "engine/graphic/device/IFinalMaterialSource.h"
-#include "engine/scene/IFinalMaterial.h"
 #include "engine/scene/material/SUserMaterial.h"
+#include "engine/sceneapi/IFinalMaterial.h"
 
 /// The material meshes name: the roles of a surface (diffuse, opacity, specular with its mask,
 /// self-illumination with its mask, detail, and a stored extra slot), each slot holding one

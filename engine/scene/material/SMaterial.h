@@ -6,7 +6,7 @@
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/SRenderResource.h"
-#include "engine/scene/IMaterial.h"
+#include "engine/sceneapi/IMaterial.h"
 
 class SArchive;
 

@@ -8,12 +8,12 @@
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/material/SEdgeScreenVertexStream.h"
 #include "engine/scene/material/SGaussBlurMaterial.h"
 #include "engine/scene/material/SMaterialServices.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 S_IMPLEMENT_CLASS(SMeshEdgeMateiral, SExchangeFilter);
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/graphic/pipeline/SPostRenderVertexStream.h"
-#include "engine/scene/IMeshEdgePass.h"
 #include "engine/scene/material/SExchangeFilter.h"
+#include "engine/sceneapi/IMeshEdgePass.h"
 
 class ISkeletalInstance;
 class SGaussBlurMaterial;

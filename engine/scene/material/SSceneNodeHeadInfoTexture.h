@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/graphic/ui/SHeadInfoTextureState.h"
-#include "engine/scene/ISceneNodeHeadInfoTexture.h"
 #include "engine/scene/material/SMaterial.h"
+#include "engine/sceneapi/ISceneNodeHeadInfoTexture.h"
 
 /// A UI window drawn over a scene node (a name, a bar, a title): the toolkit's texture target bound
 /// to the node, with its appear and disappear animations and content; the UI renderer keeps its

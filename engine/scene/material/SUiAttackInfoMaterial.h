@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/graphic/ui/SAttackInfoState.h"
-#include "engine/scene/IUiAttackInfoMaterial.h"
 #include "engine/scene/material/SMaterial.h"
+#include "engine/sceneapi/IUiAttackInfoMaterial.h"
 
 /// A combat number or short text rising and fading over a scene node: the toolkit's texture target
 /// kept as a billboard; the UI renderer keeps its state and animation. Its fields are run-time

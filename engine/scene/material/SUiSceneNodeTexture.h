@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/scene/IUiSceneNodeTexture.h"
 #include "engine/scene/material/SMaterial.h"
+#include "engine/sceneapi/IUiSceneNodeTexture.h"
 
 /// A scene node shown as a live model inside the UI: the node, its pose and
 /// action, the clip rectangle in screen pixels and the shadow under it. Its fields are run-time

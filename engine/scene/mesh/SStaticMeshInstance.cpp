@@ -7,13 +7,13 @@
 #include "engine/base/io/SVectorIO.h"
 #include "engine/base/math/SIntersection.h"
 #include "engine/base/resource/SReadObjectRefOf.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/mesh/SStaticMesh.h"
 #include "engine/scene/mesh/SStaticMeshTree.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 S_IMPLEMENT_CLASS(SStaticMeshInstance, SSceneNode);
 

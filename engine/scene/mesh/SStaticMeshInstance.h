@@ -6,12 +6,12 @@
 
 #include "engine/base/math/SColorI.h"
 #include "engine/base/math/SMatrix4.h"
-#include "engine/scene/IStaticMeshInstance.h"
 #include "engine/scene/map/SCollisionDesc.h"
 #include "engine/scene/mesh/SStaticMeshRecords.h"
 #include "engine/scene/mesh/SStaticMeshStreams.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/particle/ISpawnMesh.h"
+#include "engine/sceneapi/IStaticMeshInstance.h"
 
 class SEffect;
 class SMaterial;

@@ -8,13 +8,6 @@
 #include "engine/graphic/pipeline/SHWStaticMeshRoseVertexStreamBatch.h"
 #include "engine/graphic/pipeline/SStaticMeshBatchList.h"
 #include "engine/graphic/pipeline/SStaticMeshBatchRender.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ILightMap.h"
-#include "engine/scene/IMap.h"
-#include "engine/scene/IOctreeSceneManager.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/ISceneLighting.h"
-#include "engine/scene/IShadowProject.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/material/SProjectMaterial.h"
 #include "engine/scene/mesh/SStaticMesh.h"
@@ -22,6 +15,13 @@
 #include "engine/scene/mesh/SStaticMeshTree.h"
 #include "engine/scene/texture/SAniTexture.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ILightMap.h"
+#include "engine/sceneapi/IMap.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISceneLighting.h"
+#include "engine/sceneapi/IShadowProject.h"
 
 namespace
 {

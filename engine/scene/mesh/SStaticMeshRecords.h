@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/base/math/SVector3.h"
-#include "engine/scene/SRoseBill.h"
+#include "engine/sceneapi/SRoseBill.h"
 
 class SInput;
 class SOutput;

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "engine/graphic/ui/SRawVertexStream.h"
-#include "engine/scene/IStaticMeshInstance.h"
 #include "engine/scene/mesh/SStaticMeshRecords.h"
+#include "engine/sceneapi/IStaticMeshInstance.h"
 
 class SStaticMeshInstance;
 

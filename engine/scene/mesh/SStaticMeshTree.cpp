@@ -9,14 +9,14 @@
 #include "engine/base/system/SRandom.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/material/SColorFilter.h"
 #include "engine/scene/material/SFinalMaterial.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/mesh/SColor.h"
 #include "engine/scene/mesh/SStaticMesh.h"
 #include "engine/scene/mesh/SStaticMeshInstance.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

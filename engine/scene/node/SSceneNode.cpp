@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "engine/base/math/SIntersection.h"
-#include "engine/scene/ICameraAction.h"
-#include "engine/scene/IOctreeSceneManager.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/node/SCheckResult.h"
+#include "engine/sceneapi/ICameraAction.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 S_IMPLEMENT_CLASS(SSceneNode, SGraphicObject);
 

@@ -11,8 +11,8 @@
 #include "engine/base/math/SVector3.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/world/SAutoMoveBlend.h"
-#include "engine/scene/ISceneNode.h"
 #include "engine/scene/core/SQuadraticInterpolation.h"
+#include "engine/sceneapi/ISceneNode.h"
 
 class IRenderInterface;
 class ISkeletalInstance;

@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "engine/graphic/world/SWorldParameters.h"
-#include "engine/scene/ICameraAction.h"
-#include "engine/scene/INavigation.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/sceneapi/ICameraAction.h"
+#include "engine/sceneapi/INavigation.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 namespace
 {

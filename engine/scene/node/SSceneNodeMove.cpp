@@ -4,14 +4,14 @@
 
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/world/SMotionCurve.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/IEffect.h"
-#include "engine/scene/INavigation.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/IEffect.h"
+#include "engine/sceneapi/INavigation.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 namespace
 {

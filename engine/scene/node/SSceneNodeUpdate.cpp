@@ -2,10 +2,10 @@
 #include <cmath>
 
 #include "engine/base/math/SMath.h"
-#include "engine/scene/IOctreeSceneManager.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/node/SSceneNode.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 namespace
 {

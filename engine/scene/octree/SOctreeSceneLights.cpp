@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/light/SLight.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

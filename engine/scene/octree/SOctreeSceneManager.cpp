@@ -6,14 +6,14 @@
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/resource/IResourceHost.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/IEffect.h"
-#include "engine/scene/IMap.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/ISkeletalInstance.h"
-#include "engine/scene/IVolume.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeCell.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/IEffect.h"
+#include "engine/sceneapi/IMap.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
+#include "engine/sceneapi/IVolume.h"
 
 namespace
 {

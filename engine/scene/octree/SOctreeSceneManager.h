@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/base/math/SVector3.h"
-#include "engine/scene/IOctreeSceneManager.h"
-#include "engine/scene/ISceneLighting.h"
 #include "engine/scene/env/SCorona.h"
 #include "engine/scene/octree/SScenePusherGrid.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/ISceneLighting.h"
 
 class ICamera;
 class SOctreeCell;

@@ -8,12 +8,6 @@
 #include "engine/graphic/pipeline/SHWStaticMeshRoseVertexStreamBatch.h"
 #include "engine/graphic/pipeline/SHWTerrainRoseBatch.h"
 #include "engine/graphic/pipeline/SStaticMeshBatchRender.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/IEffect.h"
-#include "engine/scene/IMap.h"
-#include "engine/scene/IMeshEdgePass.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/camera/SFrustum.h"
 #include "engine/scene/env/SFluid.h"
 #include "engine/scene/env/SSky.h"
@@ -24,6 +18,12 @@
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/overlay/SCasualDrawList.h"
 #include "engine/scene/terrain/STerrain.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/IEffect.h"
+#include "engine/sceneapi/IMap.h"
+#include "engine/sceneapi/IMeshEdgePass.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "engine/scene/ICamera.h"
 #include "engine/scene/env/SSky.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/sceneapi/ICamera.h"
 
 void SOctreeSceneManager::SetCurrentSky(SSky* sky)
 {

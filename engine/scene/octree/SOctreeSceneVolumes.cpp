@@ -6,12 +6,12 @@
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/graphic/device/IRenderInterface.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/env/SSky.h"
 #include "engine/scene/env/SVolume.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "engine/base/math/SBox.h"
 #include "engine/base/math/SSphere.h"
 #include "engine/base/math/SVector3.h"
-#include "engine/scene/SRoseBill.h"
+#include "engine/sceneapi/SRoseBill.h"
 
 /// The scene's grid of pushers (characters near the camera, as spheres) that bend the grass:
 /// 8 x 8 x 8 cells of 800 units over its box, each holding at most 32 spheres. The cell of

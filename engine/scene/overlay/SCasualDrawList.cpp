@@ -5,12 +5,12 @@
 #include "engine/base/math/SMatrix4.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/ISceneNode.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/material/SMaterialServices.h"
 #include "engine/scene/node/SSceneNode.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISceneNode.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
 #include "engine/scene/material/SMaterial.h"
+#include "engine/sceneapi/ICamera.h"
 
 namespace
 {

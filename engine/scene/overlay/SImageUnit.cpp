@@ -12,8 +12,8 @@
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/ICamera.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include "engine/base/math/SVector2.h"
 #include "engine/base/math/SVector3.h"
 #include "engine/graphic/device/SVertexStream.h"
-#include "engine/scene/IImageUnit.h"
 #include "engine/scene/core/SQuadraticInterpolation.h"
+#include "engine/sceneapi/IImageUnit.h"
 
 class STexture;
 

@@ -1,11 +1,11 @@
 #include "engine/scene/particle/SParticleDraw.h"
 
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleVertex.h"
 #include "engine/scene/particle/SQuatMatrix.h"
+#include "engine/sceneapi/ICamera.h"
 
 namespace
 {

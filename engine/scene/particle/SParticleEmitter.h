@@ -7,10 +7,10 @@
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
 #include "engine/base/resource/SGraphicObject.h"
-#include "engine/scene/IEmitter.h"
 #include "engine/scene/particle/SParticle.h"
 #include "engine/scene/particle/SParticleCurves.h"
 #include "engine/scene/particle/SRangeVector.h"
+#include "engine/sceneapi/IEmitter.h"
 
 class IRenderInterface;
 class SEffect;

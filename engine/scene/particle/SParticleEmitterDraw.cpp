@@ -4,7 +4,6 @@
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/material/SCorrosionParticelMaterial.h"
 #include "engine/scene/material/SNoiseParticelMaterial.h"
@@ -13,6 +12,7 @@
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleStreams.h"
 #include "engine/scene/particle/SParticleVertex.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/base/math/SMatrix4.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/material/SCorrosionParticelMaterial.h"
@@ -14,6 +13,7 @@
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleMath.h"
 #include "engine/scene/particle/SParticleRandom.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

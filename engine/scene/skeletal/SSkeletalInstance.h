@@ -10,7 +10,6 @@
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
 #include "engine/graphic/pipeline/SHWPassDesc.h"
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/core/SQuadraticInterpolation.h"
 #include "engine/scene/core/SVLinearInterpolation.h"
 #include "engine/scene/node/SSceneNode.h"
@@ -23,6 +22,7 @@
 #include "engine/scene/skeletal/SSkelMeshMaterial.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
 #include "engine/scene/skeletal/STLAllocator16Aligned.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 class SAnimSequence;
 struct SAnimMoveChunk;

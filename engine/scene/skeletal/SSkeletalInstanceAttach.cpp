@@ -7,7 +7,6 @@
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SResourceRegistry.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/mesh/SStaticMesh.h"
@@ -18,6 +17,7 @@
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

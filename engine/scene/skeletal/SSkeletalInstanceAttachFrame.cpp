@@ -5,8 +5,6 @@
 #include <cstring>
 
 #include "engine/base/codec/SCrc32.h"
-#include "engine/scene/INavigation.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/mesh/SStaticMeshInstance.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
@@ -14,6 +12,8 @@
 #include "engine/scene/skeletal/SSkelAttached.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
+#include "engine/sceneapi/INavigation.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

@@ -8,11 +8,11 @@
 
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

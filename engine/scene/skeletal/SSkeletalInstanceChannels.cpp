@@ -7,12 +7,12 @@
 
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/math/SMath.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SPoseMath.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

@@ -10,14 +10,14 @@
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/light/SLight.h"
 #include "engine/scene/skeletal/SPoseMath.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "engine/graphic/pipeline/SSkeletalMeshLODModel.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/skeletal/SSkelAttached.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

@@ -7,8 +7,6 @@
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/graphic/world/SWorldParameters.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
@@ -16,6 +14,8 @@
 #include "engine/scene/trigger/SActionSkilKeyFrames.h"
 #include "engine/scene/trigger/SClientNotifyObject.h"
 #include "engine/scene/trigger/SClientNotifyTrigger.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

@@ -3,13 +3,13 @@
 // detail, the attachments and the display state that lives one frame. Render thread.
 #include <algorithm>
 
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

@@ -10,8 +10,6 @@
 #include "engine/base/math/SIntersection.h"
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
-#include "engine/scene/IOctreeSceneManager.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SSkelMeshAttachedInfo.h"
@@ -19,6 +17,8 @@
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/trigger/SClientNotifyObject.h"
 #include "engine/scene/trigger/SClientNotifyTrigger.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 // The placeholder billboard of an instance that cannot be drawn yet while resources are fetched
 // on demand.
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/overlay/SCasualDrawList.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 SMaterial* SSkeletalInstance::GetPlaceholderMaterial()
 {

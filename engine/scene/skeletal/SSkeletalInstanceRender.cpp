@@ -6,12 +6,12 @@
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SEngineCapability.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/light/SLight.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/skeletal/SSkelAttached.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

@@ -12,8 +12,6 @@
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SHWChunkDraw.h"
 #include "engine/graphic/pipeline/SSkeletalMeshLODModel.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/light/SLight.h"
 #include "engine/scene/light/SLightDescription.h"
 #include "engine/scene/map/SMap.h"
@@ -27,6 +25,8 @@
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

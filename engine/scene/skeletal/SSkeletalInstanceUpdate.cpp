@@ -5,8 +5,6 @@
 
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SResourceRegistry.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
@@ -14,6 +12,8 @@
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 void SSkeletalInstance::UpdateAnimation(uint32_t stepFlags, float seconds)
 {

@@ -10,9 +10,9 @@
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
 #include "engine/base/resource/SGraphicObject.h"
-#include "engine/scene/ISkeletalMesh.h"
 #include "engine/scene/skeletal/SSkelMeshMaterial.h"
 #include "engine/scene/skeletal/STLAllocator16Aligned.h"
+#include "engine/sceneapi/ISkeletalMesh.h"
 
 class SSkelAnimation;
 class SSkeletalMeshCFG;

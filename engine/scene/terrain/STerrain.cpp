@@ -5,13 +5,13 @@
 
 #include "engine/base/io/SArchive.h"
 #include "engine/graphic/pipeline/SHWTerrainRoseBatch.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/terrain/SRosebushLayer.h"
 #include "engine/scene/terrain/STerrainArchive.h"
 #include "engine/scene/terrain/STerrainBatchVertexStream.h"
 #include "engine/scene/terrain/STerrainDetailLayer.h"
 #include "engine/scene/terrain/STerrainTile.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 S_IMPLEMENT_CLASS(STerrain, SVolume);
 

@@ -9,10 +9,6 @@
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ILightMap.h"
-#include "engine/scene/IMap.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/material/SConstColor.h"
 #include "engine/scene/material/SFinalMaterial.h"
 #include "engine/scene/material/STerrainMaterial.h"
@@ -21,6 +17,10 @@
 #include "engine/scene/terrain/STerrainBatchVertexStream.h"
 #include "engine/scene/terrain/STerrainDetailLayer.h"
 #include "engine/scene/terrain/STerrainTile.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ILightMap.h"
+#include "engine/sceneapi/IMap.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

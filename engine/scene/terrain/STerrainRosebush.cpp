@@ -6,11 +6,11 @@
 #include "engine/base/system/SRandom.h"
 #include "engine/graphic/device/SGetMaterial.h"
 #include "engine/graphic/pipeline/SHWTerrainRoseBatch.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/terrain/SRosebushLayer.h"
 #include "engine/scene/terrain/STerrain.h"
 #include "engine/scene/terrain/STerrainTile.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

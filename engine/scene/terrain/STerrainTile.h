@@ -5,8 +5,8 @@
 
 #include "engine/base/math/SBox.h"
 #include "engine/base/resource/SGraphicObject.h"
-#include "engine/scene/IShadowReceiver.h"
 #include "engine/scene/terrain/STerrainTileStreams.h"
+#include "engine/sceneapi/IShadowReceiver.h"
 
 class IRenderInterface;
 class STerrain;

@@ -4,12 +4,12 @@
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ISceneHost.h"
-#include "engine/scene/IShadowProject.h"
 #include "engine/scene/material/SProjectMaterial.h"
 #include "engine/scene/terrain/STerrain.h"
 #include "engine/scene/terrain/STerrainTile.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/IShadowProject.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/scene/SRoseBill.h"
+#include "engine/sceneapi/SRoseBill.h"
 
 class SArchive;
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/scene/IRenderTarget.h"
 #include "engine/scene/texture/SBitmapMaterial.h"
+#include "engine/sceneapi/IRenderTarget.h"
 
 /// A texture the renderer draws into: its size, pixel format and whether it
 /// has a depth buffer. The device makes the GPU object on its first bind.

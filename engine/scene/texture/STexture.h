@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/ITexture.h"
 #include "engine/scene/texture/SBitmapMaterial.h"
 #include "engine/scene/texture/STextureData.h"
+#include "engine/sceneapi/ITexture.h"
 
 /// The texture resource: a pixel format, a size, sampling settings and its
 /// pre-encoded mip levels, kept in memory until the device has uploaded them

@@ -6,13 +6,13 @@
 #include "engine/base/io/SVectorIO.h"
 #include "engine/base/math/SEuler.h"
 #include "engine/base/resource/IResourceHost.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SMeshAnimChannel.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/trigger/STriggerServices.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include "engine/base/io/SArchive.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/trigger/STriggerServices.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

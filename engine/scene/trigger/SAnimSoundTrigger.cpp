@@ -5,12 +5,12 @@
 #include "engine/base/io/SArchive.h"
 #include "engine/base/system/SRandom.h"
 #include "engine/base/system/STime.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SSkelFileCount.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/trigger/STriggerServices.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

@@ -4,11 +4,11 @@
 
 #include "engine/base/io/SArchive.h"
 #include "engine/base/io/SVectorIO.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/trigger/STriggerServices.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 void SCameraShakeTrigger::Serialize(SArchive& archive)
 {

@@ -8,14 +8,14 @@
 #include "engine/base/io/SArchive.h"
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
-#include "engine/scene/IOctreeSceneManager.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SMeshAnimChannel.h"
 #include "engine/scene/skeletal/SSkelFileCount.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/trigger/SClientNotifyObject.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

@@ -2,10 +2,10 @@
 
 #include "engine/base/io/SArchive.h"
 #include "engine/base/system/SRandom.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleSound.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

@@ -5,9 +5,9 @@
 
 #include "engine/base/io/SArchive.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/skeletal/SMeshAnimChannel.h"
 #include "engine/scene/trigger/STriggerServices.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 void SNotifyLogicTrigger::Serialize(SArchive& archive)
 {

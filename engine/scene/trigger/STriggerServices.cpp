@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/scene/ISceneHost.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 namespace
 {

@@ -12,11 +12,11 @@
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/world/SAutoMoveBlend.h"
 #include "engine/graphic/world/SWorldParameters.h"
-#include "engine/scene/IEffect.h"
-#include "engine/scene/IOctreeSceneManager.h"
-#include "engine/scene/ISceneNode.h"
-#include "engine/scene/ISkeletalInstance.h"
-#include "engine/scene/ISkeletalMesh.h"
+#include "engine/sceneapi/IEffect.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/ISceneNode.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
+#include "engine/sceneapi/ISkeletalMesh.h"
 
 class TRecordingNode : public SGraphicObject, public ISceneNode
 {

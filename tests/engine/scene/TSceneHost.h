@@ -16,9 +16,9 @@
 #include "engine/base/system/SRandom.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/INavigation.h"
-#include "engine/scene/ISceneHost.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/INavigation.h"
+#include "engine/sceneapi/ISceneHost.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
 
 // One request of the post processor's timed blur.

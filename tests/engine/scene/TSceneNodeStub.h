@@ -9,7 +9,7 @@
 #include "engine/base/math/SBox.h"
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
-#include "engine/scene/ISceneNode.h"
+#include "engine/sceneapi/ISceneNode.h"
 
 class TSceneNodeStub : public ISceneNode
 {

@@ -9,7 +9,7 @@
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/movie/SRepresentRecords.h"
-#include "engine/scene/INavigation.h"
+#include "engine/sceneapi/INavigation.h"
 
 // Records the graphics calls of the logic in their order. The scene-node and image-unit
 // operations are journalled in `Calls` as "Operation(arg, arg, ...)": names and null pointers

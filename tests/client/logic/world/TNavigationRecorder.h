@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/INavigation.h"
+#include "engine/sceneapi/INavigation.h"
 
 // A navigation that records every query with its arguments and answers
 // with the results and hit records the test sets.

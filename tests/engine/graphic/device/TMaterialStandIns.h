@@ -17,7 +17,7 @@
 #include "engine/graphic/device/IFilterSource.h"
 #include "engine/graphic/device/IFinalMaterialSource.h"
 #include "engine/graphic/device/ITexCoordFilterSource.h"
-#include "engine/scene/IFinalMaterial.h"
+#include "engine/sceneapi/IFinalMaterial.h"
 #include "tests/engine/graphic/device/TTextureStandIns.h"
 
 // "SFilter": abstract.

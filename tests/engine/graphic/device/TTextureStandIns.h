@@ -16,9 +16,9 @@
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/ITextureSource.h"
 #include "engine/graphic/device/SMaterialRenderFields.h"
-#include "engine/scene/IMaterial.h"
-#include "engine/scene/IMaterialInputs.h"
-#include "engine/scene/ITexture.h"
+#include "engine/sceneapi/IMaterial.h"
+#include "engine/sceneapi/IMaterialInputs.h"
+#include "engine/sceneapi/ITexture.h"
 
 // Registers a stand-in under the family's class name with the family's base (in the stand-in's
 // source file).

@@ -10,7 +10,7 @@
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/IOctreeSceneManager.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
 #include "tests/engine/graphic/facade/TGraphicFixture.h"
 
 // Init, its failures and the tear-down, on the recording fakes. Init starts

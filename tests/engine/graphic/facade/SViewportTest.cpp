@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/scene/ICamera.h"
+#include "engine/sceneapi/ICamera.h"
 #include "tests/engine/graphic/TGraphicFakes.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/IEmitter.h"
+#include "engine/sceneapi/IEmitter.h"
 
 class TEmitter : public IEmitter
 {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/graphic/pipeline/IRoseBatchHost.h"
-#include "engine/scene/IOctreeSceneManager.h"
-#include "engine/scene/SRoseBill.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/SRoseBill.h"
 
 class TRoseScene final : public IOctreeSceneManager, public SRosePusherGrid
 {

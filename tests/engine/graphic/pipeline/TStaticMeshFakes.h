@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/IStaticMeshInstance.h"
+#include "engine/sceneapi/IStaticMeshInstance.h"
 
 class TStaticMeshInstance : public IStaticMeshInstance
 {

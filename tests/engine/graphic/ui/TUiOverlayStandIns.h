@@ -6,9 +6,9 @@
 // Each keeps the state the renderer writes in a public field.
 #include "engine/graphic/ui/SAttackInfoState.h"
 #include "engine/graphic/ui/SHeadInfoTextureState.h"
-#include "engine/scene/ISceneNodeHeadInfoTexture.h"
-#include "engine/scene/IUiAttackInfoMaterial.h"
-#include "engine/scene/IUiSceneNodeTexture.h"
+#include "engine/sceneapi/ISceneNodeHeadInfoTexture.h"
+#include "engine/sceneapi/IUiAttackInfoMaterial.h"
+#include "engine/sceneapi/IUiSceneNodeTexture.h"
 #include "tests/engine/graphic/device/TTextureStandIns.h"
 
 class TStandInUiSceneNodeTexture : public TStandInMaterial, public IUiSceneNodeTexture

@@ -8,7 +8,6 @@
 
 #include "engine/base/codec/SCrc32.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
-#include "engine/scene/IOctreeSceneManager.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
@@ -19,6 +18,7 @@
 #include "engine/scene/trigger/SClientNotifyObject.h"
 #include "engine/scene/trigger/SClientNotifyTrigger.h"
 #include "engine/scene/trigger/SSkillRepresentFrame.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
 #include "tests/engine/graphic/facade/TGraphicFixture.h"
 
 // An attack of a real skeletal instance with a client-notification trigger and a key-frame

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "engine/base/resource/SGraphicObject.h"
-#include "engine/scene/ICameraAction.h"
-#include "engine/scene/IMap.h"
-#include "engine/scene/INavigation.h"
-#include "engine/scene/ISceneNode.h"
-#include "engine/scene/IVolume.h"
+#include "engine/sceneapi/ICameraAction.h"
+#include "engine/sceneapi/IMap.h"
+#include "engine/sceneapi/INavigation.h"
+#include "engine/sceneapi/ISceneNode.h"
+#include "engine/sceneapi/IVolume.h"
 #include "tests/engine/graphic/TGraphicFakes.h"
 
 // Programs that link the scene module hold the real map under "SMap": the stand-in takes its

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/scene/ICameraAction.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/camera/SCameraAction.h"
 #include "engine/scene/camera/SCameraKeyPoint.h"
 #include "engine/scene/camera/SViewController.h"
 #include "engine/scene/map/SMap.h"
+#include "engine/sceneapi/ICameraAction.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 

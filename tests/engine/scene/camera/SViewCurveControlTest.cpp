@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/scene/ICameraAction.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/camera/SCameraAction.h"
 #include "engine/scene/camera/SCameraKeyPoint.h"
+#include "engine/sceneapi/ICameraAction.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 

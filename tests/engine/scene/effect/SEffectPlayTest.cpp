@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/IOctreeSceneManager.h"
-#include "engine/scene/ISceneLighting.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/particle/SParticleEmitter.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/ISceneLighting.h"
 #include "tests/engine/scene/TSceneEffect.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"

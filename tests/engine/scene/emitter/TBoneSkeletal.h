@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/math/SMatrix4.h"
-#include "engine/scene/ISkeletalInstance.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 class TBoneSkeletal final : public ISkeletalInstance
 {

@@ -7,12 +7,12 @@
 
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/env/SFluid.h"
 #include "engine/scene/env/SFluidEnvironmentMaterial.h"
 #include "engine/scene/material/SFluidMaterial.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/ICamera.h"
 #include "tests/engine/scene/TLoadingMaterial.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/IMap.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/mesh/SStaticMeshInstance.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/IMap.h"
 #include "tests/engine/scene/TFixtureWriter.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"

@@ -10,10 +10,10 @@
 #include "engine/base/math/SMath.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/IMap.h"
-#include "engine/scene/IShadowReceiver.h"
 #include "engine/scene/light/SShadowProject.h"
 #include "engine/scene/light/SShadowProjectorMaterial.h"
+#include "engine/sceneapi/IMap.h"
+#include "engine/sceneapi/IShadowReceiver.h"
 #include "tests/engine/scene/TSceneRenderInterface.h"
 #include "tests/engine/scene/octree/TOctreeFakes.h"
 

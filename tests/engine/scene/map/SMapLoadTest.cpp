@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/IOctreeSceneManager.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/light/SLightMapResource.h"
 #include "engine/scene/node/SSceneNode.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/base/resource/SGraphicObject.h"
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/node/SSceneNode.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 class TEdgeSkeletal : public SSceneNode, public ISkeletalInstance
 {

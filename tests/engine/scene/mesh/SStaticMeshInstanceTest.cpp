@@ -8,12 +8,12 @@
 
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SStaticMeshBatchRender.h"
-#include "engine/scene/IShadowProject.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/material/SProjectMaterial.h"
 #include "engine/scene/mesh/SStaticMeshTree.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/sceneapi/IShadowProject.h"
 #include "tests/engine/scene/TFixtureWriter.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneRenderInterface.h"

@@ -9,10 +9,10 @@
 
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/pipeline/SStaticMeshBatchList.h"
-#include "engine/scene/IMap.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/mesh/SStaticMesh.h"
 #include "engine/scene/mesh/SStaticMeshInstance.h"
+#include "engine/sceneapi/IMap.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 
 // A loaded material of a class made by name (a texture unless told otherwise).

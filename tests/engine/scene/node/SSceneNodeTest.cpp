@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/base/core/SCRuntime.h"
-#include "engine/scene/ICameraAction.h"
+#include "engine/sceneapi/ICameraAction.h"
 #include "tests/engine/scene/TFixtureWriter.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"

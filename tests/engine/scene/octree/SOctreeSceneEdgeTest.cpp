@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/IMap.h"
-#include "engine/scene/IMeshEdgePass.h"
 #include "engine/scene/octree/SOctreeCell.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/sceneapi/IMap.h"
+#include "engine/sceneapi/IMeshEdgePass.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneRenderInterface.h"
 #include "tests/engine/scene/octree/TOctreeFakes.h"

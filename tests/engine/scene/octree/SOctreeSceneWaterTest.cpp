@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/IMap.h"
 #include "engine/scene/env/SFluid.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/overlay/SCasualDrawList.h"
+#include "engine/sceneapi/IMap.h"
 #include "tests/engine/scene/TLoadingMaterial.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"

@@ -12,12 +12,12 @@
 
 #include "engine/base/math/SBox.h"
 #include "engine/base/math/SMatrix4.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/IEffect.h"
-#include "engine/scene/ISkeletalInstance.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/IEffect.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 #include "tests/engine/scene/TSceneRenderInterface.h"
 

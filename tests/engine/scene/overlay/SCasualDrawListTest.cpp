@@ -10,9 +10,9 @@
 
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/node/SSceneNode.h"
+#include "engine/sceneapi/ICamera.h"
 #include "tests/engine/scene/TLoadingMaterial.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"

@@ -6,12 +6,12 @@
 
 #include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/scene/ICamera.h"
-#include "engine/scene/INavigation.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/overlay/SCasualDrawList.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/INavigation.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 

@@ -11,7 +11,6 @@
 
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/core/SCRuntime.h"
-#include "engine/scene/IOctreeSceneManager.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
@@ -19,6 +18,7 @@
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
 #include "engine/scene/trigger/SMeshAnimTrigger.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 
