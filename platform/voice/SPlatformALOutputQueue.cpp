@@ -151,14 +151,7 @@ bool SPlatformALOutputQueue::IsQueueThread() const
 int32_t SPlatformALOutputQueue::AllocateBuffer(uint32_t capacity,
                                                SPlatformAudioQueueBuffer** buffer)
 {
-    const int32_t request = SPlatformAudioBufferPool::CheckRequest(capacity, buffer);
-    if (request != PLATFORM_AUDIO_OK)
-        return request;
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (m_exit)
-        return PLATFORM_AUDIO_ERR_STATE;
-    *buffer = m_slots.Add(capacity);
-    return PLATFORM_AUDIO_OK;
+    return m_slots.Allocate(capacity, buffer, m_lock, m_exit);
 }
 
 int32_t SPlatformALOutputQueue::EnqueueBuffer(SPlatformAudioQueueBuffer* buffer)
@@ -166,10 +159,8 @@ int32_t SPlatformALOutputQueue::EnqueueBuffer(SPlatformAudioQueueBuffer* buffer)
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_exit)
         return PLATFORM_AUDIO_ERR_STATE;
-    SSlot* slot = m_slots.FindUnqueued(buffer);
-    if (slot == nullptr)
-        return PLATFORM_AUDIO_ERR_BUFFER;
-    const int32_t filled = SPlatformAudioBufferPool::CheckFilled(*buffer);
+    SSlot* slot = nullptr;
+    const int32_t filled = m_slots.FindFilled(buffer, &slot);
     if (filled != PLATFORM_AUDIO_OK)
         return filled;
     if (buffer->audioDataByteSize % m_format.bytesPerFrame != 0)

@@ -13,6 +13,28 @@ int32_t SPlatformAudioBufferPool::CheckRequest(uint32_t capacity,
     return PLATFORM_AUDIO_OK;
 }
 
+int32_t SPlatformAudioBufferPool::Allocate(uint32_t capacity, SPlatformAudioQueueBuffer** buffer,
+                                           std::mutex& queueLock, const bool& ended)
+{
+    const int32_t request = CheckRequest(capacity, buffer);
+    if (request != PLATFORM_AUDIO_OK)
+        return request;
+    std::lock_guard<std::mutex> guard(queueLock);
+    if (ended)
+        return PLATFORM_AUDIO_ERR_STATE;
+    *buffer = Add(capacity);
+    return PLATFORM_AUDIO_OK;
+}
+
+int32_t SPlatformAudioBufferPool::FindFilled(const SPlatformAudioQueueBuffer* buffer,
+                                             SSlot** slot) const
+{
+    *slot = FindUnqueued(buffer);
+    if (*slot == nullptr)
+        return PLATFORM_AUDIO_ERR_BUFFER;
+    return CheckFilled(*buffer);
+}
+
 int32_t SPlatformAudioBufferPool::CheckFilled(const SPlatformAudioQueueBuffer& buffer)
 {
     if (buffer.audioDataByteSize == 0)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/voice/SPlatformAudioQueueBuffer.h"
@@ -32,6 +33,15 @@ public:
     /// Marks every slot of `queue` as not queued and empties it.
     static void Unqueue(std::deque<SSlot*>& queue);
 
+    /// A queue's AllocateBuffer: checks the request (CheckRequest), then, holding `queueLock`,
+    /// makes the buffer (Add) unless the queue has `ended`; PLATFORM_AUDIO_OK, the request's
+    /// error, or PLATFORM_AUDIO_ERR_STATE once the queue has ended.
+    int32_t Allocate(uint32_t capacity, SPlatformAudioQueueBuffer** buffer, std::mutex& queueLock,
+                     const bool& ended);
+    /// An output queue's check of a buffer to enqueue (its lock held): `*slot` gets its slot;
+    /// PLATFORM_AUDIO_OK, PLATFORM_AUDIO_ERR_BUFFER for a foreign or queued buffer, or
+    /// CheckFilled's error.
+    int32_t FindFilled(const SPlatformAudioQueueBuffer* buffer, SSlot** slot) const;
     /// Makes a zeroed buffer of `capacity` (at least 1) bytes; it stays until Remove or the pool
     /// goes.
     SPlatformAudioQueueBuffer* Add(uint32_t capacity);

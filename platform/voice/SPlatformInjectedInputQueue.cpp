@@ -77,14 +77,7 @@ std::chrono::steady_clock::duration SPlatformInjectedInputQueue::DurationOf(uint
 int32_t SPlatformInjectedInputQueue::AllocateBuffer(uint32_t capacity,
                                                     SPlatformAudioQueueBuffer** buffer)
 {
-    const int32_t request = SPlatformAudioBufferPool::CheckRequest(capacity, buffer);
-    if (request != PLATFORM_AUDIO_OK)
-        return request;
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (m_exit)
-        return PLATFORM_AUDIO_ERR_STATE;
-    *buffer = m_slots.Add(capacity);
-    return PLATFORM_AUDIO_OK;
+    return m_slots.Allocate(capacity, buffer, m_lock, m_exit);
 }
 
 int32_t SPlatformInjectedInputQueue::EnqueueBuffer(SPlatformAudioQueueBuffer* buffer)

@@ -20,14 +20,7 @@ void SPlatformTestOutputQueue::DropQueued()
 int32_t SPlatformTestOutputQueue::AllocateBuffer(uint32_t capacity,
                                                  SPlatformAudioQueueBuffer** buffer)
 {
-    const int32_t request = SPlatformAudioBufferPool::CheckRequest(capacity, buffer);
-    if (request != PLATFORM_AUDIO_OK)
-        return request;
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (m_disposed)
-        return PLATFORM_AUDIO_ERR_STATE;
-    *buffer = m_slots.Add(capacity);
-    return PLATFORM_AUDIO_OK;
+    return m_slots.Allocate(capacity, buffer, m_lock, m_disposed);
 }
 
 int32_t SPlatformTestOutputQueue::EnqueueBuffer(SPlatformAudioQueueBuffer* buffer)
@@ -35,10 +28,8 @@ int32_t SPlatformTestOutputQueue::EnqueueBuffer(SPlatformAudioQueueBuffer* buffe
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_disposed)
         return PLATFORM_AUDIO_ERR_STATE;
-    SSlot* slot = m_slots.FindUnqueued(buffer);
-    if (slot == nullptr)
-        return PLATFORM_AUDIO_ERR_BUFFER;
-    const int32_t filled = SPlatformAudioBufferPool::CheckFilled(*buffer);
+    SSlot* slot = nullptr;
+    const int32_t filled = m_slots.FindFilled(buffer, &slot);
     if (filled != PLATFORM_AUDIO_OK)
         return filled;
     const uint32_t size = buffer->audioDataByteSize;

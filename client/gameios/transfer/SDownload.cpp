@@ -23,24 +23,11 @@ static_assert(std::is_same<curl_off_t, int64_t>::value, "libcurl offsets are 64-
 namespace
 {
 constexpr const char* USER_AGENT = "libcurl-agent/1.0";
-constexpr size_t NAME_SIZE = 256;
+constexpr size_t NAME_SIZE = STransferBatch::NAME_SIZE;
 constexpr long DNS_CACHE_TIMEOUT = 5;
 constexpr long RECEIVE_BUFFER = 16384;
-constexpr uint32_t RETRY_PAUSE_MS = 1000;
-constexpr uint32_t PROGRESS_PERIOD_MS = 100;
 constexpr uint32_t SAMPLE_PERIOD_MS = 1000;
 constexpr size_t MAX_SPEED_SAMPLES = 5;
-
-CURL* Easy(void* handle)
-{
-    return static_cast<CURL*>(handle);
-}
-
-// True when the text ends within its 256-byte field.
-bool Terminated(const char* text)
-{
-    return memchr(text, '\0', NAME_SIZE) != nullptr;
-}
 
 // "<path>.tmp" into a 256-byte buffer; false when it does not fit, since a cut name would be
 // another file's.
@@ -78,28 +65,13 @@ CURLcode SetSafetyOptions(CURL* easy)
     return static_cast<CURLcode>(SHttpSetSafetyOptions(easy, SHTTP_DEFAULT_STALL_SECONDS));
 }
 
-// Retry rule of both modes: name resolution, partial files, time-outs and range errors, and the
-// server errors 500, 502, 503 and 504 (not 501).
+// Retry rule of both modes: the shared one (name resolution, time-outs, the server errors 500,
+// 502, 503 and 504), and partial files and range errors, which a download continues or starts
+// over.
 bool IsRetryable(CURL* easy, CURLcode code)
 {
-    switch (code)
-    {
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_OPERATION_TIMEDOUT:
-    case CURLE_RANGE_ERROR:
-        return true;
-    case CURLE_HTTP_RETURNED_ERROR:
-    {
-        long status = 0;
-        if (easy == nullptr || curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
-            return false;
-        return status == 500 || status == 502 || status == 503 || status == 504;
-    }
-    default:
-        return false;
-    }
+    return code == CURLE_PARTIAL_FILE || code == CURLE_RANGE_ERROR ||
+           STransferBatch::IsRetryable(easy, code);
 }
 
 // A transfer that failed on a connection kept from an earlier transfer, before any sound
@@ -160,17 +132,13 @@ const char* LastComponent(const char* url)
 } // namespace
 
 /// One task of a batch: its copy of the caller's record, its transfer and its temporary file.
-struct SDownload::STask
+struct SDownload::STask : STransferTask
 {
     SDownload* owner = nullptr; // non-owning; handed to the progress callback with the task
     char tempPath[NAME_SIZE] = {};
     SDTaskInfo task = {};
-    CURL* handle = nullptr;
-    bool added = false; // the handle is a member of the transfer set
-    int32_t file = -1;
     double speed = 0;
     double lastReceived = 0;
-    int32_t retriesLeft = 0;
     bool resuming = false; // temporary files may be continued (resume flag and CRC given)
     int64_t offset = 0;    // where the current request starts; counted in the done bytes
 };
@@ -179,32 +147,9 @@ SDownload::SDownload() = default;
 
 SDownload::~SDownload()
 {
+    // Tasks a failed removal leaves behind, and a set that refuses to go, are freed with the
+    // batch.
     EndTasks(true, true);
-    // Tasks a failed removal left behind, and a set that refused to go.
-    for (std::unique_ptr<STask>& task : m_tasks)
-    {
-        if (task->handle != nullptr)
-            curl_easy_cleanup(task->handle);
-        SFile::Close(task->file);
-    }
-    m_tasks.clear();
-    m_pump.Drop();
-}
-
-uint32_t SDownload::AddRef()
-{
-    return 1;
-}
-
-uint32_t SDownload::Release()
-{
-    delete this;
-    return 1;
-}
-
-uint32_t SDownload::GetRefCount()
-{
-    return 1;
 }
 
 int32_t SDownload::Init(SOutput* log)
@@ -225,9 +170,7 @@ int32_t SDownload::Init(SOutput* log)
     m_speedSamples.clear();
     // A set left by an earlier batch would otherwise be lost with its memory; its handles leave
     // it with it.
-    m_pump.Drop();
-    for (std::unique_ptr<STask>& task : m_tasks)
-        task->added = false;
+    m_batch.DropSet();
     if (log != nullptr)
         m_log = log;
     return 1;
@@ -260,23 +203,26 @@ void SDownload::EndBatch()
     EndTasks(true, true);
 }
 
+int32_t SDownload::FailBatch()
+{
+    EndBatch();
+    PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
+    return 0;
+}
+
 int32_t SDownload::EndTasks(bool deleteFiles, bool destroySet)
 {
-    // The walk stops at the first handle the set refuses to give back; those tasks stay listed
-    // and are freed with the object.
-    while (!m_tasks.empty())
-    {
-        STask& task = *m_tasks.front();
-        if (!m_pump.Discard(task.handle, task.added))
-            break;
-        SFile::Close(task.file);
-        if (deleteFiles && SDirIsExist(task.tempPath))
-            SDirDelete(task.tempPath);
-        m_tasks.erase(m_tasks.begin());
-    }
+    // Tasks the set refuses to give back stay listed and are freed with the object.
+    m_batch.DiscardTasks(
+        [deleteFiles](STransferTask& gone)
+        {
+            const char* temp = static_cast<STask&>(gone).tempPath;
+            if (deleteFiles && SDirIsExist(temp))
+                SDirDelete(temp);
+        });
     if (!destroySet)
         return 1;
-    return m_pump.Close();
+    return m_batch.Pump().Close();
 }
 
 void SDownload::LogError(const char* file, const char* url, int32_t code)
@@ -366,16 +312,16 @@ int32_t SDownload::BlockDownload(const SDTaskInfo* tasks, int32_t count)
 
 int32_t SDownload::BlockOne(void* handle, const SDTaskInfo& task)
 {
-    CURL* easy = Easy(handle);
+    CURL* easy = handle;
     char temp[NAME_SIZE];
-    if (!Terminated(task.url))
+    if (!STransferBatch::Fits(task.url))
     {
         m_lastError = CURLE_URL_MALFORMAT;
         LogLine(nullptr, nullptr, CURLE_URL_MALFORMAT,
                 " in the procession of setting block download option!");
         return 0;
     }
-    if (!Terminated(task.path) || !MakeTempPath(task.path, temp))
+    if (!STransferBatch::Fits(task.path) || !MakeTempPath(task.path, temp))
     {
         m_lastError = 2;
         LogLine(nullptr, task.url, -1,
@@ -402,28 +348,9 @@ int32_t SDownload::BlockOne(void* handle, const SDTaskInfo& task)
     };
 
     curl_easy_reset(easy);
-    CURLcode code = curl_easy_setopt(easy, CURLOPT_URL, task.url);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &SDownload::OnWrite);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_WRITEDATA, &file);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_connectTimeout));
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_USERAGENT, USER_AGENT);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE,
-                                static_cast<curl_off_t>(m_recvLimit));
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    CURLcode code = static_cast<CURLcode>(SetFetchOptions(easy, task.url, &file));
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_DNS_CACHE_TIMEOUT, DNS_CACHE_TIMEOUT);
-    if (code == CURLE_OK)
-        code = SetSafetyOptions(easy);
     if (code != CURLE_OK)
         return refused(code);
 
@@ -442,19 +369,7 @@ int32_t SDownload::BlockOne(void* handle, const SDTaskInfo& task)
         {
             // Complete already: a request from its length would be refused (416) and lose it.
             SFile::Close(file);
-            if (!SDirMove(temp, task.path, 1))
-            {
-                LogError(task.path, task.url, -1);
-                if (m_log != nullptr)
-                    m_log->WriteCString("Can't remove file ")
-                        .WriteCString(temp)
-                        .WriteCString(" to file ")
-                        .WriteCString(task.path)
-                        .WriteCString(" in the process of the block download! Errno:")
-                        .WriteUInt32(static_cast<uint32_t>(SGetLastError()));
-                return 0;
-            }
-            return 1;
+            return MoveBlockFile(temp, task);
         }
         else
         {
@@ -536,7 +451,7 @@ int32_t SDownload::BlockOne(void* handle, const SDTaskInfo& task)
         if (curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(offset)) !=
             CURLE_OK)
             return failed(code);
-        SSleep(RETRY_PAUSE_MS);
+        SSleep(STransferBatch::RETRY_PAUSE_MS);
         --m_tryTimes;
         code = curl_easy_perform(easy);
     }
@@ -550,20 +465,48 @@ int32_t SDownload::BlockOne(void* handle, const SDTaskInfo& task)
         m_lastError = 0;
         return 0;
     }
+    return MoveBlockFile(temp, task);
+}
+
+int32_t SDownload::MoveBlockFile(const char* temp, const SDTaskInfo& task)
+{
     // A rename replaces the old file in one step.
-    if (!SDirMove(temp, task.path, 1))
-    {
-        LogError(task.path, task.url, -1);
-        if (m_log != nullptr)
-            m_log->WriteCString("Can't remove file ")
-                .WriteCString(temp)
-                .WriteCString(" to file ")
-                .WriteCString(task.path)
-                .WriteCString(" in the process of the block download! Errno:")
-                .WriteUInt32(static_cast<uint32_t>(SGetLastError()));
-        return 0;
-    }
-    return 1;
+    if (SDirMove(temp, task.path, 1))
+        return 1;
+    LogError(task.path, task.url, -1);
+    if (m_log != nullptr)
+        m_log->WriteCString("Can't remove file ")
+            .WriteCString(temp)
+            .WriteCString(" to file ")
+            .WriteCString(task.path)
+            .WriteCString(" in the process of the block download! Errno:")
+            .WriteUInt32(static_cast<uint32_t>(SGetLastError()));
+    return 0;
+}
+
+int32_t SDownload::SetFetchOptions(void* easy, const char* url, int32_t* file)
+{
+    CURLcode code = curl_easy_setopt(easy, CURLOPT_URL, url);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &SDownload::OnWrite);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_connectTimeout));
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_USERAGENT, USER_AGENT);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE,
+                                static_cast<curl_off_t>(m_recvLimit));
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    if (code == CURLE_OK)
+        code = SetSafetyOptions(easy);
+    return code;
 }
 
 // ---- batch mode ----------------------------------------------------------------------------
@@ -571,14 +514,7 @@ int32_t SDownload::BlockOne(void* handle, const SDTaskInfo& task)
 void SDownload::PushEvent(int32_t type, const char* name, int64_t value1, int64_t value2,
                           int64_t value3)
 {
-    SDTaskEvent event = {};
-    event.type = type;
-    if (name != nullptr)
-        snprintf(event.name, sizeof(event.name), "%s", name);
-    event.value1 = value1;
-    event.value2 = value2;
-    event.value3 = value3;
-    m_events.push_back(event);
+    m_batch.PushEvent(type, name, value1, value2, value3);
 }
 
 void SDownload::PushFileName(const char* url)
@@ -590,47 +526,32 @@ void SDownload::PushFileName(const char* url)
 
 SDownload::STask* SDownload::FindTask(void* handle)
 {
-    for (std::unique_ptr<STask>& task : m_tasks)
-    {
-        if (task->handle == handle)
-            return task.get();
-    }
-    return nullptr;
+    // Every task of the batch is a download's.
+    return static_cast<STask*>(m_batch.Find(handle));
 }
 
-void SDownload::RemoveTask(STask* task)
+SDownload::STask& SDownload::FirstTask()
 {
-    for (auto it = m_tasks.begin(); it != m_tasks.end(); ++it)
-    {
-        if (it->get() == task)
-        {
-            m_tasks.erase(it);
-            return;
-        }
-    }
+    return static_cast<STask&>(*m_batch.Tasks().front());
 }
 
 int32_t SDownload::UnblockDownload(const SDTaskInfo* tasks, int32_t count, int32_t resume,
                                    int32_t resetSet)
 {
     // Each batch reports only its own events.
-    m_events.clear();
+    m_batch.ClearEvents();
     EndTasks(true, resetSet != 0);
-    if (!m_pump.Open())
+    if (!m_batch.Pump().Open())
     {
         m_lastError = 1;
         LogLine(nullptr, nullptr, -1, "Multi curl init failed!");
-        EndBatch();
-        PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
-        return 0;
+        return FailBatch();
     }
     if (count <= 0 || tasks == nullptr)
     {
         m_lastError = 1;
         LogLine(nullptr, nullptr, -1, "No task in the process of the unblock download!");
-        EndBatch();
-        PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
-        return 0;
+        return FailBatch();
     }
     m_noBatch = 0;
     m_batchState = BATCH_RUNNING;
@@ -642,7 +563,7 @@ int32_t SDownload::UnblockDownload(const SDTaskInfo* tasks, int32_t count, int32
         if (!QueueTask(tasks[i], resume))
             return 0;
     }
-    int32_t multiCode = m_pump.SetMaxConnections(static_cast<long>(m_maxConnections));
+    int32_t multiCode = m_batch.Pump().SetMaxConnections(static_cast<long>(m_maxConnections));
     if (multiCode != CURLM_OK)
     {
         LogError(nullptr, nullptr, -1);
@@ -650,24 +571,20 @@ int32_t SDownload::UnblockDownload(const SDTaskInfo* tasks, int32_t count, int32
             m_log->WriteCString("MultiCode ")
                 .WriteInt32(multiCode)
                 .WriteCString(" when set the curlmopt_max_total_connections! ");
-        EndBatch();
-        PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
         m_lastError = 89 + multiCode;
-        return 0;
+        return FailBatch();
     }
     int32_t running = 0;
-    multiCode = m_pump.Perform(running);
+    multiCode = m_batch.Pump().Perform(running);
     if (multiCode != CURLM_OK)
     {
         LogError(nullptr, nullptr, -1);
         if (m_log != nullptr)
             m_log->WriteCString("MultiCode ").WriteInt32(multiCode);
-        EndBatch();
-        PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
         m_lastError = 89 + multiCode;
-        return 0;
+        return FailBatch();
     }
-    if (Terminated(tasks[0].url))
+    if (STransferBatch::Fits(tasks[0].url))
         PushFileName(tasks[0].url);
     return 1;
 }
@@ -682,13 +599,13 @@ int32_t SDownload::QueueTask(const SDTaskInfo& info, int32_t resume)
         return 0;
     };
     char temp[NAME_SIZE];
-    if (!Terminated(info.url))
+    if (!STransferBatch::Fits(info.url))
     {
         LogLine(nullptr, nullptr, CURLE_URL_MALFORMAT,
                 " in the procession of setting unblock download option!");
         return fail(SDTE_FAILED, CURLE_URL_MALFORMAT);
     }
-    if (!Terminated(info.path) || !MakeTempPath(info.path, temp))
+    if (!STransferBatch::Fits(info.path) || !MakeTempPath(info.path, temp))
     {
         LogLine(nullptr, info.url, -1,
                 "File can't open or create when download with unblock curl!");
@@ -703,8 +620,7 @@ int32_t SDownload::QueueTask(const SDTaskInfo& info, int32_t resume)
         SDirDelete(temp);
 
     // The record is listed at once, so that every failure below closes and deletes its file.
-    m_tasks.push_back(std::make_unique<STask>());
-    STask& task = *m_tasks.back();
+    STask& task = static_cast<STask&>(m_batch.Append(std::make_unique<STask>()));
     task.owner = this;
     memcpy(task.tempPath, temp, sizeof(temp));
     task.task = info;
@@ -731,7 +647,7 @@ int32_t SDownload::QueueTask(const SDTaskInfo& info, int32_t resume)
                     m_log->EndLine(0);
                 return fail(SDTE_FAILED, 2);
             }
-            m_tasks.pop_back();
+            m_batch.RemoveLast();
             PushEvent(SDTE_FILE_DONE, info.path, 0, 0, 0);
             return 1;
         }
@@ -744,35 +660,13 @@ int32_t SDownload::QueueTask(const SDTaskInfo& info, int32_t resume)
         return fail(SDTE_FAILED, 1);
     }
     CURL* easy = task.handle;
-    CURLcode code = curl_easy_setopt(easy, CURLOPT_URL, task.task.url);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &SDownload::OnWrite);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_WRITEDATA, &task.file);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_USERAGENT, USER_AGENT);
+    CURLcode code = static_cast<CURLcode>(SetFetchOptions(easy, task.task.url, &task.file));
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                                 static_cast<curl_off_t>(MAX_FILE_SIZE));
     if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE,
-                                static_cast<curl_off_t>(m_recvLimit));
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_connectTimeout));
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &SDownload::OnXferInfo);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &task);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    if (code == CURLE_OK)
-        code = SetSafetyOptions(easy);
+        code = static_cast<CURLcode>(
+            STransferBatch::SetProgressOptions(easy, &SDownload::OnXferInfo, &task));
     if (code != CURLE_OK)
     {
         LogLine(info.path, info.url, code,
@@ -830,7 +724,7 @@ int32_t SDownload::QueueTask(const SDTaskInfo& info, int32_t resume)
         return fail(SDTE_FAILED, code);
     }
     task.retriesLeft = m_tryTimes;
-    const int32_t multiCode = m_pump.Add(easy);
+    const int32_t multiCode = m_batch.Pump().Add(easy);
     if (multiCode != CURLM_OK)
     {
         LogError(info.path, info.url, -1);
@@ -863,18 +757,17 @@ bool SDownload::Realign(STask& task, bool fromStart)
 
 int32_t SDownload::RestartAll()
 {
-    for (std::unique_ptr<STask>& task : m_tasks)
+    for (const std::unique_ptr<STransferTask>& each : m_batch.Tasks())
     {
-        int32_t multiCode = m_pump.Remove(task->handle);
+        STask* task = static_cast<STask*>(each.get());
+        int32_t multiCode = m_batch.Pump().Remove(task->handle);
         if (multiCode != CURLM_OK)
         {
             LogLine(nullptr, nullptr, -1,
                     "Unblock download module trying download again failed when "
                     "multi_remove_handle");
-            EndBatch();
-            PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
             m_lastError = 89 + multiCode;
-            return 0;
+            return FailBatch();
         }
         task->added = false;
         // A transfer that was under way has moved its file on: it goes on from there (or starts
@@ -884,38 +777,45 @@ int32_t SDownload::RestartAll()
             LogLine(task->task.path, task->task.url, -1,
                     "Unblock download module trying download again failed when "
                     "set_resume_from for dealing break point!");
-            EndBatch();
-            PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
             m_lastError = 2;
-            return 0;
+            return FailBatch();
         }
-        multiCode = m_pump.Add(task->handle);
+        multiCode = m_batch.Pump().Add(task->handle);
         if (multiCode != CURLM_OK)
         {
             LogLine(nullptr, nullptr, -1,
                     "Unblock download module trying download again failed when multi_add_handle");
-            EndBatch();
-            PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
             m_lastError = 89 + multiCode;
-            return 0;
+            return FailBatch();
         }
         task->added = true;
     }
     return 1;
 }
 
+int32_t SDownload::RetryBatch(STask& task, bool fromStart, const char* message)
+{
+    if (fromStart && !Realign(task, true))
+    {
+        LogLine(task.task.path, task.task.url, -1, message);
+        m_lastError = 2;
+        return FailBatch();
+    }
+    if (RestartAll())
+        SSleep(STransferBatch::RETRY_PAUSE_MS);
+    return 0;
+}
+
 int32_t SDownload::DoMulPerform(int32_t& running)
 {
     // With nothing queued there is nothing to wait for.
-    const SCurlPump::SStepResult step = m_pump.Step(running, !m_tasks.empty());
+    const SCurlPump::SStepResult step = m_batch.Pump().Step(running, m_batch.HasTasks());
     if (step.Ok())
         return 1;
     LogError(nullptr, nullptr, -1);
     if (m_log != nullptr)
         m_log->WriteCString(step.LogText()).WriteInt32(step.code);
-    EndBatch();
-    PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
-    return 0;
+    return FailBatch();
 }
 
 int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
@@ -926,7 +826,7 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
     {
         // The batch is over: what it queued is handed out, and a batch its caller cut short then
         // reports its failure, once. There is nothing left to run.
-        if (m_events.empty() && m_batchState == BATCH_CANCELLED)
+        if (!m_batch.HasEvents() && m_batchState == BATCH_CANCELLED)
         {
             m_batchState = BATCH_ENDED;
             PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
@@ -934,16 +834,16 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
         return TakeEvent(out);
     }
     int32_t running = 1;
-    if (m_events.empty() && !DoMulPerform(running))
+    if (!m_batch.HasEvents() && !DoMulPerform(running))
     {
         LogLine(nullptr, nullptr, -1, "DoMulPerform failed when pop task event!");
         return 0;
     }
     void* handle = nullptr;
     int32_t result = CURLE_OK;
-    if (!m_pump.NextDone(handle, result))
+    if (!m_batch.Pump().NextDone(handle, result))
     {
-        if (m_tasks.empty() && running == 0 && !m_paused)
+        if (!m_batch.HasTasks() && running == 0 && !m_paused)
         {
             PushEvent(SDTE_ALL_DONE, nullptr, 0, 0, 0);
             EndBatch();
@@ -954,38 +854,23 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
     {
         const CURLcode code = static_cast<CURLcode>(result);
         STask* task = FindTask(handle);
-        const bool stale = task != nullptr && IsStaleConnection(Easy(handle), code);
-        if (task == nullptr || (!stale && !IsRetryable(Easy(handle), code)) ||
-            task->retriesLeft <= 0)
+        const bool stale = task != nullptr && IsStaleConnection(handle, code);
+        if (task == nullptr || (!stale && !IsRetryable(handle, code)) || task->retriesLeft <= 0)
         {
             LogLine(task != nullptr ? task->task.path : nullptr,
                     task != nullptr ? task->task.url : nullptr, code, "  All failed!");
-            EndBatch();
-            PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
             m_lastError = code;
-            return 0;
+            return FailBatch();
         }
         --task->retriesLeft;
         curl_easy_setopt(task->handle, CURLOPT_DNS_CACHE_TIMEOUT, DNS_CACHE_TIMEOUT);
         if (stale)
             curl_easy_setopt(task->handle, CURLOPT_FRESH_CONNECT, 1L);
-        if ((code == CURLE_OPERATION_TIMEDOUT || code == CURLE_RANGE_ERROR) &&
-            !Realign(*task, true))
-        {
-            LogLine(task->task.path, task->task.url, -1,
-                    "Unblock download module trying download again failed when set_resume_from "
-                    "for dealing break point!");
-            EndBatch();
-            PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
-            m_lastError = 2;
-            return 0;
-        }
         // The failing task starts over after a time-out or range error: its file is empty now,
         // so realigning it again in the restart keeps it at 0.
-        if (!RestartAll())
-            return 0;
-        SSleep(RETRY_PAUSE_MS);
-        return 0;
+        return RetryBatch(*task, code == CURLE_OPERATION_TIMEDOUT || code == CURLE_RANGE_ERROR,
+                          "Unblock download module trying download again failed when "
+                          "set_resume_from for dealing break point!");
     }
     else
     {
@@ -993,9 +878,7 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
         if (task == nullptr)
         {
             LogLine(nullptr, nullptr, -1, "  All failed!");
-            EndBatch();
-            PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
-            return 0;
+            return FailBatch();
         }
         if (task->task.crc != 0 && !FileCrcIs(task->tempPath, task->task.crc))
         {
@@ -1003,28 +886,15 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
             {
                 LogLine(task->task.path, task->task.url, -1,
                         "Get the limit of try times, when check crc in one task complete!");
-                EndBatch();
-                PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
-                return 0;
+                return FailBatch();
             }
             --task->retriesLeft;
             // Fetched again from its first byte.
-            if (!Realign(*task, true))
-            {
-                LogLine(task->task.path, task->task.url, -1,
-                        "Set curl option error! Failure is in the procession of checking crc, "
-                        "when one task complete!");
-                EndBatch();
-                PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
-                m_lastError = 2;
-                return 0;
-            }
-            if (!RestartAll())
-                return 0;
-            SSleep(RETRY_PAUSE_MS);
-            return 0;
+            return RetryBatch(*task, true,
+                              "Set curl option error! Failure is in the procession of checking "
+                              "crc, when one task complete!");
         }
-        const int32_t multiCode = m_pump.Remove(task->handle);
+        const int32_t multiCode = m_batch.Pump().Remove(task->handle);
         if (multiCode != CURLM_OK)
         {
             LogError(task->task.path, task->task.url, -1);
@@ -1032,10 +902,8 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
                 m_log->WriteCString("When one mission complete, multi_remove_handle failed!")
                     .WriteCString(" Multi error number:")
                     .WriteInt32(multiCode);
-            EndBatch();
-            PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
             m_lastError = 89 + multiCode;
-            return 0;
+            return FailBatch();
         }
         task->added = false;
         SFile::Close(task->file);
@@ -1048,15 +916,13 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
             if (m_log != nullptr)
                 m_log->EndLine(0);
             curl_easy_cleanup(task->handle);
-            RemoveTask(task);
-            EndBatch();
-            PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
-            return 0;
+            m_batch.Remove(task);
+            return FailBatch();
         }
         curl_easy_cleanup(task->handle);
-        RemoveTask(task);
+        m_batch.Remove(task);
         const int64_t length = SFileGetFileLength(path);
-        if (m_tasks.empty() && running == 0 && !m_paused)
+        if (!m_batch.HasTasks() && running == 0 && !m_paused)
         {
             // The set stays for a batch that keeps it; its connection may serve that batch.
             m_batchState = BATCH_ENDED;
@@ -1067,8 +933,8 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
         }
         PushEvent(SDTE_FILE_DONE, path, 0, 0, 0);
         m_doneBytes += length;
-        if (!m_tasks.empty())
-            PushFileName(m_tasks.front()->task.url);
+        if (m_batch.HasTasks())
+            PushFileName(FirstTask().task.url);
         return 0;
     }
     return TakeEvent(out);
@@ -1076,22 +942,18 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
 
 int32_t SDownload::TakeEvent(SDTaskEvent* out)
 {
-    if (m_events.empty() || out == nullptr)
-        return 0;
-    *out = m_events.back();
-    m_events.pop_back();
-    return 1;
+    return m_batch.TakeEvent(out);
 }
 
 void SDownload::OnProgress(STask& task, int64_t expected, int64_t received)
 {
-    if (m_tasks.empty())
+    if (!m_batch.HasTasks())
         return;
     const uint32_t now = SGetMilliSecondes();
     if (static_cast<double>(received) > task.lastReceived)
         m_sampleBytes += received - static_cast<int64_t>(task.lastReceived);
     task.lastReceived = static_cast<double>(received);
-    if (static_cast<uint32_t>(now - m_lastProgressTime) > PROGRESS_PERIOD_MS)
+    if (static_cast<uint32_t>(now - m_lastProgressTime) > STransferBatch::PROGRESS_PERIOD_MS)
     {
         m_lastProgressTime = now;
         if (expected > 0 && received > 0 && expected >= received)
@@ -1125,8 +987,8 @@ void SDownload::OnProgress(STask& task, int64_t expected, int64_t received)
 double SDownload::GetSpeed()
 {
     double sum = 0;
-    for (const std::unique_ptr<STask>& task : m_tasks)
-        sum += task->speed;
+    for (const std::unique_ptr<STransferTask>& task : m_batch.Tasks())
+        sum += static_cast<const STask&>(*task).speed;
     return sum;
 }
 
@@ -1137,18 +999,15 @@ void SDownload::SetTryTimes(int32_t tries, int32_t connectTimeout)
     if (connectTimeout == 0)
         return;
     m_connectTimeout = connectTimeout;
-    if (!m_pump.IsOpen())
-        return;
-    for (std::unique_ptr<STask>& task : m_tasks)
-        curl_easy_setopt(task->handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
+    m_batch.SetConnectTimeout(connectTimeout);
 }
 
 int32_t SDownload::SetMaxRecvSpeed(int32_t kbPerSecond)
 {
     m_recvLimit = static_cast<uint32_t>(kbPerSecond) * 1024u;
-    if (m_noBatch || !m_pump.IsOpen())
+    if (m_noBatch || !m_batch.Pump().IsOpen())
         return 0;
-    for (std::unique_ptr<STask>& task : m_tasks)
+    for (const std::unique_ptr<STransferTask>& task : m_batch.Tasks())
     {
         if (curl_easy_setopt(task->handle, CURLOPT_MAX_RECV_SPEED_LARGE,
                              static_cast<curl_off_t>(m_recvLimit)) != CURLE_OK)
@@ -1162,27 +1021,25 @@ int32_t SDownload::SetMaxConnections(int64_t n)
     if (n < 0)
         return 0;
     m_maxConnections = n;
-    if (m_noBatch || !m_pump.IsOpen())
+    if (m_noBatch || !m_batch.Pump().IsOpen())
         return 0;
-    return m_pump.SetMaxConnections(static_cast<long>(n)) == CURLM_OK ? 1 : 0;
+    return m_batch.Pump().SetMaxConnections(static_cast<long>(n)) == CURLM_OK ? 1 : 0;
 }
 
 int32_t SDownload::Resume()
 {
-    if (!m_paused || !m_pump.IsOpen())
+    if (!m_paused || !m_batch.Pump().IsOpen())
         return 0;
-    for (std::unique_ptr<STask>& task : m_tasks)
-        curl_easy_pause(task->handle, CURLPAUSE_CONT);
+    m_batch.SetPaused(false);
     m_paused = 0;
     return 1;
 }
 
 int32_t SDownload::Pause()
 {
-    if (m_paused || !m_pump.IsOpen())
+    if (m_paused || !m_batch.Pump().IsOpen())
         return 0;
-    for (std::unique_ptr<STask>& task : m_tasks)
-        curl_easy_pause(task->handle, CURLPAUSE_ALL);
+    m_batch.SetPaused(true);
     m_paused = 1;
     return 1;
 }

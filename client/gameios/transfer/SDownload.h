@@ -2,10 +2,9 @@
 
 #include <cstdint>
 #include <deque>
-#include <memory>
-#include <vector>
 
-#include "client/gameios/transfer/SCurlPump.h"
+#include "client/gameios/transfer/STransferBatch.h"
+#include "client/gameios/transfer/SUncountedObject.h"
 #include "engine/base/pak/IDownload.h"
 
 /// The HTTP and HTTPS downloader on libcurl: BlockDownload fetches a list of
@@ -18,7 +17,7 @@
 /// last error. Not reference counted: Release destroys it.
 /// One thread at a time uses an object; the write and progress callbacks run
 /// inside its calls on that thread.
-class SDownload final : public IDownload
+class SDownload final : public SUncountedObject<IDownload>
 {
 public:
     /// Most attempts of a blocking call or per task of a batch, by default.
@@ -33,13 +32,6 @@ public:
     SDownload();
     SDownload(const SDownload&) = delete;
     SDownload& operator=(const SDownload&) = delete;
-
-    /// 1; no count is kept.
-    uint32_t AddRef() override;
-    /// Ends any batch as Clear does and destroys the object; 1.
-    uint32_t Release() override;
-    /// 1.
-    uint32_t GetRefCount() override;
 
     int32_t Init(SOutput* log) override;
     void Clear() override;
@@ -60,10 +52,16 @@ public:
 private:
     struct STask;
 
+    // Ends any batch as Clear does.
     ~SDownload() override;
 
     // Blocking mode: one task on the call's handle.
     int32_t BlockOne(void* handle, const SDTaskInfo& task);
+    // Moves a blocking call's finished temporary file into place; 1, or 0 (logged).
+    int32_t MoveBlockFile(const char* temp, const SDTaskInfo& task);
+    // The options every fetch takes: the URL, writing into `*file`, the connect time-out, the
+    // receive limit and the transport rules; libcurl's code.
+    int32_t SetFetchOptions(void* easy, const char* url, int32_t* file);
     // Batch mode: queues one task; 1, 0 after a failure that ended the batch, 2 when the file
     // was in place already.
     int32_t QueueTask(const SDTaskInfo& task, int32_t resume);
@@ -73,6 +71,8 @@ private:
     // Ends the batch with the outcome the caller has queued or queues next: its tasks go (their
     // temporary files deleted) with the set.
     void EndBatch();
+    // Ends the batch with a failure: EndBatch, then SDTE_FAILED is queued; 0.
+    int32_t FailBatch();
     // Marks a running batch as cut short by its caller (Clear, Stop).
     void CancelBatch();
     // Copies the newest queued event to `out` and removes it; 1, or 0 when none is queued.
@@ -82,10 +82,14 @@ private:
     // Puts every running transfer back into the set so that it starts again, each continuing
     // from its file's length where resuming applies and from 0 otherwise; 0 after a failure.
     int32_t RestartAll();
+    // Asks every transfer again after `task` failed, that one from its first byte when
+    // `fromStart` (`message` is logged when its file cannot be set back); 0.
+    int32_t RetryBatch(STask& task, bool fromStart, const char* message);
     // Brings a task's file and resume offset into line: from its length, or from 0.
     bool Realign(STask& task, bool fromStart);
     STask* FindTask(void* handle);
-    void RemoveTask(STask* task);
+    // The task listed first; the batch has one.
+    STask& FirstTask();
     void PushEvent(int32_t type, const char* name, int64_t value1, int64_t value2, int64_t value3);
     void PushFileName(const char* url);
     // Starts an error line: stamp, file, URL, errno and libcurl's text for `code` (none when -1).
@@ -107,7 +111,7 @@ private:
         BATCH_CANCELLED,
     };
 
-    SCurlPump m_pump; // the transfer set
+    STransferBatch m_batch; // the transfer set, the tasks and the events waiting
     uint32_t m_recvLimit = DEFAULT_RECV_LIMIT;
     int32_t m_noBatch = 1;
     SBatchState m_batchState = BATCH_ENDED;
@@ -123,8 +127,6 @@ private:
     uint32_t m_lastSampleTime = 0;
     int32_t m_lastError = 0;
     std::deque<int64_t> m_speedSamples;
-    std::vector<std::unique_ptr<STask>> m_tasks;
-    std::vector<SDTaskEvent> m_events; // a stack: the newest is popped first
 };
 
 /// A new SDownload with the defaults and no log (the caller releases it), or null.

@@ -15,43 +15,13 @@
 
 namespace SUploadDetail
 {
-constexpr size_t NAME_SIZE = 256;
-constexpr uint32_t RETRY_PAUSE_MS = 1000;
-constexpr uint32_t PROGRESS_PERIOD_MS = 100;
 // Multi-handle failures are reported to the caller as this plus the library's code.
 constexpr int64_t MULTI_ERROR_BASE = 89;
 
-CURL* Easy(void* handle)
-{
-    return static_cast<CURL*>(handle);
-}
-
-// True when the text ends within its 256-byte field.
-bool Terminated(const char* text)
-{
-    return memchr(text, '\0', NAME_SIZE) != nullptr;
-}
-
-// Retry rule of uploads: name resolution and time-outs, and the server errors 500, 502, 503 and
-// 504; a partial transfer or any other answer is final.
+// Retry rule of uploads: the shared one; a partial transfer or any other answer is final.
 bool IsRetryable(CURL* easy, CURLcode code)
 {
-    switch (code)
-    {
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_OPERATION_TIMEDOUT:
-        return true;
-    case CURLE_HTTP_RETURNED_ERROR:
-    {
-        long status = 0;
-        if (easy == nullptr || curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
-            return false;
-        return status == 500 || status == 502 || status == 503 || status == 504;
-    }
-    default:
-        return false;
-    }
+    return STransferBatch::IsRetryable(easy, code);
 }
 
 size_t DiscardAnswer(char*, size_t size, size_t count, void*)
@@ -83,49 +53,22 @@ bool Rewind(int32_t file)
 } // namespace SUploadDetail
 
 /// One task of a batch, also the record its progress callback receives.
-struct SUpload::STask
+struct SUpload::STask : STransferTask
 {
     SUpload* owner = nullptr; // non-owning
     SUTaskInfo task = {};
-    CURL* handle = nullptr;
-    bool added = false; // the handle is a member of the transfer set
-    int32_t file = -1;
     double speed = 0; // bytes per millisecond
     double lastSent = 0;
     uint32_t lastReport = 0;
-    int32_t retriesLeft = 0;
 };
 
 SUpload::SUpload() = default;
 
 SUpload::~SUpload()
 {
+    // Tasks a failed removal leaves behind, and a set that refuses to go, are freed with the
+    // batch.
     ClearTasks();
-    // Tasks a failed removal left behind, and a set that refused to go.
-    for (std::unique_ptr<STask>& task : m_tasks)
-    {
-        if (task->handle != nullptr)
-            curl_easy_cleanup(task->handle);
-        SFile::Close(task->file);
-    }
-    m_tasks.clear();
-    m_pump.Drop();
-}
-
-uint32_t SUpload::AddRef()
-{
-    return 1;
-}
-
-uint32_t SUpload::Release()
-{
-    delete this;
-    return 1;
-}
-
-uint32_t SUpload::GetRefCount()
-{
-    return 1;
 }
 
 int32_t SUpload::Init(SOutput* log)
@@ -136,7 +79,7 @@ int32_t SUpload::Init(SOutput* log)
         return 0;
     // An earlier batch goes with its set rather than being forgotten with its memory.
     ClearTasks();
-    m_events.clear();
+    m_batch.ClearEvents();
     m_noBatch = 1;
     m_batchEnded = true;
     m_paused = 0;
@@ -158,17 +101,9 @@ int32_t SUpload::ClearTasks()
     if (m_noBatch)
         return 1;
     m_batchEnded = true;
-    // The walk stops at the first handle the set refuses to give back; those tasks stay listed
-    // and are freed with the object.
-    while (!m_tasks.empty())
-    {
-        STask& task = *m_tasks.front();
-        if (!m_pump.Discard(task.handle, task.added))
-            break;
-        SFile::Close(task.file);
-        m_tasks.erase(m_tasks.begin());
-    }
-    return m_pump.Close();
+    // Tasks the set refuses to give back stay listed and are freed with the object.
+    m_batch.DiscardTasks([](STransferTask&) {});
+    return m_batch.Pump().Close();
 }
 
 void SUpload::LogError(const char* file, const char* url, int32_t code)
@@ -197,14 +132,7 @@ void SUpload::LogMessage(const char* message)
 void SUpload::PushEvent(int32_t type, const char* name, int64_t value1, int64_t value2,
                         int64_t value3)
 {
-    SUTaskEvent event = {};
-    event.type = type;
-    if (name != nullptr)
-        snprintf(event.name, sizeof(event.name), "%s", name);
-    event.value1 = value1;
-    event.value2 = value2;
-    event.value3 = value3;
-    m_events.push_back(event);
+    m_batch.PushEvent(type, name, value1, value2, value3);
 }
 
 int32_t SUpload::BlockUpload(const SUTaskInfo* tasks, int32_t count)
@@ -225,19 +153,19 @@ int32_t SUpload::BlockUpload(const SUTaskInfo* tasks, int32_t count)
 
 int32_t SUpload::BlockOne(void* handle, const SUTaskInfo& task)
 {
-    CURL* easy = SUploadDetail::Easy(handle);
-    if (!SUploadDetail::Terminated(task.url))
+    CURL* easy = handle;
+    if (!STransferBatch::Fits(task.url))
     {
         LogError(nullptr, nullptr, CURLE_URL_MALFORMAT);
         PushEvent(SDTE_FAILED, nullptr, 0, 0, 0);
         m_lastError = CURLE_URL_MALFORMAT;
         return 0;
     }
-    if (!SUploadDetail::Terminated(task.path) || !SDirIsExist(task.path))
+    if (!STransferBatch::Fits(task.path) || !SDirIsExist(task.path))
     {
         LogError(nullptr, nullptr, -1);
         LogMessage("Can't find file in the processing of upload!\r\n");
-        PushEvent(SDTE_FAILED, SUploadDetail::Terminated(task.path) ? task.path : nullptr, 0, 0, 0);
+        PushEvent(SDTE_FAILED, STransferBatch::Fits(task.path) ? task.path : nullptr, 0, 0, 0);
         m_lastError = 2;
         return 0;
     }
@@ -295,9 +223,9 @@ int32_t SUpload::UnblockUpload(const SUTaskInfo* tasks, int32_t count)
 {
     if (!m_noBatch)
         ClearTasks();
-    m_events.clear();
+    m_batch.ClearEvents();
     m_paused = 0;
-    if (!m_pump.Open())
+    if (!m_batch.Pump().Open())
     {
         m_lastError = 1;
         return 0;
@@ -313,7 +241,7 @@ int32_t SUpload::UnblockUpload(const SUTaskInfo* tasks, int32_t count)
             return 0;
     }
     int32_t running = 0;
-    const int32_t code = m_pump.Perform(running);
+    const int32_t code = m_batch.Pump().Perform(running);
     if (code != CURLM_OK)
     {
         LogError(nullptr, nullptr, -1);
@@ -324,7 +252,7 @@ int32_t SUpload::UnblockUpload(const SUTaskInfo* tasks, int32_t count)
     }
     if (tasks[0].url[0] != '\0')
     {
-        char name[SUploadDetail::NAME_SIZE];
+        char name[STransferBatch::NAME_SIZE];
         snprintf(name, sizeof(name), "%s", tasks[0].url);
         const char* slash = strrchr(name, '/');
         if (slash == nullptr)
@@ -342,20 +270,20 @@ void SUpload::FailBatch(const char* name, int64_t value1)
 
 int32_t SUpload::QueueTask(const SUTaskInfo& info)
 {
-    if (!SUploadDetail::Terminated(info.url))
+    if (!STransferBatch::Fits(info.url))
     {
         LogError(nullptr, nullptr, CURLE_URL_MALFORMAT);
         m_lastError = CURLE_URL_MALFORMAT;
         FailBatch(nullptr, 0);
         return 0;
     }
-    if (!SUploadDetail::Terminated(info.path) || !SDirIsExist(info.path))
+    if (!STransferBatch::Fits(info.path) || !SDirIsExist(info.path))
     {
         LogError(nullptr, nullptr, -1);
         LogMessage("Can't find file in the processing of upload!\r\n");
         m_lastError = 2;
         // The batch goes: a half-queued batch would otherwise go on sending.
-        FailBatch(SUploadDetail::Terminated(info.path) ? info.path : nullptr, 0);
+        FailBatch(STransferBatch::Fits(info.path) ? info.path : nullptr, 0);
         return 0;
     }
     auto task = std::make_unique<STask>();
@@ -383,17 +311,14 @@ int32_t SUpload::QueueTask(const SUTaskInfo& info)
     }
     STask* record = task.get();
     // Listed before the options are set, so that a failure below frees it with the batch.
-    m_tasks.push_back(std::move(task));
+    m_batch.Append(std::move(task));
     CURL* easy = record->handle;
     CURLcode code = curl_easy_setopt(easy, CURLOPT_URL, info.url);
     if (code == CURLE_OK)
         code = static_cast<CURLcode>(SHttpSetFileBody(easy, &record->file, length));
     if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &SUpload::OnXferInfo);
-    if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_XFERINFODATA, record);
+        code = static_cast<CURLcode>(
+            STransferBatch::SetProgressOptions(easy, &SUpload::OnXferInfo, record));
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_connectTimeout));
     if (code == CURLE_OK)
@@ -406,7 +331,7 @@ int32_t SUpload::QueueTask(const SUTaskInfo& info)
         return 0;
     }
     record->lastReport = SGetMilliSecondes();
-    const int32_t added = m_pump.Add(easy);
+    const int32_t added = m_batch.Pump().Add(easy);
     if (added != CURLM_OK)
     {
         LogError(info.path, info.url, -1);
@@ -420,17 +345,13 @@ int32_t SUpload::QueueTask(const SUTaskInfo& info)
 
 SUpload::STask* SUpload::FindTask(void* handle)
 {
-    for (std::unique_ptr<STask>& task : m_tasks)
-    {
-        if (task->handle == handle)
-            return task.get();
-    }
-    return nullptr;
+    // Every task of the batch is an upload's.
+    return static_cast<STask*>(m_batch.Find(handle));
 }
 
 int32_t SUpload::DoMulPerform(int32_t& running)
 {
-    const SCurlPump::SStepResult step = m_pump.Step(running, !m_tasks.empty());
+    const SCurlPump::SStepResult step = m_batch.Pump().Step(running, m_batch.HasTasks());
     if (step.Ok())
         return 1;
     LogError(nullptr, nullptr, -1);
@@ -445,7 +366,7 @@ int32_t SUpload::PopTaskEvent(SUTaskEvent* out)
 {
     if (m_noBatch || m_paused || out == nullptr)
         return 0;
-    if (m_events.empty() && !m_batchEnded)
+    if (!m_batch.HasEvents() && !m_batchEnded)
     {
         int32_t running = 1;
         if (DoMulPerform(running) == 0)
@@ -455,9 +376,9 @@ int32_t SUpload::PopTaskEvent(SUTaskEvent* out)
         }
         void* handle = nullptr;
         int32_t result = CURLE_OK;
-        if (!m_pump.NextDone(handle, result))
+        if (!m_batch.Pump().NextDone(handle, result))
         {
-            if (m_tasks.empty() && running == 0)
+            if (!m_batch.HasTasks() && running == 0)
             {
                 PushEvent(SDTE_ALL_DONE, nullptr, 0, 0, 0);
                 ClearTasks();
@@ -473,24 +394,19 @@ int32_t SUpload::PopTaskEvent(SUTaskEvent* out)
         }
         return 0;
     }
-    if (m_events.empty())
-        return 0;
-    *out = m_events.back();
-    m_events.pop_back();
-    return 1;
+    return m_batch.TakeEvent(out);
 }
 
 void SUpload::OnTransferFailed(void* handle, int32_t code)
 {
     STask* task = FindTask(handle);
-    const bool retry =
-        task != nullptr && task->retriesLeft > 0 &&
-        SUploadDetail::IsRetryable(SUploadDetail::Easy(handle), static_cast<CURLcode>(code));
+    const bool retry = task != nullptr && task->retriesLeft > 0 &&
+                       SUploadDetail::IsRetryable(handle, static_cast<CURLcode>(code));
     if (task != nullptr && task->retriesLeft > 0)
         --task->retriesLeft;
     if (!retry)
     {
-        char path[SUploadDetail::NAME_SIZE] = {};
+        char path[STransferBatch::NAME_SIZE] = {};
         if (task != nullptr)
         {
             LogError(task->task.path, task->task.url, code);
@@ -500,9 +416,9 @@ void SUpload::OnTransferFailed(void* handle, int32_t code)
         FailBatch(path[0] != '\0' ? path : nullptr, 0);
         return;
     }
-    for (std::unique_ptr<STask>& each : m_tasks)
+    for (const std::unique_ptr<STransferTask>& each : m_batch.Tasks())
     {
-        const int32_t removed = m_pump.Remove(each->handle);
+        const int32_t removed = m_batch.Pump().Remove(each->handle);
         if (removed != CURLM_OK)
         {
             LogError(nullptr, nullptr, -1);
@@ -515,7 +431,7 @@ void SUpload::OnTransferFailed(void* handle, int32_t code)
         each->added = false;
         // Each attempt sends the whole file.
         SUploadDetail::Rewind(each->file);
-        const int32_t added = m_pump.Add(each->handle);
+        const int32_t added = m_batch.Pump().Add(each->handle);
         if (added != CURLM_OK)
         {
             LogError(nullptr, nullptr, -1);
@@ -527,13 +443,13 @@ void SUpload::OnTransferFailed(void* handle, int32_t code)
         }
         each->added = true;
     }
-    SSleep(SUploadDetail::RETRY_PAUSE_MS);
+    SSleep(STransferBatch::RETRY_PAUSE_MS);
 }
 
 void SUpload::OnTransferDone(void* handle)
 {
     STask* task = FindTask(handle);
-    const int32_t removed = m_pump.Remove(handle);
+    const int32_t removed = m_batch.Pump().Remove(handle);
     if (removed != CURLM_OK)
     {
         LogError(nullptr, nullptr, -1);
@@ -542,22 +458,15 @@ void SUpload::OnTransferDone(void* handle)
         FailBatch(nullptr, 0);
         return;
     }
-    char path[SUploadDetail::NAME_SIZE] = {};
+    char path[STransferBatch::NAME_SIZE] = {};
     if (task != nullptr)
     {
         snprintf(path, sizeof(path), "%s", task->task.path);
         curl_easy_cleanup(task->handle);
         SFile::Close(task->file);
-        for (size_t i = 0; i < m_tasks.size(); ++i)
-        {
-            if (m_tasks[i].get() == task)
-            {
-                m_tasks.erase(m_tasks.begin() + static_cast<std::ptrdiff_t>(i));
-                break;
-            }
-        }
+        m_batch.Remove(task);
     }
-    if (m_tasks.empty())
+    if (!m_batch.HasTasks())
     {
         // The stack gives the file first, then the end of the batch.
         PushEvent(SDTE_ALL_DONE, nullptr, 0, 0, 0);
@@ -575,7 +484,7 @@ int SUpload::OnXferInfo(void* record, int64_t, int64_t, int64_t ulTotal, int64_t
 
 void SUpload::OnProgress(STask& task, int64_t total, int64_t sent)
 {
-    if (m_tasks.empty())
+    if (!m_batch.HasTasks())
         return;
     // libcurl reports before it knows the size it sends (while it connects, and again after a
     // retry starts the transfer over): a report then would say 0 bytes to send. The first
@@ -584,7 +493,7 @@ void SUpload::OnProgress(STask& task, int64_t total, int64_t sent)
         return;
     const uint32_t now = SGetMilliSecondes();
     const uint32_t passed = now - task.lastReport;
-    if (passed <= SUploadDetail::PROGRESS_PERIOD_MS)
+    if (passed <= STransferBatch::PROGRESS_PERIOD_MS)
         return;
     task.speed = (static_cast<double>(sent) - task.lastSent) / passed;
     task.lastSent = static_cast<double>(sent);
@@ -597,7 +506,7 @@ double SUpload::GetSpeed()
     if (m_noBatch)
         return 0;
     double sum = 0;
-    for (std::unique_ptr<STask>& task : m_tasks)
+    for (const std::unique_ptr<STransferTask>& task : m_batch.Tasks())
     {
         curl_off_t speed = 0;
         if (curl_easy_getinfo(task->handle, CURLINFO_SPEED_UPLOAD_T, &speed) == CURLE_OK)
@@ -613,18 +522,14 @@ void SUpload::SetTryTimes(int32_t tries, int32_t connectTimeout)
         m_tryTimes = tries;
         m_connectTimeout = connectTimeout;
     }
-    if (!m_pump.IsOpen())
-        return;
-    for (std::unique_ptr<STask>& task : m_tasks)
-        curl_easy_setopt(task->handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
+    m_batch.SetConnectTimeout(connectTimeout);
 }
 
 int32_t SUpload::Resume()
 {
     if (!m_paused || m_noBatch || m_batchEnded)
         return 0;
-    for (std::unique_ptr<STask>& task : m_tasks)
-        curl_easy_pause(task->handle, CURLPAUSE_CONT);
+    m_batch.SetPaused(false);
     m_paused = 0;
     return 1;
 }
@@ -633,8 +538,7 @@ int32_t SUpload::Pause()
 {
     if (m_paused || m_noBatch || m_batchEnded)
         return 0;
-    for (std::unique_ptr<STask>& task : m_tasks)
-        curl_easy_pause(task->handle, CURLPAUSE_ALL);
+    m_batch.SetPaused(true);
     m_paused = 1;
     return 1;
 }

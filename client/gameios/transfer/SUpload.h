@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "client/gameios/transfer/IUpload.h"
-#include "client/gameios/transfer/SCurlPump.h"
+#include "client/gameios/transfer/STransferBatch.h"
+#include "client/gameios/transfer/SUncountedObject.h"
 
 /// The HTTP and HTTPS uploader on libcurl: BlockUpload sends a list of files on one easy handle,
 /// UnblockUpload starts a batch on a multi handle (the transfer set) that PopTaskEvent drives.
@@ -14,7 +13,7 @@
 /// only http and https, certificates checked, redirects bounded, a stalled transfer times out.
 /// Not reference counted: Release destroys it. The read and progress callbacks run inside the
 /// object's calls, on the one thread that uses it.
-class SUpload final : public IUpload
+class SUpload final : public SUncountedObject<IUpload>
 {
 public:
     /// Attempt budget: for the object's whole life in blocking mode, per task in a batch.
@@ -25,13 +24,6 @@ public:
     SUpload();
     SUpload(const SUpload&) = delete;
     SUpload& operator=(const SUpload&) = delete;
-
-    /// 1; no count is kept.
-    uint32_t AddRef() override;
-    /// Ends any batch as ClearTasks does and destroys the object; 1.
-    uint32_t Release() override;
-    /// 1.
-    uint32_t GetRefCount() override;
 
     int32_t Init(SOutput* log) override;
     void Uninit() override;
@@ -51,6 +43,7 @@ public:
 private:
     struct STask;
 
+    // Ends any batch as ClearTasks does.
     ~SUpload() override;
 
     // Blocking mode: one task on the call's handle; 1 sent, 0 failed.
@@ -78,9 +71,7 @@ private:
     static int OnXferInfo(void* record, int64_t dlTotal, int64_t dlNow, int64_t ulTotal,
                           int64_t ulNow);
 
-    std::vector<std::unique_ptr<STask>> m_tasks;
-    std::vector<SUTaskEvent> m_events; // a stack: the newest is popped first
-    SCurlPump m_pump;                  // the transfer set
+    STransferBatch m_batch; // the transfer set, the tasks and the events waiting
     int32_t m_noBatch = 1;
     // The batch has queued its outcome (all done or failed): nothing is left to drive.
     bool m_batchEnded = true;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/logic/common/SStringRes.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
@@ -12,13 +13,7 @@
 
 void SSysMessage(const char* text, uint32_t a, uint32_t b, int32_t c)
 {
-    SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (!env)
-        return;
-    SScriptCallHelper call(env, SScriptPath("G_ChatMgr", "SysMessage"), 1);
-    if (call.IsPrepared() && call.PushArg(text ? text : "", a, b, c))
-        call.Call();
+    SClientCallScript("G_ChatMgr", "SysMessage", 1, text ? text : "", a, b, c);
 }
 
 void SSysMessageId(int32_t id, uint32_t a, uint32_t b, int32_t c)

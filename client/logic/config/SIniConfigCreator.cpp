@@ -96,17 +96,5 @@ ILogicCfg* SIniConfigCreator::Create()
 
 SIniConfigHelper* SIniConfigCreator::DoCreate()
 {
-    ILogicCfgMgr* registry = SGetLogicCfgMgr();
-    // Without a registry nobody would own the table.
-    if (!registry)
-        return nullptr;
-    auto* table = new SIniConfigHelper(m_path.c_str(), &m_sections);
-    table->ReadFile();
-    if (!table->Load(nullptr))
-    {
-        table->Release();
-        return nullptr;
-    }
-    registry->AddAutoDelCfg(table);
-    return table;
+    return SLogicCfgFile::CreateRegistered<SIniConfigHelper>(m_path.c_str(), &m_sections);
 }

@@ -26,44 +26,21 @@ void PutText(char* slot, int32_t width, const char* text)
 
 SIniConfigHelper::SIniConfigHelper(const char* path,
                                    const std::vector<SIniConfigSectionDec>* sections)
-    : m_sections(sections), m_path(path ? path : "")
+    : SLogicCfgFile(path), m_sections(sections)
 {
 }
 
 SIniConfigHelper::~SIniConfigHelper() = default;
 
-uint32_t SIniConfigHelper::AddRef()
-{
-    return static_cast<uint32_t>(m_refCount.fetch_add(1, std::memory_order_relaxed) + 1);
-}
-
-uint32_t SIniConfigHelper::Release()
-{
-    int32_t count = m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (count == 0)
-        delete this;
-    return static_cast<uint32_t>(count);
-}
-
-uint32_t SIniConfigHelper::GetRefCount()
-{
-    return static_cast<uint32_t>(m_refCount.load(std::memory_order_relaxed));
-}
-
-void SIniConfigHelper::ReadFile()
-{
-    m_content.Read(m_path.c_str());
-}
-
 int32_t SIniConfigHelper::Load(ILogicCfg* previous)
 {
-    const char* text = m_content.GetText();
+    const char* text = Content().GetText();
     if (!text)
         return 0;
     SIniCtrl ini;
     if (!ini.Parse(text))
         return 0;
-    m_content.Forget();
+    Content().Forget();
 
     // The sections lie one after the other in declaration order, whatever
     // offsets the declaration calls left behind.

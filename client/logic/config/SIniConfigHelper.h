@@ -1,13 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "client/logic/config/ILogicCfg.h"
-#include "client/logic/config/SLogicCfgFileText.h"
+#include "client/logic/config/SLogicCfgFile.h"
 
 struct SIniConfigKeyValDec;
 struct SIniConfigSectionDec;
@@ -20,23 +17,18 @@ struct SIniConfigSectionDec;
 /// section later never share storage with another section's.
 /// Subclasses add typed getters and may convert values with SetInt right
 /// after the base Load.
-class SIniConfigHelper : public ILogicCfg
+class SIniConfigHelper : public SLogicCfgFile
 {
 public:
     /// An empty table (count 1) of the file at `path` with the creator's sections, which must
     /// outlive it.
     SIniConfigHelper(const char* path, const std::vector<SIniConfigSectionDec>* sections);
 
-    uint32_t AddRef() override;
-    uint32_t Release() override;
-    uint32_t GetRefCount() override;
     /// Builds the record: a key whose partner "<key>Updatable" holds a nonzero integer in the new
     /// file (or every key without `previous`) is read from the file, every other key keeps
     /// `previous`'s value. 1, or 0 without content, for a text that does not parse, with no
     /// declared keys or without memory.
     int32_t Load(ILogicCfg* previous) override;
-    /// Reads the file whole (see SLogicCfgFileText).
-    void ReadFile() override;
     /// The record size rounded up to a multiple of 1024; 0 without a record.
     uint32_t GetMemSize() override;
 
@@ -49,8 +41,6 @@ public:
     const char* GetStr(int32_t section, int32_t key) const;
     /// Writes the int into the slot of an int key; nothing in the same cases.
     void SetInt(int32_t section, int32_t key, int32_t value);
-    /// The file path.
-    const char* GetFilePath() const { return m_path.c_str(); }
 
 protected:
     ~SIniConfigHelper() override;
@@ -61,10 +51,7 @@ protected:
 
 private:
     std::unique_ptr<char[]> m_record;
-    std::atomic<int32_t> m_refCount{1};
     const std::vector<SIniConfigSectionDec>* m_sections; // the creator's, shared
-    std::string m_path;
-    SLogicCfgFileText m_content;
     // Where each section starts in the record and how many bytes its keys
     // took at the load: keys declared later are not in it.
     std::vector<int32_t> m_sectionOffsets;

@@ -50,17 +50,5 @@ ILogicCfg* STabConfigCreator::Create()
 
 STabConfigHelper* STabConfigCreator::DoCreate()
 {
-    ILogicCfgMgr* registry = SGetLogicCfgMgr();
-    // Without a registry nobody would own the table.
-    if (!registry)
-        return nullptr;
-    auto* table = new STabConfigHelper(m_path.c_str(), &m_dec);
-    table->ReadFile();
-    if (!table->Load(nullptr))
-    {
-        table->Release();
-        return nullptr;
-    }
-    registry->AddAutoDelCfg(table);
-    return table;
+    return SLogicCfgFile::CreateRegistered<STabConfigHelper>(m_path.c_str(), &m_dec);
 }

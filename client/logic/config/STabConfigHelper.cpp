@@ -22,44 +22,21 @@ template <class T> void PutCell(char* cell, T value)
 } // namespace
 
 STabConfigHelper::STabConfigHelper(const char* path, const STabConfigDec* dec)
-    : m_path(path ? path : ""), m_dec(dec)
+    : SLogicCfgFile(path), m_dec(dec)
 {
 }
 
 STabConfigHelper::~STabConfigHelper() = default;
 
-uint32_t STabConfigHelper::AddRef()
-{
-    return static_cast<uint32_t>(m_refCount.fetch_add(1, std::memory_order_relaxed) + 1);
-}
-
-uint32_t STabConfigHelper::Release()
-{
-    int32_t count = m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (count == 0)
-        delete this;
-    return static_cast<uint32_t>(count);
-}
-
-uint32_t STabConfigHelper::GetRefCount()
-{
-    return static_cast<uint32_t>(m_refCount.load(std::memory_order_relaxed));
-}
-
-void STabConfigHelper::ReadFile()
-{
-    m_content.Read(m_path.c_str());
-}
-
 int32_t STabConfigHelper::Load(ILogicCfg* previous)
 {
-    char* text = m_content.GetText();
+    char* text = Content().GetText();
     if (!text)
         return 0;
     STabReadCtrl tab;
     if (!tab.Parse(text))
         return 0;
-    m_content.Forget();
+    Content().Forget();
 
     const int64_t rows = static_cast<int64_t>(tab.GetHeight()) - TAB_HEAD_ROWS;
     if (rows < 0)

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "client/logic/config/ILogicCfg.h"
-#include "client/logic/config/SLogicCfgFileText.h"
+#include "client/logic/config/SLogicCfgFile.h"
 
 struct STabConfigDec;
 class STabConfigRow;
@@ -17,23 +14,18 @@ class STabConfigRow;
 /// Built on the loading or update thread, then read without locks; getters
 /// never fail (bad indexes give -1, 0 or ""). Subclasses add typed getters
 /// and may convert int cells with SetInt right after the base Load.
-class STabConfigHelper : public ILogicCfg
+class STabConfigHelper : public SLogicCfgFile
 {
 public:
     /// An empty table (count 1) of the file at `path` with the creator's declaration, which
     /// must outlive it.
     STabConfigHelper(const char* path, const STabConfigDec* dec);
 
-    uint32_t AddRef() override;
-    uint32_t Release() override;
-    uint32_t GetRefCount() override;
     /// Builds the rows; a cell of a column not flagged 1 in the new file's second row takes
     /// `previous`'s value for the rows `previous` has. 1, or 0 without content, for a text that
     /// does not parse, with fewer than two rows, with no rows and no columns, for a block beyond
     /// 32 bits, or without memory.
     int32_t Load(ILogicCfg* previous) override;
-    /// Reads the file whole (see SLogicCfgFileText).
-    void ReadFile() override;
     /// Row count times row size.
     uint32_t GetMemSize() override;
 
@@ -50,8 +42,6 @@ public:
     /// 1 with the handle set to the row; 0 (the handle emptied) when the row is negative or not
     /// below the row count.
     int32_t GetRow(STabConfigRow* handle, int32_t row) const;
-    /// The file path.
-    const char* GetFilePath() const { return m_path.c_str(); }
 
 protected:
     ~STabConfigHelper() override;
@@ -66,10 +56,7 @@ protected:
 private:
     std::unique_ptr<char[]> m_block; // rows, then one file position per column
     int32_t m_rowCount = 0;
-    SLogicCfgFileText m_content;
-    std::string m_path;
     const STabConfigDec* m_dec; // the creator's, shared
-    std::atomic<int32_t> m_refCount{1};
     // The row size and column count of the load: columns declared later
     // are not in the rows.
     int32_t m_rowSize = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/logic/common/SStringRes.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
@@ -58,13 +59,7 @@ std::vector<std::string> ReadTexts(const uint8_t* message, uint32_t length, uint
 
 void ShowSayDlg(int32_t c, const std::string& text)
 {
-    SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (!env)
-        return;
-    SScriptCallHelper call(env, SScriptPath("DiagEnv", "ShowSayDlg"), 0);
-    if (call.IsPrepared() && call.PushArg(c, text.c_str()))
-        call.Call();
+    SClientCallScript("DiagEnv", "ShowSayDlg", 0, c, text.c_str());
 }
 
 // DiagEnv.ShowFixDlg(npc, a, text, b, {further...}).
@@ -147,13 +142,7 @@ void SClientDialogMgr::OnFixDialog(const uint8_t* message, uint32_t length)
 
 void SClientDialogMgr::OnDialogClose(const uint8_t*, uint32_t)
 {
-    SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (!env)
-        return;
-    SScriptCallHelper call(env, SScriptPath("OnDialogEvent", "OnClose"), 0);
-    if (call.IsPrepared())
-        call.Call();
+    SClientCallScript("OnDialogEvent", "OnClose", 0);
 }
 
 void SClientDialogMgr::OnSayText(const uint8_t* message, uint32_t length)

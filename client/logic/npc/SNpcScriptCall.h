@@ -2,11 +2,7 @@
 
 #include <cstdint>
 
-#include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SEfStatMgr.h"
-#include "client/logic/core/SEfStatScope.h"
-#include "engine/script/IScriptEnv.h"
-#include "engine/script/SScriptCallHelper.h"
+#include "client/logic/core/SClientCallScript.h"
 
 // Script events of the NPC module: calls of table.function (with `self`, the
 // method table:function) in the logic's script environment, inside the
@@ -17,14 +13,7 @@
 template <class... Args>
 int32_t SNpcCallScript(const char* table, const char* function, int32_t self, Args... args)
 {
-    SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (!env)
-        return 0;
-    SScriptCallHelper call(env, SScriptPath(table, function), self);
-    if (!call.IsPrepared() || !call.PushArg(args...))
-        return 0;
-    return call.Call();
+    return SClientCallScript(table, function, self, args...);
 }
 
 /// As SNpcCallScript; `*result` receives the first integer result when there is one.
@@ -32,15 +21,9 @@ template <class... Args>
 int32_t SNpcCallScriptInt(int32_t* result, const char* table, const char* function, int32_t self,
                           Args... args)
 {
-    SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (!env)
-        return 0;
-    SScriptCallHelper call(env, SScriptPath(table, function), self);
-    if (!call.IsPrepared() || !call.PushArg(args...) || !call.Call())
-        return 0;
-    call.GetResult(*result);
-    return 1;
+    return SClientCallScriptWith(
+        table, function, self, SScriptNoMoreArgs(),
+        [result](SScriptCallHelper& call) { call.GetResult(*result); }, args...);
 }
 
 /// 1 when table.function exists in the logic's script environment.

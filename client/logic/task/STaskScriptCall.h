@@ -2,10 +2,7 @@
 
 #include <cstdint>
 
-#include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/core/SEfStatMgr.h"
-#include "client/logic/core/SEfStatScope.h"
-#include "engine/script/SScriptCallHelper.h"
+#include "client/logic/core/SClientCallScript.h"
 
 // The task system's calls into the scripts: `table.function(args...)` in the
 // client environment (not as a method), each argument pushed by its type
@@ -16,14 +13,7 @@
 template <class... Args>
 int32_t STaskCallScript(const char* table, const char* function, Args... args)
 {
-    SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (!env)
-        return 0;
-    SScriptCallHelper call(env, SScriptPath(table, function), 0);
-    if (!call.IsPrepared() || !call.PushArg(args...))
-        return 0;
-    return call.Call();
+    return SClientCallScript(table, function, 0, args...);
 }
 
 /// The integer result of table.function(args...); 0 when the call cannot be made, fails or
@@ -31,15 +21,15 @@ int32_t STaskCallScript(const char* table, const char* function, Args... args)
 template <class... Args>
 int32_t STaskCallScriptInt(const char* table, const char* function, Args... args)
 {
-    SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (!env)
-        return 0;
-    SScriptCallHelper call(env, SScriptPath(table, function), 0);
-    if (!call.IsPrepared() || !call.PushArg(args...) || !call.Call())
-        return 0;
     int32_t result = 0;
-    if (!call.GetResult(result))
-        return 0;
+    SClientCallScriptWith(
+        table, function, 0, SScriptNoMoreArgs(),
+        [&result](SScriptCallHelper& call)
+        {
+            int32_t value = 0;
+            if (call.GetResult(value))
+                result = value;
+        },
+        args...);
     return result;
 }

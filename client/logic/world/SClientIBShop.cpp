@@ -6,6 +6,7 @@
 #include "client/logic/common/SCoreScriptFuncs.h"
 #include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SC2SRPCCaller.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
@@ -53,20 +54,12 @@ template <class... Args>
 void CallScript(bool profiled, const char* table, const char* function, int32_t self,
                 std::vector<char>* packed, Args... args)
 {
-    std::optional<SEfStatScope> scope;
     if (profiled)
-        scope.emplace(SEFSTAT_CLIENT_SCRIPT);
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (!env)
-        return;
-    SScriptCallHelper call(env, SScriptPath(table, function), self);
-    if (!call.IsPrepared() || !call.PushArg(args...))
-        return;
-    if (packed && !packed->empty() &&
-        !env->PushPackedValues(
-            SSCRIPTPACKEDBUF{packed->data(), static_cast<int32_t>(packed->size())}))
-        return;
-    call.Call();
+        SClientCallScriptWith(table, function, self, SScriptPushPacked{packed}, SScriptNoResults(),
+                              args...);
+    else
+        SClientCallScriptUntimed(table, function, self, SScriptPushPacked{packed},
+                                 SScriptNoResults(), args...);
 }
 
 SClientIbItemDesc ReadGood(const uint8_t* at, int32_t mode)

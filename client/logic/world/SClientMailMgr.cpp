@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "client/logic/common/SStringRes.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SCommunication.h"
 #include "client/logic/core/SEfStatMgr.h"
@@ -41,13 +42,7 @@ void CopyText(char* to, const uint8_t* from, size_t size)
 // Calls OnMailEvent.function(args...) inside the script profiling scope.
 template <class... Args> void CallMailEvent(const char* function, Args... args)
 {
-    SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (!env)
-        return;
-    SScriptCallHelper call(env, SScriptPath("OnMailEvent", function), 0);
-    if (call.IsPrepared() && call.PushArg(args...))
-        call.Call();
+    SClientCallScript("OnMailEvent", function, 0, args...);
 }
 } // namespace
 

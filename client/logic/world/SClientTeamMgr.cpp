@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
@@ -60,13 +61,7 @@ uint32_t WholeEntries(uint32_t length, uint32_t offset, uint32_t entrySize)
 // Calls OnTeamEvent.function(args...) inside the script profiling scope.
 template <class... Args> void CallTeamEvent(const char* function, Args... args)
 {
-    SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (!env)
-        return;
-    SScriptCallHelper call(env, SScriptPath(EVENT_TABLE, function), 0);
-    if (call.IsPrepared() && call.PushArg(args...))
-        call.Call();
+    SClientCallScript(EVENT_TABLE, function, 0, args...);
 }
 
 SSCRIPTOBJARG MemberArg(SClientTeamMemberInfo& member)
@@ -94,14 +89,11 @@ template <class T, class... Args>
 void CallWithList(const char* function, const char* typeName, T* records, int32_t count,
                   Args... leading)
 {
-    SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (!env)
-        return;
-    SScriptCallHelper call(env, SScriptPath(EVENT_TABLE, function), 0);
-    if (call.IsPrepared() && call.PushArg(leading...) &&
-        PushRecordList(env, records, count, typeName))
-        call.Call();
+    SClientCallScriptWith(
+        EVENT_TABLE, function, 0,
+        [records, count, typeName](IScriptEnv& env)
+        { return PushRecordList(&env, records, count, typeName); },
+        SScriptNoResults(), leading...);
 }
 
 // The map of an NPC, null when it stands in none.

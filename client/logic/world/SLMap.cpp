@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/logic/config/STabConfigRow.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
@@ -368,24 +369,12 @@ void SLMap::OnBossDead(SNpc* npc)
 
 void SLMap::RaiseMapEvent(const char* function) const
 {
-    SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (!env)
-        return;
-    SScriptCallHelper call(env, SScriptPath("OnMapEvent", function), 0);
-    if (call.IsPrepared())
-        call.Call();
+    SClientCallScript("OnMapEvent", function, 0);
 }
 
 void SLMap::CallMapSet(const char* function)
 {
-    SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (!env)
-        return;
-    SScriptCallHelper call(env, SScriptPath("G_MapSet", function), 1);
-    if (call.IsPrepared() && call.PushArg(SSCRIPTOBJARG(this, "SLMap")))
-        call.Call();
+    SClientCallScript("G_MapSet", function, 1, SSCRIPTOBJARG(this, "SLMap"));
 }
 
 // Media and scene.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "client/logic/config/STabConfigRow.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
@@ -55,13 +56,7 @@ constexpr int32_t TRAP_INSCHOICE_ID = SMapTrapCfg::COL_INSCHOICE_ID;
 template <class... Args>
 void CallScript(const char* table, const char* function, int32_t self, Args... args)
 {
-    SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (!env)
-        return;
-    SScriptCallHelper call(env, SScriptPath(table, function), self);
-    if (call.IsPrepared() && call.PushArg(args...))
-        call.Call();
+    SClientCallScript(table, function, self, args...);
 }
 
 // Pushes a new table holding the values at keys 1, 2, ...; 0 when a push fails.

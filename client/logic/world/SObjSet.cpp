@@ -1,5 +1,6 @@
 #include "client/logic/world/SObjSet.h"
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
@@ -350,11 +351,5 @@ void SObjSet::EraseId(uint32_t id, int32_t index)
 
 void SObjSet::RaisePickUp()
 {
-    SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (!env)
-        return;
-    SScriptCallHelper call(env, SScriptPath("OnPlayerEvent", "OnPickUp"), 0);
-    if (call.IsPrepared())
-        call.Call();
+    SClientCallScript("OnPlayerEvent", "OnPickUp", 0);
 }

@@ -2,30 +2,10 @@
 
 #include <cmath>
 
-#include "ui/gameui/render/SWipeTriangles.h"
-#include "ui/third/cegui/base/colour.h"
-
 namespace CEGUI
 {
 namespace
 {
-// Single-precision angles, as the cool-down wipe's, so the two wipes meet on the same sweep
-// line; the coordinates along it are worked out in double precision.
-constexpr float PI = 3.1415927f;
-constexpr float HALF_PI = 1.5707964f;
-constexpr float THREE_HALF_PI = 4.712389f;
-constexpr float TWO_PI = 6.2831855f;
-
-float HalfWidth(const Rect& rect)
-{
-    return rect.getWidth() * 0.5f;
-}
-
-float HalfHeight(const Rect& rect)
-{
-    return rect.getHeight() * 0.5f;
-}
-
 // `length` times the tangent of `a`, worked out in double precision.
 float TimesTan(float length, float a)
 {
@@ -39,44 +19,13 @@ float OverTan(float length, float a)
 }
 } // namespace
 
-SElapseEffect::SElapseEffect()
+float SElapseEffect::CornerAngle(const Rect& rect)
 {
-    d_octants[0] = &SElapseEffect::Octant0;
-    d_octants[1] = &SElapseEffect::Octant1;
-    d_octants[2] = &SElapseEffect::Octant2;
-    d_octants[3] = &SElapseEffect::Octant3;
-    d_octants[4] = &SElapseEffect::Octant4;
-    d_octants[5] = &SElapseEffect::Octant5;
-    d_octants[6] = &SElapseEffect::Octant6;
-    d_octants[7] = &SElapseEffect::Octant7;
-}
-
-void SElapseEffect::Draw(GeometryBuffer& buffer, const Rect& rect, const colour& colour,
-                         float ratio) const
-{
-    const float a = ratio > 1.0f ? TWO_PI : ratio * TWO_PI;
-    if (a >= TWO_PI)
-        return;
     const float g = HalfWidth(rect);
     const float h = HalfHeight(rect);
-    const Vector2 centre(rect.d_left + g, rect.d_top + h);
     // The inputs are single precision, the square root and arc sine double.
     const float l = static_cast<float>(std::sqrt(static_cast<double>(g * g + h * h)));
-    // The angle between 12 o'clock and the top-right corner, seen from the centre.
-    const float o =
-        static_cast<float>(std::asin(static_cast<double>(rect.getWidth() / (2.0f * l))));
-    SWipeTriangles triangles;
-    for (uint32_t k = 0; k < SWipeTriangles::TRIANGLE_COUNT; ++k)
-    {
-        const auto found = d_octants.find(k);
-        if (found == d_octants.end())
-            continue;
-        Vector2 p(0.0f, 0.0f);
-        Vector2 q(0.0f, 0.0f);
-        (this->*(found->second))(rect, p, q, a, o);
-        triangles.Set(k, centre, p, q, colour);
-    }
-    triangles.AppendTo(buffer);
+    return static_cast<float>(std::asin(static_cast<double>(rect.getWidth() / (2.0f * l))));
 }
 
 // Each handler returns at once while the sweep has not reached its octant, which leaves a
