@@ -112,6 +112,20 @@ void STransformPointsProjected(const SMatrix4& matrix, SVector3* out, const SVec
     }
 }
 
+SMatrix4 SMatrixTurnZ(float degrees)
+{
+    constexpr float RADIANS_PER_DEGREE = 0.017453292f;
+    float sine = 0.0f;
+    float cosine = 1.0f;
+    SFastSinCos(degrees * RADIANS_PER_DEGREE, &sine, &cosine);
+    SMatrix4 turn = SMatrix4::IDENTITY;
+    turn.m[0] = cosine;
+    turn.m[1] = sine;
+    turn.m[4] = -sine;
+    turn.m[5] = cosine;
+    return turn;
+}
+
 SMatrix4 SMatrixMultiply(const SMatrix4& a, const SMatrix4& b)
 {
     SMatrix4 product;

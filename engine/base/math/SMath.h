@@ -33,6 +33,9 @@ void STransformPointsProjected(const SMatrix4& matrix, SVector3* out, const SVec
                                int32_t count);
 /// The product a * b: with row vectors, a point maps through a first, then b.
 SMatrix4 SMatrixMultiply(const SMatrix4& a, const SMatrix4& b);
+/// The turn by `degrees` about the z axis, by the sine table: with row vectors, x goes to
+/// (cos, sin) and y to (-sin, cos).
+SMatrix4 SMatrixTurnZ(float degrees);
 /// d * M of a direction: the upper 3x3 only, no translation, not normalised.
 SVector3 STransformDirection(const SMatrix4& matrix, const SVector3& direction);
 /// Writes p * M (translation included, no divide) for count points read and

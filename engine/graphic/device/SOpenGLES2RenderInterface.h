@@ -248,8 +248,32 @@ private:
     static void ApplyAlphaBlend(SOpenGLES2MaterialState& state);
     // Additive blending with black fog.
     static void ApplyAdditiveBlend(SOpenGLES2MaterialState& state);
+    // No blending: the pass replaces the frame, fog as it is.
+    static void ApplyOpaqueBlend(SOpenGLES2MaterialState& state);
+    // Alpha blending with the colour mask, when the fields override the blend for alpha.
+    static void ApplyAlphaBlendOverride(SOpenGLES2MaterialState& state,
+                                        const SMaterialRenderFields& fields);
+    // The alpha test on or off, in the state and in the program's key.
+    static void SetAlphaTest(SOpenGLES2MaterialState& state, uint32_t enable);
+    // Culling, depth write and compare, and the alpha test and its reference from the fields.
+    static void ApplySurfaceStates(SOpenGLES2MaterialState& state,
+                                   const SMaterialRenderFields& fields);
     // The bump matrix turned by `angle` radians and scaled by `scale`.
     static void SetTurningBumpMatrix(SMatrix4& matrix, float angle, float scale);
+    // The same four values (m00, m01, m10, m11) into `bump`.
+    static void TurningBump(float angle, float scale, float* bump);
+    // The bump matrix's four values (m00, m01, m10, m11) from `bump`.
+    static void SetBumpMatrix(SMatrix4& matrix, const float* bump);
+    // The stage samples at the pass's projected position (the automatic-coordinate matrix the
+    // caller sets), divided by w when the sampler's texture is a cube map; 0 when no
+    // coordinate matrix is free.
+    static int32_t SetProjectedCoords(SPreShaderConfig& key, SPixelStageProperty& stage,
+                                      const SOpenGLES2Sampler& sampler);
+    // The vertex colour modulates the pass when the snapshot asks for it, doubled with double
+    // intensity.
+    void ApplyVertexColor(SOpenGLES2MaterialState& state) const;
+    // 1 while the pass has a texture unit left; else 0 after `line`.
+    int32_t HasFreeUnit(const char* line);
 
     // Material trees (SOpenGLES2RenderInterfaceMaterialNode.cpp).
     int32_t CompileMaterialNode(IMaterialSource* node, SFilterInfo* info);
@@ -274,6 +298,9 @@ private:
     int32_t AddSelfIllumStage(IMaterialSource* material, const SFilterInfo* info);
     int32_t AddSpecularStage(IMaterialSource* material, const SFilterInfo* info, int32_t levelKind);
     int32_t AddCombineStage(int32_t colorOp);
+    // An alpha stage of `alpha`, then the combine stage by `colorOp` with the saved result; the
+    // counters advanced after each.
+    int32_t AddAlphaAndCombine(IMaterialSource* alpha, const SFilterInfo& info, int32_t colorOp);
     // The saved-result method: the result so far also goes to TempA.
     void SaveResult();
     // The final material's layers (0 fails the compile).
@@ -311,6 +338,8 @@ private:
     int32_t CompileSimpleFluid(IMaterialSource* material, SFilterInfo* info);
     int32_t CompileFullFluid(IMaterialSource* material);
     int32_t AddFluidReflection(IMaterialSource* material);
+    // The surface's stage, bound and written; the caller advances. Null as BindNextStage.
+    SPixelStageProperty* BindFluidSurface(IMaterialSource* surface);
     int32_t CompileCorrosionMaterial(IMaterialSource* material, SFilterInfo* info);
     int32_t CompileCorrosionParticleMaterial(IMaterialSource* material, SFilterInfo* info);
     int32_t CompileNormalMapMaterial(IMaterialSource* material, SFilterInfo* info);
@@ -354,6 +383,8 @@ private:
     // Binds `material` into the pass's next records as a plain texture stage and advances;
     // 0 for no material or when it cannot be bound.
     int32_t AddSourceStage(IMaterialSource* material);
+    // Both sources as source stages, the first first; 0 when either is missing or fails.
+    int32_t AddSourceStages(IMaterialSource* first, IMaterialSource* second);
 
     // Clears stream entries `first` and above.
     void ClearStreams(uint32_t first);

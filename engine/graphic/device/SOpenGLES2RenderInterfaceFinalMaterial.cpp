@@ -17,46 +17,30 @@
 
 namespace
 {
-// The stage arguments and operations these stages use.
-using SStageCode::ARG_CURRENT;
-using SStageCode::ARG_TEMP;
-using SStageCode::ARG_TEMP_A;
-using SStageCode::ARG_TEXTURE;
-using SStageCode::ARG_TFACTOR;
-using SStageCode::OP_ADD;
-using SStageCode::OP_ADD_BY_CURRENT_ALPHA;
-using SStageCode::OP_ADD_BY_OWN_ALPHA;
-using SStageCode::OP_BLEND_CURRENT_ALPHA;
-using SStageCode::OP_MODULATE_2X;
-using SStageCode::OP_MULTIPLY_ADD;
-using SStageCode::OP_SELECT_ARG1;
-using SStageCode::OP_SELECT_ARG2;
+using namespace SStageCode;
 
 // What weighs a specular stage.
 constexpr int32_t LEVEL_NONE = 0;
 constexpr int32_t LEVEL_TEXTURE = 1;
 constexpr int32_t LEVEL_COLOR = 2;
 
-// The stage operation that tints by a colour filter's operation.
+// The stage operation that tints by a colour filter's operation; others double.
 int32_t TintOp(uint32_t filterColorOp)
 {
-    switch (filterColorOp)
-    {
-    case 2:
-        return 6;
-    case 3:
-        return 7;
-    case 4:
-        return 8;
-    case 6:
-        return 3;
-    case 7:
-        return 4;
-    case 8:
-        return 5;
-    default:
-        return 4;
-    }
+    constexpr uint32_t TINT_CODES =
+        CodeBit(2) | CodeBit(3) | CodeBit(4) | CodeBit(6) | CodeBit(7) | CodeBit(8);
+    return CombineOp(filterColorOp, TINT_CODES, OP_MODULATE_2X);
+}
+
+// The running colour plus TFactor times the texture; the alpha stays.
+void WriteMultiplyAdd(SPixelStageProperty& stage)
+{
+    stage.ColorOp = OP_MULTIPLY_ADD;
+    stage.ColorArg0 = ARG_CURRENT;
+    stage.ColorArg1 = ARG_TFACTOR;
+    stage.ColorArg2 = ARG_TEXTURE;
+    stage.AlphaOp = OP_SELECT_ARG1;
+    stage.AlphaArg1 = ARG_CURRENT;
 }
 
 uint32_t ColorOf(IMaterialSource* argument)
@@ -111,11 +95,7 @@ int32_t SOpenGLES2RenderInterface::AddAlphaStage(IMaterialSource* material, cons
     if (stage == nullptr)
         return 0;
     // The colour stays; the alpha becomes the texture's.
-    stage->ColorOp = OP_SELECT_ARG2;
-    stage->ColorArg2 = ARG_CURRENT;
-    stage->AlphaOp = OP_SELECT_ARG1;
-    stage->AlphaArg1 = ARG_TEXTURE;
-    stage->AlphaArg2 = ARG_CURRENT;
+    WriteStage(*stage, OP_SELECT_ARG2, KEEP, ARG_CURRENT, OP_SELECT_ARG1, ARG_TEXTURE, ARG_CURRENT);
     return 1;
 }
 
@@ -127,11 +107,8 @@ int32_t SOpenGLES2RenderInterface::AddSelfIllumStage(IMaterialSource* material,
     if (stage == nullptr)
         return 0;
     // The texture over the running colour by the running alpha (the mask's).
-    stage->ColorOp = OP_BLEND_CURRENT_ALPHA;
-    stage->ColorArg1 = ARG_TEXTURE;
-    stage->ColorArg2 = ARG_CURRENT;
-    stage->AlphaOp = OP_SELECT_ARG1;
-    stage->AlphaArg1 = ARG_CURRENT;
+    WriteStage(*stage, OP_BLEND_CURRENT_ALPHA, ARG_TEXTURE, ARG_CURRENT, OP_SELECT_ARG1,
+               ARG_CURRENT, KEEP);
     return 1;
 }
 
@@ -146,20 +123,12 @@ int32_t SOpenGLES2RenderInterface::AddSpecularStage(IMaterialSource* material,
     {
         // The running colour plus TFactor times the texture.
         CurrentPass().ShaderConfig.PixelFlags |= SPF_TFACTOR_IN_STAGES;
-        stage->ColorOp = OP_MULTIPLY_ADD;
-        stage->ColorArg0 = ARG_CURRENT;
-        stage->ColorArg1 = ARG_TFACTOR;
-        stage->ColorArg2 = ARG_TEXTURE;
+        WriteMultiplyAdd(*stage);
+        return 1;
     }
-    else
-    {
-        // Added plainly, or weighted by the running alpha (the level texture's).
-        stage->ColorOp = levelKind == LEVEL_TEXTURE ? OP_ADD_BY_CURRENT_ALPHA : OP_ADD;
-        stage->ColorArg1 = ARG_CURRENT;
-        stage->ColorArg2 = ARG_TEXTURE;
-    }
-    stage->AlphaOp = OP_SELECT_ARG1;
-    stage->AlphaArg1 = ARG_CURRENT;
+    // Added plainly, or weighted by the running alpha (the level texture's).
+    WriteStage(*stage, levelKind == LEVEL_TEXTURE ? OP_ADD_BY_CURRENT_ALPHA : OP_ADD, ARG_CURRENT,
+               ARG_TEXTURE, OP_SELECT_ARG1, ARG_CURRENT, KEEP);
     return 1;
 }
 
@@ -168,11 +137,20 @@ int32_t SOpenGLES2RenderInterface::AddCombineStage(int32_t colorOp)
     SPixelStageProperty* stage = NextStage(CurrentPass());
     if (stage == nullptr)
         return 0;
-    stage->ColorOp = colorOp;
-    stage->ColorArg1 = ARG_TEMP_A;
-    stage->ColorArg2 = ARG_CURRENT;
-    stage->AlphaOp = OP_SELECT_ARG1;
-    stage->AlphaArg1 = ARG_TEMP_A;
+    WriteStage(*stage, colorOp, ARG_TEMP_A, ARG_CURRENT, OP_SELECT_ARG1, ARG_TEMP_A, KEEP);
+    return 1;
+}
+
+int32_t SOpenGLES2RenderInterface::AddAlphaAndCombine(IMaterialSource* alpha,
+                                                      const SFilterInfo& info, int32_t colorOp)
+{
+    SOpenGLES2MaterialState& state = CurrentPass();
+    if (AddAlphaStage(alpha, &info) == 0)
+        return 0;
+    AdvanceRecords(state);
+    if (AddCombineStage(colorOp) == 0)
+        return 0;
+    AdvanceRecords(state);
     return 1;
 }
 
@@ -194,11 +172,8 @@ int32_t SOpenGLES2RenderInterface::AddSpecularTint(IMaterialSource* specular,
         specular != nullptr ? BindNextStage(specular, &specularInfo) : NextStage(state);
     if (stage == nullptr)
         return 0;
-    stage->ColorOp = TintOp(specularInfo.FilterColorOp);
-    stage->ColorArg1 = ARG_TFACTOR;
-    stage->ColorArg2 = colorArg2;
-    stage->AlphaOp = OP_SELECT_ARG1;
-    stage->AlphaArg1 = ARG_CURRENT;
+    WriteStage(*stage, TintOp(specularInfo.FilterColorOp), ARG_TFACTOR, colorArg2, OP_SELECT_ARG1,
+               ARG_CURRENT, KEEP);
     state.ShaderConfig.PixelFlags |= SPF_TFACTOR_IN_STAGES;
     state.TFactor = specularInfo.FilterColor;
     return 1;
@@ -217,11 +192,7 @@ int32_t SOpenGLES2RenderInterface::CompileFinalMaterial(IMaterialSource* materia
     const SOpenGLES2SavedState& top = *m_currentSnapshot;
     if (top.LightingEnable != 0)
         key.PixelFlags |= SPF_PIXEL_LIGHTING;
-    if (top.VertexColorModulate != 0)
-    {
-        key.PixelFlags |= SPF_VERTEX_COLOR;
-        state.VertexColorScale = top.DoubleIntensity != 0 ? 2.0f : 1.0f;
-    }
+    ApplyVertexColor(state);
     key.PixelClass = SPC_STAGE_COMBINER;
 
     SMaterialRenderFields fields;
@@ -297,12 +268,8 @@ int32_t SOpenGLES2RenderInterface::AddOpacity(IMaterialSource* opacity)
     SFilterInfo opacityInfo;
     if (IMaterialSource* bitmap = SGetMaterial<SBitmapMaterial>(opacity, &opacityInfo))
     {
-        if (state.TextureUnitsUsed >= MaxTextureUnits())
-        {
-            GraphicLine("No Stage Left For OpacityTex! ");
-            return 0;
-        }
-        if (AddAlphaStage(bitmap, &opacityInfo) == 0)
+        if (HasFreeUnit("No Stage Left For OpacityTex! ") == 0 ||
+            AddAlphaStage(bitmap, &opacityInfo) == 0)
             return 0;
         AdvanceRecords(state);
         return 1;
@@ -322,10 +289,7 @@ int32_t SOpenGLES2RenderInterface::AddOpacity(IMaterialSource* opacity)
         return 0;
     state.ShaderConfig.PixelFlags |= SPF_TFACTOR_IN_STAGES;
     state.TFactor = ColorOf(argument);
-    stage->ColorOp = OP_SELECT_ARG1;
-    stage->ColorArg1 = ARG_CURRENT;
-    stage->AlphaOp = OP_SELECT_ARG1;
-    stage->AlphaArg1 = ARG_TFACTOR;
+    WriteStage(*stage, OP_SELECT_ARG1, ARG_CURRENT, KEEP, OP_SELECT_ARG1, ARG_TFACTOR, KEEP);
     AdvanceRecords(state);
     return 1;
 }
@@ -351,22 +315,11 @@ int32_t SOpenGLES2RenderInterface::AddSelfIllumWithOpacity(IFinalMaterialSource*
         GraphicLine("SelfIllumMask Error! ");
         return 0;
     }
-    SOpenGLES2MaterialState& state = CurrentPass();
-    if (state.TextureUnitsUsed >= MaxTextureUnits())
-    {
-        GraphicLine("No Stage Left For SelfIllumMask MulityPass! ");
+    if (HasFreeUnit("No Stage Left For SelfIllumMask MulityPass! ") == 0 ||
+        AddAlphaStage(mask, &maskInfo) == 0)
         return 0;
-    }
-    if (AddAlphaStage(mask, &maskInfo) == 0)
-        return 0;
-    AdvanceRecords(state);
-    if (AddAlphaStage(opacity, &opacityInfo) == 0)
-        return 0;
-    AdvanceRecords(state);
-    if (AddCombineStage(OP_BLEND_CURRENT_ALPHA) == 0)
-        return 0;
-    AdvanceRecords(state);
-    return 1;
+    AdvanceRecords(CurrentPass());
+    return AddAlphaAndCombine(opacity, opacityInfo, OP_BLEND_CURRENT_ALPHA);
 }
 
 int32_t SOpenGLES2RenderInterface::AddSelfIllumAlone(IFinalMaterialSource* final,
@@ -404,18 +357,9 @@ int32_t SOpenGLES2RenderInterface::AddSelfIllumAlone(IFinalMaterialSource* final
         GraphicLine("SelfIllumMask Error! ");
         return 0;
     }
-    if (state.TextureUnitsUsed >= MaxTextureUnits())
-    {
-        GraphicLine("No Stage Left For SelfIllumMask MulityPass! ");
+    if (HasFreeUnit("No Stage Left For SelfIllumMask MulityPass! ") == 0)
         return 0;
-    }
-    if (AddAlphaStage(mask, &maskInfo) == 0)
-        return 0;
-    AdvanceRecords(state);
-    if (AddCombineStage(OP_BLEND_CURRENT_ALPHA) == 0)
-        return 0;
-    AdvanceRecords(state);
-    return 1;
+    return AddAlphaAndCombine(mask, maskInfo, OP_BLEND_CURRENT_ALPHA);
 }
 
 int32_t SOpenGLES2RenderInterface::AddDetail(IMaterialSource* detail)
@@ -430,11 +374,7 @@ int32_t SOpenGLES2RenderInterface::AddDetail(IMaterialSource* detail)
     SPixelStageProperty* stage = BindNextStage(bitmap, &detailInfo);
     if (stage == nullptr)
         return 0;
-    stage->ColorOp = OP_MODULATE_2X;
-    stage->ColorArg1 = ARG_TEXTURE;
-    stage->ColorArg2 = ARG_CURRENT;
-    stage->AlphaOp = OP_SELECT_ARG1;
-    stage->AlphaArg1 = ARG_CURRENT;
+    WriteStage(*stage, OP_MODULATE_2X, ARG_TEXTURE, ARG_CURRENT, OP_SELECT_ARG1, ARG_CURRENT, KEEP);
     AdvanceRecords(CurrentPass());
     return 1;
 }
@@ -468,12 +408,7 @@ int32_t SOpenGLES2RenderInterface::AddSpecular(IFinalMaterialSource* final, IMat
             if (stage == nullptr)
                 return 0;
             state.ShaderConfig.PixelFlags |= SPF_TFACTOR_IN_STAGES;
-            stage->ColorOp = OP_MULTIPLY_ADD;
-            stage->ColorArg0 = ARG_CURRENT;
-            stage->ColorArg1 = ARG_TFACTOR;
-            stage->ColorArg2 = ARG_TEXTURE;
-            stage->AlphaOp = OP_SELECT_ARG1;
-            stage->AlphaArg1 = ARG_CURRENT;
+            WriteMultiplyAdd(*stage);
             state.TFactor = specularInfo.FilterColor;
         }
         else
@@ -546,11 +481,8 @@ int32_t SOpenGLES2RenderInterface::AddSpecularTwoTextures(IFinalMaterialSource* 
     SPixelStageProperty* stage = NextStage(state);
     if (stage == nullptr)
         return 0;
-    stage->ColorOp = OP_ADD_BY_CURRENT_ALPHA;
-    stage->ColorArg1 = ARG_TEMP;
-    stage->ColorArg2 = ARG_CURRENT;
-    stage->AlphaOp = OP_SELECT_ARG1;
-    stage->AlphaArg1 = ARG_TEMP;
+    WriteStage(*stage, OP_ADD_BY_CURRENT_ALPHA, ARG_TEMP, ARG_CURRENT, OP_SELECT_ARG1, ARG_TEMP,
+               KEEP);
     AdvanceRecords(state);
     return 1;
 }
@@ -564,12 +496,11 @@ int32_t SOpenGLES2RenderInterface::AddSpecularSaved(IMaterialSource* specular,
     SaveResult();
     if (CompileMaterialNode(specular, layerInfo) == 0)
         return 0;
-    SOpenGLES2MaterialState& state = CurrentPass();
     if (level == nullptr)
     {
         if (AddCombineStage(OP_ADD) == 0)
             return 0;
-        AdvanceRecords(state);
+        AdvanceRecords(CurrentPass());
         return 1;
     }
     // A colour cannot weigh a saved result: there is no texture alpha to add it by.
@@ -587,20 +518,10 @@ int32_t SOpenGLES2RenderInterface::AddSpecularSaved(IMaterialSource* specular,
 int32_t SOpenGLES2RenderInterface::AddSpecularLevelStages(IMaterialSource* levelTexture,
                                                           const SFilterInfo& levelInfo)
 {
-    SOpenGLES2MaterialState& state = CurrentPass();
-    if (state.TextureUnitsUsed >= MaxTextureUnits())
-    {
-        GraphicLine("No Stage Left For Specular MulityPass! ");
+    if (HasFreeUnit("No Stage Left For Specular MulityPass! ") == 0)
         return 0;
-    }
-    if (AddAlphaStage(levelTexture, &levelInfo) == 0)
-        return 0;
-    AdvanceRecords(state);
     // The saved result plus the specular weighted by the level's alpha.
-    if (AddCombineStage(OP_ADD_BY_OWN_ALPHA) == 0)
-        return 0;
-    AdvanceRecords(state);
-    return 1;
+    return AddAlphaAndCombine(levelTexture, levelInfo, OP_ADD_BY_OWN_ALPHA);
 }
 
 // ---- The finish ----
@@ -616,21 +537,8 @@ void SOpenGLES2RenderInterface::FinishFinalMaterial(IMaterialSource* material,
     // A self-illumination that is its own mask blends by its alpha whatever the blend mode
     // says: the mode would otherwise turn the blending off again.
     if (alphaBlend != 0)
-    {
-        state.BlendSrc = GL_SRC_ALPHA;
-        state.BlendDst = GL_ONE_MINUS_SRC_ALPHA;
-        state.BlendEnable = 1;
-        state.FogColorOverride = 0;
-    }
-    state.TwoSided = fields.TwoSided;
-    state.DepthWrite = fields.DepthWrite;
-    state.AlphaTestEnable = fields.AlphaTest;
-    if (state.AlphaTestEnable != 0)
-        key.PixelFlags |= SPF_ALPHA_TEST;
-    else
-        key.PixelFlags &= ~SPF_ALPHA_TEST;
-    state.AlphaRef = static_cast<uint8_t>(fields.AlphaRef & 0xFF);
-    state.DepthFunc = DepthFuncOf(fields.DepthFunc);
+        ApplyAlphaBlend(state);
+    ApplySurfaceStates(state, fields);
     // A colour filter over the material tints the result, unless a colour is in use already.
     if (info.HasFilterColor != 0 && state.TFactor == 0)
     {
@@ -638,12 +546,5 @@ void SOpenGLES2RenderInterface::FinishFinalMaterial(IMaterialSource* material,
         state.TFactor = info.FilterColor;
         state.ColorScale = info.FilterColorOp == 7 ? 2.0f : info.FilterColorOp == 8 ? 4.0f : 1.0f;
     }
-    if (fields.AlphaBlendOverride != 0)
-    {
-        key.PixelFlags |= SPF_COLOR_MASK;
-        state.BlendSrc = GL_SRC_ALPHA;
-        state.BlendDst = GL_ONE_MINUS_SRC_ALPHA;
-        state.BlendEnable = 1;
-        state.FogColorOverride = 0;
-    }
+    ApplyAlphaBlendOverride(state, fields);
 }

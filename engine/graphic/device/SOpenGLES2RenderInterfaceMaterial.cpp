@@ -328,17 +328,99 @@ void SOpenGLES2RenderInterface::ApplyAdditiveBlend(SOpenGLES2MaterialState& stat
     state.FogColor = 0;
 }
 
+void SOpenGLES2RenderInterface::ApplyOpaqueBlend(SOpenGLES2MaterialState& state)
+{
+    state.BlendSrc = GL_ONE;
+    state.BlendDst = GL_ZERO;
+    state.BlendEnable = 0;
+    state.FogColorOverride = 0;
+}
+
+void SOpenGLES2RenderInterface::ApplyAlphaBlendOverride(SOpenGLES2MaterialState& state,
+                                                        const SMaterialRenderFields& fields)
+{
+    if (fields.AlphaBlendOverride == 0)
+        return;
+    state.ShaderConfig.PixelFlags |= SPF_COLOR_MASK;
+    ApplyAlphaBlend(state);
+}
+
+void SOpenGLES2RenderInterface::SetAlphaTest(SOpenGLES2MaterialState& state, uint32_t enable)
+{
+    state.AlphaTestEnable = enable;
+    if (enable != 0)
+        state.ShaderConfig.PixelFlags |= SPF_ALPHA_TEST;
+    else
+        state.ShaderConfig.PixelFlags &= ~SPF_ALPHA_TEST;
+}
+
+void SOpenGLES2RenderInterface::ApplySurfaceStates(SOpenGLES2MaterialState& state,
+                                                   const SMaterialRenderFields& fields)
+{
+    state.TwoSided = fields.TwoSided;
+    state.DepthWrite = fields.DepthWrite;
+    state.DepthFunc = DepthFuncOf(fields.DepthFunc);
+    state.AlphaRef = static_cast<uint8_t>(fields.AlphaRef & 0xFF);
+    SetAlphaTest(state, fields.AlphaTest);
+}
+
 void SOpenGLES2RenderInterface::SetTurningBumpMatrix(SMatrix4& matrix, float angle, float scale)
+{
+    float bump[4];
+    TurningBump(angle, scale, bump);
+    SetBumpMatrix(matrix, bump);
+}
+
+void SOpenGLES2RenderInterface::TurningBump(float angle, float scale, float* bump)
 {
     // The cosine is the sine a quarter turn on, as the sine table gives it.
     constexpr float QUARTER_TURN = 1.5707964f;
     const float sine = SFastSin(angle);
     const float cosine = SFastSin(angle + QUARTER_TURN);
-    float* m = matrix.m;
-    m[0] = scale * cosine;
-    m[1] = -(scale * sine);
-    m[4] = scale * sine;
-    m[5] = scale * cosine;
+    bump[0] = scale * cosine;
+    bump[1] = -(scale * sine);
+    bump[2] = scale * sine;
+    bump[3] = scale * cosine;
+}
+
+void SOpenGLES2RenderInterface::SetBumpMatrix(SMatrix4& matrix, const float* bump)
+{
+    matrix.m[0] = bump[0];
+    matrix.m[1] = bump[1];
+    matrix.m[4] = bump[2];
+    matrix.m[5] = bump[3];
+}
+
+int32_t SOpenGLES2RenderInterface::SetProjectedCoords(SPreShaderConfig& key,
+                                                      SPixelStageProperty& stage,
+                                                      const SOpenGLES2Sampler& sampler)
+{
+    const int32_t bit = AllocTexMatrixBit(key);
+    if (bit == 0)
+        return 0;
+    stage.TexCoordSource = bit;
+    key.AutoCoordTarget = bit;
+    key.AutoCoordMode = 5;
+    key.AutoCoordProjected = 1;
+    key.AutoCoordDivideW = sampler.Texture != nullptr && sampler.Texture->IsCubeMap() != 0;
+    return 1;
+}
+
+void SOpenGLES2RenderInterface::ApplyVertexColor(SOpenGLES2MaterialState& state) const
+{
+    const SOpenGLES2SavedState& top = *m_currentSnapshot;
+    if (top.VertexColorModulate == 0)
+        return;
+    state.ShaderConfig.PixelFlags |= SPF_VERTEX_COLOR;
+    state.VertexColorScale = top.DoubleIntensity != 0 ? 2.0f : 1.0f;
+}
+
+int32_t SOpenGLES2RenderInterface::HasFreeUnit(const char* line)
+{
+    if (CurrentPass().TextureUnitsUsed < MaxTextureUnits())
+        return 1;
+    GraphicLine(line);
+    return 0;
 }
 
 void SOpenGLES2RenderInterface::GraphicLine(const char* text)
@@ -378,16 +460,8 @@ uint32_t SOpenGLES2RenderInterface::DepthFuncOf(uint32_t index)
 void SOpenGLES2RenderInterface::ApplyRenderStates(SOpenGLES2MaterialState& state,
                                                   const SMaterialRenderFields& fields)
 {
-    state.TwoSided = fields.TwoSided;
+    ApplySurfaceStates(state, fields);
     state.BlendEnable = fields.Transparent;
-    state.DepthWrite = fields.DepthWrite;
-    state.AlphaRef = static_cast<uint8_t>(fields.AlphaRef & 0xFF);
-    state.DepthFunc = DepthFuncOf(fields.DepthFunc);
-    state.AlphaTestEnable = fields.AlphaTest;
-    if (fields.AlphaTest != 0)
-        state.ShaderConfig.PixelFlags |= SPF_ALPHA_TEST;
-    else
-        state.ShaderConfig.PixelFlags &= ~SPF_ALPHA_TEST;
     ApplyBlendMode(state, fields.BlendMode);
 }
 
@@ -402,11 +476,7 @@ int32_t SOpenGLES2RenderInterface::CompileTexturedMaterial(IMaterialSource* mate
     SOpenGLES2MaterialState& state = CurrentPass();
     SPreShaderConfig& key = state.ShaderConfig;
     const SOpenGLES2SavedState& top = *m_currentSnapshot;
-    if (top.VertexColorModulate != 0)
-    {
-        key.PixelFlags |= SPF_VERTEX_COLOR;
-        state.VertexColorScale = top.DoubleIntensity != 0 ? 2.0f : 1.0f;
-    }
+    ApplyVertexColor(state);
     if (top.LightingEnable != 0 && LitVertexType(top.VertexType))
         key.PixelFlags |= SPF_PIXEL_LIGHTING;
     if (top.LightMap != nullptr)
@@ -427,14 +497,7 @@ int32_t SOpenGLES2RenderInterface::CompileTexturedMaterial(IMaterialSource* mate
     }
     SMaterialRenderFields fields;
     material->GetRenderFields(&fields);
-    if (fields.AlphaBlendOverride != 0)
-    {
-        key.PixelFlags |= SPF_COLOR_MASK;
-        state.BlendSrc = GL_SRC_ALPHA;
-        state.BlendDst = GL_ONE_MINUS_SRC_ALPHA;
-        state.BlendEnable = 1;
-        state.FogColorOverride = 0;
-    }
+    ApplyAlphaBlendOverride(state, fields);
     // The program stays the one chosen by the vertex type.
     return 1;
 }

@@ -18,17 +18,7 @@
 
 namespace
 {
-// The stage arguments and operations these stages use.
-using SStageCode::ARG_CURRENT;
-using SStageCode::ARG_TEXTURE;
-using SStageCode::ARG_TFACTOR;
-using SStageCode::ARG_VERTEX;
-using SStageCode::OP_ADD;
-using SStageCode::OP_BUMP;
-using SStageCode::OP_BUMP_LUMINANCE;
-using SStageCode::OP_MODULATE;
-using SStageCode::OP_SELECT_ARG1;
-using SStageCode::OP_SELECT_ARG2;
+using namespace SStageCode;
 
 // What masks a blend operator's blend stage.
 constexpr int32_t MASK_NONE = 0;
@@ -136,16 +126,10 @@ int32_t SOpenGLES2RenderInterface::CompileBitmapNode(IMaterialSource* bitmap,
         NodeLine("No Stage Left For STexture! ");
         return 0;
     }
-    SOpenGLES2Sampler* sampler = NextSampler(state);
-    SPixelStageProperty* stage = NextStage(state);
-    if (sampler == nullptr || stage == nullptr ||
-        BindMaterialTexture(*sampler, *stage, bitmap) == 0 ||
-        ApplyTexCoordInfo(*sampler, state, *stage, info) == 0)
+    SPixelStageProperty* stage = BindNextStage(bitmap, &info);
+    if (stage == nullptr)
         return 0;
-    stage->ColorOp = OP_SELECT_ARG1;
-    stage->ColorArg1 = ARG_TEXTURE;
-    stage->AlphaOp = OP_SELECT_ARG1;
-    stage->AlphaArg1 = ARG_TEXTURE;
+    WriteStage(*stage, OP_SELECT_ARG1, ARG_TEXTURE, KEEP, OP_SELECT_ARG1, ARG_TEXTURE, KEEP);
     SMaterialRenderFields fields;
     bitmap->GetRenderFields(&fields);
     ApplyRenderStates(state, fields);
@@ -165,10 +149,7 @@ int32_t SOpenGLES2RenderInterface::CompileVertexColorNode()
     SPixelStageProperty* stage = NextStage(state);
     if (stage == nullptr)
         return 0;
-    stage->ColorOp = OP_SELECT_ARG1;
-    stage->ColorArg1 = ARG_VERTEX;
-    stage->AlphaOp = OP_SELECT_ARG2;
-    stage->AlphaArg2 = ARG_CURRENT;
+    WriteStage(*stage, OP_SELECT_ARG1, ARG_VERTEX, KEEP, OP_SELECT_ARG2, KEEP, ARG_CURRENT);
     AdvanceRecords(state);
     return 1;
 }
@@ -194,10 +175,7 @@ int32_t SOpenGLES2RenderInterface::CompileColorArgumentNode(IMaterialSource* arg
         return 0;
     state.ShaderConfig.PixelFlags |= SPF_TFACTOR_IN_STAGES;
     state.TFactor = color;
-    stage->ColorOp = OP_SELECT_ARG1;
-    stage->ColorArg1 = ARG_TFACTOR;
-    stage->AlphaOp = OP_SELECT_ARG1;
-    stage->AlphaArg1 = ARG_TFACTOR;
+    WriteStage(*stage, OP_SELECT_ARG1, ARG_TFACTOR, KEEP, OP_SELECT_ARG1, ARG_TFACTOR, KEEP);
     AdvanceRecords(state);
     return 1;
 }
@@ -213,13 +191,7 @@ int32_t SOpenGLES2RenderInterface::AddBumpInputStage(IMaterialSource* texture,
         NodeLine("No Stage Left For SBumpOperator! ");
         return 0;
     }
-    SOpenGLES2Sampler* sampler = NextSampler(state);
-    SPixelStageProperty* stage = NextStage(state);
-    if (sampler == nullptr || stage == nullptr ||
-        BindMaterialTexture(*sampler, *stage, texture) == 0 ||
-        ApplyTexCoordInfo(*sampler, state, *stage, info) == 0)
-        return 0;
-    return 1;
+    return BindNextStage(texture, &info) != nullptr ? 1 : 0;
 }
 
 int32_t SOpenGLES2RenderInterface::CompileBumpNode(IMaterialSource* bump)
@@ -246,12 +218,8 @@ int32_t SOpenGLES2RenderInterface::CompileBumpNode(IMaterialSource* bump)
     {
         if (AddBumpInputStage(base, baseInfo, 0) == 0)
             return 0;
-        SPixelStageProperty& stage = key.Stages[key.StageCount];
-        stage.ColorOp = OP_SELECT_ARG1;
-        stage.ColorArg1 = ARG_TEXTURE;
-        stage.AlphaOp = OP_MODULATE;
-        stage.AlphaArg1 = ARG_TEXTURE;
-        stage.AlphaArg2 = ARG_CURRENT;
+        WriteStage(key.Stages[key.StageCount], OP_SELECT_ARG1, ARG_TEXTURE, KEEP, OP_MODULATE,
+                   ARG_TEXTURE, ARG_CURRENT);
         AdvanceRecords(state);
     }
     if (bumpMap != nullptr)
@@ -259,27 +227,16 @@ int32_t SOpenGLES2RenderInterface::CompileBumpNode(IMaterialSource* bump)
         if (AddBumpInputStage(bumpMap, bumpInfo, 1) == 0)
             return 0;
         SPixelStageProperty& stage = key.Stages[key.StageCount];
-        stage.ColorOp = view->GetBumpMode() != 0 ? OP_BUMP_LUMINANCE : OP_BUMP;
-        stage.ColorArg1 = ARG_TEXTURE;
-        stage.ColorArg2 = ARG_CURRENT;
-        stage.AlphaOp = OP_SELECT_ARG1;
-        stage.AlphaArg1 = ARG_CURRENT;
+        WriteStage(stage, view->GetBumpMode() != 0 ? OP_BUMP_LUMINANCE : OP_BUMP, ARG_TEXTURE,
+                   ARG_CURRENT, OP_SELECT_ARG1, ARG_CURRENT, KEEP);
         stage.IsBumpStage = 1;
         state.BumpOffset = view->GetBumpOffset();
         state.BumpScale = view->GetBumpScale();
-        float* m = state.BumpMatrix.m;
         if (view->GetAnimateBump() != 0)
-        {
             SetTurningBumpMatrix(state.BumpMatrix, 9.0f * m_adapter->GetTotalTime(),
                                  view->GetBumpAnimAmount());
-        }
         else if (const float* matrix = view->GetBumpMatrix())
-        {
-            m[0] = matrix[0];
-            m[1] = matrix[1];
-            m[4] = matrix[2];
-            m[5] = matrix[3];
-        }
+            SetBumpMatrix(state.BumpMatrix, matrix);
         AdvanceRecords(state);
     }
     if (env == nullptr)
@@ -287,13 +244,8 @@ int32_t SOpenGLES2RenderInterface::CompileBumpNode(IMaterialSource* bump)
     // The bump stage shifts the coordinates of this stage.
     if (AddBumpInputStage(env, envInfo, 1) == 0)
         return 0;
-    SPixelStageProperty& stage = key.Stages[key.StageCount];
-    stage.ColorOp = base != nullptr ? OP_ADD : OP_SELECT_ARG1;
-    stage.ColorArg1 = ARG_TEXTURE;
-    stage.ColorArg2 = ARG_CURRENT;
-    stage.AlphaOp = OP_MODULATE;
-    stage.AlphaArg1 = ARG_TEXTURE;
-    stage.AlphaArg2 = ARG_CURRENT;
+    WriteStage(key.Stages[key.StageCount], base != nullptr ? OP_ADD : OP_SELECT_ARG1, ARG_TEXTURE,
+               ARG_CURRENT, OP_MODULATE, ARG_TEXTURE, ARG_CURRENT);
     AdvanceRecords(state);
     return 1;
 }
@@ -334,11 +286,8 @@ int32_t SOpenGLES2RenderInterface::CompileBlendNode(IMaterialSource* blend, SFil
 
     SFilterInfo info2;
     IMaterialSource* texture2 = SGetMaterial<SBitmapMaterial>(material2, &info2);
-    SOpenGLES2Sampler* sampler = NextSampler(state);
-    SPixelStageProperty* stage = NextStage(state);
-    if (sampler == nullptr || stage == nullptr ||
-        BindMaterialTexture(*sampler, *stage, texture2) == 0 ||
-        ApplyTexCoordInfo(*sampler, state, *stage, info2) == 0)
+    SPixelStageProperty* stage = BindNextStage(texture2, &info2);
+    if (stage == nullptr)
         return 0;
     WriteBlendColor(*stage, view->GetColorOp(), maskKind);
     const uint32_t alphaOp = view->GetAlphaOp();
@@ -387,10 +336,7 @@ int32_t SOpenGLES2RenderInterface::ApplyBlendMask(IMaterialSource* blend, int32_
         if (BindMaterialTexture(*sampler, *stage, texture) == 0 ||
             ApplyTexCoordInfo(*sampler, state, *stage, maskInfo) == 0)
             return 0;
-        stage->ColorOp = OP_SELECT_ARG1;
-        stage->ColorArg1 = ARG_CURRENT;
-        stage->AlphaOp = OP_SELECT_ARG1;
-        stage->AlphaArg1 = ARG_TEXTURE;
+        WriteStage(*stage, OP_SELECT_ARG1, ARG_CURRENT, KEEP, OP_SELECT_ARG1, ARG_TEXTURE, KEEP);
         AdvanceRecords(state);
         *maskKind = MASK_TEXTURE_ALPHA;
         // The blend stage follows in the next records.

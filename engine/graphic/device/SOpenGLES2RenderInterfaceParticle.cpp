@@ -14,75 +14,34 @@
 #include "engine/graphic/device/SGetMaterial.h"
 #include "engine/graphic/device/SMaterialRenderFields.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
+#include "engine/graphic/device/SReadFields.h"
 #include "engine/graphic/device/SStageCode.h"
 
 namespace
 {
-// The stage arguments and operations these stages use.
-using SStageCode::ARG_CURRENT;
-using SStageCode::ARG_TEXTURE;
-using SStageCode::ARG_TEXTURE_ALPHA_REPLICATE;
-using SStageCode::ARG_TFACTOR;
-using SStageCode::ARG_VERTEX;
-using SStageCode::OP_BLEND_CURRENT_ALPHA;
-using SStageCode::OP_BLEND_VERTEX_ALPHA;
-using SStageCode::OP_BUMP;
-using SStageCode::OP_BUMP_LUMINANCE;
-using SStageCode::OP_MODULATE;
-using SStageCode::OP_MODULATE_2X;
-using SStageCode::OP_SELECT_ARG1;
+using namespace SStageCode;
 
-// A particle's combine code to the colour operation; `other` for the codes without one of
-// their own (modulate for the standard table, add signed for the second frame).
-int32_t CombineOp(uint32_t code, int32_t other)
-{
-    switch (code)
-    {
-    case 2:
-        return 6;
-    case 3:
-        return 7;
-    case 4:
-        return 8;
-    case 5:
-        return 9;
-    case 6:
-        return 3;
-    case 7:
-        return 4;
-    case 8:
-        return 5;
-    default:
-        return other;
-    }
-}
+// The combine codes a particle takes (2 to 8).
+constexpr uint32_t PARTICLE_CODES =
+    CodeBit(2) | CodeBit(3) | CodeBit(4) | CodeBit(5) | CodeBit(6) | CodeBit(7) | CodeBit(8);
+// The add signed operation, the second frame's for the codes without one of their own.
+constexpr int32_t OP_ADD_SIGNED = 7;
 
 int32_t StandardOp(uint32_t code)
 {
-    return CombineOp(code, 3);
+    return CombineOp(code, PARTICLE_CODES, OP_MODULATE);
 }
 
 int32_t TwoFrameOp(uint32_t code)
 {
-    return CombineOp(code, 7);
+    return CombineOp(code, PARTICLE_CODES, OP_ADD_SIGNED);
 }
 
 // The noise particle's vertex-colour combine: the adding codes modulate, except subtract.
 int32_t NoiseOp(uint32_t code)
 {
-    switch (code)
-    {
-    case 2:
-        return 6;
-    case 5:
-        return 9;
-    case 7:
-        return 4;
-    case 8:
-        return 5;
-    default:
-        return 3;
-    }
+    constexpr uint32_t NOISE_CODES = CodeBit(2) | CodeBit(5) | CodeBit(7) | CodeBit(8);
+    return CombineOp(code, NOISE_CODES, OP_MODULATE);
 }
 
 // The frame filter's matrix for a texture of the given size, or null.
@@ -114,11 +73,9 @@ SFilterInfo FrameInfo(const SParticleMaterialFields& particle, IMaterialSource* 
 int32_t SOpenGLES2RenderInterface::CompileParticleMaterial(IMaterialSource* material,
                                                            SFilterInfo* info)
 {
-    IParticleMaterialSource* view = material->AsParticleMaterial();
-    if (view == nullptr)
-        return 0;
     SParticleMaterialFields particle;
-    view->GetFields(&particle);
+    if (SReadFields(material->AsParticleMaterial(), &particle) == 0)
+        return 0;
     SOpenGLES2MaterialState& state = CurrentPass();
     SPreShaderConfig& key = state.ShaderConfig;
     key.PixelClass = SPC_STAGE_COMBINER;
@@ -138,14 +95,7 @@ int32_t SOpenGLES2RenderInterface::CompileParticleMaterial(IMaterialSource* mate
         float bump[4] = {particle.BumpMatrix[0], particle.BumpMatrix[1], particle.BumpMatrix[2],
                          particle.BumpMatrix[3]};
         if (particle.Rotate != 0)
-        {
-            SMatrix4 turning = SMatrix4::IDENTITY;
-            SetTurningBumpMatrix(turning, 9.0f * m_adapter->GetTotalTime(), particle.RotateScale);
-            bump[0] = turning.m[0];
-            bump[1] = turning.m[1];
-            bump[2] = turning.m[4];
-            bump[3] = turning.m[5];
-        }
+            TurningBump(9.0f * m_adapter->GetTotalTime(), particle.RotateScale, bump);
         if (AddDistortionStage(particle, particle.DistortTexture, bump, &frameInfo) == 0)
             return 0;
         if (particle.FrameFilter != nullptr)
@@ -156,17 +106,10 @@ int32_t SOpenGLES2RenderInterface::CompileParticleMaterial(IMaterialSource* mate
     if (AddParticleMainStages(particle, main, info, builtFrameInfo) == 0)
         return 0;
 
-    state.TwoSided = fields.TwoSided;
-    state.AlphaRef = static_cast<uint8_t>(fields.AlphaRef & 0xFF);
-    state.DepthWrite = fields.DepthWrite;
-    state.DepthFunc = DepthFuncOf(fields.DepthFunc);
-    state.AlphaTestEnable = 0;
-    key.PixelFlags &= ~SPF_ALPHA_TEST;
-    if (fields.AlphaBlendOverride != 0)
-    {
-        key.PixelFlags |= SPF_COLOR_MASK;
-        ApplyAlphaBlend(state);
-    }
+    // A particle is never alpha-tested, whatever its fields say.
+    ApplySurfaceStates(state, fields);
+    SetAlphaTest(state, 0);
+    ApplyAlphaBlendOverride(state, fields);
     return 1;
 }
 
@@ -190,10 +133,7 @@ int32_t SOpenGLES2RenderInterface::AddDistortionStage(const SParticleMaterialFie
     stage->IsBumpStage = 1;
     state.BumpOffset = particle.BumpOffset;
     state.BumpScale = particle.BumpScale;
-    state.BumpMatrix.m[0] = bumpMatrix[0];
-    state.BumpMatrix.m[1] = bumpMatrix[1];
-    state.BumpMatrix.m[4] = bumpMatrix[2];
-    state.BumpMatrix.m[5] = bumpMatrix[3];
+    SetBumpMatrix(state.BumpMatrix, bumpMatrix);
     AdvanceRecords(state);
     return 1;
 }
@@ -335,11 +275,9 @@ int32_t SOpenGLES2RenderInterface::CompileNoiseParticleKind(IMaterialSource* mat
 
 int32_t SOpenGLES2RenderInterface::CompileNoiseParticleMaterial(IMaterialSource* material)
 {
-    INoiseParticleMaterialSource* view = material->AsNoiseParticleMaterial();
-    if (view == nullptr)
-        return 0;
     SNoiseParticleMaterialFields noise;
-    view->GetFields(&noise);
+    if (SReadFields(material->AsNoiseParticleMaterial(), &noise) == 0)
+        return 0;
     SOpenGLES2MaterialState& state = CurrentPass();
     SPreShaderConfig& key = state.ShaderConfig;
     SPixelStageProperty* stage = nullptr;
@@ -385,20 +323,8 @@ int32_t SOpenGLES2RenderInterface::CompileNoiseParticleMaterial(IMaterialSource*
 
     SMaterialRenderFields fields;
     material->GetRenderFields(&fields);
-    state.TwoSided = fields.TwoSided;
-    state.AlphaRef = static_cast<uint8_t>(fields.AlphaRef & 0xFF);
-    state.AlphaTestEnable = fields.AlphaTest;
-    if (fields.AlphaTest != 0)
-        key.PixelFlags |= SPF_ALPHA_TEST;
-    else
-        key.PixelFlags &= ~SPF_ALPHA_TEST;
-    state.DepthWrite = fields.DepthWrite;
-    state.DepthFunc = DepthFuncOf(fields.DepthFunc);
-    if (fields.AlphaBlendOverride != 0)
-    {
-        key.PixelFlags |= SPF_COLOR_MASK;
-        ApplyAlphaBlend(state);
-    }
+    ApplySurfaceStates(state, fields);
+    ApplyAlphaBlendOverride(state, fields);
     m_noiseDistortionPower = noise.DistortionPower;
     for (int32_t i = 0; i < 4; ++i)
         m_noiseHeightPower[i] = noise.HeightPower[i];

@@ -23,40 +23,19 @@
 #include "engine/graphic/device/SMaterialRenderFields.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/device/SOpenGLES2Texture.h"
+#include "engine/graphic/device/SReadFields.h"
 #include "engine/graphic/device/SStageCode.h"
 
 namespace
 {
-// The stage arguments and operations these stages use.
-using SStageCode::ARG_CURRENT;
-using SStageCode::ARG_TEXTURE;
-using SStageCode::ARG_TFACTOR;
-using SStageCode::OP_MODULATE;
-using SStageCode::OP_SELECT_ARG1;
-using SStageCode::OP_SELECT_ARG2;
+using namespace SStageCode;
 
-constexpr float RADIANS_PER_DEGREE = 0.017453292f;
-
-// A projector's combine code to the stage operation; other codes (6 among them) modulate.
+// A projector's combine code to the stage operation; other codes modulate.
 int32_t ProjectorOp(uint32_t code)
 {
-    switch (code)
-    {
-    case 2:
-        return 6;
-    case 3:
-        return 7;
-    case 4:
-        return 8;
-    case 5:
-        return 9;
-    case 7:
-        return 4;
-    case 8:
-        return 5;
-    default:
-        return 3;
-    }
+    constexpr uint32_t PROJECTOR_CODES =
+        CodeBit(2) | CodeBit(3) | CodeBit(4) | CodeBit(5) | CodeBit(7) | CodeBit(8);
+    return CombineOp(code, PROJECTOR_CODES, OP_MODULATE);
 }
 
 // The projector's colour as 0xAARRGGBB, each component times 255 and truncated.
@@ -79,16 +58,8 @@ SMatrix4 ProjectedShift(float d)
 // The projection matrix, turned by `degrees` about the centre of the projected image.
 SMatrix4 TurnedProjection(const SMatrix4& projection, float degrees)
 {
-    float sine = 0.0f;
-    float cosine = 1.0f;
-    SFastSinCos(degrees * RADIANS_PER_DEGREE, &sine, &cosine);
-    SMatrix4 turn = SMatrix4::IDENTITY;
-    turn.m[0] = cosine;
-    turn.m[1] = sine;
-    turn.m[4] = -sine;
-    turn.m[5] = cosine;
     SMatrix4 result = SMatrixMultiply(projection, ProjectedShift(-0.5f));
-    result = SMatrixMultiply(result, turn);
+    result = SMatrixMultiply(result, SMatrixTurnZ(degrees));
     return SMatrixMultiply(result, ProjectedShift(0.5f));
 }
 
@@ -117,17 +88,23 @@ int32_t SOpenGLES2RenderInterface::AddSourceStage(IMaterialSource* material)
     return 1;
 }
 
+int32_t SOpenGLES2RenderInterface::AddSourceStages(IMaterialSource* first, IMaterialSource* second)
+{
+    return first != nullptr && second != nullptr && AddSourceStage(first) != 0 &&
+                   AddSourceStage(second) != 0
+               ? 1
+               : 0;
+}
+
 // ---- The projector ----
 
 int32_t SOpenGLES2RenderInterface::CompileProjectMaterial(IMaterialSource* material,
                                                           SFilterInfo* info)
 {
     (void)info;
-    IProjectMaterialSource* view = material->AsProjectMaterial();
-    if (view == nullptr)
-        return 0;
     SProjectMaterialFields projector;
-    view->GetFields(&projector);
+    if (SReadFields(material->AsProjectMaterial(), &projector) == 0)
+        return 0;
     return projector.ProjectedTexture != 0 ? CompileProjectedTexture(material)
                                            : CompileProjectCascade(material);
 }
@@ -147,14 +124,8 @@ int32_t SOpenGLES2RenderInterface::CompileProjectedTexture(IMaterialSource* mate
     // A texture that cannot be had now leaves its unit disabled; the pass still draws.
     sampler->Texture = GetMaterialTexture(ResolveRenderSource(projector.Material));
     state.AutoCoordMatrix = SMatrixMultiply(m_currentSnapshot->World, projector.ProjMatrix);
-    const int32_t bit = AllocTexMatrixBit(key);
-    if (bit == 0)
+    if (SetProjectedCoords(key, *stage, *sampler) == 0)
         return 0;
-    stage->TexCoordSource = bit;
-    key.AutoCoordTarget = bit;
-    key.AutoCoordMode = 5;
-    key.AutoCoordProjected = 1;
-    key.AutoCoordDivideW = sampler->Texture != nullptr && sampler->Texture->IsCubeMap() != 0;
     // The draw binds a stage's texture to the program's sampler only when the stage says it
     // has one; without this the program samples an empty unit (opaque black).
     stage->HasTexture = sampler->Texture != nullptr ? 1 : 0;
@@ -195,22 +166,17 @@ int32_t SOpenGLES2RenderInterface::CompileProjectCascade(IMaterialSource* materi
         SPixelStageProperty* stage = BindNextStage(projector.Material, &projected);
         if (stage == nullptr)
             return 0;
-        stage->AlphaArg1 = ARG_TEXTURE;
         if (projector.UseColor != 0)
         {
-            stage->AlphaArg2 = ARG_TFACTOR;
-            stage->ColorArg1 = ARG_TEXTURE;
-            stage->ColorArg2 = ARG_TFACTOR;
+            WriteStage(*stage, ProjectorOp(projector.ColorCombine), ARG_TEXTURE, ARG_TFACTOR,
+                       ProjectorOp(projector.AlphaCombine), ARG_TEXTURE, ARG_TFACTOR);
             key.PixelFlags |= SPF_TFACTOR_IN_STAGES;
             state.TFactor = color;
-            stage->ColorOp = ProjectorOp(projector.ColorCombine);
-            stage->AlphaOp = ProjectorOp(projector.AlphaCombine);
         }
         else
         {
-            stage->ColorOp = OP_SELECT_ARG1;
-            stage->ColorArg1 = ARG_TEXTURE;
-            stage->AlphaOp = OP_SELECT_ARG1;
+            WriteStage(*stage, OP_SELECT_ARG1, ARG_TEXTURE, KEEP, OP_SELECT_ARG1, ARG_TEXTURE,
+                       KEEP);
         }
         AdvanceRecords(state);
     }
@@ -254,11 +220,7 @@ int32_t SOpenGLES2RenderInterface::CompileProjectCascade(IMaterialSource* materi
     state.DepthFunc = GL_LEQUAL;
     state.DepthWrite = 0;
     state.AlphaRef = static_cast<uint8_t>(laid.AlphaRef & 0xFF);
-    state.AlphaTestEnable = laid.AlphaTest;
-    if (laid.AlphaTest != 0)
-        key.PixelFlags |= SPF_ALPHA_TEST;
-    else
-        key.PixelFlags &= ~SPF_ALPHA_TEST;
+    SetAlphaTest(state, laid.AlphaTest);
     return 1;
 }
 
@@ -268,12 +230,9 @@ int32_t SOpenGLES2RenderInterface::CompileMotionBlurMaterial(IMaterialSource* ma
                                                              SFilterInfo* info)
 {
     (void)info;
-    IMotionBlurMaterialSource* view = material->AsMotionBlurMaterial();
-    if (view == nullptr)
-        return 0;
     SMotionBlurMaterialFields blur;
-    view->GetFields(&blur);
-    if (AddSourceStage(blur.Source) == 0)
+    if (SReadFields(material->AsMotionBlurMaterial(), &blur) == 0 ||
+        AddSourceStage(blur.Source) == 0)
         return 0;
     SOpenGLES2MaterialState& state = CurrentPass();
     state.ShaderConfig.PixelClass = SPC_RADIAL_BLUR;
@@ -287,12 +246,8 @@ int32_t SOpenGLES2RenderInterface::CompileBloomPreMaterial(IMaterialSource* mate
                                                            SFilterInfo* info)
 {
     (void)info;
-    IBloomPreMaterialSource* view = material->AsBloomPreMaterial();
-    if (view == nullptr)
-        return 0;
     SBloomPreMaterialFields bloom;
-    view->GetFields(&bloom);
-    if (bloom.Source == nullptr)
+    if (SReadFields(material->AsBloomPreMaterial(), &bloom) == 0 || bloom.Source == nullptr)
         return 0;
     SOpenGLES2MaterialState& state = CurrentPass();
     FullScreenDepth(state);
@@ -307,12 +262,9 @@ int32_t SOpenGLES2RenderInterface::CompileGaussBlurMaterial(IMaterialSource* mat
                                                             SFilterInfo* info)
 {
     (void)info;
-    IGaussBlurMaterialSource* view = material->AsGaussBlurMaterial();
-    if (view == nullptr)
-        return 0;
     SGaussBlurMaterialFields blur;
-    view->GetFields(&blur);
-    if (blur.Source == nullptr || AddSourceStage(blur.Source) == 0)
+    if (SReadFields(material->AsGaussBlurMaterial(), &blur) == 0 || blur.Source == nullptr ||
+        AddSourceStage(blur.Source) == 0)
         return 0;
     SOpenGLES2MaterialState& state = CurrentPass();
     state.ShaderConfig.PixelClass = blur.Vertical != 0 ? SPC_BLUR_V : SPC_BLUR_H;
@@ -330,15 +282,11 @@ int32_t SOpenGLES2RenderInterface::CompileBloomPostRenderMaterial(IMaterialSourc
                                                                   SFilterInfo* info)
 {
     (void)info;
-    IBloomPostRenderMaterialSource* view = material->AsBloomPostRenderMaterial();
-    if (view == nullptr)
-        return 0;
     SBloomPostRenderMaterialFields bloom;
-    view->GetFields(&bloom);
     // The combine's program samples the bloom image at unit 0 and the scene at unit 1: bound
     // the other way round, the frame would show the blurred bright pass in the scene's place.
-    if (bloom.Scene == nullptr || bloom.Bloom == nullptr || AddSourceStage(bloom.Bloom) == 0 ||
-        AddSourceStage(bloom.Scene) == 0)
+    if (SReadFields(material->AsBloomPostRenderMaterial(), &bloom) == 0 ||
+        AddSourceStages(bloom.Bloom, bloom.Scene) == 0)
         return 0;
     SOpenGLES2MaterialState& state = CurrentPass();
     state.ShaderConfig.PixelClass = SPC_BLOOM_COMBINE;
@@ -354,13 +302,9 @@ int32_t SOpenGLES2RenderInterface::CompileDepthOfFieldMaterial(IMaterialSource* 
                                                                SFilterInfo* info)
 {
     (void)info;
-    IDepthOfFieldMaterialSource* view = material->AsDepthOfFieldMaterial();
-    if (view == nullptr)
-        return 0;
     SDepthOfFieldMaterialFields dof;
-    view->GetFields(&dof);
-    if (dof.Scene == nullptr || dof.Blurred == nullptr || AddSourceStage(dof.Scene) == 0 ||
-        AddSourceStage(dof.Blurred) == 0)
+    if (SReadFields(material->AsDepthOfFieldMaterial(), &dof) == 0 ||
+        AddSourceStages(dof.Scene, dof.Blurred) == 0)
         return 0;
     SOpenGLES2MaterialState& state = CurrentPass();
     state.ShaderConfig.PixelClass = SPC_DEPTH_OF_FIELD;
@@ -372,10 +316,7 @@ int32_t SOpenGLES2RenderInterface::CompileDepthOfFieldMaterial(IMaterialSource* 
     for (int32_t i = 0; i < 12; ++i)
         for (int32_t j = 0; j < 4; ++j)
             state.DofCoCFilter[i][j] = dof.CoCFilter[i][j];
-    state.BlendSrc = GL_ONE;
-    state.BlendDst = GL_ZERO;
-    state.BlendEnable = 0;
-    state.FogColorOverride = 0;
+    ApplyOpaqueBlend(state);
     state.DepthWrite = 0;
     state.AlphaTestEnable = 0;
     return 1;
@@ -385,13 +326,9 @@ int32_t SOpenGLES2RenderInterface::CompileMotionBlurFadeMaterial(IMaterialSource
                                                                  SFilterInfo* info)
 {
     (void)info;
-    IMotionBlurFadeMaterialSource* view = material->AsMotionBlurFadeMaterial();
-    if (view == nullptr)
-        return 0;
     SMotionBlurFadeMaterialFields fade;
-    view->GetFields(&fade);
-    if (fade.Current == nullptr || fade.Previous == nullptr || AddSourceStage(fade.Current) == 0 ||
-        AddSourceStage(fade.Previous) == 0)
+    if (SReadFields(material->AsMotionBlurFadeMaterial(), &fade) == 0 ||
+        AddSourceStages(fade.Current, fade.Previous) == 0)
         return 0;
     SOpenGLES2MaterialState& state = CurrentPass();
     state.ShaderConfig.PixelClass = SPC_BLUR_FADE;
@@ -403,12 +340,9 @@ int32_t SOpenGLES2RenderInterface::CompileMotionBlurFadeMaterial(IMaterialSource
 
 int32_t SOpenGLES2RenderInterface::CompileFadeMaterial(IMaterialSource* material, SFilterInfo* info)
 {
-    IFadeMaterialSource* view = material->AsFadeMaterial();
-    if (view == nullptr)
-        return 0;
     SFadeMaterialFields fade;
-    view->GetFields(&fade);
-    if (CompileByKind(fade.Base, info, WRAP_FINAL | WRAP_PARTICLE | WRAP_NORMAL_MAP) == 0)
+    if (SReadFields(material->AsFadeMaterial(), &fade) == 0 ||
+        CompileByKind(fade.Base, info, WRAP_FINAL | WRAP_PARTICLE | WRAP_NORMAL_MAP) == 0)
         return 0;
     SOpenGLES2MaterialState& state = CurrentPass();
     SPreShaderConfig& key = state.ShaderConfig;
@@ -447,17 +381,12 @@ int32_t SOpenGLES2RenderInterface::CompileDistortMaterial(IMaterialSource* mater
                                                           SFilterInfo* info)
 {
     (void)info;
-    IDistortMaterialSource* view = material->AsDistortMaterial();
-    if (view == nullptr)
-        return 0;
     SDistortMaterialFields distort;
-    view->GetFields(&distort);
-    IParticleMaterialSource* particleView =
-        distort.Particle != nullptr ? distort.Particle->AsParticleMaterial() : nullptr;
-    if (particleView == nullptr || distort.Scene == nullptr)
-        return 0;
     SParticleMaterialFields particle;
-    particleView->GetFields(&particle);
+    if (SReadFields(material->AsDistortMaterial(), &distort) == 0 || distort.Particle == nullptr ||
+        distort.Scene == nullptr ||
+        SReadFields(distort.Particle->AsParticleMaterial(), &particle) == 0)
+        return 0;
     SOpenGLES2MaterialState& state = CurrentPass();
     SPreShaderConfig& key = state.ShaderConfig;
     key.PixelClass = SPC_STAGE_COMBINER;
@@ -469,12 +398,7 @@ int32_t SOpenGLES2RenderInterface::CompileDistortMaterial(IMaterialSource* mater
         if (particle.Rotate != 0)
         {
             const float time = m_adapter->GetTotalTime();
-            SMatrix4 turning = SMatrix4::IDENTITY;
-            SetTurningBumpMatrix(turning, 9.0f * time * time, particle.RotateScale);
-            bump[0] = turning.m[0];
-            bump[1] = turning.m[1];
-            bump[2] = turning.m[4];
-            bump[3] = turning.m[5];
+            TurningBump(9.0f * time * time, particle.RotateScale, bump);
         }
         SFilterInfo frameInfo;
         if (AddDistortionStage(particle, particle.DistortTexture, bump, &frameInfo) == 0)
@@ -500,15 +424,9 @@ int32_t SOpenGLES2RenderInterface::CompileDistortMaterial(IMaterialSource* mater
     if (sampler == nullptr || stage == nullptr)
         return 0;
     state.AutoCoordMatrix = SMatrixMultiply(SMatrixMultiply(top.World, top.View), screen);
-    const int32_t bit = AllocTexMatrixBit(key);
-    if (bit == 0)
-        return 0;
-    stage->TexCoordSource = bit;
-    key.AutoCoordTarget = bit;
-    key.AutoCoordMode = 5;
-    key.AutoCoordProjected = 1;
     sampler->Texture = GetMaterialTexture(distort.Scene);
-    key.AutoCoordDivideW = sampler->Texture != nullptr && sampler->Texture->IsCubeMap() != 0;
+    if (SetProjectedCoords(key, *stage, *sampler) == 0)
+        return 0;
     WriteStage(*stage, OP_SELECT_ARG1, ARG_TEXTURE, KEEP, OP_SELECT_ARG1, ARG_TEXTURE, KEEP);
     stage->HasTexture = 1;
     ++state.TextureUnitsUsed;
@@ -522,9 +440,7 @@ int32_t SOpenGLES2RenderInterface::CompileDistortMaterial(IMaterialSource* mater
     }
     else
     {
-        state.BlendSrc = GL_ONE;
-        state.BlendDst = GL_ZERO;
-        state.BlendEnable = 0;
+        ApplyOpaqueBlend(state);
     }
     state.FogColorOverride = 0;
     state.DepthWrite = 0;

@@ -24,57 +24,29 @@
 #include "engine/graphic/device/SMaterialRenderFields.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/device/SOpenGLES2Texture.h"
+#include "engine/graphic/device/SReadFields.h"
 #include "engine/graphic/device/SStageCode.h"
 
 namespace
 {
 using RI = SOpenGLES2RenderInterface;
 
-// The stage arguments and operations these stages use.
-using SStageCode::ARG_CURRENT;
-using SStageCode::ARG_TEMP;
-using SStageCode::ARG_TEXTURE;
-using SStageCode::ARG_TFACTOR;
-using SStageCode::OP_BUMP;
-using SStageCode::OP_MODULATE;
-using SStageCode::OP_SELECT_ARG1;
+using namespace SStageCode;
 
-// Degrees to radians.
-constexpr float DEGREES = 0.017453292f;
+// The combine codes water takes for its ground; other codes modulate.
+constexpr uint32_t WATER_BASE_CODES = CodeBit(2) | CodeBit(7) | CodeBit(8);
 
 // A water material's combine code to the stage's colour operation; 11 blends by the TFactor
 // alpha.
 int32_t WaterOp(uint32_t code)
 {
-    switch (code)
-    {
-    case 2:
-        return 6;
-    case 7:
-        return 4;
-    case 8:
-        return 5;
-    case 11:
-        return 13;
-    default:
-        return 3;
-    }
+    return CombineOp(code, WATER_BASE_CODES | CodeBit(11), OP_MODULATE);
 }
 
 // How the ground under full-mode water joins it.
 int32_t WaterBaseOp(uint32_t code)
 {
-    switch (code)
-    {
-    case 2:
-        return 6;
-    case 7:
-        return 4;
-    case 8:
-        return 5;
-    default:
-        return 3;
-    }
+    return CombineOp(code, WATER_BASE_CODES, OP_MODULATE);
 }
 
 // Texture coordinates scaled by (u, v) and turned by `degrees` about the third axis.
@@ -85,15 +57,7 @@ SMatrix4 LayerMatrix(float scaleU, float scaleV, float degrees)
     scale.m[5] = scaleV;
     if (degrees == 0.0f)
         return scale;
-    float sine = 0.0f;
-    float cosine = 1.0f;
-    SFastSinCos(degrees * DEGREES, &sine, &cosine);
-    SMatrix4 turn = SMatrix4::IDENTITY;
-    turn.m[0] = cosine;
-    turn.m[1] = sine;
-    turn.m[4] = -sine;
-    turn.m[5] = cosine;
-    return SMatrixMultiply(scale, turn);
+    return SMatrixMultiply(scale, SMatrixTurnZ(degrees));
 }
 
 int32_t IsBitmap(IMaterialSource* material)
@@ -119,10 +83,10 @@ IMaterialSource* ShadowFinal(IMaterialSource* source)
     using namespace SMaterialKind;
     if (Is<SFinalMaterial>(source) != 0)
         return source;
-    if (Is<SNormalMapMaterial>(source) == 0 || source->AsNormalMapMaterial() == nullptr)
-        return nullptr;
     SNormalMapMaterialFields normalMap;
-    source->AsNormalMapMaterial()->GetFields(&normalMap);
+    if (Is<SNormalMapMaterial>(source) == 0 ||
+        SReadFields(source->AsNormalMapMaterial(), &normalMap) == 0)
+        return nullptr;
     return Is<SFinalMaterial>(normalMap.Base) != 0 ? normalMap.Base : nullptr;
 }
 
@@ -192,16 +156,9 @@ int32_t SOpenGLES2RenderInterface::CompileTerrainMaterial(IMaterialSource* mater
     SOpenGLES2MaterialState& state = CurrentPass();
     SPreShaderConfig& key = state.ShaderConfig;
     if (terrain->GetOpaque() != 0)
-    {
-        state.BlendEnable = 0;
-        state.BlendSrc = GL_ONE;
-        state.BlendDst = GL_ZERO;
-        state.FogColorOverride = 0;
-    }
+        ApplyOpaqueBlend(state);
     else
-    {
         ApplyAdditiveBlend(state);
-    }
     state.TwoSided = 0;
     state.DepthWrite = 1;
 
@@ -262,11 +219,10 @@ int32_t SOpenGLES2RenderInterface::AddTerrainLayer(IMaterialSource* texture, IMa
 int32_t SOpenGLES2RenderInterface::CompileFluidMaterial(IMaterialSource* material,
                                                         SFilterInfo* info)
 {
-    IFluidMaterialSource* view = material->AsFluidMaterial();
-    if (SMaterialKind::Is<SMaterialKind::SFluidMaterial>(material) == 0 || view == nullptr)
-        return 0;
     SFluidMaterialFields fluid;
-    view->GetFields(&fluid);
+    if (SMaterialKind::Is<SMaterialKind::SFluidMaterial>(material) == 0 ||
+        SReadFields(material->AsFluidMaterial(), &fluid) == 0)
+        return 0;
     SOpenGLES2MaterialState& state = CurrentPass();
     state.ShaderConfig.PixelClass = SPC_STAGE_COMBINER;
     const int32_t result =
@@ -275,11 +231,7 @@ int32_t SOpenGLES2RenderInterface::CompileFluidMaterial(IMaterialSource* materia
         return 0;
     SMaterialRenderFields fields;
     material->GetRenderFields(&fields);
-    if (fields.AlphaBlendOverride != 0)
-    {
-        state.ShaderConfig.PixelFlags |= SPF_COLOR_MASK;
-        ApplyAlphaBlend(state);
-    }
+    ApplyAlphaBlendOverride(state, fields);
     state.AlphaTestEnable = 1;
     state.DepthWrite = fluid.DepthWrite;
     state.DepthFunc = GL_LEQUAL;
@@ -301,11 +253,9 @@ int32_t SOpenGLES2RenderInterface::CompileSimpleFluid(IMaterialSource* material,
         return 0;
     if (fluid.Surface == nullptr)
         return 1;
-    SPixelStageProperty* stage = BindNextStage(fluid.Surface, nullptr);
+    SPixelStageProperty* stage = BindFluidSurface(fluid.Surface);
     if (stage == nullptr)
         return 0;
-    WriteStage(*stage, OP_SELECT_ARG1, ARG_CURRENT, KEEP, OP_MODULATE, ARG_CURRENT, ARG_TEXTURE);
-    stage->TexCoordSource = 1;
     if (fluid.UseTFactor != 0)
     {
         stage->ColorArg2 = ARG_TFACTOR;
@@ -334,18 +284,12 @@ int32_t SOpenGLES2RenderInterface::CompileFullFluid(IMaterialSource* material)
         stage->IsBumpStage = 1;
         state.BumpOffset = fluid.BumpOffset;
         state.BumpScale = fluid.BumpScale;
+        static constexpr float UNTURNED[4] = {1.0f, 0.0f, 0.0f, 1.0f};
         if (fluid.Rotate != 0)
-        {
             SetTurningBumpMatrix(state.BumpMatrix, fluid.Time * fluid.RotateSpeed,
                                  fluid.RotateScale);
-        }
         else
-        {
-            state.BumpMatrix.m[0] = 1.0f;
-            state.BumpMatrix.m[1] = 0.0f;
-            state.BumpMatrix.m[4] = 0.0f;
-            state.BumpMatrix.m[5] = 1.0f;
-        }
+            SetBumpMatrix(state.BumpMatrix, UNTURNED);
         AdvanceRecords(state);
     }
     if (fluid.Reflection != nullptr && AddFluidReflection(material) == 0)
@@ -369,21 +313,27 @@ int32_t SOpenGLES2RenderInterface::CompileFullFluid(IMaterialSource* material)
     SFilterInfo surfaceInfo;
     if (IMaterialSource* surface = WaterTexture(fluid.Surface, &surfaceInfo))
     {
-        SPixelStageProperty* stage = BindNextStage(surface, nullptr);
-        if (stage == nullptr)
+        if (BindFluidSurface(surface) == nullptr)
             return 0;
-        WriteStage(*stage, OP_SELECT_ARG1, ARG_CURRENT, KEEP, OP_MODULATE, ARG_CURRENT,
-                   ARG_TEXTURE);
-        stage->TexCoordSource = 1;
         AdvanceRecords(state);
     }
     state.DepthWrite = 0;
     state.TwoSided = 0;
-    state.AlphaTestEnable = 0;
-    key.PixelFlags &= ~SPF_ALPHA_TEST;
+    SetAlphaTest(state, 0);
     state.AlphaRef = 0;
     ApplyAlphaBlend(state);
     return 1;
+}
+
+SPixelStageProperty* SOpenGLES2RenderInterface::BindFluidSurface(IMaterialSource* surface)
+{
+    SPixelStageProperty* stage = BindNextStage(surface, nullptr);
+    if (stage == nullptr)
+        return nullptr;
+    // The colour so far, with the surface's alpha laid over it, at the second coordinates.
+    WriteStage(*stage, OP_SELECT_ARG1, ARG_CURRENT, KEEP, OP_MODULATE, ARG_CURRENT, ARG_TEXTURE);
+    stage->TexCoordSource = 1;
+    return stage;
 }
 
 int32_t SOpenGLES2RenderInterface::AddFluidReflection(IMaterialSource* material)
@@ -398,14 +348,8 @@ int32_t SOpenGLES2RenderInterface::AddFluidReflection(IMaterialSource* material)
         return 0;
     // The reflection is sampled at the projected position, not bound as a material texture.
     sampler->Texture = GetMaterialTexture(ResolveRenderSource(fluid.Reflection));
-    const int32_t bit = AllocTexMatrixBit(key);
-    if (bit == 0)
+    if (SetProjectedCoords(key, *stage, *sampler) == 0)
         return 0;
-    stage->TexCoordSource = bit;
-    key.AutoCoordTarget = bit;
-    key.AutoCoordMode = 5;
-    key.AutoCoordProjected = 1;
-    key.AutoCoordDivideW = sampler->Texture != nullptr && sampler->Texture->IsCubeMap() != 0;
     state.AutoCoordMatrix = SMatrixMultiply(m_currentSnapshot->World, fluid.ReflectionMatrix);
     WriteStage(*stage, OP_SELECT_ARG1, ARG_TEXTURE, KEEP, OP_SELECT_ARG1, ARG_TEXTURE, KEEP);
     stage->HasTexture = 1;
@@ -426,12 +370,9 @@ int32_t SOpenGLES2RenderInterface::AddFluidReflection(IMaterialSource* material)
 int32_t SOpenGLES2RenderInterface::CompileCorrosionMaterial(IMaterialSource* material,
                                                             SFilterInfo* info)
 {
-    ICorrosionMaterialSource* view = material->AsCorrosionMaterial();
-    if (view == nullptr)
-        return 0;
     SCorrosionMaterialFields corrosion;
-    view->GetFields(&corrosion);
-    if (corrosion.Base == nullptr || IsBitmap(corrosion.NoiseTexture) == 0)
+    if (SReadFields(material->AsCorrosionMaterial(), &corrosion) == 0 ||
+        corrosion.Base == nullptr || IsBitmap(corrosion.NoiseTexture) == 0)
         return 0;
     if (CompileByKind(corrosion.Base, info, WRAP_FINAL | WRAP_PARTICLE) == 0)
         return 0;
@@ -505,12 +446,9 @@ int32_t SOpenGLES2RenderInterface::CompileCorrosionMaterial(IMaterialSource* mat
 int32_t SOpenGLES2RenderInterface::CompileCorrosionParticleMaterial(IMaterialSource* material,
                                                                     SFilterInfo* info)
 {
-    ICorrosionParticleMaterialSource* view = material->AsCorrosionParticleMaterial();
-    if (view == nullptr)
-        return 0;
     SCorrosionParticleMaterialFields particle;
-    view->GetFields(&particle);
-    if (particle.NoiseTexture == nullptr)
+    if (SReadFields(material->AsCorrosionParticleMaterial(), &particle) == 0 ||
+        particle.NoiseTexture == nullptr)
         return 0;
     // The particle dissolves as a corrosion material over itself, which compiles it as the
     // particle it also is.
@@ -559,12 +497,9 @@ int32_t SOpenGLES2RenderInterface::AddSamplerOnly(IMaterialSource* material, int
 int32_t SOpenGLES2RenderInterface::CompileNormalMapMaterial(IMaterialSource* material,
                                                             SFilterInfo* info)
 {
-    INormalMapMaterialSource* view = material->AsNormalMapMaterial();
-    if (view == nullptr)
-        return 0;
     SNormalMapMaterialFields normalMap;
-    view->GetFields(&normalMap);
-    if (normalMap.Base == nullptr || normalMap.NormalMap == nullptr)
+    if (SReadFields(material->AsNormalMapMaterial(), &normalMap) == 0 ||
+        normalMap.Base == nullptr || normalMap.NormalMap == nullptr)
         return 0;
     // The maps are added whatever the base's compile gave; its result is the compile's.
     const int32_t result = SMaterialKind::Is<SMaterialKind::SFinalMaterial>(normalMap.Base) != 0
@@ -594,11 +529,9 @@ int32_t SOpenGLES2RenderInterface::CompileNormalMapMaterial(IMaterialSource* mat
 
 int32_t SOpenGLES2RenderInterface::CompileEdgeMaterial(IMaterialSource* material, SFilterInfo* info)
 {
-    IEdgeMaterialSource* view = material->AsEdgeMaterial();
-    if (view == nullptr)
-        return 0;
     SEdgeMaterialFields edge;
-    view->GetFields(&edge);
+    if (SReadFields(material->AsEdgeMaterial(), &edge) == 0)
+        return 0;
     SOpenGLES2MaterialState& state = CurrentPass();
     state.ShaderConfig.PixelFlags |= SPF_EDGE_COLOR;
     state.EdgeColor = edge.EdgeColor;
@@ -617,11 +550,9 @@ int32_t SOpenGLES2RenderInterface::CompileZPassMaterial(IMaterialSource* materia
                                                         SFilterInfo* info)
 {
     (void)info;
-    IZPassMaterialSource* view = material->AsZPassMaterial();
-    if (view == nullptr)
-        return 0;
     SZPassMaterialFields zpass;
-    view->GetFields(&zpass);
+    if (SReadFields(material->AsZPassMaterial(), &zpass) == 0)
+        return 0;
     const SMaterialRenderFields source = FieldsOf(zpass.Source);
     // An alpha-tested source keeps its holes: its texture is sampled for the test.
     SFilterInfo textureInfo;
@@ -659,23 +590,18 @@ int32_t SOpenGLES2RenderInterface::CompileShadowMaterial(IMaterialSource* materi
                                                          SFilterInfo* info)
 {
     (void)info;
-    IShadowMaterialSource* view = material->AsShadowMaterial();
-    if (view == nullptr)
-        return 0;
     SShadowMaterialFields shadow;
-    view->GetFields(&shadow);
+    if (SReadFields(material->AsShadowMaterial(), &shadow) == 0)
+        return 0;
     CurrentPass().ShaderConfig.PixelFlags |= SPF_UNUSED_10;
     if (IMaterialSource* final = ShadowFinal(shadow.Source))
         return CompileFinalShadow(final, shadow.ShadowColor);
 
     IMaterialSource* source = shadow.Source;
+    SNormalMapMaterialFields normalMap;
     if (SMaterialKind::Is<SMaterialKind::SNormalMapMaterial>(source) != 0 &&
-        source->AsNormalMapMaterial() != nullptr)
-    {
-        SNormalMapMaterialFields normalMap;
-        source->AsNormalMapMaterial()->GetFields(&normalMap);
+        SReadFields(source->AsNormalMapMaterial(), &normalMap) != 0)
         source = normalMap.Base;
-    }
     SFilterInfo textureInfo;
     IMaterialSource* texture = SGetMaterial<SMaterialKind::STexture>(source, &textureInfo);
     const SMaterialRenderFields fields = FieldsOf(texture);
@@ -745,16 +671,8 @@ int32_t SOpenGLES2RenderInterface::CompileTextureShadow(IMaterialSource* texture
     const SMaterialRenderFields fields = FieldsOf(texture);
     state.TwoSided = 1;
     state.DepthWrite = fields.DepthWrite;
-    state.AlphaTestEnable = fields.AlphaTest;
-    if (fields.AlphaTest != 0)
-    {
-        key.PixelFlags |= SPF_ALPHA_TEST | SPF_TFACTOR_IN_STAGES;
-    }
-    else
-    {
-        key.PixelFlags &= ~SPF_ALPHA_TEST;
-        key.PixelFlags |= SPF_TFACTOR_IN_STAGES;
-    }
+    SetAlphaTest(state, fields.AlphaTest);
+    key.PixelFlags |= SPF_TFACTOR_IN_STAGES;
     state.AlphaRef = static_cast<uint8_t>(fields.AlphaRef & 0xFF);
     state.DepthFunc = GL_ALWAYS;
     ApplyAdditiveBlend(state);

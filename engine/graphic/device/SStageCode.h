@@ -32,4 +32,20 @@ constexpr int32_t OP_ADD_BY_CURRENT_ALPHA = 18;
 constexpr int32_t OP_ADD_BY_OWN_ALPHA = 19;
 constexpr int32_t OP_BUMP_LUMINANCE = 20;
 constexpr int32_t OP_BUMP = 21;
+
+// The bit of a material's combine code in a set of codes a kind accepts.
+constexpr uint32_t CodeBit(uint32_t code)
+{
+    return 1u << code;
+}
+
+// The stage operation a material's combine code names, when the code is in `accepted` (bits
+// of CodeBit); any other code gives `other`. The kinds agree on what each code means and
+// differ only in the codes they take.
+constexpr int32_t CombineOp(uint32_t code, uint32_t accepted, int32_t other)
+{
+    constexpr uint32_t CODE_COUNT = 12;
+    constexpr int32_t OPS[CODE_COUNT] = {0, 0, 6, 7, 8, 9, 3, 4, 5, 0, 0, 13};
+    return code < CODE_COUNT && (accepted & CodeBit(code)) != 0 ? OPS[code] : other;
+}
 } // namespace SStageCode

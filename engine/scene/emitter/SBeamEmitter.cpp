@@ -8,10 +8,10 @@
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
 #include "engine/scene/effect/SEffect.h"
+#include "engine/scene/emitter/SRibbonStrip.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"
 #include "engine/scene/particle/SParticleDraw.h"
-#include "engine/scene/particle/SParticleIndexPatterns.h"
 #include "engine/scene/particle/SParticleMath.h"
 #include "engine/scene/particle/SParticleRandom.h"
 #include "engine/scene/particle/SParticleVertex.h"
@@ -631,12 +631,6 @@ void SBeamEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewport* vie
             indexCount =
                 m_drawnBeams * m_strandsInUse * (static_cast<uint32_t>(RenderPointCount) - 1) * 6;
     }
-    if (!IsDrawable())
-    {
-        VertexStream.Prepare(this, view, 0);
-        IndexStream.Prepare(this, 0);
-        return;
-    }
     SubmitStreams(renderInterface, view, VertexStream, IndexStream, vertexCount, indexCount,
                   SEmitterBatch::KIND_RIBBON);
 }
@@ -651,15 +645,9 @@ void SBeamEmitter::Render(IRenderInterface* renderInterface, uint32_t vertexSlot
 
 uint32_t SBeamEmitter::FillBatchIndices(void* destination, uint32_t capacity)
 {
-    const uint32_t base = IndexStream.TakeBaseVertex();
-    if (destination == nullptr || m_drawnBeams == 0)
-        return 0;
-    const uint32_t room =
-        std::min(capacity / 2, static_cast<uint32_t>(IndexStream.GetIndexCount()));
-    const uint32_t written =
-        SFillStripIndices(static_cast<uint16_t*>(destination), room, base,
-                          m_drawnBeams * m_strandsInUse, static_cast<uint32_t>(RenderPointCount));
-    return written * 2;
+    return SRibbonStrip::FillIndices(IndexStream, destination, capacity,
+                                     m_drawnBeams * m_strandsInUse,
+                                     static_cast<uint32_t>(RenderPointCount));
 }
 
 uint32_t SBeamEmitter::FillBatchVertices(void* destination, uint32_t capacity)

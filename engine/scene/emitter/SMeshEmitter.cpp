@@ -7,6 +7,7 @@
 
 #include "engine/base/math/SMath.h"
 #include "engine/base/resource/IResourceHost.h"
+#include "engine/base/resource/SReleaseRef.h"
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/facade/SViewport.h"
@@ -121,13 +122,8 @@ SMeshEmitter::~SMeshEmitter()
 
 void SMeshEmitter::SetMesh(SStaticMesh* mesh)
 {
-    if (mesh == Mesh)
-        return;
-    if (mesh != nullptr)
-        mesh->AddRef();
-    if (Mesh != nullptr)
-        Mesh->Release();
-    Mesh = mesh;
+    if (mesh != Mesh)
+        SHoldRef(Mesh, mesh);
 }
 
 void SMeshEmitter::Serialize(SArchive& archive)

@@ -7,9 +7,9 @@
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
 #include "engine/scene/effect/SEffect.h"
+#include "engine/scene/emitter/SRibbonStrip.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"
 #include "engine/scene/particle/SParticleDraw.h"
-#include "engine/scene/particle/SParticleIndexPatterns.h"
 #include "engine/scene/particle/SParticleMath.h"
 #include "engine/scene/particle/SParticleVertex.h"
 #include "engine/sceneapi/ISkeletalInstance.h"
@@ -61,14 +61,6 @@ SVector3 RibbonCatmullRom(const SVector3& p0, const SVector3& p1, const SVector3
 SVector3 RibbonScaled(const SVector3& a, const SVector3& b)
 {
     return {a.x * b.x, a.y * b.y, a.z * b.z};
-}
-
-// The distance from point j - 1 to point j along the edge's vertices.
-float RibbonArcStep(const SParticleVertex* vertices, uint32_t j, uint32_t edge)
-{
-    const SParticleVertex& a = vertices[2 * j - 2 + edge];
-    const SParticleVertex& b = vertices[2 * j + edge];
-    return SVector3{b.x - a.x, b.y - a.y, b.z - a.z}.Length();
 }
 
 // The model-space rotation and position of a bone matrix.
@@ -302,20 +294,13 @@ void SRibbonEmitter::Update(float dt)
         return;
     if (m_points.empty())
         m_firstFrame = 1;
-    float pad = std::max(SizeRange.xFirst, SizeRange.xSecond);
-    if (UniformSize == 0)
-        pad = std::max({pad, SizeRange.yFirst, SizeRange.ySecond});
     SParticle& particle = Particles[0];
     if (Owner != nullptr)
         particle.position = Owner->GetPosition();
     SBox box{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, SBox::EMPTY};
     AgePoints(dt, box);
     if (!m_points.empty())
-    {
-        const SVector3 grow = SizeScale * pad;
-        box.minimum = box.minimum - grow;
-        box.maximum = box.maximum + grow;
-    }
+        SRibbonStrip::PadBox(*this, box);
     MergeBox(box);
     const float recordTime = RecordTime > 0.0f ? RecordTime : particle.lifetime;
     if (particle.age <= recordTime && dt != 0.0f)
@@ -383,13 +368,7 @@ void SRibbonEmitter::Fade(float dt)
 void SRibbonEmitter::CutPoints()
 {
     const float maximumAge = MaxPointAge > 0.0f ? MaxPointAge : Particles[0].lifetime;
-    const auto old =
-        std::find_if(m_points.begin(), m_points.end(),
-                     [maximumAge](const SRibbonPoint& point) { return point.age > maximumAge; });
-    m_points.erase(old, m_points.end());
-    const size_t most = static_cast<size_t>(std::max(MaxPoints, 0));
-    if (m_points.size() > most)
-        m_points.resize(most);
+    SRibbonStrip::CutPoints(m_points, maximumAge, MaxPoints);
 }
 
 void SRibbonEmitter::MergeBox(SBox box) const
@@ -412,12 +391,6 @@ void SRibbonEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewport* v
         indexCount = (m_drawnPoints - 1) * 6;
         BatchCount = m_drawnPoints;
     }
-    if (!IsDrawable())
-    {
-        VertexStream.Prepare(this, view, 0);
-        IndexStream.Prepare(this, 0);
-        return;
-    }
     SubmitStreams(renderInterface, view, VertexStream, IndexStream, vertexCount, indexCount,
                   SEmitterBatch::KIND_RIBBON);
 }
@@ -432,14 +405,7 @@ void SRibbonEmitter::Render(IRenderInterface* renderInterface, uint32_t vertexSl
 
 uint32_t SRibbonEmitter::FillBatchIndices(void* destination, uint32_t capacity)
 {
-    const uint32_t base = IndexStream.TakeBaseVertex();
-    if (destination == nullptr || m_drawnPoints < 2)
-        return 0;
-    const uint32_t room =
-        std::min(capacity / 2, static_cast<uint32_t>(IndexStream.GetIndexCount()));
-    const uint32_t written =
-        SFillStripIndices(static_cast<uint16_t*>(destination), room, base, 1, m_drawnPoints);
-    return written * 2;
+    return SRibbonStrip::FillIndices(IndexStream, destination, capacity, 1, m_drawnPoints);
 }
 
 uint32_t SRibbonEmitter::FillBatchVertices(void* destination, uint32_t capacity)
@@ -460,35 +426,18 @@ uint32_t SRibbonEmitter::FillBatchVertices(void* destination, uint32_t capacity)
         const float across = Width > 0.0f ? Width : point.distance;
         const float width =
             g * GetPointWidthFactor(static_cast<int32_t>(j + 1), static_cast<int32_t>(n)) * across;
-        float u = 1.0f;
-        if (j == 0)
-            u = 0.0f;
-        else if (j + 1 < n)
-            u = LengthU != 0
-                    ? 0.0f
-                    : std::min(std::max(static_cast<float>(j) / static_cast<float>(n - 1), 0.0f),
-                               1.0f);
-        u *= UScale;
+        const float u = SRibbonStrip::PointU(j, n, LengthU, UScale);
         const SVector3 a = point.first + point.direction * width;
         out[2 * j] = SParticleVertex{a.x, a.y, a.z, color, u, 0.0f};
         out[2 * j + 1] =
             SParticleVertex{point.first.x, point.first.y, point.first.z, color, u, FirstEdgeV};
     }
-    if (LengthU != 0 && n >= 3)
-    {
-        // Inner points by arc length along each edge.
-        for (uint32_t edge = 0; edge < 2; ++edge)
-        {
-            float whole = 0.0f;
-            for (uint32_t j = 1; j < n; ++j)
-                whole += RibbonArcStep(out, j, edge);
-            float run = 0.0f;
-            for (uint32_t j = 1; j + 1 < n; ++j)
-            {
-                run += RibbonArcStep(out, j, edge);
-                out[2 * j + edge].u = whole > 0.0f ? run / whole * UScale : 0.0f;
-            }
-        }
-    }
+    // The edges are the vertices themselves.
+    SRibbonStrip::SetArcLengthU(out, n, LengthU, UScale,
+                                [out](uint32_t j, uint32_t edge)
+                                {
+                                    const SParticleVertex& vertex = out[2 * j + edge];
+                                    return SVector3{vertex.x, vertex.y, vertex.z};
+                                });
     return n * 2 * 24;
 }

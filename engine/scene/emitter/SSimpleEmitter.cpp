@@ -5,7 +5,6 @@
 #include "engine/base/math/SMatrix4.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/facade/SViewport.h"
-#include "engine/graphic/pipeline/SEmitterBatch.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/material/SParticleMaterial.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"
@@ -19,7 +18,6 @@ S_IMPLEMENT_CLASS(SSimpleEmitter, SParticleEmitter);
 
 namespace
 {
-constexpr uint32_t SIMPLE_WORLD_TRANSFORM = 0;
 constexpr uint32_t SIMPLE_VERTEX_FORMAT = 10;
 constexpr uint32_t SIMPLE_TRIANGLE_LIST = 3;
 constexpr uint32_t BATCH_KIND_SIMPLE = 3;
@@ -303,30 +301,8 @@ void SSimpleEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewport* v
         return;
     BatchCount = particles;
     PrepareStreams(view, particles);
-
-    ISceneHost* host = SGetSceneHost();
-    if (AlphaOnlyFades != 0)
-    {
-        if (host != nullptr)
-            host->AddSceneDistortEmitter(this);
-        if (ColorModeB == 0)
-            return;
-    }
-    SEmitterBatch* batch = ChooseBatchList();
-    if (batch != nullptr && batch->IsBatching() != 0)
-    {
-        batch->AddEmitter(BATCH_KIND_SIMPLE, this, view);
+    if (!HandOverStreams(renderInterface, view, Stream, Indices, BATCH_KIND_SIMPLE))
         return;
-    }
-    if (renderInterface == nullptr)
-        return;
-    renderInterface->SetTransform(SIMPLE_WORLD_TRANSFORM, &SMatrix4::IDENTITY);
-    if (host != nullptr && host->IsStreamUpdateOnly() != 0)
-    {
-        renderInterface->UpdateVertexStream(&Stream, host->GetUiEffectStreamSlot(0));
-        renderInterface->UpdateIndexStream(&Indices, host->GetUiEffectStreamSlot(1));
-        return;
-    }
     DrawDirect(renderInterface, static_cast<uint32_t>(Stream.GetVertexCount()),
                static_cast<uint32_t>(Indices.GetIndexCount()));
 }

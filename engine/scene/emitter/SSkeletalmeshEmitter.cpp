@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/base/math/SMath.h"
+#include "engine/base/resource/SReleaseRef.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/emitter/SEffectEmitter.h"
 #include "engine/scene/material/SParticleMaterial.h"
@@ -52,13 +53,8 @@ SSkeletalmeshEmitter::~SSkeletalmeshEmitter()
 
 void SSkeletalmeshEmitter::SetMesh(SSkeletalMesh* mesh)
 {
-    if (mesh == m_mesh)
-        return;
-    if (mesh != nullptr)
-        mesh->AddRef();
-    if (m_mesh != nullptr)
-        m_mesh->Release();
-    m_mesh = mesh;
+    if (mesh != m_mesh)
+        SHoldRef(m_mesh, mesh);
 }
 
 void SSkeletalmeshEmitter::Serialize(SArchive& archive)

@@ -7,9 +7,9 @@
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
 #include "engine/scene/effect/SEffect.h"
+#include "engine/scene/emitter/SRibbonStrip.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"
 #include "engine/scene/particle/SParticleDraw.h"
-#include "engine/scene/particle/SParticleIndexPatterns.h"
 #include "engine/scene/particle/SParticleMath.h"
 #include "engine/sceneapi/ICamera.h"
 #include "engine/sceneapi/ISceneHost.h"
@@ -228,19 +228,12 @@ void STraceRibbonEmitter::Update(float dt)
     SParticleEmitter::Update(dt);
     if (StartDelayLeft > 0.0f)
         return;
-    float pad = std::max(SizeRange.xFirst, SizeRange.xSecond);
-    if (UniformSize == 0)
-        pad = std::max({pad, SizeRange.yFirst, SizeRange.ySecond});
     if (PoolSize == 0 || Particles.empty() || !IsAlive(Particles[0]))
         return;
     SBox box{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, SBox::EMPTY};
     AgePoints(dt, box);
     if (!m_points.empty())
-    {
-        const SVector3 grow = SizeScale * pad;
-        box.minimum = box.minimum - grow;
-        box.maximum = box.maximum + grow;
-    }
+        SRibbonStrip::PadBox(*this, box);
     const SParticle& particle = Particles[0];
     const float recordTime = RecordTime > 0.0f ? RecordTime : particle.lifetime;
     if (particle.age <= recordTime && !SamplePath())
@@ -375,14 +368,7 @@ float STraceRibbonEmitter::MaximumPointAge() const
 
 void STraceRibbonEmitter::CutPoints()
 {
-    const float maximumAge = MaximumPointAge();
-    const auto old = std::find_if(m_points.begin(), m_points.end(),
-                                  [maximumAge](const STraceRibbonPoint& point)
-                                  { return point.age > maximumAge; });
-    m_points.erase(old, m_points.end());
-    const size_t most = static_cast<size_t>(std::max(MaxPoints, 0));
-    if (m_points.size() > most)
-        m_points.resize(most);
+    SRibbonStrip::CutPoints(m_points, MaximumPointAge(), MaxPoints);
 }
 
 void STraceRibbonEmitter::MergeBox(SBox box) const
@@ -410,12 +396,6 @@ void STraceRibbonEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewpo
             BatchCount = m_drawnPoints;
         }
     }
-    if (!IsDrawable())
-    {
-        VertexStream.Prepare(this, view, 0);
-        IndexStream.Prepare(this, 0);
-        return;
-    }
     SubmitStreams(renderInterface, view, VertexStream, IndexStream, vertexCount, indexCount,
                   SEmitterBatch::KIND_RIBBON);
 }
@@ -430,14 +410,8 @@ void STraceRibbonEmitter::Render(IRenderInterface* renderInterface, uint32_t ver
 
 uint32_t STraceRibbonEmitter::FillBatchIndices(void* destination, uint32_t capacity)
 {
-    const uint32_t base = IndexStream.TakeBaseVertex();
-    if (destination == nullptr || m_drawnPoints < 2)
-        return 0;
-    const uint32_t room =
-        std::min(capacity / 2, static_cast<uint32_t>(IndexStream.GetIndexCount()));
-    const uint32_t written = SFillStripIndices(static_cast<uint16_t*>(destination), room, base,
-                                               m_planesInUse, m_drawnPoints);
-    return written * 2;
+    return SRibbonStrip::FillIndices(IndexStream, destination, capacity, m_planesInUse,
+                                     m_drawnPoints);
 }
 
 uint32_t STraceRibbonEmitter::FillBatchVertices(void* destination, uint32_t capacity)
@@ -495,16 +469,7 @@ void STraceRibbonEmitter::FillPlane(SParticleVertex* out, uint32_t plane, uint32
             if (length >= TINY_LENGTH)
                 direction = TurnAbout(direction, tangent * (1.0f / length), angle);
         }
-        float u = 1.0f;
-        if (j == 0)
-            u = 0.0f;
-        else if (j + 1 < points)
-            u = LengthU != 0
-                    ? 0.0f
-                    : std::min(
-                          std::max(static_cast<float>(j) / static_cast<float>(points - 1), 0.0f),
-                          1.0f);
-        u *= UScale;
+        const float u = SRibbonStrip::PointU(j, points, LengthU, UScale);
         edgeA[j] = point.position + direction * (width * (1.0f - EdgeSplit));
         edgeB[j] = point.position - direction * (width * EdgeSplit);
         SParticleVertex& a = out[2 * j];
@@ -514,20 +479,8 @@ void STraceRibbonEmitter::FillPlane(SParticleVertex* out, uint32_t plane, uint32
         a = SParticleVertex{pa.x, pa.y, pa.z, color, u, 0.0f};
         b = SParticleVertex{pb.x, pb.y, pb.z, color, u, SecondEdgeV};
     }
-    if (LengthU == 0 || points < 3)
-        return;
-    // Inner points by arc length along each edge.
-    for (int edge = 0; edge < 2; ++edge)
-    {
-        const std::vector<SVector3>& path = edge == 0 ? edgeA : edgeB;
-        float whole = 0.0f;
-        for (uint32_t j = 1; j < points; ++j)
-            whole += (path[j] - path[j - 1]).Length();
-        float run = 0.0f;
-        for (uint32_t j = 1; j + 1 < points; ++j)
-        {
-            run += (path[j] - path[j - 1]).Length();
-            out[2 * j + edge].u = whole > 0.0f ? run / whole * UScale : 0.0f;
-        }
-    }
+    // The arc lengths are the path's, before the draw transform.
+    SRibbonStrip::SetArcLengthU(out, points, LengthU, UScale,
+                                [&edgeA, &edgeB](uint32_t j, uint32_t edge)
+                                { return edge == 0 ? edgeA[j] : edgeB[j]; });
 }

@@ -359,12 +359,6 @@ void STrailEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewport* vi
             m_stripPoints.push_back(d);
     }
     BatchCount = m_drawnTrails;
-    if (!IsDrawable())
-    {
-        VertexStream.Prepare(this, view, 0);
-        IndexStream.Prepare(this, 0);
-        return;
-    }
     SubmitStreams(renderInterface, view, VertexStream, IndexStream, vertices, indices,
                   SEmitterBatch::KIND_RIBBON);
 }

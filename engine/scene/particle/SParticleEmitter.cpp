@@ -6,6 +6,7 @@
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/resource/IResourceHost.h"
+#include "engine/base/resource/SReleaseRef.h"
 #include "engine/scene/material/SParticleMaterial.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"
 #include "engine/scene/particle/SParticleSound.h"
@@ -106,36 +107,21 @@ void Script(SParticleBodyArchive& io, SShellScript& script)
     io.Text(script.text);
 }
 
-template <class T> void Hold(T*& slot, T* object)
-{
-    if (object != nullptr)
-        object->AddRef();
-    if (slot != nullptr)
-        slot->Release();
-    slot = object;
-}
-
-template <class T> void Drop(T*& slot)
-{
-    if (slot != nullptr)
-        slot->Release();
-    slot = nullptr;
-}
 } // namespace
 
 SParticleEmitter::SParticleEmitter() = default;
 
 SParticleEmitter::~SParticleEmitter()
 {
-    Drop(Material);
-    Drop(SpawnMesh);
+    SReleaseRef(Material);
+    SReleaseRef(SpawnMesh);
     ReleaseSounds();
 }
 
 void SParticleEmitter::ReleaseSounds()
 {
     for (SParticleSound*& sound : Sounds)
-        Drop(sound);
+        SReleaseRef(sound);
     Sounds.clear();
 }
 
@@ -452,7 +438,7 @@ void SParticleEmitter::SerializeMaterialAndMesh(SParticleBodyArchive& body)
     SGraphicObject* object = nullptr;
     if (SReadEmbeddedObject(archive, object) == 0)
         return;
-    Drop(Material);
+    SReleaseRef(Material);
     if (object != nullptr && object->IsKindOf(&SParticleMaterial::s_runtime))
         Material = static_cast<SParticleMaterial*>(object);
     else if (object != nullptr)
@@ -460,7 +446,7 @@ void SParticleEmitter::SerializeMaterialAndMesh(SParticleBodyArchive& body)
 
     if (SReadObjectRef(archive, object) == 0)
         return;
-    Drop(SpawnMesh);
+    SReleaseRef(SpawnMesh);
     const SCRuntime* meshClass = SCRuntime::FindClass(STATIC_MESH_CLASS);
     if (object != nullptr && (meshClass == nullptr || !object->IsKindOf(meshClass)))
     {
@@ -505,7 +491,7 @@ int32_t SParticleEmitter::CopyTo(SGraphicObject* target)
     to->Scripts = Scripts;
 
     to->SetMaterial(Material);
-    Hold(to->SpawnMesh, SpawnMesh);
+    SHoldRef(to->SpawnMesh, SpawnMesh);
     // Shared, not copied: the target holds the same sound objects, one reference more each.
     std::vector<SParticleSound*> sounds = Sounds;
     for (SParticleSound* sound : sounds)
@@ -552,5 +538,5 @@ int32_t SParticleEmitter::GetExtraCount()
 
 void SParticleEmitter::SetMaterial(SParticleMaterial* material)
 {
-    Hold(Material, material);
+    SHoldRef(Material, material);
 }

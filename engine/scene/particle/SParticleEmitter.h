@@ -419,6 +419,14 @@ protected:
     void SubmitStreams(IRenderInterface* renderInterface, SViewport* view,
                        SParticleVertexStream& vertices, SParticleIndexStream& indices,
                        uint32_t vertexCount, uint32_t indexCount, uint32_t batchKind);
+    /// After the streams are prepared: the distortion listed, then the emitter handed to an
+    /// effect batch under `batchKind`, or the identity world set and, when the host only
+    /// updates streams, the streams updated into its slots. True when the emitter is to draw
+    /// its streams itself now (not with a distortion only, not batched, not an update only,
+    /// with a render interface).
+    bool HandOverStreams(IRenderInterface* renderInterface, SViewport* view,
+                         SParticleVertexStream& vertices, SParticleIndexStream& indices,
+                         uint32_t batchKind);
     /// The direct draw of the indexed kinds through the dynamic buffers of the slots.
     void DrawStreams(IRenderInterface* renderInterface, SParticleVertexStream& vertices,
                      SParticleIndexStream& indices, uint32_t vertexSlot, uint32_t indexSlot);

@@ -178,29 +178,8 @@ void SParticleEmitter::SubmitStreams(IRenderInterface* renderInterface, SViewpor
     }
     vertices.Prepare(this, view, vertexCount);
     indices.Prepare(this, indexCount);
-    ISceneHost* host = SGetSceneHost();
-    if (AlphaOnlyFades != 0)
-    {
-        if (host != nullptr)
-            host->AddSceneDistortEmitter(this);
-        if (ColorModeB == 0)
-            return;
-    }
-    SEmitterBatch* batch = ChooseBatchList();
-    if (batch != nullptr && batch->IsBatching() != 0)
-    {
-        batch->AddEmitter(batchKind, this, view);
+    if (!HandOverStreams(renderInterface, view, vertices, indices, batchKind))
         return;
-    }
-    if (renderInterface == nullptr)
-        return;
-    renderInterface->SetTransform(WORLD_TRANSFORM, &SMatrix4::IDENTITY);
-    if (host != nullptr && host->IsStreamUpdateOnly() != 0)
-    {
-        renderInterface->UpdateVertexStream(&vertices, host->GetUiEffectStreamSlot(0));
-        renderInterface->UpdateIndexStream(&indices, host->GetUiEffectStreamSlot(1));
-        return;
-    }
     vertices.MarkForDraw();
     SVertexStream* const streams[] = {&vertices, nullptr};
     if (renderInterface->SetVertexFormat(PARTICLE_VERTEX_FORMAT, streams) == 0)
@@ -215,6 +194,36 @@ void SParticleEmitter::SubmitStreams(IRenderInterface* renderInterface, SViewpor
     renderInterface->DrawPrimitive(TRIANGLE_LIST, 0, indexCount / 3,
                                    static_cast<uint32_t>(indices.GetStartOffset()) / 2, vertexCount,
                                    0);
+}
+
+bool SParticleEmitter::HandOverStreams(IRenderInterface* renderInterface, SViewport* view,
+                                       SParticleVertexStream& vertices,
+                                       SParticleIndexStream& indices, uint32_t batchKind)
+{
+    ISceneHost* host = SGetSceneHost();
+    if (AlphaOnlyFades != 0)
+    {
+        if (host != nullptr)
+            host->AddSceneDistortEmitter(this);
+        if (ColorModeB == 0)
+            return false;
+    }
+    SEmitterBatch* batch = ChooseBatchList();
+    if (batch != nullptr && batch->IsBatching() != 0)
+    {
+        batch->AddEmitter(batchKind, this, view);
+        return false;
+    }
+    if (renderInterface == nullptr)
+        return false;
+    renderInterface->SetTransform(WORLD_TRANSFORM, &SMatrix4::IDENTITY);
+    if (host != nullptr && host->IsStreamUpdateOnly() != 0)
+    {
+        renderInterface->UpdateVertexStream(&vertices, host->GetUiEffectStreamSlot(0));
+        renderInterface->UpdateIndexStream(&indices, host->GetUiEffectStreamSlot(1));
+        return false;
+    }
+    return true;
 }
 
 void SParticleEmitter::DrawStreams(IRenderInterface* renderInterface,

@@ -137,15 +137,5 @@ SPoseAim SPoseMath::ComputeAim(const SQuaternion& nodeRotation, float upYaw, flo
 
 SQuaternion SPoseMath::AimRotation(float a1, float a2, float a3)
 {
-    float s1 = 0.0f;
-    float c1 = 1.0f;
-    float s2 = 0.0f;
-    float c2 = 1.0f;
-    float s3 = 0.0f;
-    float c3 = 1.0f;
-    SFastSinCos(a1 * 0.5f, &s1, &c1);
-    SFastSinCos(a2 * 0.5f, &s2, &c2);
-    SFastSinCos(a3 * 0.5f, &s3, &c3);
-    return {c1 * s2 * c3 + s1 * c2 * s3, s1 * c2 * c3 - c1 * s2 * s3, c1 * c2 * s3 - s1 * s2 * c3,
-            c1 * c2 * c3 + s1 * s2 * s3};
+    return SQuaternion::FromYawPitchRoll(a1, a2, a3);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class SArchive;
 class SMaterial;
 class STexture;
 
@@ -12,3 +13,10 @@ struct SSkelMeshMaterial
     STexture* texture1 = nullptr;  ///< one reference held by the mesh, or null
     STexture* texture2 = nullptr;  ///< one reference held by the mesh, or null
 };
+
+/// Reads a skin as the skeletal files store it: the material, then the two textures; files of
+/// SSkeletalMesh::SECOND_MATERIAL_VERSION or older hold a second material instead, read and
+/// dropped. Each reference read is one the skin holds; one of another class is dropped.
+void SReadSkelMeshMaterial(SArchive& archive, SSkelMeshMaterial& skin);
+/// Drops the references the skin holds and clears them.
+void SReleaseSkelMeshMaterial(SSkelMeshMaterial& skin);

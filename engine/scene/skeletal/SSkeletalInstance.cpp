@@ -7,6 +7,7 @@
 #include "engine/base/math/SIntersection.h"
 #include "engine/base/math/SRay.h"
 #include "engine/base/resource/IResourceHost.h"
+#include "engine/base/resource/SReleaseRef.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
@@ -29,12 +30,6 @@ int32_t IsLoadedResource(const SGraphicObject* object)
     return object != nullptr && object->IsLoaded() != 0 ? 1 : 0;
 }
 
-template <class T> void ReleaseRef(T*& object)
-{
-    if (object != nullptr)
-        object->Release();
-    object = nullptr;
-}
 } // namespace
 
 SSkeletalInstance::SSkeletalInstance()
@@ -120,7 +115,7 @@ void SSkeletalInstance::ReleaseMesh()
         for (const auto& entry : animation->sequences)
             RemoveTriggerOwner(entry.second);
     ReleaseResources();
-    ReleaseRef(simpleFigure);
+    SReleaseRef(simpleFigure);
     ReleaseAttachments();
     scale = 1.0f;
     defaultAction.clear();
@@ -143,7 +138,7 @@ void SSkeletalInstance::ReleaseMesh()
     frameData[1].Init();
     highlightState = 0;
     highlightWeight = 0.0f;
-    ReleaseRef(corrosionMaterial);
+    SReleaseRef(corrosionMaterial);
 }
 
 void SSkeletalInstance::ReleaseResources()
@@ -166,8 +161,8 @@ void SSkeletalInstance::ReleaseResources()
         mesh = nullptr;
         return;
     }
-    ReleaseRef(animation);
-    ReleaseRef(mesh);
+    SReleaseRef(animation);
+    SReleaseRef(mesh);
 }
 
 void SSkeletalInstance::ReleaseAttachments()
@@ -178,17 +173,13 @@ void SSkeletalInstance::ReleaseAttachments()
                 attachment.second->Release();
     attachGroups.clear();
     for (SSkelMeshMaterial& skin : skins)
-    {
-        ReleaseRef(skin.material);
-        ReleaseRef(skin.texture1);
-        ReleaseRef(skin.texture2);
-    }
+        SReleaseSkelMeshMaterial(skin);
     skins.clear();
     for (SDelayAttachSelfDesc& pending : delayedSelfAttachments)
-        ReleaseRef(pending.node);
+        SReleaseRef(pending.node);
     delayedSelfAttachments.clear();
     for (SDelayAttachedDesc& pending : delayedAttachments)
-        ReleaseRef(pending.node);
+        SReleaseRef(pending.node);
     delayedAttachments.clear();
     DetachAllLinkedNodes();
 }
@@ -201,7 +192,7 @@ void SSkeletalInstance::SetAnimationRes(SSkeletalMesh* newMesh)
     flags &= ~(FLAG_OWNER_STATIC_DONE | FLAG_LOCAL_BOX_DONE);
     if (newMesh != nullptr)
         newMesh->AddRef();
-    ReleaseRef(mesh);
+    SReleaseRef(mesh);
     mesh = newMesh;
     if (mesh != nullptr && mesh->IsLoaded() != 0 && mesh->IsPending() == 0)
         TakeMeshBox(mesh->GetMeshMatrix());
@@ -222,7 +213,7 @@ void SSkeletalInstance::SetAnimation(SSkelAnimation* animationSet)
         return;
     if (animationSet != nullptr)
         animationSet->AddRef();
-    ReleaseRef(animation);
+    SReleaseRef(animation);
     animation = animationSet;
 }
 

@@ -61,13 +61,6 @@ template <class T> void AttachTakeRef(T* object)
         object->AddRef();
 }
 
-template <class T> void AttachDropRef(T*& object)
-{
-    if (object != nullptr)
-        object->Release();
-    object = nullptr;
-}
-
 // 1 when `mesh` is the mesh of `carrier` or of an instance up its attachment chain.
 int32_t MeshInCarrierChain(SSkeletalInstance* carrier, const SSkeletalMesh* mesh)
 {
@@ -514,9 +507,7 @@ void SSkeletalInstance::SetSkin(const SSkelMeshMaterial& skin, uint32_t section)
     AttachTakeRef(skin.material);
     AttachTakeRef(skin.texture1);
     AttachTakeRef(skin.texture2);
-    AttachDropRef(entry.material);
-    AttachDropRef(entry.texture1);
-    AttachDropRef(entry.texture2);
+    SReleaseSkelMeshMaterial(entry);
     entry = skin;
 }
 

@@ -45,39 +45,6 @@ void BoneField(SArchive& archive, std::string& value)
         archive.ReadString(value);
 }
 
-// A reference of the class `runtime` as T (one reference), or null: another class is released.
-template <class T> T* ReadSkinRef(SArchive& archive, const SCRuntime* runtime)
-{
-    SGraphicObject* object = nullptr;
-    SReadObjectRef(archive, object);
-    if (object == nullptr)
-        return nullptr;
-    T* typed = object->IsKindOf(runtime) ? dynamic_cast<T*>(object) : nullptr;
-    if (typed == nullptr)
-        object->Release();
-    return typed;
-}
-
-template <class T> void ReleaseSkinRef(T*& object)
-{
-    if (object != nullptr)
-        object->Release();
-    object = nullptr;
-}
-
-void ReadSkin(SArchive& archive, SSkelMeshMaterial& skin)
-{
-    skin.material = ReadSkinRef<SMaterial>(archive, &SMaterial::s_runtime);
-    if (archive.GetVersion() <= SSkeletalMesh::SECOND_MATERIAL_VERSION)
-    {
-        SMaterial* unused = ReadSkinRef<SMaterial>(archive, &SMaterial::s_runtime);
-        ReleaseSkinRef(unused);
-        return;
-    }
-    skin.texture1 = ReadSkinRef<STexture>(archive, &STexture::s_runtime);
-    skin.texture2 = ReadSkinRef<STexture>(archive, &STexture::s_runtime);
-}
-
 int32_t IsLoadedBoneMesh(const SSkeletalMesh* mesh)
 {
     return mesh != nullptr && mesh->IsLoaded() != 0 ? 1 : 0;
@@ -120,11 +87,7 @@ void SSkeletalInstance::Serialize(SArchive& archive)
         return;
     }
     for (SSkelMeshMaterial& skin : skins)
-    {
-        ReleaseSkinRef(skin.material);
-        ReleaseSkinRef(skin.texture1);
-        ReleaseSkinRef(skin.texture2);
-    }
+        SReleaseSkelMeshMaterial(skin);
     skins.clear();
     uint32_t count = 0;
     // A damaged count would otherwise size the skins by whatever it claims.
@@ -132,7 +95,7 @@ void SSkeletalInstance::Serialize(SArchive& archive)
         return;
     skins.resize(count);
     for (uint32_t i = 0; i < count && archive.HasFailed() == 0; ++i)
-        ReadSkin(archive, skins[i]);
+        SReadSkelMeshMaterial(archive, skins[i]);
     if (archive.HasFailed() != 0)
         return;
     SGraphicObject* object = nullptr;

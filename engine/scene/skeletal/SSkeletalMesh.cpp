@@ -7,6 +7,8 @@
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/io/SArchive.h"
 #include "engine/base/resource/IResourceHost.h"
+#include "engine/base/resource/SReadObjectRefOf.h"
+#include "engine/base/resource/SReleaseRef.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/graphic/pipeline/SSkeletalMeshLODModel.h"
 #include "engine/scene/material/SMaterial.h"
@@ -70,26 +72,6 @@ void WriteMeshBox(SArchive& archive, const SBox& box)
     SWriteSkelVector(archive, box.minimum);
     SWriteSkelVector(archive, box.maximum);
     archive.WriteInt32(box.state);
-}
-
-// A reference of the class `runtime` as T (one reference), or null: another class is released.
-template <class T> T* ReadTypedRef(SArchive& archive, const SCRuntime* runtime)
-{
-    SGraphicObject* object = nullptr;
-    SReadObjectRef(archive, object);
-    if (object == nullptr)
-        return nullptr;
-    T* typed = object->IsKindOf(runtime) ? dynamic_cast<T*>(object) : nullptr;
-    if (typed == nullptr)
-        object->Release();
-    return typed;
-}
-
-template <class T> void ReleaseMeshRef(T*& object)
-{
-    if (object != nullptr)
-        object->Release();
-    object = nullptr;
 }
 
 void ReadBone(SArchive& archive, SMeshBoneInfo& bone)
@@ -163,22 +145,11 @@ void ReadMeshMaterials(SArchive& archive, std::vector<SSkelMeshMaterial>& materi
     uint32_t count = 0;
     if (!SReadCheckedCount(archive, count, MESH_MATERIAL_BYTES))
         return;
-    const bool second = archive.GetVersion() <= SSkeletalMesh::SECOND_MATERIAL_VERSION;
     materials.reserve(count);
     for (uint32_t i = 0; i < count && !archive.HasFailed(); ++i)
     {
         SSkelMeshMaterial entry;
-        entry.material = ReadTypedRef<SMaterial>(archive, &SMaterial::s_runtime);
-        if (second)
-        {
-            SMaterial* unused = ReadTypedRef<SMaterial>(archive, &SMaterial::s_runtime);
-            ReleaseMeshRef(unused);
-        }
-        else
-        {
-            entry.texture1 = ReadTypedRef<STexture>(archive, &STexture::s_runtime);
-            entry.texture2 = ReadTypedRef<STexture>(archive, &STexture::s_runtime);
-        }
+        SReadSkelMeshMaterial(archive, entry);
         materials.push_back(entry);
     }
 }
@@ -283,19 +254,15 @@ void FreeBoneMaps(std::map<uint32_t, SLinkBoneInfo>& maps)
 
 SSkeletalMesh::~SSkeletalMesh()
 {
-    ReleaseMeshRef(animation);
-    ReleaseMeshRef(secondAnimation);
+    SReleaseRef(animation);
+    SReleaseRef(secondAnimation);
     for (SSkeletalMeshLODModel*& model : lodModels)
-        ReleaseMeshRef(model);
+        SReleaseRef(model);
     lodModels.clear();
     for (SSkelMeshMaterial& entry : materials)
-    {
-        ReleaseMeshRef(entry.material);
-        ReleaseMeshRef(entry.texture1);
-        ReleaseMeshRef(entry.texture2);
-    }
+        SReleaseSkelMeshMaterial(entry);
     materials.clear();
-    ReleaseMeshRef(config);
+    SReleaseRef(config);
     FreeBoneMaps(animationBoneMaps);
     FreeBoneMaps(meshBoneMaps);
 }
@@ -376,8 +343,8 @@ void SSkeletalMesh::Read(SArchive& archive)
     ReadLodModels(archive, lodModels);
     if (archive.HasFailed())
         return;
-    animation = ReadTypedRef<SSkelAnimation>(archive, &SSkelAnimation::s_runtime);
-    secondAnimation = ReadTypedRef<SSkelAnimation>(archive, &SSkelAnimation::s_runtime);
+    animation = SReadObjectRefOf<SSkelAnimation>(archive);
+    secondAnimation = SReadObjectRefOf<SSkelAnimation>(archive);
 }
 
 void SSkeletalMesh::PostRead(SArchive& archive)
@@ -401,7 +368,7 @@ void SSkeletalMesh::PostRead(SArchive& archive)
             height = 0.0f;
     }
     rotation = EulerToQuaternion(eulerAngles);
-    ReleaseMeshRef(config);
+    SReleaseRef(config);
     config = FindConfig();
     if (config != nullptr && !config->IsLoaded() && !config->IsPending() && !config->IsFailed())
         config->LoadOverlapped(2);
