@@ -10,6 +10,7 @@
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/creature/SMotionRecord.h"
 #include "client/logic/creature/SNpcFigureSet.h"
@@ -101,8 +102,8 @@ SSkillMgr::SSkillMgr() = default;
 
 SSkillMgr::~SSkillMgr()
 {
-    if (&SGetNpcSkillListServices() == this)
-        SSetNpcSkillListServices(nullptr);
+    if (SLogicEnv::Get().npcSkillListServices == this)
+        SLogicEnv::Get().npcSkillListServices = nullptr;
     ReleaseDescSkills();
 }
 

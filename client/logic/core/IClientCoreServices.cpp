@@ -1,22 +1,14 @@
 #include "client/logic/core/IClientCoreServices.h"
 
-namespace
-{
-// Installed by the client core; read on the logic thread only.
-IClientCoreServices* g_clientCoreServices = nullptr;
-} // namespace
+#include "client/logic/core/SLogicEnv.h"
 
 void IClientCoreServices::ExitGame(int32_t)
 {
 }
 
-void SSetClientCoreServices(IClientCoreServices* services)
-{
-    g_clientCoreServices = services;
-}
-
 IClientCoreServices& SGetClientCoreServices()
 {
     static IClientCoreServices none;
-    return g_clientCoreServices ? *g_clientCoreServices : none;
+    IClientCoreServices* installed = SLogicEnv::Get().clientCoreServices;
+    return installed != nullptr ? *installed : none;
 }

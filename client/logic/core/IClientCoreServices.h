@@ -15,7 +15,5 @@ public:
     virtual void ExitGame(int32_t notice);
 };
 
-/// Installs the core's services (null: none); not owned. Logic thread.
-void SSetClientCoreServices(IClientCoreServices* services);
 /// The installed services, or the base class that does nothing.
 IClientCoreServices& SGetClientCoreServices();

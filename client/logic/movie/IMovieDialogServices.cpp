@@ -1,10 +1,6 @@
 #include "client/logic/movie/IMovieDialogServices.h"
 
-namespace
-{
-// Installed by the cut-scene module; read on the logic thread only.
-IMovieDialogServices* g_movieDialogServices = nullptr;
-} // namespace
+#include "client/logic/core/SLogicEnv.h"
 
 void IMovieDialogServices::PlayMovieDialog(int32_t)
 {
@@ -19,14 +15,9 @@ int32_t IMovieDialogServices::GetCurDialogId()
     return 0;
 }
 
-void SSetMovieDialogServices(IMovieDialogServices* services)
-{
-    g_movieDialogServices = services;
-}
-
 IMovieDialogServices& SGetMovieDialogServices()
 {
     static IMovieDialogServices none;
-    IMovieDialogServices* installed = g_movieDialogServices;
-    return installed ? *installed : none;
+    IMovieDialogServices* installed = SLogicEnv::Get().movieDialogServices;
+    return installed != nullptr ? *installed : none;
 }

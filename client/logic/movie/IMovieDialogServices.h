@@ -21,7 +21,5 @@ public:
     virtual int32_t GetCurDialogId();
 };
 
-/// Installs the movie-dialogue manager's services (null: none); not owned. Logic thread.
-void SSetMovieDialogServices(IMovieDialogServices* services);
 /// The installed services, or the base class that does nothing.
 IMovieDialogServices& SGetMovieDialogServices();

@@ -1,10 +1,6 @@
 #include "client/logic/services/IMissleServices.h"
 
-namespace
-{
-// Installed by the missile module; read on the logic thread only.
-IMissleServices* g_missleServices = nullptr;
-} // namespace
+#include "client/logic/core/SLogicEnv.h"
 
 int32_t IMissleServices::IsValid(int32_t)
 {
@@ -37,13 +33,9 @@ void IMissleServices::DestroyMissle(int32_t)
 {
 }
 
-void SSetMissleServices(IMissleServices* services)
-{
-    g_missleServices = services;
-}
-
 IMissleServices& SGetMissleServices()
 {
     static IMissleServices none;
-    return g_missleServices ? *g_missleServices : none;
+    IMissleServices* installed = SLogicEnv::Get().missleServices;
+    return installed != nullptr ? *installed : none;
 }

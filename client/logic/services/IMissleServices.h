@@ -23,7 +23,5 @@ public:
     virtual void DestroyMissle(int32_t index);
 };
 
-/// Installs the missile module's services (null: none); not owned. Logic thread.
-void SSetMissleServices(IMissleServices* services);
 /// The installed services, or the base class that answers for no missile.
 IMissleServices& SGetMissleServices();

@@ -1,10 +1,6 @@
 #include "client/logic/services/INpcSkillListServices.h"
 
-namespace
-{
-// Installed by its module; read on the logic thread only.
-INpcSkillListServices* g_npcSkillListServices = nullptr;
-} // namespace
+#include "client/logic/core/SLogicEnv.h"
 
 void INpcSkillListServices::AddSkill(int32_t, int32_t, int32_t)
 {
@@ -19,13 +15,9 @@ void INpcSkillListServices::CopyFrom(int32_t, int32_t)
 {
 }
 
-void SSetNpcSkillListServices(INpcSkillListServices* services)
-{
-    g_npcSkillListServices = services;
-}
-
 INpcSkillListServices& SGetNpcSkillListServices()
 {
     static INpcSkillListServices none;
-    return g_npcSkillListServices ? *g_npcSkillListServices : none;
+    INpcSkillListServices* installed = SLogicEnv::Get().npcSkillListServices;
+    return installed != nullptr ? *installed : none;
 }

@@ -21,7 +21,5 @@ public:
     virtual void CopyFrom(int32_t npcIndex, int32_t sourceIndex);
 };
 
-/// Installs the skill module's services (null: none); not owned. Logic thread.
-void SSetNpcSkillListServices(INpcSkillListServices* services);
 /// The installed services, or the base class that does nothing.
 INpcSkillListServices& SGetNpcSkillListServices();

@@ -19,7 +19,5 @@ public:
     virtual void RefreshHeadInfo(int32_t npcIndex);
 };
 
-/// Installs the NPC module's task services (null: none); not owned. Logic thread.
-void SSetNpcTaskServices(INpcTaskServices* services);
 /// The installed services, or the base class that does nothing.
 INpcTaskServices& SGetNpcTaskServices();

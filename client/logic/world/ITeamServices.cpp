@@ -1,10 +1,6 @@
 #include "client/logic/world/ITeamServices.h"
 
-namespace
-{
-// Installed by the team module; read on the logic thread only.
-ITeamServices* g_teamServices = nullptr;
-} // namespace
+#include "client/logic/core/SLogicEnv.h"
 
 int32_t ITeamServices::GetOwnRole()
 {
@@ -19,14 +15,9 @@ void ITeamServices::ApplyMemberMark(int32_t)
 {
 }
 
-void SSetTeamServices(ITeamServices* services)
-{
-    g_teamServices = services;
-}
-
 ITeamServices& SGetTeamServices()
 {
     static ITeamServices none;
-    ITeamServices* installed = g_teamServices;
-    return installed ? *installed : none;
+    ITeamServices* installed = SLogicEnv::Get().teamServices;
+    return installed != nullptr ? *installed : none;
 }

@@ -18,7 +18,5 @@ public:
     virtual void ApplyMemberMark(int32_t npcIndex);
 };
 
-/// Installs the team module's services (null: none); not owned. Logic thread.
-void SSetTeamServices(ITeamServices* services);
 /// The installed services, or the base class that answers for no team.
 ITeamServices& SGetTeamServices();

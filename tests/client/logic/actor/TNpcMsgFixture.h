@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/world/ITeamServices.h"
@@ -74,9 +75,9 @@ class TMsgTeamRecorder : public ITeamServices
 public:
     explicit TMsgTeamRecorder(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetTeamServices(this);
+        SLogicEnv::Get().teamServices = this;
     }
-    ~TMsgTeamRecorder() override { SSetTeamServices(nullptr); }
+    ~TMsgTeamRecorder() override { SLogicEnv::Get().teamServices = nullptr; }
     void NtyMembLeave(int32_t npcIndex) override { m_journal->Call("Team.NtyMembLeave", npcIndex); }
 
 private:
@@ -125,7 +126,7 @@ protected:
     {
         m_team.reset();
         m_represent.reset();
-        SSetNpcRepresentServices(Fakes().represent.get());
+        SLogicEnv::Get().npcRepresentServices = Fakes().represent.get();
         m_msgControl.reset();
         m_msgNpcs.reset();
         TPlayerFixture::TearDown();
