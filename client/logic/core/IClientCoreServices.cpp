@@ -2,13 +2,7 @@
 
 #include "client/logic/core/SLogicEnv.h"
 
-void IClientCoreServices::ExitGame(int32_t)
-{
-}
-
 IClientCoreServices& SGetClientCoreServices()
 {
-    static IClientCoreServices none;
-    IClientCoreServices* installed = SLogicEnv::Get().clientCoreServices;
-    return installed != nullptr ? *installed : none;
+    return *SLogicEnv::Get().clientCoreServices;
 }
