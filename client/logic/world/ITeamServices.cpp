@@ -2,22 +2,7 @@
 
 #include "client/logic/core/SLogicEnv.h"
 
-int32_t ITeamServices::GetOwnRole()
-{
-    return 0;
-}
-
-void ITeamServices::NtyMembLeave(int32_t)
-{
-}
-
-void ITeamServices::ApplyMemberMark(int32_t)
-{
-}
-
 ITeamServices& SGetTeamServices()
 {
-    static ITeamServices none;
-    ITeamServices* installed = SLogicEnv::Get().teamServices;
-    return installed != nullptr ? *installed : none;
+    return *SLogicEnv::Get().teamServices;
 }

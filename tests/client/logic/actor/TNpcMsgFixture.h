@@ -79,6 +79,9 @@ public:
     }
     ~TMsgTeamRecorder() override { SLogicEnv::Get().teamServices = nullptr; }
     void NtyMembLeave(int32_t npcIndex) override { m_journal->Call("Team.NtyMembLeave", npcIndex); }
+    // No team of its own: no role, no marks.
+    int32_t GetOwnRole() override { return 0; }
+    void ApplyMemberMark(int32_t) override {}
 
 private:
     TBenchJournal* m_journal;

@@ -33,6 +33,8 @@ public:
     {
         m_journal->Call("Team.ApplyMemberMark", npcIndex);
     }
+    // No team of its own.
+    int32_t GetOwnRole() override { return 0; }
 
 private:
     TBenchJournal* m_journal;

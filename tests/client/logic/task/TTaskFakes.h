@@ -97,6 +97,9 @@ public:
     TFakeTeam& operator=(const TFakeTeam&) = delete;
 
     int32_t GetOwnRole() override { return ownRole; }
+    // The task module never reaches these.
+    void NtyMembLeave(int32_t) override {}
+    void ApplyMemberMark(int32_t) override {}
 
     int32_t ownRole = 0;
 };
