@@ -8,6 +8,7 @@
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SSkillPool.h"
 #include "client/logic/combat/SStatusMgr.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/npc/SNpcAIServices.h"
 #include "client/logic/world/SMapSet.h"
@@ -104,7 +105,7 @@ int32_t TFuzzGameBench::StartModules()
     Fakes().players.reset();
     Fakes().control.reset();
     Fakes().missiles.reset();
-    SNpcAIServices::Install();
+    SLogicEnv::Get().npcAIServices = &SNpcAIServices::Get();
     m_core.emplace(&Journal());
     Script().DeclareTypes({"SClientLoginMgr", "SStatusMgr", "SObjSet", "SMapSet", "SClientTeamMgr",
                            "SClientMailMgr", "SClientAuctionMgr", "SClientRankingMgr", "STaskMgr",

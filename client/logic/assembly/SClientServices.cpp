@@ -1,7 +1,6 @@
 #include "client/logic/assembly/SClientServices.h"
 
 #include <memory>
-#include <typeinfo>
 
 #include "client/logic/assembly/SClientCore.h"
 #include "client/logic/assembly/SLogicGraphic.h"
@@ -12,6 +11,7 @@
 #include "client/logic/core/IClientCoreServices.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/login/ILoginServices.h"
 #include "client/logic/movie/IMovieDialogServices.h"
 #include "client/logic/movie/IMovieSceneServices.h"
@@ -40,44 +40,46 @@ std::unique_ptr<SLogicGraphic>& LogicGraphic()
     return adapter;
 }
 
-// 1 when `installed` is the do-nothing base class itself rather than an implementation.
-template <class Services> bool IsDefault(Services& installed)
-{
-    return typeid(installed) == typeid(Services);
-}
-
-// Installs `services` as what `set` installs when `module` is a `Module`; 1 when it was one.
+// Points `field` at `module` when it is a `Module`; 1 when it was one.
 template <class Module, class Services>
-int32_t InstallIf(IClientLogicModule* module, void (*set)(Services*))
+int32_t InstallIf(IClientLogicModule* module, Services*& field)
 {
     Module* typed = dynamic_cast<Module*>(module);
     if (typed == nullptr)
         return 0;
-    set(typed);
+    field = typed;
     return 1;
 }
 
-// Clears what `get` answers when it is `module`, a `Module`.
+// Clears `field` when it points at `module`, a `Module`.
 template <class Module, class Services>
-void UninstallIf(IClientLogicModule* module, Services& (*get)(), void (*set)(Services*))
+void UninstallIf(IClientLogicModule* module, Services*& field)
 {
     Module* typed = dynamic_cast<Module*>(module);
-    if (typed != nullptr && &get() == static_cast<Services*>(typed))
-        set(nullptr);
+    if (typed != nullptr && field == static_cast<Services*>(typed))
+        field = nullptr;
+}
+
+// Clears `field` when it points at `services`.
+template <class Services, class Impl> void UninstallIs(Services*& field, Impl& services)
+{
+    if (field == static_cast<Services*>(&services))
+        field = nullptr;
 }
 } // namespace
 
 void SClientServices::InstallEngineSide(IGraphic* graphic)
 {
     UninstallEngineSide();
+    SLogicEnv& env = SLogicEnv::Get();
     if (graphic != nullptr)
     {
         LogicGraphic().reset(new SLogicGraphic(graphic));
-        SSetLogicGraphic(LogicGraphic().get());
+        env.logicGraphic = LogicGraphic().get();
     }
-    SRepresentUnitServices::Install();
-    SRepresentCameraServices::Install();
-    SRepresentScenceServices::Install();
+    env.representUnitServices = &SRepresentUnitServices::Get();
+    env.representCameraServices = &SRepresentCameraServices::Get();
+    env.representScenceServices = &SRepresentScenceServices::Get();
 }
 
 void SClientServices::InstallNodeCallback()
@@ -87,100 +89,110 @@ void SClientServices::InstallNodeCallback()
 
 void SClientServices::UninstallEngineSide()
 {
-    SRepresentScenceServices::Uninstall();
-    SRepresentCameraServices::Uninstall();
-    SRepresentUnitServices::Uninstall();
+    SLogicEnv& env = SLogicEnv::Get();
+    UninstallIs(env.representScenceServices, SRepresentScenceServices::Get());
+    UninstallIs(env.representCameraServices, SRepresentCameraServices::Get());
+    UninstallIs(env.representUnitServices, SRepresentUnitServices::Get());
     if (LogicGraphic() == nullptr)
         return;
     SRepresentUnit::RemoveNodeCallback();
-    if (SGetLogicGraphic() == LogicGraphic().get())
-        SSetLogicGraphic(nullptr);
+    UninstallIs(env.logicGraphic, *LogicGraphic());
     LogicGraphic().reset();
 }
 
 void SClientServices::InstallCoreServices(SClientCore* core)
 {
-    SSetClientCoreServices(core);
-    SSetLoginServices(core != nullptr ? &core->GetLoginServices() : nullptr);
+    SLogicEnv& env = SLogicEnv::Get();
+    env.clientCoreServices = core;
+    env.loginServices = core != nullptr ? &core->GetLoginServices() : nullptr;
 }
 
 void SClientServices::UninstallCoreServices(SClientCore* core)
 {
-    if (core != nullptr && SGetLoginServices() == &core->GetLoginServices())
-        SSetLoginServices(nullptr);
-    SSetClientCoreServices(nullptr);
+    SLogicEnv& env = SLogicEnv::Get();
+    if (core != nullptr && env.loginServices == &core->GetLoginServices())
+        env.loginServices = nullptr;
+    env.clientCoreServices = nullptr;
 }
 
 void SClientServices::InstallNpcPoolServices()
 {
-    SNpcServices::Install();
-    SNpcSkillUseServices::Install();
-    SNpcAIServices::Install();
-    SNpcRepresentServices::Install();
-    SNpcHeadServices::Install();
+    SLogicEnv& env = SLogicEnv::Get();
+    env.npcServices = &SNpcServices::Get();
+    env.npcSkillUseServices = &SNpcSkillUseServices::Get();
+    env.npcAIServices = &SNpcAIServices::Get();
+    env.npcRepresentServices = &SNpcRepresentServices::Get();
+    // One instance serves both the head display and the task marks.
+    env.npcHeadServices = &SNpcHeadServices::Get();
+    env.npcTaskServices = &SNpcHeadServices::Get();
     SNpcCombatEFServices::Install();
 }
 
 void SClientServices::UninstallNpcPoolServices()
 {
-    SNpcHeadServices::Uninstall();
-    SNpcRepresentServices::Uninstall();
+    SLogicEnv& env = SLogicEnv::Get();
+    UninstallIs(env.npcHeadServices, SNpcHeadServices::Get());
+    UninstallIs(env.npcTaskServices, SNpcHeadServices::Get());
+    UninstallIs(env.npcRepresentServices, SNpcRepresentServices::Get());
     SNpcCombatEFServices::Uninstall();
-    SNpcAIServices::Uninstall();
-    SNpcSkillUseServices::Uninstall();
-    SNpcServices::Uninstall();
+    UninstallIs(env.npcAIServices, SNpcAIServices::Get());
+    UninstallIs(env.npcSkillUseServices, SNpcSkillUseServices::Get());
+    UninstallIs(env.npcServices, SNpcServices::Get());
 }
 
 void SClientServices::InstallModuleServices(IClientLogicModule* module, int32_t initResult)
 {
     if (module == nullptr || initResult == 0)
         return;
-    InstallIf<SSkillMgr>(module, &SSetNpcSkillListServices) ||
-        InstallIf<SStatusMgr>(module, &SSetNpcStatusListServices) ||
-        InstallIf<SMissleSet>(module, &SSetMissleServices) ||
-        InstallIf<SPlayerSet>(module, &SSetPlayerServices) ||
-        InstallIf<SClientPlayerCtrMgr>(module, &SSetPlayerCtrServices) ||
-        InstallIf<SClientTeamMgr>(module, &SSetTeamServices) ||
-        InstallIf<SMovieSceneMgr>(module, &SSetMovieSceneServices) ||
-        InstallIf<SMovieDialogMgr>(module, &SSetMovieDialogServices);
+    SLogicEnv& env = SLogicEnv::Get();
+    InstallIf<SSkillMgr>(module, env.npcSkillListServices) ||
+        InstallIf<SStatusMgr>(module, env.npcStatusListServices) ||
+        InstallIf<SMissleSet>(module, env.missleServices) ||
+        InstallIf<SPlayerSet>(module, env.playerServices) ||
+        InstallIf<SClientPlayerCtrMgr>(module, env.playerCtrServices) ||
+        InstallIf<SClientTeamMgr>(module, env.teamServices) ||
+        InstallIf<SMovieSceneMgr>(module, env.movieSceneServices) ||
+        InstallIf<SMovieDialogMgr>(module, env.movieDialogServices);
 }
 
 void SClientServices::UninstallModuleServices(IClientLogicModule* module)
 {
-    UninstallIf<SSkillMgr>(module, &SGetNpcSkillListServices, &SSetNpcSkillListServices);
-    UninstallIf<SStatusMgr>(module, &SGetNpcStatusListServices, &SSetNpcStatusListServices);
-    UninstallIf<SMissleSet>(module, &SGetMissleServices, &SSetMissleServices);
-    UninstallIf<SPlayerSet>(module, &SGetPlayerServices, &SSetPlayerServices);
-    UninstallIf<SClientPlayerCtrMgr>(module, &SGetPlayerCtrServices, &SSetPlayerCtrServices);
-    UninstallIf<SClientTeamMgr>(module, &SGetTeamServices, &SSetTeamServices);
-    UninstallIf<SMovieSceneMgr>(module, &SGetMovieSceneServices, &SSetMovieSceneServices);
-    UninstallIf<SMovieDialogMgr>(module, &SGetMovieDialogServices, &SSetMovieDialogServices);
+    SLogicEnv& env = SLogicEnv::Get();
+    UninstallIf<SSkillMgr>(module, env.npcSkillListServices);
+    UninstallIf<SStatusMgr>(module, env.npcStatusListServices);
+    UninstallIf<SMissleSet>(module, env.missleServices);
+    UninstallIf<SPlayerSet>(module, env.playerServices);
+    UninstallIf<SClientPlayerCtrMgr>(module, env.playerCtrServices);
+    UninstallIf<SClientTeamMgr>(module, env.teamServices);
+    UninstallIf<SMovieSceneMgr>(module, env.movieSceneServices);
+    UninstallIf<SMovieDialogMgr>(module, env.movieDialogServices);
 }
 
 std::vector<std::string> SClientServices::FindMissing()
 {
+    const SLogicEnv& env = SLogicEnv::Get();
     const std::pair<const char*, bool> services[] = {
-        {"LogicGraphic", SGetLogicGraphic() == nullptr},
-        {"ClientCoreServices", IsDefault(SGetClientCoreServices())},
-        {"LoginServices", SGetLoginServices() == nullptr},
-        {"RepresentUnitServices", IsDefault(SGetRepresentUnitServices())},
-        {"RepresentCameraServices", IsDefault(SGetRepresentCameraServices())},
-        {"RepresentScenceServices", IsDefault(SGetRepresentScenceServices())},
-        {"NpcServices", IsDefault(SGetNpcServices())},
-        {"NpcSkillUseServices", IsDefault(SGetNpcSkillUseServices())},
-        {"NpcAIServices", IsDefault(SGetNpcAIServices())},
-        {"NpcRepresentServices", IsDefault(SGetNpcRepresentServices())},
-        {"NpcHeadServices", IsDefault(SGetNpcHeadServices())},
-        {"NpcTaskServices", IsDefault(SGetNpcTaskServices())},
+        {"LogicGraphic", env.logicGraphic == nullptr},
+        {"ClientCoreServices", env.clientCoreServices == nullptr},
+        {"LoginServices", env.loginServices == nullptr},
+        {"RepresentUnitServices", env.representUnitServices == nullptr},
+        {"RepresentCameraServices", env.representCameraServices == nullptr},
+        {"RepresentScenceServices", env.representScenceServices == nullptr},
+        {"NpcServices", env.npcServices == nullptr},
+        {"NpcSkillUseServices", env.npcSkillUseServices == nullptr},
+        {"NpcAIServices", env.npcAIServices == nullptr},
+        {"NpcRepresentServices", env.npcRepresentServices == nullptr},
+        {"NpcHeadServices", env.npcHeadServices == nullptr},
+        {"NpcTaskServices", env.npcTaskServices == nullptr},
         {"NpcCombatEFServices", SNpcCombatEFServices::Get().IsInstalled() == 0},
-        {"NpcSkillListServices", IsDefault(SGetNpcSkillListServices())},
-        {"NpcStatusListServices", IsDefault(SGetNpcStatusListServices())},
-        {"MissleServices", IsDefault(SGetMissleServices())},
-        {"PlayerServices", IsDefault(SGetPlayerServices())},
-        {"PlayerCtrServices", IsDefault(SGetPlayerCtrServices())},
-        {"TeamServices", IsDefault(SGetTeamServices())},
-        {"MovieSceneServices", IsDefault(SGetMovieSceneServices())},
-        {"MovieDialogServices", IsDefault(SGetMovieDialogServices())}};
+        {"NpcSkillListServices", env.npcSkillListServices == nullptr},
+        {"NpcStatusListServices", env.npcStatusListServices == nullptr},
+        {"MissleServices", env.missleServices == nullptr},
+        {"PlayerServices", env.playerServices == nullptr},
+        {"PlayerCtrServices", env.playerCtrServices == nullptr},
+        {"TeamServices", env.teamServices == nullptr},
+        {"MovieSceneServices", env.movieSceneServices == nullptr},
+        {"MovieDialogServices", env.movieDialogServices == nullptr}};
     std::vector<std::string> missing;
     for (const auto& service : services)
         if (service.second)

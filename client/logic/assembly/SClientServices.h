@@ -9,8 +9,9 @@ class IGraphic;
 class SClientCore;
 
 /// The composition root's one place where the services of the game logic, the representation
-/// layer and the cut-scenes are installed and removed. Lower layers only declare the seams
-/// (SSet...Services and their getters); nothing else in the product calls an installer:
+/// layer and the cut-scenes are installed into the logic's environment (SLogicEnv) and removed.
+/// Lower layers only declare the seams and read them through their getters; nothing else in the
+/// product fills the environment:
 /// - the engine side, from the client interface's Init, before the core exists: the logic's
 ///   graphics calls over the host's facade, the representation units', camera's and scene's
 ///   services;
@@ -48,8 +49,8 @@ public:
     /// Removes what `module` serves when its services are installed.
     static void UninstallModuleServices(IClientLogicModule* module);
 
-    /// The names of the services that still answer with their do-nothing defaults (the logic's
-    /// graphics calls when none are set), in a fixed order; empty once the start installed all.
+    /// The names of the services the environment does not hold, in a fixed order; empty once
+    /// the start installed all.
     static std::vector<std::string> FindMissing();
     /// Logs "Service not installed: <name>" for each service FindMissing names; their number.
     static int32_t LogMissing();

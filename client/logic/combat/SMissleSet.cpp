@@ -10,6 +10,7 @@
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/npc/SNpc.h"
@@ -68,8 +69,8 @@ int32_t TableAt(const int32_t* table, const SLogicMath* math, int32_t angle)
 
 SMissleSet::~SMissleSet()
 {
-    if (&SGetMissleServices() == this)
-        SSetMissleServices(nullptr);
+    if (SLogicEnv::Get().missleServices == this)
+        SLogicEnv::Get().missleServices = nullptr;
 }
 
 int32_t SMissleSet::InitPool()

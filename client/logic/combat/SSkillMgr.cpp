@@ -10,6 +10,7 @@
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/creature/SMotionRecord.h"
 #include "client/logic/creature/SNpcFigureSet.h"
@@ -101,8 +102,8 @@ SSkillMgr::SSkillMgr() = default;
 
 SSkillMgr::~SSkillMgr()
 {
-    if (&SGetNpcSkillListServices() == this)
-        SSetNpcSkillListServices(nullptr);
+    if (SLogicEnv::Get().npcSkillListServices == this)
+        SLogicEnv::Get().npcSkillListServices = nullptr;
     ReleaseDescSkills();
 }
 
@@ -193,6 +194,12 @@ void SSkillMgr::AddSkill(int32_t npcIndex, int32_t skillId, int32_t level)
 {
     if (SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex))
         npc->GetSkillList().AddSkill(skillId, level);
+}
+
+void SSkillMgr::CopyFrom(int32_t, int32_t)
+{
+    // The copy of the source's list into a combat copy is not built yet; until it is, the copy
+    // keeps the list it has, as it always did.
 }
 
 // Messages ---------------------------------------------------------------------------------

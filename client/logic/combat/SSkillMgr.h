@@ -54,6 +54,9 @@ public:
     /// (SNpcSkillList::AddSkill).
     void AddSkill(int32_t npcIndex, int32_t skillId, int32_t level) override;
     int32_t GetAttrChangeGuard() const override { return m_attrGuard; }
+    /// Not built yet: a combat copy keeps the copy's own skill list (the source's list is not
+    /// copied).
+    void CopyFrom(int32_t npcIndex, int32_t sourceIndex) override;
 
     // Script methods.
     /// The next description skill initialised as `skillId` at its template level; null (cursor

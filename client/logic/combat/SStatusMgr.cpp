@@ -7,6 +7,7 @@
 #include "client/logic/combat/SStatusTemplateSet.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
@@ -60,8 +61,8 @@ void NotifyIconChange(SStatus* status, const char* function)
 
 SStatusMgr::~SStatusMgr()
 {
-    if (&SGetNpcStatusListServices() == this)
-        SSetNpcStatusListServices(nullptr);
+    if (SLogicEnv::Get().npcStatusListServices == this)
+        SLogicEnv::Get().npcStatusListServices = nullptr;
 }
 
 int32_t SStatusMgr::InitPool()

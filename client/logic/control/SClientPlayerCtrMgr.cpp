@@ -9,6 +9,7 @@
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/login/SClientLoginMgr.h"
@@ -42,8 +43,8 @@ SClientPlayerCtrMgr::SClientPlayerCtrMgr() = default;
 
 SClientPlayerCtrMgr::~SClientPlayerCtrMgr()
 {
-    if (&SGetPlayerCtrServices() == this)
-        SSetPlayerCtrServices(nullptr);
+    if (SLogicEnv::Get().playerCtrServices == this)
+        SLogicEnv::Get().playerCtrServices = nullptr;
 }
 
 int32_t SClientPlayerCtrMgr::Init()

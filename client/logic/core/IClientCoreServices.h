@@ -3,8 +3,9 @@
 #include <cstdint>
 
 /// What the logic modules ask of the client core, which sits above them: the
-/// game exit. The core installs itself while it exists; without it (and in
-/// this base class) a call does nothing. Logic thread only.
+/// game exit. The composition root installs the core while it exists; the
+/// modules' messages arrive through the core, so it is there whenever they
+/// ask. Logic thread only.
 class IClientCoreServices
 {
 public:
@@ -12,10 +13,8 @@ public:
 
     /// The core's game exit (ExitGame): OnLoginEvent.ExitGame, with `notice` non-zero also
     /// OnCoreEvent.Disconnect(15); every module's OnExit; the connection closed.
-    virtual void ExitGame(int32_t notice);
+    virtual void ExitGame(int32_t notice) = 0;
 };
 
-/// Installs the core's services (null: none); not owned. Logic thread.
-void SSetClientCoreServices(IClientCoreServices* services);
-/// The installed services, or the base class that does nothing.
+/// The installed services; only while the environment holds them.
 IClientCoreServices& SGetClientCoreServices();

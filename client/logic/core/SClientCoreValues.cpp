@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "engine/base/system/STime.h"
 #include "engine/base/system/SVERSION.h"
 
@@ -12,7 +13,6 @@ SOutput* g_clientLog = nullptr;
 IScriptEnv* g_clientScriptEnv = nullptr;
 SEfStatMgr* g_efStatMgr = nullptr;
 STimeTaskScheduler* g_timeTaskScheduler = nullptr;
-ILogicGraphic* g_logicGraphic = nullptr;
 SHostWaitCallback g_hostWaitCallback = nullptr;
 void* g_hostWaitData = nullptr;
 SHostFlashCallback g_hostFlashCallback = nullptr;
@@ -88,12 +88,7 @@ void SSetTimeTaskScheduler(STimeTaskScheduler* scheduler)
 
 ILogicGraphic* SGetLogicGraphic()
 {
-    return g_logicGraphic;
-}
-
-void SSetLogicGraphic(ILogicGraphic* graphic)
-{
-    g_logicGraphic = graphic;
+    return SLogicEnv::Get().logicGraphic;
 }
 
 SHostWaitCallback SGetHostWaitCallback()

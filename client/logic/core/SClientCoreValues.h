@@ -46,8 +46,6 @@ void SSetTimeTaskScheduler(STimeTaskScheduler* scheduler);
 
 /// The graphics calls of the logic, or null while no graphics facade is connected.
 ILogicGraphic* SGetLogicGraphic();
-/// Makes `graphic` the graphics calls of the logic (null: none); not owned.
-void SSetLogicGraphic(ILogicGraphic* graphic);
 
 /// The host's wait callback: called with its data pointer during long loads;
 /// nonzero asks a waiting loop to go on, 0 to give up.

@@ -1,17 +1,8 @@
 #include "client/logic/login/ILoginServices.h"
 
-namespace
-{
-// Installed by the core; read on the logic thread only.
-ILoginServices* g_loginServices = nullptr;
-} // namespace
-
-void SSetLoginServices(ILoginServices* services)
-{
-    g_loginServices = services;
-}
+#include "client/logic/core/SLogicEnv.h"
 
 ILoginServices* SGetLoginServices()
 {
-    return g_loginServices;
+    return SLogicEnv::Get().loginServices;
 }

@@ -62,7 +62,5 @@ public:
     virtual int32_t HasEditor() = 0;
 };
 
-/// Installs the login module's services (null: none); not owned. Logic thread, while no login runs.
-void SSetLoginServices(ILoginServices* services);
 /// The installed services, or null.
 ILoginServices* SGetLoginServices();

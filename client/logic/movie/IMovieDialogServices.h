@@ -3,9 +3,8 @@
 #include <cstdint>
 
 /// What the logic modules ask of the movie-dialogue manager (SMovieDialogMgr).
-/// The cut-scene module installs the one implementation when it starts; until
-/// then (and in this base class) a call does nothing and a query answers as
-/// for no current dialogue. Logic thread only.
+/// The composition root installs the one implementation once the module's
+/// Init succeeded; the start fails without it. Logic thread only.
 class IMovieDialogServices
 {
 public:
@@ -13,15 +12,13 @@ public:
 
     /// Makes movie dialogue `id` the current one and starts it; 0 does nothing (an earlier
     /// current dialogue stays current).
-    virtual void PlayMovieDialog(int32_t id);
+    virtual void PlayMovieDialog(int32_t id) = 0;
     /// With a current dialogue, its end script becomes the dialogue's own end text, ";" when
     /// that is not empty, and `text`; without one nothing happens.
-    virtual void AddAppendEndScript(const char* text);
+    virtual void AddAppendEndScript(const char* text) = 0;
     /// The current dialogue's id, 0 when none.
-    virtual int32_t GetCurDialogId();
+    virtual int32_t GetCurDialogId() = 0;
 };
 
-/// Installs the movie-dialogue manager's services (null: none); not owned. Logic thread.
-void SSetMovieDialogServices(IMovieDialogServices* services);
-/// The installed services, or the base class that does nothing.
+/// The installed services; only while the environment holds them.
 IMovieDialogServices& SGetMovieDialogServices();

@@ -1,10 +1,6 @@
 #include "client/logic/movie/IMovieSceneServices.h"
 
-namespace
-{
-// Installed by the cut-scene module; read on the logic thread only.
-IMovieSceneServices* g_movieSceneServices = nullptr;
-} // namespace
+#include "client/logic/core/SLogicEnv.h"
 
 int32_t IMovieSceneServices::Load(int32_t, int32_t, const SLogicVectorBase&)
 {
@@ -86,13 +82,9 @@ void IMovieSceneServices::OnNpcFigureChged(int32_t, int32_t, int32_t)
 {
 }
 
-void SSetMovieSceneServices(IMovieSceneServices* services)
-{
-    g_movieSceneServices = services;
-}
-
 IMovieSceneServices& SGetMovieSceneServices()
 {
     static IMovieSceneServices none;
-    return g_movieSceneServices ? *g_movieSceneServices : none;
+    IMovieSceneServices* installed = SLogicEnv::Get().movieSceneServices;
+    return installed != nullptr ? *installed : none;
 }

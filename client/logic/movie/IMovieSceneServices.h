@@ -65,7 +65,5 @@ public:
     virtual void OnNpcFigureChged(int32_t npcIndex, int32_t slot, int32_t value);
 };
 
-/// Installs the cut-scene module's services (null: none); not owned. Logic thread.
-void SSetMovieSceneServices(IMovieSceneServices* services);
 /// The installed services, or the base class that does nothing.
 IMovieSceneServices& SGetMovieSceneServices();

@@ -1,10 +1,6 @@
 #include "client/logic/movie/IRepresentCameraServices.h"
 
-namespace
-{
-// Installed by the representation layer; read on the logic thread only.
-IRepresentCameraServices* g_representCameraServices = nullptr;
-} // namespace
+#include "client/logic/core/SLogicEnv.h"
 
 void IRepresentCameraServices::StopEffect()
 {
@@ -77,13 +73,9 @@ void IRepresentCameraServices::Down(int32_t)
 {
 }
 
-void SSetRepresentCameraServices(IRepresentCameraServices* services)
-{
-    g_representCameraServices = services;
-}
-
 IRepresentCameraServices& SGetRepresentCameraServices()
 {
     static IRepresentCameraServices none;
-    return g_representCameraServices ? *g_representCameraServices : none;
+    IRepresentCameraServices* installed = SLogicEnv::Get().representCameraServices;
+    return installed != nullptr ? *installed : none;
 }

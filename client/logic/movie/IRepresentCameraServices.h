@@ -65,7 +65,5 @@ public:
     virtual void Down(int32_t amount);
 };
 
-/// Installs the scene camera's services (null: none); not owned. Logic thread.
-void SSetRepresentCameraServices(IRepresentCameraServices* services);
 /// The installed services, or the base class that does nothing.
 IRepresentCameraServices& SGetRepresentCameraServices();

@@ -1,10 +1,6 @@
 #include "client/logic/movie/IRepresentScenceServices.h"
 
-namespace
-{
-// Installed by the representation layer; read on the logic thread only.
-IRepresentScenceServices* g_representScenceServices = nullptr;
-} // namespace
+#include "client/logic/core/SLogicEnv.h"
 
 void IRepresentScenceServices::SwitchMapMusic(const char*, int32_t, int32_t)
 {
@@ -80,13 +76,9 @@ void IRepresentScenceServices::SetMapMusicName(const char*)
 {
 }
 
-void SSetRepresentScenceServices(IRepresentScenceServices* services)
-{
-    g_representScenceServices = services;
-}
-
 IRepresentScenceServices& SGetRepresentScenceServices()
 {
     static IRepresentScenceServices none;
-    return g_representScenceServices ? *g_representScenceServices : none;
+    IRepresentScenceServices* installed = SLogicEnv::Get().representScenceServices;
+    return installed != nullptr ? *installed : none;
 }

@@ -66,7 +66,5 @@ public:
     virtual void SetMapMusicName(const char* name);
 };
 
-/// Installs the representation scene's services (null: none); not owned. Logic thread.
-void SSetRepresentScenceServices(IRepresentScenceServices* services);
 /// The installed services, or the base class that does nothing.
 IRepresentScenceServices& SGetRepresentScenceServices();

@@ -1,10 +1,9 @@
 #include "client/logic/movie/IRepresentUnitServices.h"
 
+#include "client/logic/core/SLogicEnv.h"
+
 namespace
 {
-// Installed by the representation layer; read on the logic thread only.
-IRepresentUnitServices* g_representUnitServices = nullptr;
-
 constexpr uint32_t NO_NODE = 0xFFFFFFFFu;
 } // namespace
 
@@ -335,15 +334,11 @@ void IRepresentUnitServices::SetActDoneCallback(int32_t, const char*, SActDoneCa
 {
 }
 
-void SSetRepresentUnitServices(IRepresentUnitServices* services)
-{
-    g_representUnitServices = services;
-}
-
 IRepresentUnitServices& SGetRepresentUnitServices()
 {
     static IRepresentUnitServices none;
-    return g_representUnitServices ? *g_representUnitServices : none;
+    IRepresentUnitServices* installed = SLogicEnv::Get().representUnitServices;
+    return installed != nullptr ? *installed : none;
 }
 
 SRepresentUnitHolder::SRepresentUnitHolder(SKind kind)

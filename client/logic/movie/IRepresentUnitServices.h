@@ -280,8 +280,6 @@ public:
                                     void* user);
 };
 
-/// Installs the representation layer's unit services (null: none); not owned. Logic thread.
-void SSetRepresentUnitServices(IRepresentUnitServices* services);
 /// The installed services, or the base class that makes no unit.
 IRepresentUnitServices& SGetRepresentUnitServices();
 

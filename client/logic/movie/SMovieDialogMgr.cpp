@@ -2,6 +2,7 @@
 
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatScope.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/SMovieCfg.h"
 #include "client/logic/movie/SMovieDialogCfg.h"
 #include "client/logic/movie/SMovieSceneMgr.h"
@@ -34,8 +35,8 @@ void RunUserFunc(int32_t id)
 
 SMovieDialogMgr::~SMovieDialogMgr()
 {
-    if (&SGetMovieDialogServices() == this)
-        SSetMovieDialogServices(nullptr);
+    if (SLogicEnv::Get().movieDialogServices == this)
+        SLogicEnv::Get().movieDialogServices = nullptr;
 }
 
 int32_t SMovieDialogMgr::Init()

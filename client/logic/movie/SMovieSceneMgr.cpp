@@ -8,6 +8,7 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SEfStatScope.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/movie/SEffectUnit.h"
 #include "client/logic/movie/SImageRole.h"
@@ -63,8 +64,8 @@ SMovieSceneMgr::SMovieSceneMgr() = default;
 
 SMovieSceneMgr::~SMovieSceneMgr()
 {
-    if (&SGetMovieSceneServices() == this)
-        SSetMovieSceneServices(nullptr);
+    if (SLogicEnv::Get().movieSceneServices == this)
+        SLogicEnv::Get().movieSceneServices = nullptr;
     m_cameraRole = nullptr;
 }
 

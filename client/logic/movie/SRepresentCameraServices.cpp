@@ -22,15 +22,9 @@ SRotParameter ToRot(const SLogicVectorBase& v)
 }
 } // namespace
 
-void SRepresentCameraServices::Install()
+SRepresentCameraServices& SRepresentCameraServices::Get()
 {
-    SSetRepresentCameraServices(&TheCameraServices());
-}
-
-void SRepresentCameraServices::Uninstall()
-{
-    if (&SGetRepresentCameraServices() == &TheCameraServices())
-        SSetRepresentCameraServices(nullptr);
+    return TheCameraServices();
 }
 
 void SRepresentCameraServices::StopEffect()

@@ -15,10 +15,8 @@ public:
     /// Over `camera` (borrowed; it outlives the services).
     explicit SRepresentCameraServices(SRepresentCamera& camera) : m_camera(camera) {}
 
-    /// Installs the one instance over the one scene's camera (SSetRepresentCameraServices).
-    static void Install();
-    /// Installs none when the one instance is installed.
-    static void Uninstall();
+    /// The process's one instance, which the composition root installs.
+    static SRepresentCameraServices& Get();
 
     void StopEffect() override;
     void SetDefCtrlModel(int32_t model) override;

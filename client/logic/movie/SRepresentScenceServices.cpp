@@ -13,15 +13,9 @@ SRepresentScenceServices& TheScenceServices()
 }
 } // namespace
 
-void SRepresentScenceServices::Install()
+SRepresentScenceServices& SRepresentScenceServices::Get()
 {
-    SSetRepresentScenceServices(&TheScenceServices());
-}
-
-void SRepresentScenceServices::Uninstall()
-{
-    if (&SGetRepresentScenceServices() == &TheScenceServices())
-        SSetRepresentScenceServices(nullptr);
+    return TheScenceServices();
 }
 
 void SRepresentScenceServices::SwitchMapMusic(const char* name, int32_t a, int32_t b)

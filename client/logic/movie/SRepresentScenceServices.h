@@ -15,10 +15,8 @@ public:
     /// Over `scene` (borrowed; it outlives the services).
     explicit SRepresentScenceServices(SRepresentScence& scene) : m_scene(scene) {}
 
-    /// Installs the one instance over the one scene (SSetRepresentScenceServices).
-    static void Install();
-    /// Installs none when the one instance is installed.
-    static void Uninstall();
+    /// The process's one instance, which the composition root installs.
+    static SRepresentScenceServices& Get();
 
     void SwitchMapMusic(const char* name, int32_t a, int32_t b) override;
     void SetWeather(const char* name) override;

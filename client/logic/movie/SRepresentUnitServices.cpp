@@ -22,15 +22,9 @@ SRepresentUnitServices::SRepresentUnitServices()
 
 SRepresentUnitServices::~SRepresentUnitServices() = default;
 
-void SRepresentUnitServices::Install()
+SRepresentUnitServices& SRepresentUnitServices::Get()
 {
-    SSetRepresentUnitServices(&g_instance);
-}
-
-void SRepresentUnitServices::Uninstall()
-{
-    if (&SGetRepresentUnitServices() == &g_instance)
-        SSetRepresentUnitServices(nullptr);
+    return g_instance;
 }
 
 int32_t SRepresentUnitServices::AddEntry(SEntry entry)

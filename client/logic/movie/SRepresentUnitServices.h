@@ -19,10 +19,8 @@ public:
     SRepresentUnitServices();
     ~SRepresentUnitServices() override;
 
-    /// Installs the one instance (SSetRepresentUnitServices).
-    static void Install();
-    /// Installs none when the one instance is installed.
-    static void Uninstall();
+    /// The process's one instance, which the composition root installs.
+    static SRepresentUnitServices& Get();
 
     /// The unit object of `unit`, null for a handle that names none.
     SRepresentUnit* GetUnit(int32_t unit) const;

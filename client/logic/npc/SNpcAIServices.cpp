@@ -8,15 +8,9 @@ namespace
 SNpcAIServices g_instance;
 } // namespace
 
-void SNpcAIServices::Install()
+SNpcAIServices& SNpcAIServices::Get()
 {
-    SSetNpcAIServices(&g_instance);
-}
-
-void SNpcAIServices::Uninstall()
-{
-    if (&SGetNpcAIServices() == &g_instance)
-        SSetNpcAIServices(nullptr);
+    return g_instance;
 }
 
 // Init, the template setup and the release run while the record is being filled or emptied,

@@ -7,10 +7,8 @@
 class SNpcAIServices : public INpcAIServices
 {
 public:
-    /// Installs the process's instance.
-    static void Install();
-    /// Removes it when it is the installed one.
-    static void Uninstall();
+    /// The process's one instance, which the composition root installs.
+    static SNpcAIServices& Get();
 
     void Init(int32_t npcIndex) override;
     void LoadTemplate(int32_t npcIndex, int32_t aiType) override;

@@ -8,18 +8,9 @@ namespace
 SNpcHeadServices g_instance;
 } // namespace
 
-void SNpcHeadServices::Install()
+SNpcHeadServices& SNpcHeadServices::Get()
 {
-    SSetNpcHeadServices(&g_instance);
-    SSetNpcTaskServices(&g_instance);
-}
-
-void SNpcHeadServices::Uninstall()
-{
-    if (&SGetNpcHeadServices() == &g_instance)
-        SSetNpcHeadServices(nullptr);
-    if (&SGetNpcTaskServices() == &g_instance)
-        SSetNpcTaskServices(nullptr);
+    return g_instance;
 }
 
 void SNpcHeadServices::OnNpcCommonUpdate(int32_t npcIndex)

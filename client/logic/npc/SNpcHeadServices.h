@@ -9,10 +9,8 @@
 class SNpcHeadServices : public INpcHeadServices, public INpcTaskServices
 {
 public:
-    /// Installs the process's instance for both seams.
-    static void Install();
-    /// Removes it from each seam where it is the installed one.
-    static void Uninstall();
+    /// The process's one instance, which the composition root installs.
+    static SNpcHeadServices& Get();
 
     void OnNpcCommonUpdate(int32_t npcIndex) override;
     int32_t IsHideCandidate(int32_t npcIndex) override;

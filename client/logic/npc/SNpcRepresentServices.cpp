@@ -16,15 +16,9 @@ SNpcRepresent* Represent(int32_t npcIndex)
 }
 } // namespace
 
-void SNpcRepresentServices::Install()
+SNpcRepresentServices& SNpcRepresentServices::Get()
 {
-    SSetNpcRepresentServices(&g_instance);
-}
-
-void SNpcRepresentServices::Uninstall()
-{
-    if (&SGetNpcRepresentServices() == &g_instance)
-        SSetNpcRepresentServices(nullptr);
+    return g_instance;
 }
 
 void SNpcRepresentServices::SetPos(int32_t npcIndex, const SLogicVectorBase& pos, int32_t mode,

@@ -12,10 +12,8 @@
 class SNpcRepresentServices : public INpcRepresentServices
 {
 public:
-    /// Installs the process's instance.
-    static void Install();
-    /// Removes it when it is the installed one.
-    static void Uninstall();
+    /// The process's one instance, which the composition root installs.
+    static SNpcRepresentServices& Get();
 
     void SetPos(int32_t npcIndex, const SLogicVectorBase& pos, int32_t mode, int32_t a,
                 int32_t speed, int32_t actionId, int32_t e) override;

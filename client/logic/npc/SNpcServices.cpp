@@ -23,15 +23,9 @@ SNpcTemplateRow Row(int32_t templateId)
 }
 } // namespace
 
-void SNpcServices::Install()
+SNpcServices& SNpcServices::Get()
 {
-    SSetNpcServices(&g_services);
-}
-
-void SNpcServices::Uninstall()
-{
-    if (&SGetNpcServices() == &g_services)
-        SSetNpcServices(nullptr);
+    return g_services;
 }
 
 SNpc* SNpcServices::GetNpc(int32_t npcIndex)

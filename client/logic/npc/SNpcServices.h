@@ -9,10 +9,8 @@
 class SNpcServices : public INpcServices
 {
 public:
-    /// Installs the process's instance.
-    static void Install();
-    /// Removes it when it is the installed one.
-    static void Uninstall();
+    /// The process's one instance, which the composition root installs.
+    static SNpcServices& Get();
 
     SNpc* GetNpc(int32_t npcIndex) override;
     int32_t IsValid(int32_t npcIndex) override;

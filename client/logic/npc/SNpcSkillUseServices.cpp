@@ -8,15 +8,9 @@ namespace
 SNpcSkillUseServices g_skillUseServices;
 } // namespace
 
-void SNpcSkillUseServices::Install()
+SNpcSkillUseServices& SNpcSkillUseServices::Get()
 {
-    SSetNpcSkillUseServices(&g_skillUseServices);
-}
-
-void SNpcSkillUseServices::Uninstall()
-{
-    if (&SGetNpcSkillUseServices() == &g_skillUseServices)
-        SSetNpcSkillUseServices(nullptr);
+    return g_skillUseServices;
 }
 
 int32_t SNpcSkillUseServices::GetR(int32_t npcIndex)

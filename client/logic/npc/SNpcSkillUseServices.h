@@ -9,10 +9,8 @@
 class SNpcSkillUseServices : public INpcSkillUseServices
 {
 public:
-    /// Installs the process's instance.
-    static void Install();
-    /// Removes it when it is the installed one.
-    static void Uninstall();
+    /// The process's one instance, which the composition root installs.
+    static SNpcSkillUseServices& Get();
 
     int32_t GetR(int32_t npcIndex) override;
     int32_t GetDir(int32_t npcIndex) override;

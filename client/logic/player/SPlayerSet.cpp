@@ -6,6 +6,7 @@
 
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/creature/SPlayerLvCfg.h"
 #include "client/logic/creature/SPlayerLvSet.h"
@@ -70,8 +71,8 @@ SPlayerSet::~SPlayerSet()
 {
     // The composition root installs the set as the player services; a set that goes first
     // leaves none behind.
-    if (&SGetPlayerServices() == static_cast<IPlayerServices*>(this))
-        SSetPlayerServices(nullptr);
+    if (SLogicEnv::Get().playerServices == static_cast<IPlayerServices*>(this))
+        SLogicEnv::Get().playerServices = nullptr;
 }
 
 // The pool.

@@ -1,10 +1,6 @@
 #include "client/logic/services/INpcAIServices.h"
 
-namespace
-{
-// Installed by its module; read on the logic thread only.
-INpcAIServices* g_npcAIServices = nullptr;
-} // namespace
+#include "client/logic/core/SLogicEnv.h"
 
 void INpcAIServices::Init(int32_t)
 {
@@ -35,13 +31,9 @@ void INpcAIServices::OnDeath(int32_t, int32_t)
 {
 }
 
-void SSetNpcAIServices(INpcAIServices* services)
-{
-    g_npcAIServices = services;
-}
-
 INpcAIServices& SGetNpcAIServices()
 {
     static INpcAIServices none;
-    return g_npcAIServices ? *g_npcAIServices : none;
+    INpcAIServices* installed = SLogicEnv::Get().npcAIServices;
+    return installed != nullptr ? *installed : none;
 }

@@ -30,7 +30,5 @@ public:
     virtual void OnDeath(int32_t npcIndex, int32_t killerIndex);
 };
 
-/// Installs the AI module's services (null: none); not owned. Logic thread.
-void SSetNpcAIServices(INpcAIServices* services);
 /// The installed services, or the base class that does nothing.
 INpcAIServices& SGetNpcAIServices();

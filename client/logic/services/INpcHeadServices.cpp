@@ -1,10 +1,6 @@
 #include "client/logic/services/INpcHeadServices.h"
 
-namespace
-{
-// Installed by its module; read on the logic thread only.
-INpcHeadServices* g_npcHeadServices = nullptr;
-} // namespace
+#include "client/logic/core/SLogicEnv.h"
 
 void INpcHeadServices::OnNpcCommonUpdate(int32_t)
 {
@@ -23,13 +19,9 @@ void INpcHeadServices::RefreshAfterCombatInfo(int32_t)
 {
 }
 
-void SSetNpcHeadServices(INpcHeadServices* services)
-{
-    g_npcHeadServices = services;
-}
-
 INpcHeadServices& SGetNpcHeadServices()
 {
     static INpcHeadServices none;
-    return g_npcHeadServices ? *g_npcHeadServices : none;
+    INpcHeadServices* installed = SLogicEnv::Get().npcHeadServices;
+    return installed != nullptr ? *installed : none;
 }

@@ -24,7 +24,5 @@ public:
     virtual void RefreshAfterCombatInfo(int32_t npcIndex);
 };
 
-/// Installs the head display's services (null: none); not owned. Logic thread.
-void SSetNpcHeadServices(INpcHeadServices* services);
 /// The installed services, or the base class that does nothing.
 INpcHeadServices& SGetNpcHeadServices();

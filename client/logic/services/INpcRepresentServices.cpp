@@ -1,10 +1,6 @@
 #include "client/logic/services/INpcRepresentServices.h"
 
-namespace
-{
-// Installed by the representation; read on the logic thread only.
-INpcRepresentServices* g_npcRepresentServices = nullptr;
-} // namespace
+#include "client/logic/core/SLogicEnv.h"
 
 void INpcRepresentServices::SetPos(int32_t, const SLogicVectorBase&, int32_t, int32_t, int32_t,
                                    int32_t, int32_t)
@@ -278,15 +274,11 @@ void INpcRepresentServices::CastEFAt(int32_t, const char*, const SLogicVectorBas
 {
 }
 
-void SSetNpcRepresentServices(INpcRepresentServices* services)
-{
-    g_npcRepresentServices = services;
-}
-
 INpcRepresentServices& SGetNpcRepresentServices()
 {
     static INpcRepresentServices none;
-    return g_npcRepresentServices ? *g_npcRepresentServices : none;
+    INpcRepresentServices* installed = SLogicEnv::Get().npcRepresentServices;
+    return installed != nullptr ? *installed : none;
 }
 
 void INpcRepresentServices::ShowUnitAt(int32_t, const SLogicVectorBase&, int32_t)

@@ -195,7 +195,5 @@ public:
                           int32_t value);
 };
 
-/// Installs the representation's services (null: none); not owned. Logic thread.
-void SSetNpcRepresentServices(INpcRepresentServices* services);
 /// The installed services, or the base class that answers for no model.
 INpcRepresentServices& SGetNpcRepresentServices();

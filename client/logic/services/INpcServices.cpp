@@ -1,10 +1,6 @@
 #include "client/logic/services/INpcServices.h"
 
-namespace
-{
-// Installed by the NPC module; read on the logic thread only.
-INpcServices* g_npcServices = nullptr;
-} // namespace
+#include "client/logic/core/SLogicEnv.h"
 
 SNpc* INpcServices::GetNpc(int32_t)
 {
@@ -344,13 +340,9 @@ void INpcServices::ReqSwFight(int32_t)
 {
 }
 
-void SSetNpcServices(INpcServices* services)
-{
-    g_npcServices = services;
-}
-
 INpcServices& SGetNpcServices()
 {
     static INpcServices none;
-    return g_npcServices ? *g_npcServices : none;
+    INpcServices* installed = SLogicEnv::Get().npcServices;
+    return installed != nullptr ? *installed : none;
 }

@@ -192,7 +192,5 @@ public:
     virtual void ReqSwFight(int32_t npcIndex);
 };
 
-/// Installs the NPC module's services (null: none); not owned. Logic thread.
-void SSetNpcServices(INpcServices* services);
 /// The installed services, or the base class that answers for no NPC.
 INpcServices& SGetNpcServices();

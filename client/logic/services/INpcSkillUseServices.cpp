@@ -1,10 +1,6 @@
 #include "client/logic/services/INpcSkillUseServices.h"
 
-namespace
-{
-// Installed by its owner; read on the logic thread only.
-INpcSkillUseServices* g_npcSkillUseServices = nullptr;
-} // namespace
+#include "client/logic/core/SLogicEnv.h"
 
 int32_t INpcSkillUseServices::GetR(int32_t)
 {
@@ -35,13 +31,9 @@ void INpcSkillUseServices::OnDamaged(int32_t, int32_t, int32_t, int32_t, int32_t
 {
 }
 
-void SSetNpcSkillUseServices(INpcSkillUseServices* services)
-{
-    g_npcSkillUseServices = services;
-}
-
 INpcSkillUseServices& SGetNpcSkillUseServices()
 {
     static INpcSkillUseServices none;
-    return g_npcSkillUseServices ? *g_npcSkillUseServices : none;
+    INpcSkillUseServices* installed = SLogicEnv::Get().npcSkillUseServices;
+    return installed != nullptr ? *installed : none;
 }

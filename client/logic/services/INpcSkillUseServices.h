@@ -34,7 +34,5 @@ public:
                            int32_t h);
 };
 
-/// Installs the services (null: none); not owned. Logic thread.
-void SSetNpcSkillUseServices(INpcSkillUseServices* services);
 /// The installed services, or the base class.
 INpcSkillUseServices& SGetNpcSkillUseServices();

@@ -1,10 +1,6 @@
 #include "client/logic/services/INpcStatusListServices.h"
 
-namespace
-{
-// Installed by its module; read on the logic thread only.
-INpcStatusListServices* g_npcStatusListServices = nullptr;
-} // namespace
+#include "client/logic/core/SLogicEnv.h"
 
 void INpcStatusListServices::Init(int32_t)
 {
@@ -22,13 +18,9 @@ void INpcStatusListServices::CopyStatusesFrom(int32_t, int32_t)
 {
 }
 
-void SSetNpcStatusListServices(INpcStatusListServices* services)
-{
-    g_npcStatusListServices = services;
-}
-
 INpcStatusListServices& SGetNpcStatusListServices()
 {
     static INpcStatusListServices none;
-    return g_npcStatusListServices ? *g_npcStatusListServices : none;
+    INpcStatusListServices* installed = SLogicEnv::Get().npcStatusListServices;
+    return installed != nullptr ? *installed : none;
 }

@@ -23,7 +23,5 @@ public:
     virtual void CopyStatusesFrom(int32_t npcIndex, int32_t sourceIndex);
 };
 
-/// Installs the status module's services (null: none); not owned. Logic thread.
-void SSetNpcStatusListServices(INpcStatusListServices* services);
 /// The installed services, or the base class that does nothing.
 INpcStatusListServices& SGetNpcStatusListServices();

@@ -1,26 +1,8 @@
 #include "client/logic/services/INpcTaskServices.h"
 
-namespace
-{
-// Installed by its module; read on the logic thread only.
-INpcTaskServices* g_npcTaskServices = nullptr;
-} // namespace
-
-void INpcTaskServices::SetTaskState(int32_t, uint32_t)
-{
-}
-
-void INpcTaskServices::RefreshHeadInfo(int32_t)
-{
-}
-
-void SSetNpcTaskServices(INpcTaskServices* services)
-{
-    g_npcTaskServices = services;
-}
+#include "client/logic/core/SLogicEnv.h"
 
 INpcTaskServices& SGetNpcTaskServices()
 {
-    static INpcTaskServices none;
-    return g_npcTaskServices ? *g_npcTaskServices : none;
+    return *SLogicEnv::Get().npcTaskServices;
 }

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 /// What the task module asks of the NPCs, NPCs named by pool index: their
-/// task marks and head information. The NPC module installs the one
-/// implementation when its NPCs carry these; until then (and in this base
-/// class) a call does nothing. Logic thread only.
+/// task marks and head information. The composition root installs the one
+/// implementation with the NPC pool, so it is there whenever an NPC is.
+/// Logic thread only.
 class INpcTaskServices
 {
 public:
@@ -13,13 +13,11 @@ public:
 
     /// Stores the NPC's task-state bits, shows the matching head mark and raises
     /// OnTaskEvent.UpdateNpcTaskState (SNpc::SetTaskState).
-    virtual void SetTaskState(int32_t npcIndex, uint32_t bits);
+    virtual void SetTaskState(int32_t npcIndex, uint32_t bits) = 0;
     /// Raises the show or hide head-information event by the NPC's head-info flags
     /// (SNpc::RefreshHeadInfo).
-    virtual void RefreshHeadInfo(int32_t npcIndex);
+    virtual void RefreshHeadInfo(int32_t npcIndex) = 0;
 };
 
-/// Installs the NPC module's task services (null: none); not owned. Logic thread.
-void SSetNpcTaskServices(INpcTaskServices* services);
-/// The installed services, or the base class that does nothing.
+/// The installed services; only while the environment holds them.
 INpcTaskServices& SGetNpcTaskServices();

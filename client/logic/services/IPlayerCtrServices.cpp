@@ -1,10 +1,6 @@
 #include "client/logic/services/IPlayerCtrServices.h"
 
-namespace
-{
-// Installed by the player control module; read on the logic thread only.
-IPlayerCtrServices* g_playerCtrServices = nullptr;
-} // namespace
+#include "client/logic/core/SLogicEnv.h"
 
 void IPlayerCtrServices::PlayAudio(int32_t, int32_t, int32_t, int32_t, int32_t, void*)
 {
@@ -107,13 +103,9 @@ int32_t IPlayerCtrServices::IsDirCtrl(int32_t)
     return 0;
 }
 
-void SSetPlayerCtrServices(IPlayerCtrServices* services)
-{
-    g_playerCtrServices = services;
-}
-
 IPlayerCtrServices& SGetPlayerCtrServices()
 {
     static IPlayerCtrServices none;
-    return g_playerCtrServices ? *g_playerCtrServices : none;
+    IPlayerCtrServices* installed = SLogicEnv::Get().playerCtrServices;
+    return installed != nullptr ? *installed : none;
 }

@@ -80,7 +80,5 @@ public:
     virtual int32_t IsFreeControl();
 };
 
-/// Installs the control module's services (null: none); not owned. Logic thread.
-void SSetPlayerCtrServices(IPlayerCtrServices* services);
 /// The installed services, or the base class that does nothing.
 IPlayerCtrServices& SGetPlayerCtrServices();

@@ -1,10 +1,6 @@
 #include "client/logic/services/IPlayerServices.h"
 
-namespace
-{
-// Installed by the player module; read on the logic thread only.
-IPlayerServices* g_playerServices = nullptr;
-} // namespace
+#include "client/logic/core/SLogicEnv.h"
 
 int32_t IPlayerServices::GetClientPlayer()
 {
@@ -157,13 +153,9 @@ void IPlayerServices::OnNpcLeaveMap(int32_t, int32_t)
 {
 }
 
-void SSetPlayerServices(IPlayerServices* services)
-{
-    g_playerServices = services;
-}
-
 IPlayerServices& SGetPlayerServices()
 {
     static IPlayerServices none;
-    return g_playerServices ? *g_playerServices : none;
+    IPlayerServices* installed = SLogicEnv::Get().playerServices;
+    return installed != nullptr ? *installed : none;
 }

@@ -97,7 +97,5 @@ public:
     virtual void OnNpcLeaveMap(int32_t playerIndex, int32_t npcIndex);
 };
 
-/// Installs the player module's services (null: none); not owned. Logic thread.
-void SSetPlayerServices(IPlayerServices* services);
 /// The installed services, or the base class that answers for no player.
 IPlayerServices& SGetPlayerServices();

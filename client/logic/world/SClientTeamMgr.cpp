@@ -9,6 +9,7 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/services/INpcRepresentServices.h"
@@ -138,8 +139,8 @@ SClientTeamMgr::SClientTeamMgr() = default;
 
 SClientTeamMgr::~SClientTeamMgr()
 {
-    if (&SGetTeamServices() == static_cast<ITeamServices*>(this))
-        SSetTeamServices(nullptr);
+    if (SLogicEnv::Get().teamServices == static_cast<ITeamServices*>(this))
+        SLogicEnv::Get().teamServices = nullptr;
 }
 
 int32_t SClientTeamMgr::Init()

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/services/IMissleServices.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SObjSet.h"
@@ -182,9 +183,12 @@ void SLMapCell::Clear()
         for (int32_t obj : objList)
             objects->DestroyByIndex(obj);
     }
-    IMissleServices& missiles = SGetMissleServices();
-    for (int32_t missile : missileList)
-        missiles.DestroyMissle(missile);
+    // A map unloaded after the missile module went (or without one) only unlists its missiles.
+    if (IMissleServices* missiles = SLogicEnv::Get().missleServices)
+    {
+        for (int32_t missile : missileList)
+            missiles->DestroyMissle(missile);
+    }
 
     // Whatever the destruction filed here again goes too.
     m_npcs.clear();

@@ -7,6 +7,7 @@
 #include <tolua++.h>
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/SMeshUnit.h"
 #include "client/logic/movie/SRepresentRecords.h"
 #include "client/logic/movie/SRepresentUnitMap.h"
@@ -130,9 +131,9 @@ TEST_F(MeshUnitBindingTest, CreateMakesAnAnimatedNodeWithTheUsersData)
 
     graphic.NextAnimation = -1;
     EXPECT_EQ(Eval("v:Create()"), "0");
-    SSetLogicGraphic(nullptr);
+    SLogicEnv::Get().logicGraphic = nullptr;
     EXPECT_EQ(Eval("SMeshUnit():Create()"), "0");
-    SSetLogicGraphic(&graphic);
+    SLogicEnv::Get().logicGraphic = &graphic;
 
     // delete and collection give the node back and leave the unit map.
     Run("v:delete() v = nil");

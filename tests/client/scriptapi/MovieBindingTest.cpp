@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/SMovieEffectRole.h"
 #include "client/logic/movie/SMovieEntityRole.h"
 #include "client/logic/movie/SMovieScriptRole.h"
@@ -392,9 +393,9 @@ TEST_F(MovieBindingTest, RoleObjectsRunTheirOperationsAndCheckTheirArguments)
 TEST_F(MovieBindingTest, OnlyDynamicObjectsRenderOverTheDefaultColour)
 {
     TDynamicRenderRecorder recorder;
-    SSetLogicGraphic(&recorder);
+    SLogicEnv::Get().logicGraphic = &recorder;
     Run("MovieMgr:SetOnlyDynamicObjRender(1) MovieMgr:SetOnlyDynamicObjRender(1, 255)");
-    SSetLogicGraphic(&m_graphic);
+    SLogicEnv::Get().logicGraphic = &m_graphic;
     EXPECT_EQ(recorder.Calls,
               (Calls{"SetOnlyDynamicObjRender(1, 4278190080)", "SetOnlyDynamicObjRender(1, 255)"}));
 }

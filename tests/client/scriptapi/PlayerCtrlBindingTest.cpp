@@ -11,6 +11,7 @@
 #include "client/logic/assembly/SClientServices.h"
 #include "client/logic/control/SClientPlayerCtrMgr.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/world/SLMap.h"
@@ -152,9 +153,9 @@ class TCtrlScene : public IRepresentScenceServices
 public:
     explicit TCtrlScene(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetRepresentScenceServices(this);
+        SLogicEnv::Get().representScenceServices = this;
     }
-    ~TCtrlScene() override { SSetRepresentScenceServices(nullptr); }
+    ~TCtrlScene() override { SLogicEnv::Get().representScenceServices = nullptr; }
     void PlayMusic(const char* name, int32_t a, int32_t c, int32_t unit, int32_t d) override
     {
         m_journal->Call("Scene.PlayMusic", std::string(name), a, c, unit, d);

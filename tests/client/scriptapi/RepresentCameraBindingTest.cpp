@@ -7,6 +7,7 @@
 #include <tolua++.h>
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/SRepresentCamera.h"
 #include "tests/client/scriptapi/TRepresentScriptTest.h"
 
@@ -234,7 +235,7 @@ TEST_F(RepresentCameraBindingTest, GettersReadTheFacadeAndAnswerZeroWithoutIt)
     EXPECT_EQ(Eval("c:GetViewDistance()"), "-412");
     TakeCalls();
 
-    SSetLogicGraphic(nullptr);
+    SLogicEnv::Get().logicGraphic = nullptr;
     ExpectAll({
         {"c:GetPitch() .. c:GetYaw() .. c:GetRol()", "000"},
         {"c:GetPosX() .. c:GetPosY() .. c:GetPosZ()", "000"},
@@ -242,7 +243,7 @@ TEST_F(RepresentCameraBindingTest, GettersReadTheFacadeAndAnswerZeroWithoutIt)
     });
     Run("c:Follow(u) c:Target(u2) c:SetRot(1, 2, 3) c:CurveMove('m', 'a') "
         "c:CurveMove('a', 'b', 'c', 1) c:SetPos(1, 2, 3) c:Up(1, 2) c:ShortDistMove(nil)");
-    SSetLogicGraphic(&graphic);
+    SLogicEnv::Get().logicGraphic = &graphic;
     EXPECT_EQ(TakeCalls(), Calls{});
     EXPECT_EQ(Camera().GetControlModel(), 0u);
     EXPECT_EQ(TargetId(), 4294967295u);

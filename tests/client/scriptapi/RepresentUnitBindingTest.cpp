@@ -8,6 +8,7 @@
 #include <tolua++.h>
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/SRepresentRecords.h"
 #include "client/logic/movie/SRepresentUnit.h"
 #include "client/logic/movie/SRepresentUnitMap.h"
@@ -26,7 +27,7 @@ class RepresentUnitBindingTest : public ClientScriptTest
 protected:
     void SetUp() override
     {
-        SSetLogicGraphic(&graphic);
+        SLogicEnv::Get().logicGraphic = &graphic;
         SSetClientScriptEnv(env.env);
         SRepresentUnit::InstallNodeCallback();
         // Declared values reach scripts only as objects.
@@ -47,7 +48,7 @@ protected:
         Run("collectgarbage('collect')");
         SRepresentUnit::RemoveNodeCallback();
         SSetClientScriptEnv(nullptr);
-        SSetLogicGraphic(nullptr);
+        SLogicEnv::Get().logicGraphic = nullptr;
     }
 
     void* NodeAddress() { return &m_nodeStandIn; }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/SRepresentUnit.h"
 #include "tests/client/logic/movie/TSceneRecorder.h"
 #include "tests/client/scriptapi/ClientScriptTestSupport.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         graphic.NextAnimation = 300;
-        SSetLogicGraphic(&graphic);
+        SLogicEnv::Get().logicGraphic = &graphic;
         SRepresentUnit::InstallNodeCallback();
         Run("function Names(class) local list = {} for k, v in pairs(class) do "
             "  if type(v) == 'function' and k:sub(1, 2) ~= '__' then list[#list + 1] = k end end "
@@ -38,7 +39,7 @@ protected:
         // Units the scripts still hold give their nodes back before the facade goes.
         Run("collectgarbage('collect')");
         SRepresentUnit::RemoveNodeCallback();
-        SSetLogicGraphic(nullptr);
+        SLogicEnv::Get().logicGraphic = nullptr;
     }
 
     Calls TakeCalls()

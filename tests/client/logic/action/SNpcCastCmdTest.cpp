@@ -1,5 +1,6 @@
 // Casts started through the NPC and the client-side casts and acts.
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpc.h"
 
 #include <cstdint>
@@ -167,12 +168,12 @@ TEST_F(SNpcCastCmdTest, TheSkillModulesStopReachesTheNpc)
 {
     ASSERT_EQ(List(m_owner).AddSkill(AT_DIR, 1), 1);
     ASSERT_EQ(Cmd()->CastSkillNow(AT_DIR, -2, 0, 0), 0);
-    SNpcSkillUseServices::Install();
+    SLogicEnv::Get().npcSkillUseServices = &SNpcSkillUseServices::Get();
     SGetNpcSkillUseServices().StopAction(m_owner);
     // No NPC there: nothing.
     SGetNpcSkillUseServices().StopAction(-1);
     SGetNpcSkillUseServices().StopAction(499);
-    SNpcSkillUseServices::Uninstall();
+    SLogicEnv::Get().npcSkillUseServices = nullptr;
     m_use.Install();
     EXPECT_EQ(Cmd()->GetAction().GetState().castFlags & 0x8, 0x8);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/npc/SNpcServices.h"
 #include "client/logic/npc/SNpcSet.h"
@@ -93,9 +94,9 @@ class TResCamera : public IRepresentCameraServices
 public:
     explicit TResCamera(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetRepresentCameraServices(this);
+        SLogicEnv::Get().representCameraServices = this;
     }
-    ~TResCamera() override { SSetRepresentCameraServices(nullptr); }
+    ~TResCamera() override { SLogicEnv::Get().representCameraServices = nullptr; }
     void Target(int32_t unit, int32_t ms) override { m_journal->Call("Camera.Target", unit, ms); }
 
 private:
@@ -114,7 +115,7 @@ protected:
         TNpcSetFixture::SetUp();
         Fakes().represent.reset();
         Fakes().represent = std::make_unique<TResRepresent>(&Journal());
-        SSetNpcRepresentServices(Fakes().represent.get());
+        SLogicEnv::Get().npcRepresentServices = Fakes().represent.get();
         Fakes().movie.reset();
         Fakes().movie = std::make_unique<TResMovies>(&Journal());
         WriteNpcTemplates({{{"npcta_type", "1"}, {"npcta_res", "1"}},

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcAI.h"
 #include "client/logic/npc/SNpcAIServices.h"
@@ -33,7 +34,7 @@ protected:
     void SetUp() override
     {
         TNpcSetFixture::SetUp();
-        SNpcAIServices::Install();
+        SLogicEnv::Get().npcAIServices = &SNpcAIServices::Get();
         Script().Record("NpcAi");
         WriteNpcTemplates(
             {{{"npcta_type", "1"}, {"npcta_aitype", "3"}, {"npcta_ai_param_19", "41"}},

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/npc/SNpcCombatEFHelper.h"
 #include "client/logic/npc/SNpcCombatEFServices.h"
@@ -140,8 +141,11 @@ private:
 class TCombatHead : public INpcHeadServices
 {
 public:
-    explicit TCombatHead(TBenchJournal* journal) : m_journal(journal) { SSetNpcHeadServices(this); }
-    ~TCombatHead() override { SSetNpcHeadServices(nullptr); }
+    explicit TCombatHead(TBenchJournal* journal) : m_journal(journal)
+    {
+        SLogicEnv::Get().npcHeadServices = this;
+    }
+    ~TCombatHead() override { SLogicEnv::Get().npcHeadServices = nullptr; }
     void ShowBloodInfo(int32_t npcIndex, int32_t value) override
     {
         m_journal->Call("NpcHead.ShowBloodInfo", npcIndex, value);
@@ -192,8 +196,8 @@ private:
 class TCombatCamera : public IRepresentCameraServices
 {
 public:
-    TCombatCamera() { SSetRepresentCameraServices(this); }
-    ~TCombatCamera() override { SSetRepresentCameraServices(nullptr); }
+    TCombatCamera() { SLogicEnv::Get().representCameraServices = this; }
+    ~TCombatCamera() override { SLogicEnv::Get().representCameraServices = nullptr; }
     void GetRot(int32_t* roll, int32_t* pitch, int32_t* yaw) override
     {
         *roll = 0;
@@ -249,18 +253,18 @@ protected:
         Fakes().represent.reset();
         Fakes().represent = std::make_unique<TCombatRepresent>(&Journal());
         // The NPC set's bench installed its own head recorder over this one.
-        SSetNpcHeadServices(&m_head);
+        SLogicEnv::Get().npcHeadServices = &m_head;
         Fakes().control.reset();
         Fakes().control = std::make_unique<TCombatControl>(&Journal());
         Fakes().movie.reset();
         Fakes().movie = std::make_unique<TCombatMovies>(&Journal());
-        SSetLogicGraphic(&m_graphic);
+        SLogicEnv::Get().logicGraphic = &m_graphic;
         Script().DeclareTypes({"SCombatInfoDesc"});
     }
 
     void TearDown() override
     {
-        SSetLogicGraphic(&Maps().Graphic());
+        SLogicEnv::Get().logicGraphic = &Maps().Graphic();
         TSkillBench::TearDown();
     }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/world/ITeamServices.h"
@@ -74,10 +75,13 @@ class TMsgTeamRecorder : public ITeamServices
 public:
     explicit TMsgTeamRecorder(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetTeamServices(this);
+        SLogicEnv::Get().teamServices = this;
     }
-    ~TMsgTeamRecorder() override { SSetTeamServices(nullptr); }
+    ~TMsgTeamRecorder() override { SLogicEnv::Get().teamServices = nullptr; }
     void NtyMembLeave(int32_t npcIndex) override { m_journal->Call("Team.NtyMembLeave", npcIndex); }
+    // No team of its own: no role, no marks.
+    int32_t GetOwnRole() override { return 0; }
+    void ApplyMemberMark(int32_t) override {}
 
 private:
     TBenchJournal* m_journal;
@@ -125,7 +129,7 @@ protected:
     {
         m_team.reset();
         m_represent.reset();
-        SSetNpcRepresentServices(Fakes().represent.get());
+        SLogicEnv::Get().npcRepresentServices = Fakes().represent.get();
         m_msgControl.reset();
         m_msgNpcs.reset();
         TPlayerFixture::TearDown();

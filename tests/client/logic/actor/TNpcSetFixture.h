@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/assembly/SClientServices.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcSet.h"
@@ -26,8 +27,11 @@
 class TFakeNpcAI : public INpcAIServices
 {
 public:
-    explicit TFakeNpcAI(TBenchJournal* journal) : m_journal(journal) { SSetNpcAIServices(this); }
-    ~TFakeNpcAI() override { SSetNpcAIServices(nullptr); }
+    explicit TFakeNpcAI(TBenchJournal* journal) : m_journal(journal)
+    {
+        SLogicEnv::Get().npcAIServices = this;
+    }
+    ~TFakeNpcAI() override { SLogicEnv::Get().npcAIServices = nullptr; }
     void LoadTemplate(int32_t npcIndex, int32_t aiType) override
     {
         m_journal->Call("NpcAI.LoadTemplate", npcIndex, aiType);
@@ -55,9 +59,9 @@ class TFakeNpcHead : public INpcHeadServices
 public:
     explicit TFakeNpcHead(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetNpcHeadServices(this);
+        SLogicEnv::Get().npcHeadServices = this;
     }
-    ~TFakeNpcHead() override { SSetNpcHeadServices(nullptr); }
+    ~TFakeNpcHead() override { SLogicEnv::Get().npcHeadServices = nullptr; }
     void OnNpcCommonUpdate(int32_t npcIndex) override
     {
         m_journal->Call("NpcHead.OnNpcCommonUpdate", npcIndex);
@@ -78,9 +82,9 @@ class TFakeSkillList : public INpcSkillListServices
 public:
     explicit TFakeSkillList(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetNpcSkillListServices(this);
+        SLogicEnv::Get().npcSkillListServices = this;
     }
-    ~TFakeSkillList() override { SSetNpcSkillListServices(nullptr); }
+    ~TFakeSkillList() override { SLogicEnv::Get().npcSkillListServices = nullptr; }
     void AddSkill(int32_t npcIndex, int32_t skillId, int32_t level) override
     {
         m_journal->Call("SkillList.AddSkill", npcIndex, skillId, level);
@@ -100,8 +104,8 @@ private:
 class TFakeStatusList : public INpcStatusListServices
 {
 public:
-    TFakeStatusList() { SSetNpcStatusListServices(this); }
-    ~TFakeStatusList() override { SSetNpcStatusListServices(nullptr); }
+    TFakeStatusList() { SLogicEnv::Get().npcStatusListServices = this; }
+    ~TFakeStatusList() override { SLogicEnv::Get().npcStatusListServices = nullptr; }
     void Step(int32_t npcIndex) override { ++steps[npcIndex]; }
 
     std::map<int32_t, int32_t> steps;
@@ -209,12 +213,12 @@ protected:
         m_skills.guard = 0;
         m_statuses.steps.clear();
         // The pool installs the real AI; these tests record its calls instead.
-        SSetNpcAIServices(&m_ai);
+        SLogicEnv::Get().npcAIServices = &m_ai;
         // Likewise the head display and the representation: their own tests call the NPCs.
-        SSetNpcHeadServices(&m_head);
-        SSetNpcRepresentServices(Fakes().represent.get());
-        SSetNpcSkillListServices(&m_skills);
-        SSetNpcStatusListServices(&m_statuses);
+        SLogicEnv::Get().npcHeadServices = &m_head;
+        SLogicEnv::Get().npcRepresentServices = Fakes().represent.get();
+        SLogicEnv::Get().npcSkillListServices = &m_skills;
+        SLogicEnv::Get().npcStatusListServices = &m_statuses;
         Journal().SetIndexer("SNpc",
                              [](void* npc) { return static_cast<SNpc*>(npc)->GetPoolIndex(); });
     }

@@ -9,6 +9,7 @@
 
 #include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/IClientCoreServices.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpcServices.h"
 #include "client/logic/player/SPlayer.h"
 #include "client/logic/player/SPlayerSet.h"
@@ -24,9 +25,9 @@ class TPlayerNpcServices : public SNpcServices
 public:
     explicit TPlayerNpcServices(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetNpcServices(this);
+        SLogicEnv::Get().npcServices = this;
     }
-    ~TPlayerNpcServices() override { SNpcServices::Install(); }
+    ~TPlayerNpcServices() override { SLogicEnv::Get().npcServices = &SNpcServices::Get(); }
     void StopRun(int32_t npcIndex, int32_t flag) override
     {
         m_journal->Call("Npc.StopRun", npcIndex, flag);
@@ -47,9 +48,9 @@ class TPlayerCtrRecorder : public IPlayerCtrServices
 public:
     explicit TPlayerCtrRecorder(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetPlayerCtrServices(this);
+        SLogicEnv::Get().playerCtrServices = this;
     }
-    ~TPlayerCtrRecorder() override { SSetPlayerCtrServices(nullptr); }
+    ~TPlayerCtrRecorder() override { SLogicEnv::Get().playerCtrServices = nullptr; }
     void MarkEndEF() override { m_journal->Call("Ctr.MarkEndEF"); }
     void OnEnterMap(int32_t tiny, int32_t b) override
     {
@@ -71,9 +72,9 @@ class TCoreExitRecorder : public IClientCoreServices
 public:
     explicit TCoreExitRecorder(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetClientCoreServices(this);
+        SLogicEnv::Get().clientCoreServices = this;
     }
-    ~TCoreExitRecorder() override { SSetClientCoreServices(nullptr); }
+    ~TCoreExitRecorder() override { SLogicEnv::Get().clientCoreServices = nullptr; }
     void ExitGame(int32_t notice) override { m_journal->Call("Core.ExitGame", notice); }
 
 private:

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
 #include "tests/client/logic/actor/bench/TBenchJournal.h"
 #include "tests/client/logic/core/TLogicGraphicRecorder.h"
@@ -22,9 +23,9 @@ class TNpcRepresentUnits : public IRepresentUnitServices
 public:
     explicit TNpcRepresentUnits(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetRepresentUnitServices(this);
+        SLogicEnv::Get().representUnitServices = this;
     }
-    ~TNpcRepresentUnits() override { SSetRepresentUnitServices(nullptr); }
+    ~TNpcRepresentUnits() override { SLogicEnv::Get().representUnitServices = nullptr; }
     TNpcRepresentUnits(const TNpcRepresentUnits&) = delete;
     TNpcRepresentUnits& operator=(const TNpcRepresentUnits&) = delete;
 
@@ -301,9 +302,9 @@ class TNpcRepresentGraphic : public TLogicGraphicRecorder
 public:
     explicit TNpcRepresentGraphic(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetLogicGraphic(this);
+        SLogicEnv::Get().logicGraphic = this;
     }
-    ~TNpcRepresentGraphic() override { SSetLogicGraphic(nullptr); }
+    ~TNpcRepresentGraphic() override { SLogicEnv::Get().logicGraphic = nullptr; }
     TNpcRepresentGraphic(const TNpcRepresentGraphic&) = delete;
     TNpcRepresentGraphic& operator=(const TNpcRepresentGraphic&) = delete;
 

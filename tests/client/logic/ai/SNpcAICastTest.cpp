@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/assembly/SClientServices.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpcAIServices.h"
 #include "tests/client/logic/combat/TSkillBench.h"
 
@@ -21,7 +22,7 @@ protected:
     {
         TSkillBench::SetUp();
         // The real AI in place of the recording fake the NPC bench installed.
-        SNpcAIServices::Install();
+        SLogicEnv::Get().npcAIServices = &SNpcAIServices::Get();
         Script().Record("NpcAi");
         WriteNpcTemplates({{{"npcta_type", "1"}, {"npcta_aitype", "3"}}, {{"npcta_type", "1"}}});
         WriteTemplates(std::vector<TMapRow>{TMapRow()});

@@ -10,6 +10,7 @@
 #include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/IClientLogicModule.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "engine/base/pak/SPakfileMgr.h"
 #include "tests/client/logic/support/TClientScriptEnv.h"
@@ -196,16 +197,16 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
                   static_cast<IMovieDialogServices*>(&modules.GetMovieDialogMgr()));
         EXPECT_NE(modules.GetDynamicDataMgr().AllocateMapMgr(), nullptr);
         modules.UnInitAll();
-        EXPECT_NE(&SGetTeamServices(), static_cast<ITeamServices*>(&modules.GetTeamMgr()));
-        EXPECT_NE(&SGetPlayerServices(), static_cast<IPlayerServices*>(&modules.GetPlayerSet()));
-        EXPECT_NE(&SGetPlayerCtrServices(),
-                  static_cast<IPlayerCtrServices*>(&modules.GetPlayerCtrMgr()));
-        EXPECT_NE(&SGetNpcSkillListServices(),
-                  static_cast<INpcSkillListServices*>(&modules.GetSkillMgr()));
-        EXPECT_NE(&SGetMovieSceneServices(),
-                  static_cast<IMovieSceneServices*>(&modules.GetMovieSceneMgr()));
-        EXPECT_NE(&SGetMovieDialogServices(),
-                  static_cast<IMovieDialogServices*>(&modules.GetMovieDialogMgr()));
+        // Each module's services leave the environment with the module.
+        const SLogicEnv& services = SLogicEnv::Get();
+        EXPECT_EQ(services.teamServices, nullptr);
+        EXPECT_EQ(services.playerServices, nullptr);
+        EXPECT_EQ(services.playerCtrServices, nullptr);
+        EXPECT_EQ(services.npcSkillListServices, nullptr);
+        EXPECT_EQ(services.npcStatusListServices, nullptr);
+        EXPECT_EQ(services.missleServices, nullptr);
+        EXPECT_EQ(services.movieSceneServices, nullptr);
+        EXPECT_EQ(services.movieDialogServices, nullptr);
         SClientServices::UninstallNpcPoolServices();
         SNpcSet::UnInitPool();
         SSetTimeTaskScheduler(nullptr);

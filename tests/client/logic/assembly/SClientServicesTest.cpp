@@ -1,34 +1,17 @@
 #include "client/logic/assembly/SClientServices.h"
 
 #include <functional>
+#include <memory>
 #include <string>
-#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "client/logic/core/IClientCoreServices.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/login/ILoginServices.h"
-#include "client/logic/movie/IMovieDialogServices.h"
-#include "client/logic/movie/IMovieSceneServices.h"
-#include "client/logic/movie/IRepresentCameraServices.h"
-#include "client/logic/movie/IRepresentScenceServices.h"
-#include "client/logic/movie/IRepresentUnitServices.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/SRepresentScence.h"
 #include "client/logic/npc/SNpcCombatEFServices.h"
-#include "client/logic/services/IMissleServices.h"
-#include "client/logic/services/INpcAIServices.h"
-#include "client/logic/services/INpcHeadServices.h"
-#include "client/logic/services/INpcRepresentServices.h"
-#include "client/logic/services/INpcServices.h"
-#include "client/logic/services/INpcSkillListServices.h"
-#include "client/logic/services/INpcSkillUseServices.h"
-#include "client/logic/services/INpcStatusListServices.h"
-#include "client/logic/services/INpcTaskServices.h"
-#include "client/logic/services/IPlayerCtrServices.h"
-#include "client/logic/services/IPlayerServices.h"
-#include "client/logic/world/ITeamServices.h"
 #include "tests/client/logic/assembly/TClientCoreFixture.h"
 #include "tests/client/logic/assembly/TStubGraphicFacade.h"
 
@@ -37,42 +20,60 @@
 // longer installs fails here by its name, whatever the product's own check says.
 namespace
 {
-// True while the getter answers with the seam's do-nothing base class.
-template <class Services> bool IsDefault(Services& installed)
-{
-    return typeid(installed) == typeid(Services);
-}
-
 struct SServiceCase
 {
     const char* Name;
+    /// True while the environment does not hold the service.
     std::function<bool()> Missing;
+    /// Takes the service away (true) or puts back what was taken (false).
+    std::function<void(bool)> TakeAway;
 };
+
+template <class Services> SServiceCase Entry(const char* name, Services* SLogicEnv::*field)
+{
+    auto kept = std::make_shared<Services*>(nullptr);
+    return {name, [field] { return SLogicEnv::Get().*field == nullptr; },
+            [field, kept](bool away)
+            {
+                SLogicEnv& env = SLogicEnv::Get();
+                if (away)
+                    *kept = std::exchange(env.*field, nullptr);
+                else
+                    env.*field = *kept;
+            }};
+}
 
 std::vector<SServiceCase> Services()
 {
     return {
-        {"LogicGraphic", [] { return SGetLogicGraphic() == nullptr; }},
-        {"ClientCoreServices", [] { return IsDefault(SGetClientCoreServices()); }},
-        {"LoginServices", [] { return SGetLoginServices() == nullptr; }},
-        {"RepresentUnitServices", [] { return IsDefault(SGetRepresentUnitServices()); }},
-        {"RepresentCameraServices", [] { return IsDefault(SGetRepresentCameraServices()); }},
-        {"RepresentScenceServices", [] { return IsDefault(SGetRepresentScenceServices()); }},
-        {"NpcServices", [] { return IsDefault(SGetNpcServices()); }},
-        {"NpcSkillUseServices", [] { return IsDefault(SGetNpcSkillUseServices()); }},
-        {"NpcAIServices", [] { return IsDefault(SGetNpcAIServices()); }},
-        {"NpcRepresentServices", [] { return IsDefault(SGetNpcRepresentServices()); }},
-        {"NpcHeadServices", [] { return IsDefault(SGetNpcHeadServices()); }},
-        {"NpcTaskServices", [] { return IsDefault(SGetNpcTaskServices()); }},
-        {"NpcCombatEFServices", [] { return SNpcCombatEFServices::Get().IsInstalled() == 0; }},
-        {"NpcSkillListServices", [] { return IsDefault(SGetNpcSkillListServices()); }},
-        {"NpcStatusListServices", [] { return IsDefault(SGetNpcStatusListServices()); }},
-        {"MissleServices", [] { return IsDefault(SGetMissleServices()); }},
-        {"PlayerServices", [] { return IsDefault(SGetPlayerServices()); }},
-        {"PlayerCtrServices", [] { return IsDefault(SGetPlayerCtrServices()); }},
-        {"TeamServices", [] { return IsDefault(SGetTeamServices()); }},
-        {"MovieSceneServices", [] { return IsDefault(SGetMovieSceneServices()); }},
-        {"MovieDialogServices", [] { return IsDefault(SGetMovieDialogServices()); }},
+        Entry("LogicGraphic", &SLogicEnv::logicGraphic),
+        Entry("ClientCoreServices", &SLogicEnv::clientCoreServices),
+        Entry("LoginServices", &SLogicEnv::loginServices),
+        Entry("RepresentUnitServices", &SLogicEnv::representUnitServices),
+        Entry("RepresentCameraServices", &SLogicEnv::representCameraServices),
+        Entry("RepresentScenceServices", &SLogicEnv::representScenceServices),
+        Entry("NpcServices", &SLogicEnv::npcServices),
+        Entry("NpcSkillUseServices", &SLogicEnv::npcSkillUseServices),
+        Entry("NpcAIServices", &SLogicEnv::npcAIServices),
+        Entry("NpcRepresentServices", &SLogicEnv::npcRepresentServices),
+        Entry("NpcHeadServices", &SLogicEnv::npcHeadServices),
+        Entry("NpcTaskServices", &SLogicEnv::npcTaskServices),
+        {"NpcCombatEFServices", [] { return SNpcCombatEFServices::Get().IsInstalled() == 0; },
+         [](bool away)
+         {
+             if (away)
+                 SNpcCombatEFServices::Uninstall();
+             else
+                 SNpcCombatEFServices::Install();
+         }},
+        Entry("NpcSkillListServices", &SLogicEnv::npcSkillListServices),
+        Entry("NpcStatusListServices", &SLogicEnv::npcStatusListServices),
+        Entry("MissleServices", &SLogicEnv::missleServices),
+        Entry("PlayerServices", &SLogicEnv::playerServices),
+        Entry("PlayerCtrServices", &SLogicEnv::playerCtrServices),
+        Entry("TeamServices", &SLogicEnv::teamServices),
+        Entry("MovieSceneServices", &SLogicEnv::movieSceneServices),
+        Entry("MovieDialogServices", &SLogicEnv::movieDialogServices),
     };
 }
 
@@ -92,7 +93,7 @@ TEST_F(SClientServicesTest, TheStartInstallsEveryService)
 {
     StartWithGraphic();
     for (const SServiceCase& service : Services())
-        EXPECT_FALSE(service.Missing()) << service.Name << " answers with its default";
+        EXPECT_FALSE(service.Missing()) << service.Name << " is not installed";
     EXPECT_TRUE(SClientServices::FindMissing().empty());
     EXPECT_EQ(Log().find("Service not installed"), std::string::npos) << Log();
 }
@@ -100,32 +101,16 @@ TEST_F(SClientServicesTest, TheStartInstallsEveryService)
 TEST_F(SClientServicesTest, TheStartsOwnCheckNamesEachServiceThatIsTakenAway)
 {
     StartWithGraphic();
-    // Each service in turn answers with its default: the product's check names exactly it.
-    const std::vector<std::pair<const char*, std::function<void(bool)>>> takeAway = {
-        {"LogicGraphic",
-         [keep = SGetLogicGraphic()](bool away) { SSetLogicGraphic(away ? nullptr : keep); }},
-        {"PlayerServices",
-         [keep = &SGetPlayerServices()](bool away) { SSetPlayerServices(away ? nullptr : keep); }},
-        {"NpcRepresentServices", [keep = &SGetNpcRepresentServices()](bool away)
-         { SSetNpcRepresentServices(away ? nullptr : keep); }},
-        {"RepresentUnitServices", [keep = &SGetRepresentUnitServices()](bool away)
-         { SSetRepresentUnitServices(away ? nullptr : keep); }},
-        {"MovieSceneServices", [keep = &SGetMovieSceneServices()](bool away)
-         { SSetMovieSceneServices(away ? nullptr : keep); }},
-        {"NpcCombatEFServices",
-         [](bool away)
-         {
-             if (away)
-                 SNpcCombatEFServices::Uninstall();
-             else
-                 SNpcCombatEFServices::Install();
-         }},
-    };
-    for (const auto& service : takeAway)
+    // Each service in turn is taken away: the product's check names exactly it, and logs it.
+    for (const SServiceCase& service : Services())
     {
-        service.second(true);
-        EXPECT_EQ(SClientServices::FindMissing(), std::vector<std::string>{service.first});
-        service.second(false);
+        service.TakeAway(true);
+        EXPECT_TRUE(service.Missing()) << service.Name;
+        EXPECT_EQ(SClientServices::FindMissing(), std::vector<std::string>{service.Name});
+        EXPECT_EQ(SClientServices::LogMissing(), 1) << service.Name;
+        EXPECT_TRUE(Logged(std::string("Service not installed: ") + service.Name)) << Log();
+        service.TakeAway(false);
+        EXPECT_FALSE(service.Missing()) << service.Name;
     }
     EXPECT_TRUE(SClientServices::FindMissing().empty());
     EXPECT_EQ(SClientServices::LogMissing(), 0);

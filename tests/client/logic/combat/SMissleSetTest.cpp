@@ -9,6 +9,7 @@
 #include "client/logic/combat/SMissle.h"
 #include "client/logic/combat/SMisslePool.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
 #include "engine/base/io/SStrOutput.h"
 #include "engine/base/math/SLogicMath.h"
@@ -25,9 +26,9 @@ class TFakeMissleUnits : public IRepresentUnitServices
 public:
     explicit TFakeMissleUnits(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetRepresentUnitServices(this);
+        SLogicEnv::Get().representUnitServices = this;
     }
-    ~TFakeMissleUnits() override { SSetRepresentUnitServices(nullptr); }
+    ~TFakeMissleUnits() override { SLogicEnv::Get().representUnitServices = nullptr; }
 
     int32_t NewEffectUnit() override { return ++m_next; }
     void RestartNumbers() { m_next = 0; }

@@ -10,6 +10,7 @@
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SCombatUnit.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/npc/SNpcServices.h"
 #include "client/logic/world/SLMap.h"
@@ -103,9 +104,9 @@ class TCombatCamera : public IRepresentCameraServices
 public:
     explicit TCombatCamera(std::vector<std::string>* journal) : m_journal(journal)
     {
-        SSetRepresentCameraServices(this);
+        SLogicEnv::Get().representCameraServices = this;
     }
-    ~TCombatCamera() override { SSetRepresentCameraServices(nullptr); }
+    ~TCombatCamera() override { SLogicEnv::Get().representCameraServices = nullptr; }
     void StopEffect() override { m_journal->push_back("Camera.StopEffect"); }
 
 private:
@@ -133,7 +134,7 @@ protected:
         Journal().SetIndexer("SCombatUnit", [](void* unit)
                              { return static_cast<SCombatUnit*>(unit)->GetUnitId(); });
         m_graphic.audio = &m_audio;
-        SSetLogicGraphic(&m_graphic);
+        SLogicEnv::Get().logicGraphic = &m_graphic;
     }
 
     void TearDown() override
@@ -144,9 +145,9 @@ protected:
             Maps().Pool().Release(m_parent->GetIndex() < 0 ? m_parentIndex : m_parent->GetIndex());
             m_parent = nullptr;
         }
-        SSetLogicGraphic(&Maps().Graphic());
+        SLogicEnv::Get().logicGraphic = &Maps().Graphic();
         if (m_npcServicesInstalled)
-            SSetNpcServices(nullptr);
+            SLogicEnv::Get().npcServices = nullptr;
         TNpcSetFixture::TearDown();
     }
 
@@ -215,7 +216,7 @@ protected:
         Script().Remove("G_NpcSet.LoadLevelAttr");
         Script().Record("OnCombatEvent");
         m_npcServices = std::make_unique<TCombatNpcServices>(&Journal());
-        SSetNpcServices(m_npcServices.get());
+        SLogicEnv::Get().npcServices = m_npcServices.get();
         m_npcServicesInstalled = true;
         m_parent = Maps().LoadMap(PARENT_MAP);
         ASSERT_NE(m_parent, nullptr);

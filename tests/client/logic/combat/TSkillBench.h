@@ -13,6 +13,7 @@
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SSkillPool.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcSkillList.h"
 #include "client/logic/services/INpcSkillUseServices.h"
@@ -26,8 +27,8 @@ class TFakeSkillUse : public INpcSkillUseServices
 {
 public:
     explicit TFakeSkillUse(TBenchJournal* journal) : m_journal(journal) {}
-    void Install() { SSetNpcSkillUseServices(this); }
-    ~TFakeSkillUse() override { SSetNpcSkillUseServices(nullptr); }
+    void Install() { SLogicEnv::Get().npcSkillUseServices = this; }
+    ~TFakeSkillUse() override { SLogicEnv::Get().npcSkillUseServices = nullptr; }
 
     int32_t GetR(int32_t npcIndex) override
     {

@@ -10,6 +10,7 @@
 
 #include "client/logic/assembly/SClientLoginServices.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/login/ILoginServices.h"
 #include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/movie/SMovieEntityRole.h"
@@ -79,7 +80,7 @@ protected:
         // Before the NPC pool: every NPC's representation asks for its units at construction.
         m_units.emplace(&Journal());
         TMovieSceneFixture::SetUp();
-        SSetLoginServices(&m_services);
+        SLogicEnv::Get().loginServices = &m_services;
     }
 
     void TearDown() override
@@ -89,7 +90,7 @@ protected:
         Scene().SetCurPage(0);
         Scene().SetFirstSelNewRole(0);
         SSetAppType(0);
-        SSetLoginServices(nullptr);
+        SLogicEnv::Get().loginServices = nullptr;
         TMovieSceneFixture::TearDown();
         m_units.reset();
     }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/assembly/SClientServices.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/world/SLMap.h"
@@ -23,8 +24,8 @@ using Lines = std::vector<std::string>;
 class TAutoScene : public IRepresentScenceServices
 {
 public:
-    TAutoScene() { SSetRepresentScenceServices(this); }
-    ~TAutoScene() override { SSetRepresentScenceServices(nullptr); }
+    TAutoScene() { SLogicEnv::Get().representScenceServices = this; }
+    ~TAutoScene() override { SLogicEnv::Get().representScenceServices = nullptr; }
     const char* GetCurSceneName() override { return name.c_str(); }
 
     std::string name = "scene1";

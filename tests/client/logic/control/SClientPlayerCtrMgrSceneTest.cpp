@@ -9,6 +9,7 @@
 
 #include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/world/SMapSet.h"
 #include "engine/base/system/STime.h"
@@ -56,9 +57,9 @@ class TSceneFades : public IRepresentScenceServices
 public:
     explicit TSceneFades(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetRepresentScenceServices(this);
+        SLogicEnv::Get().representScenceServices = this;
     }
-    ~TSceneFades() override { SSetRepresentScenceServices(nullptr); }
+    ~TSceneFades() override { SLogicEnv::Get().representScenceServices = nullptr; }
     void Fade(int32_t a, int32_t b) override { m_journal->Call("Scene.Fade", a, b); }
 
 private:
@@ -80,7 +81,7 @@ protected:
     void SetUp() override
     {
         TPlayerFixture::SetUp();
-        SSetLogicGraphic(&m_graphic);
+        SLogicEnv::Get().logicGraphic = &m_graphic;
         WriteNpcResTables();
         Start();
         Script().Run("rawset(_G, 'G_PlayerCtrl', false)");
@@ -96,7 +97,7 @@ protected:
     {
         SSetHostWaitCallback(nullptr, nullptr);
         Ctr().UnInit();
-        SSetLogicGraphic(&Maps().Graphic());
+        SLogicEnv::Get().logicGraphic = &Maps().Graphic();
         TPlayerFixture::TearDown();
     }
 

@@ -10,6 +10,7 @@
 
 #include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/movie/SRepresentScence.h"
 #include "client/logic/movie/SRepresentScenceServices.h"
@@ -92,9 +93,9 @@ class TSwitchScene : public IRepresentScenceServices
 public:
     explicit TSwitchScene(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetRepresentScenceServices(this);
+        SLogicEnv::Get().representScenceServices = this;
     }
-    ~TSwitchScene() override { SSetRepresentScenceServices(nullptr); }
+    ~TSwitchScene() override { SLogicEnv::Get().representScenceServices = nullptr; }
     int32_t HasScene(const char* name) override { return held.count(name) ? 1 : 0; }
     void OpenSceneOnce(const char* name) override
     {
@@ -170,7 +171,7 @@ protected:
     void SetUp() override
     {
         TPlayerFixture::SetUp();
-        SSetLogicGraphic(&m_graphic);
+        SLogicEnv::Get().logicGraphic = &m_graphic;
         WriteNpcResTables();
         WriteReviveTable();
         WriteIni("./settings/player/playercfg.ini", "PlayerCommonVar", PlayerVars());
@@ -197,7 +198,7 @@ protected:
         SSetAppType(TVK_APP_NORMAL);
         SSetGameEnding(0);
         Ctr().UnInit();
-        SSetLogicGraphic(&Maps().Graphic());
+        SLogicEnv::Get().logicGraphic = &Maps().Graphic();
         TPlayerFixture::TearDown();
     }
 
@@ -567,11 +568,11 @@ protected:
     void SetUp() override
     {
         SClientPlayerCtrMgrSwitchTest::SetUp();
-        SSetRepresentScenceServices(&m_services);
+        SLogicEnv::Get().representScenceServices = &m_services;
     }
     void TearDown() override
     {
-        SSetRepresentScenceServices(nullptr);
+        SLogicEnv::Get().representScenceServices = nullptr;
         SClientPlayerCtrMgrSwitchTest::TearDown();
     }
 

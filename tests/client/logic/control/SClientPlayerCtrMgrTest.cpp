@@ -15,6 +15,7 @@
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SCombatPosCameraCfg.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/npc/SNpc.h"
@@ -93,9 +94,9 @@ class TCtrCamera : public IRepresentCameraServices
 public:
     explicit TCtrCamera(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetRepresentCameraServices(this);
+        SLogicEnv::Get().representCameraServices = this;
     }
-    ~TCtrCamera() override { SSetRepresentCameraServices(nullptr); }
+    ~TCtrCamera() override { SLogicEnv::Get().representCameraServices = nullptr; }
     void SetDefCtrlModel(int32_t model) override { m_journal->Call("Cam.SetDefCtrlModel", model); }
     void Follow(int32_t unit, int32_t a, int32_t b, int32_t c, const char* name1,
                 const char* name2) override
@@ -141,9 +142,9 @@ class TCtrScene : public IRepresentScenceServices
 public:
     explicit TCtrScene(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetRepresentScenceServices(this);
+        SLogicEnv::Get().representScenceServices = this;
     }
-    ~TCtrScene() override { SSetRepresentScenceServices(nullptr); }
+    ~TCtrScene() override { SLogicEnv::Get().representScenceServices = nullptr; }
     void SwitchMapMusic(const char* name, int32_t a, int32_t b) override
     {
         m_journal->Call("Scene.SwitchMapMusic", std::string(name), a, b);
@@ -202,7 +203,7 @@ protected:
         m_npcs.reset();
         m_ctrNpcs.emplace(&Journal());
         m_control.reset();
-        SSetLogicGraphic(&m_graphic);
+        SLogicEnv::Get().logicGraphic = &m_graphic;
         WriteCameraTable();
         WriteReviveTable();
         WriteCombatPosTable();
@@ -231,7 +232,7 @@ protected:
     void TearDown() override
     {
         Ctr().UnInit();
-        SSetLogicGraphic(&Maps().Graphic());
+        SLogicEnv::Get().logicGraphic = &Maps().Graphic();
         m_ctrNpcs.reset();
         TPlayerFixture::TearDown();
     }

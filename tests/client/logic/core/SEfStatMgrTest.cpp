@@ -7,6 +7,7 @@
 
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatScope.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "engine/base/system/STime.h"
 #include "engine/script/SScriptCallHelper.h"
 #include "tests/client/logic/core/TLogicGraphicRecorder.h"
@@ -21,14 +22,14 @@ protected:
     {
         STimeSetTestMilliSecondes(1000);
         SSetEFStatMgr(&m_stats);
-        SSetLogicGraphic(&m_graphic);
+        SLogicEnv::Get().logicGraphic = &m_graphic;
         SChgGlobalEFStatMod(1);
         m_stats.Reset();
     }
     void TearDown() override
     {
         SChgGlobalEFStatMod(0);
-        SSetLogicGraphic(nullptr);
+        SLogicEnv::Get().logicGraphic = nullptr;
         SSetEFStatMgr(nullptr);
         STimeClearTestClock();
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "engine/base/system/STime.h"
 #include "tests/client/logic/core/TLogicGraphicRecorder.h"
 #include "tests/client/logic/support/TClientScriptEnv.h"
@@ -48,11 +49,11 @@ protected:
         STimeSetTestMilliSecondes(SCHEDULER_START_MS);
         m_scheduler = std::make_unique<STimeTaskScheduler>();
         SSetTimeTaskScheduler(m_scheduler.get());
-        SSetLogicGraphic(&m_graphic);
+        SLogicEnv::Get().logicGraphic = &m_graphic;
     }
     void TearDown() override
     {
-        SSetLogicGraphic(nullptr);
+        SLogicEnv::Get().logicGraphic = nullptr;
         SSetTimeTaskScheduler(nullptr);
         STimeClearTestClock();
     }

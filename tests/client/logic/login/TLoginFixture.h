@@ -11,6 +11,7 @@
 #include "client/logic/common/STextFilter.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SCommunication.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/login/ILoginServices.h"
 #include "client/logic/login/SClientLoginMgr.h"
@@ -61,7 +62,7 @@ protected:
         SSetTimeTaskScheduler(&m_scheduler);
         SSetCommunication(&m_comm);
         SSetClientModules(&m_modules);
-        SSetLoginServices(&m_services);
+        SLogicEnv::Get().loginServices = &m_services;
         m_comm.OpenHighIds();
         m_loader.Chunks["./scripts/s2crpc.lua"] = "S2C = {}";
         m_script.Env()->SetScriptLoader(&m_loader);
@@ -103,7 +104,7 @@ protected:
     {
         Login().ClearConnections();
         m_comm.Reset();
-        SSetLoginServices(nullptr);
+        SLogicEnv::Get().loginServices = nullptr;
         SSetClientModules(nullptr);
         SSetCommunication(nullptr);
         SSetTimeTaskScheduler(nullptr);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/SRepresentUnitMap.h"
 #include "tests/client/logic/movie/TRepresentFixture.h"
 
@@ -193,7 +194,7 @@ TEST_F(SMeshUnitTest, SlotQueriesFollowTheRecordedActions)
     EXPECT_EQ(graphic.CallsOf("EnableSceneNodeActionLoop"),
               (Calls{"EnableSceneNodeActionLoop(300, A, 1)"}));
 
-    SSetLogicGraphic(nullptr);
+    SLogicEnv::Get().logicGraphic = nullptr;
     EXPECT_TRUE(unit.IsActionInSlot("A", 4));
     EXPECT_FALSE(unit.IsActionPlayed("A"));
 }

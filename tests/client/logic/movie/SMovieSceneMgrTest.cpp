@@ -11,6 +11,7 @@
 #include "client/logic/assembly/SClientLoginServices.h"
 #include "client/logic/assembly/SClientServices.h"
 #include "client/logic/control/SClientLoginScence.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/SPlayerMovieDialog.h"
 #include "client/logic/login/ILoginServices.h"
 #include "client/logic/movie/SMovieAudioRole.h"
@@ -787,7 +788,7 @@ protected:
     void SetUp() override
     {
         TMovieSceneFixture::SetUp();
-        SSetLoginServices(&m_services);
+        SLogicEnv::Get().loginServices = &m_services;
         m_ownPlayer = false;
         std::vector<std::string> five = MovieRow(5, 0);
         five[SMovieCfg::COL_PROF_CHG0 + 1] = "6";
@@ -800,7 +801,7 @@ protected:
     {
         // The scene outlives the test.
         Select(-1);
-        SSetLoginServices(nullptr);
+        SLogicEnv::Get().loginServices = nullptr;
         TMovieSceneFixture::TearDown();
     }
 

@@ -8,6 +8,7 @@
 #include <lua.hpp>
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/SMovieDirector.h"
 #include "client/logic/movie/SMovieSubtitileRole.h"
@@ -25,8 +26,8 @@ using Calls = std::vector<std::string>;
 class TMovieState : public IMovieSceneServices
 {
 public:
-    TMovieState() { SSetMovieSceneServices(this); }
-    ~TMovieState() override { SSetMovieSceneServices(nullptr); }
+    TMovieState() { SLogicEnv::Get().movieSceneServices = this; }
+    ~TMovieState() override { SLogicEnv::Get().movieSceneServices = nullptr; }
     int32_t IsLoaded() override { return loaded; }
     int32_t IsCurLocal() override { return local; }
 
@@ -60,7 +61,7 @@ protected:
     void SetUp() override
     {
         g_movie = &movie;
-        SSetLogicGraphic(&graphic);
+        SLogicEnv::Get().logicGraphic = &graphic;
         lua_State* L = script.Env()->GetLuaState();
         TDeclareToluaTypes(L, {"SMovieScriptRole", "SMovieDirector", "SMovieSubtitileRole"});
         lua_register(L, "TExc", &TExc);
@@ -70,7 +71,7 @@ protected:
     }
     void TearDown() override
     {
-        SSetLogicGraphic(nullptr);
+        SLogicEnv::Get().logicGraphic = nullptr;
         g_movie = nullptr;
     }
 

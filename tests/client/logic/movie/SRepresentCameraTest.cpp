@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/SEffectUnit.h"
 #include "client/logic/movie/SRepresentCameraServices.h"
 #include "client/logic/movie/SRepresentUnit.h"
@@ -24,10 +26,10 @@ const char* const OFFSET_LIMITS = "SetCameraCurveModelMaxOffsetAngle(1820, -3640
 class SRepresentCameraTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { SSetLogicGraphic(&graphic); }
+    void SetUp() override { SLogicEnv::Get().logicGraphic = &graphic; }
     void TearDown() override
     {
-        SSetLogicGraphic(nullptr);
+        SLogicEnv::Get().logicGraphic = nullptr;
         STimeClearTestClock();
     }
 
@@ -217,7 +219,7 @@ TEST_F(SRepresentCameraTest, GettersReadTheFacadesValuesInTheirOrder)
     graphic.ViewDistance = 412.75f;
     EXPECT_EQ(camera.GetViewDistance(), 412);
 
-    SSetLogicGraphic(nullptr);
+    SLogicEnv::Get().logicGraphic = nullptr;
     EXPECT_EQ(camera.GetViewDistance(), 0);
     EXPECT_EQ(camera.GetYaw(), 0);
     EXPECT_EQ(camera.GetPosZ(), 0);
@@ -350,7 +352,7 @@ TEST_F(SRepresentCameraTest, EachOperationMakesItsFacadeCalls)
 
 TEST_F(SRepresentCameraTest, WithoutAFacadeNothingIsSentOrChanged)
 {
-    SSetLogicGraphic(nullptr);
+    SLogicEnv::Get().logicGraphic = nullptr;
     for (const TForward& c : ForwardCases())
         c.op(camera);
     SShakeCameraProperty shake;
@@ -404,11 +406,11 @@ protected:
     void SetUp() override
     {
         SRepresentCameraTest::SetUp();
-        SSetRepresentCameraServices(&services);
+        SLogicEnv::Get().representCameraServices = &services;
     }
     void TearDown() override
     {
-        SSetRepresentCameraServices(nullptr);
+        SLogicEnv::Get().representCameraServices = nullptr;
         SRepresentCameraTest::TearDown();
     }
 
@@ -469,24 +471,24 @@ TEST_F(SRepresentCameraServicesTest, RotationReadsZerosWithoutAFacade)
     int32_t a = -1, b = -1, c = -1;
     SGetRepresentCameraServices().GetRot(&a, &b, &c);
     EXPECT_EQ((std::vector<int32_t>{a, b, c}), (std::vector<int32_t>{11, 22, 33}));
-    SSetLogicGraphic(nullptr);
+    SLogicEnv::Get().logicGraphic = nullptr;
     SGetRepresentCameraServices().GetRot(&a, &b, &c);
     EXPECT_EQ((std::vector<int32_t>{a, b, c}), (std::vector<int32_t>{0, 0, 0}));
 }
 
 TEST(SRepresentCameraServicesInstall, InstallsTheOneScenesCameraAndUninstallsOnlyItself)
 {
-    SRepresentCameraServices::Install();
-    IRepresentCameraServices* installed = &SGetRepresentCameraServices();
-    SRepresentCameraServices::Uninstall();
-    IRepresentCameraServices* none = &SGetRepresentCameraServices();
-    EXPECT_NE(installed, none);
+    SClientServices::InstallEngineSide(nullptr);
+    EXPECT_EQ(&SGetRepresentCameraServices(), &SRepresentCameraServices::Get());
+    SClientServices::UninstallEngineSide();
+    EXPECT_EQ(SLogicEnv::Get().representCameraServices, nullptr);
 
     SRepresentCamera camera;
     SRepresentCameraServices other(camera);
-    SSetRepresentCameraServices(&other);
-    SRepresentCameraServices::Uninstall();
+    SClientServices::InstallEngineSide(nullptr);
+    SLogicEnv::Get().representCameraServices = &other;
+    SClientServices::UninstallEngineSide();
     EXPECT_EQ(&SGetRepresentCameraServices(), &other);
-    SSetRepresentCameraServices(nullptr);
+    SLogicEnv::Get().representCameraServices = nullptr;
 }
 } // namespace

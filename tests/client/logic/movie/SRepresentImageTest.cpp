@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "tests/client/logic/movie/TRepresentFixture.h"
 
 namespace
@@ -87,11 +88,11 @@ TEST_F(SRepresentImageTest, WithoutAFacadeTheImageIsKeptUntilOneIsBack)
 {
     SRepresentImage image;
     ASSERT_EQ(image.Create("a"), 1);
-    SSetLogicGraphic(nullptr);
+    SLogicEnv::Get().logicGraphic = nullptr;
     image.SetType(1);
     image.Destroy();
     EXPECT_EQ(image.Create("b"), 0);
-    SSetLogicGraphic(&graphic);
+    SLogicEnv::Get().logicGraphic = &graphic;
     EXPECT_EQ(TakeCalls(), (Calls{"CreateImageUnit(a)"}));
     EXPECT_EQ(image.GetImageID(), 70);
 }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/movie/SEffectUnit.h"
 #include "client/logic/movie/SRepresentScenceServices.h"
@@ -42,8 +44,8 @@ Calls Join(std::initializer_list<Calls> parts)
 class SRepresentScenceTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { SSetLogicGraphic(&graphic); }
-    void TearDown() override { SSetLogicGraphic(nullptr); }
+    void SetUp() override { SLogicEnv::Get().logicGraphic = &graphic; }
+    void TearDown() override { SLogicEnv::Get().logicGraphic = nullptr; }
 
     Calls TakeCalls()
     {
@@ -119,7 +121,7 @@ TEST_F(SRepresentScenceTest, WithoutAFacadeNoSceneOpensAndTheOpenFails)
 {
     // Without graphics nothing is opened: the open says so instead of answering 1, and
     // nothing is held that a later switch could take for loaded.
-    SSetLogicGraphic(nullptr);
+    SLogicEnv::Get().logicGraphic = nullptr;
     EXPECT_EQ(scene.OpenScene("a"), 0);
     EXPECT_EQ(scene.IsSceneHeld("a"), 0);
     EXPECT_STREQ(scene.GetOpenedSceneName(), "");
@@ -373,11 +375,11 @@ protected:
     void SetUp() override
     {
         SRepresentScenceTest::SetUp();
-        SSetRepresentScenceServices(&services);
+        SLogicEnv::Get().representScenceServices = &services;
     }
     void TearDown() override
     {
-        SSetRepresentScenceServices(nullptr);
+        SLogicEnv::Get().representScenceServices = nullptr;
         SRepresentScenceTest::TearDown();
     }
 
@@ -451,16 +453,17 @@ TEST_F(SRepresentScenceServicesTest, MusicAndEffectsMapOntoTheScene)
 
 TEST(SRepresentScenceServicesInstall, InstallsTheOneSceneAndUninstallsOnlyItself)
 {
-    SRepresentScenceServices::Install();
-    IRepresentScenceServices* installed = &SGetRepresentScenceServices();
-    SRepresentScenceServices::Uninstall();
-    EXPECT_NE(&SGetRepresentScenceServices(), installed);
+    SClientServices::InstallEngineSide(nullptr);
+    EXPECT_EQ(&SGetRepresentScenceServices(), &SRepresentScenceServices::Get());
+    SClientServices::UninstallEngineSide();
+    EXPECT_EQ(SLogicEnv::Get().representScenceServices, nullptr);
 
     SRepresentScence scene;
     SRepresentScenceServices other(scene);
-    SSetRepresentScenceServices(&other);
-    SRepresentScenceServices::Uninstall();
+    SClientServices::InstallEngineSide(nullptr);
+    SLogicEnv::Get().representScenceServices = &other;
+    SClientServices::UninstallEngineSide();
     EXPECT_EQ(&SGetRepresentScenceServices(), &other);
-    SSetRepresentScenceServices(nullptr);
+    SLogicEnv::Get().representScenceServices = nullptr;
 }
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientServices.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/SRepresentUnit.h"
 #include "client/logic/movie/SRepresentUnitMap.h"
 #include "tests/client/logic/movie/TRepresentFixture.h"
@@ -21,7 +23,7 @@ protected:
     void SetUp() override
     {
         TRepresentFixture::SetUp();
-        SRepresentUnitServices::Install();
+        SLogicEnv::Get().representUnitServices = &SRepresentUnitServices::Get();
         unit = units().NewEffectUnit();
         ASSERT_NE(unit, -1);
         ASSERT_EQ(units().EffectCreate(unit, "fx", 1, 2, 3, nullptr, 0, nullptr, -1), 1);
@@ -30,7 +32,7 @@ protected:
     void TearDown() override
     {
         units().DeleteUnit(unit);
-        SRepresentUnitServices::Uninstall();
+        SLogicEnv::Get().representUnitServices = nullptr;
         TRepresentFixture::TearDown();
     }
 
@@ -142,14 +144,13 @@ TEST_F(SRepresentUnitServicesTest, TheHolderMakesAndDeletesAUnit)
 
 TEST(SRepresentUnitServicesInstallTest, UninstallLeavesOtherServicesInPlace)
 {
-    IRepresentUnitServices other;
-    SSetRepresentUnitServices(&other);
-    SRepresentUnitServices::Uninstall();
+    SClientServices::InstallEngineSide(nullptr);
+    EXPECT_EQ(&SGetRepresentUnitServices(), &SRepresentUnitServices::Get());
+    SRepresentUnitServices other;
+    SLogicEnv::Get().representUnitServices = &other;
+    SClientServices::UninstallEngineSide();
     EXPECT_EQ(&SGetRepresentUnitServices(), &other);
-    SRepresentUnitServices::Install();
-    EXPECT_NE(&SGetRepresentUnitServices(), &other);
-    SRepresentUnitServices::Uninstall();
-    EXPECT_EQ(SGetRepresentUnitServices().NewEffectUnit(), -1);
+    SLogicEnv::Get().representUnitServices = nullptr;
 }
 } // namespace
 
@@ -167,7 +168,7 @@ protected:
     void SetUp() override
     {
         TRepresentFixture::SetUp();
-        SRepresentUnitServices::Install();
+        SLogicEnv::Get().representUnitServices = &SRepresentUnitServices::Get();
         graphic.NextAnimation = 300;
         mesh = units().NewMeshUnit();
         effect = units().NewEffectUnit();
@@ -182,7 +183,7 @@ protected:
     {
         units().DeleteUnit(mesh);
         units().DeleteUnit(effect);
-        SRepresentUnitServices::Uninstall();
+        SLogicEnv::Get().representUnitServices = nullptr;
         TRepresentFixture::TearDown();
     }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/SEditorUnit.h"
 #include "client/logic/movie/SEffectUnit.h"
 #include "client/logic/movie/SRepresentUnitMap.h"
@@ -197,7 +198,7 @@ TEST_F(SRepresentUnitTest, EachOperationSendsItsFacadeCall)
 TEST_F(SRepresentUnitTest, WithoutAFacadeNothingIsSentAndTheAnswersAreZero)
 {
     NodeEvent(0, 500, Address(0x50));
-    SSetLogicGraphic(nullptr);
+    SLogicEnv::Get().logicGraphic = nullptr;
     int32_t x = -3;
     EXPECT_EQ(unit.SetPosition(1, 2, 3), 0);
     EXPECT_EQ(unit.ChgPosition(1, 2, 3), 0);
@@ -210,7 +211,7 @@ TEST_F(SRepresentUnitTest, WithoutAFacadeNothingIsSentAndTheAnswersAreZero)
     unit.AttachTo("p", 9, 1, nullptr);
     EXPECT_EQ(SRepresentUnitMap::PickUnits("map", 1, 0, 0, nullptr, 0, 0, nullptr), 0);
     EXPECT_EQ(x, -3);
-    SSetLogicGraphic(&graphic);
+    SLogicEnv::Get().logicGraphic = &graphic;
     EXPECT_TRUE(TakeCalls().empty());
     unit.ShowHide(0, 0); // the hide above was not stored
     EXPECT_EQ(TakeCalls().size(), 1u);
@@ -271,7 +272,7 @@ TEST_F(SRepresentUnitTest, ADestroyedUnitLeavesTheMapEvenWithoutAFacade)
 {
     auto* held = new SEffectUnit();
     ASSERT_EQ(held->Create("fx", 0, 0, 0, nullptr, 0, nullptr), 1); // node 501
-    SSetLogicGraphic(nullptr);
+    SLogicEnv::Get().logicGraphic = nullptr;
     delete held;
     EXPECT_EQ(SRepresentUnitMap::Find(501), nullptr);
 }
@@ -431,7 +432,7 @@ TEST_F(SEffectUnitTest, CreateRefusesWhatItCannotPlay)
     EXPECT_FALSE(unit.IsValid());
     EXPECT_EQ(SRepresentUnitMap::Count(), 0);
 
-    SSetLogicGraphic(nullptr);
+    SLogicEnv::Get().logicGraphic = nullptr;
     EXPECT_EQ(unit.Create("fx", 0, 0, 0, nullptr, 0, nullptr), 0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/logic/assembly/SClientServices.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/SMovieSceneMgr.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ protected:
     {
         TPlayerFixture::SetUp();
         m_graphic.HasAudio = true;
-        SSetLogicGraphic(&m_graphic);
+        SLogicEnv::Get().logicGraphic = &m_graphic;
         g_movies = &Movies();
     }
 
@@ -102,7 +103,7 @@ protected:
         Movies().DestroyScene();
         Movies().UnInit();
         g_movies = nullptr;
-        SSetLogicGraphic(&Maps().Graphic());
+        SLogicEnv::Get().logicGraphic = &Maps().Graphic();
         TPlayerFixture::TearDown();
     }
 

@@ -7,14 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "tests/client/logic/core/TLogicGraphicRecorder.h"
 
 // Installs a recording graphics facade as the logic's for each test and removes it after.
 class TRepresentFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override { SSetLogicGraphic(&graphic); }
-    void TearDown() override { SSetLogicGraphic(nullptr); }
+    void SetUp() override { SLogicEnv::Get().logicGraphic = &graphic; }
+    void TearDown() override { SLogicEnv::Get().logicGraphic = nullptr; }
 
     // Reports a node event through the callback the units installed.
     void NodeEvent(int32_t event, uint32_t node, void* address)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SCompoundVar.h"
 #include "client/logic/npc/SNpcHeadServices.h"
 #include "client/logic/npc/SNpcServices.h"
@@ -81,12 +82,12 @@ protected:
         StartSet();
         Script().Record("OnTaskEvent");
         m_map = Maps().LoadMap(1)->GetIndex();
-        SSetNpcServices(&m_npcs);
+        SLogicEnv::Get().npcServices = &m_npcs;
     }
 
     void TearDown() override
     {
-        SNpcServices::Install();
+        SLogicEnv::Get().npcServices = &SNpcServices::Get();
         TNpcSetFixture::TearDown();
     }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpcAction.h"
 #include "client/logic/npc/SNpcMotion.h"
 #include "client/logic/npc/SNpcRef.h"
@@ -20,9 +21,9 @@ class TMovementRecorder : public INpcRepresentServices
 public:
     explicit TMovementRecorder(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetNpcRepresentServices(this);
+        SLogicEnv::Get().npcRepresentServices = this;
     }
-    ~TMovementRecorder() override { SSetNpcRepresentServices(nullptr); }
+    ~TMovementRecorder() override { SLogicEnv::Get().npcRepresentServices = nullptr; }
     void SetModelMovement(int32_t npcIndex, const SLogicVectorBase& velocity,
                           const SLogicVectorBase& acceleration) override
     {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcHeadServices.h"
 #include "client/logic/npc/SNpcSet.h"
@@ -50,8 +51,9 @@ protected:
         m_index = Set().CreateNpcInMap(1, 1, map, {1000, 2000, 0}, 0, 0, 0, 0, "", 0, 0, 0, 1);
         ASSERT_GE(m_index, 0);
         // The fixture records the seams; here the real ones answer.
-        SNpcRepresentServices::Install();
-        SNpcHeadServices::Install();
+        SLogicEnv::Get().npcRepresentServices = &SNpcRepresentServices::Get();
+        SLogicEnv::Get().npcHeadServices = &SNpcHeadServices::Get();
+        SLogicEnv::Get().npcTaskServices = &SNpcHeadServices::Get();
         Journal().Clear();
     }
 

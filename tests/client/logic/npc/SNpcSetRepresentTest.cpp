@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/creature/SProfToSex.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
@@ -20,9 +21,9 @@ class TNodeRecorder : public INpcRepresentServices
 public:
     explicit TNodeRecorder(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetNpcRepresentServices(this);
+        SLogicEnv::Get().npcRepresentServices = this;
     }
-    ~TNodeRecorder() override { SSetNpcRepresentServices(nullptr); }
+    ~TNodeRecorder() override { SLogicEnv::Get().npcRepresentServices = nullptr; }
     void ShowNode(uint32_t node, int32_t visible) override
     {
         m_journal->Call("Node.Show", node, visible);

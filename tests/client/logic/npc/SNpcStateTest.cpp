@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/combat/SDmgPreData.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/creature/SProfToSex.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/INpcSkillUseServices.h"
@@ -24,14 +25,16 @@ class TTeamNoticeRecorder : public ITeamServices
 public:
     explicit TTeamNoticeRecorder(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetTeamServices(this);
+        SLogicEnv::Get().teamServices = this;
     }
-    ~TTeamNoticeRecorder() override { SSetTeamServices(nullptr); }
+    ~TTeamNoticeRecorder() override { SLogicEnv::Get().teamServices = nullptr; }
     void NtyMembLeave(int32_t npcIndex) override { m_journal->Call("Team.NtyMembLeave", npcIndex); }
     void ApplyMemberMark(int32_t npcIndex) override
     {
         m_journal->Call("Team.ApplyMemberMark", npcIndex);
     }
+    // No team of its own.
+    int32_t GetOwnRole() override { return 0; }
 
 private:
     TBenchJournal* m_journal;

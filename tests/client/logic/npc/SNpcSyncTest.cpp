@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SCompoundVar.h"
 #include "client/logic/npc/SNpcServices.h"
 #include "client/logic/npc/SNpcSet.h"
@@ -83,7 +84,7 @@ protected:
     void SetUp() override
     {
         TNpcSetFixture::SetUp();
-        SSetNpcRepresentServices(&m_represent);
+        SLogicEnv::Get().npcRepresentServices = &m_represent;
         WriteNpcTemplates({{{"npcta_name", "wolf"}, {"npcta_type", "1"}},
                            {{"npcta_name", "hero"}, {"npcta_type", "0"}},
                            {{"npcta_name", "cat"}, {"npcta_type", "3"}}});
@@ -103,7 +104,7 @@ protected:
 
     void TearDown() override
     {
-        SSetNpcRepresentServices(Fakes().represent.get());
+        SLogicEnv::Get().npcRepresentServices = Fakes().represent.get();
         TNpcSetFixture::TearDown();
     }
 

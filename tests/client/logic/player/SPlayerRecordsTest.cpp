@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/SPlayerMovieDialog.h"
 #include "client/logic/creature/SPlayerLvCfg.h"
 #include "client/logic/player/SPlayerBattleMan.h"
@@ -19,8 +20,8 @@ namespace
 class TExpPlayer : public IPlayerServices
 {
 public:
-    TExpPlayer() { SSetPlayerServices(this); }
-    ~TExpPlayer() override { SSetPlayerServices(nullptr); }
+    TExpPlayer() { SLogicEnv::Get().playerServices = this; }
+    ~TExpPlayer() override { SLogicEnv::Get().playerServices = nullptr; }
 
     int32_t GetLevel(int32_t i) override { return i == index ? level : 0; }
     int32_t GetProf(int32_t i) override { return i == index ? prof : -1; }

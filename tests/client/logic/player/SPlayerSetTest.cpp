@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/login/ILoginServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/player/SPlayer.h"
@@ -182,9 +183,9 @@ TEST_F(SPlayerSetTest, OtherAccountAnswersExitInOrder)
 {
     Start();
     TExitRecorder exits;
-    SSetLoginServices(&exits);
+    SLogicEnv::Get().loginServices = &exits;
     ASSERT_EQ(Net().Deliver(TBenchPacket(10).U8(3).Bytes()), 1);
-    SSetLoginServices(nullptr);
+    SLogicEnv::Get().loginServices = nullptr;
     EXPECT_EQ(exits.exits, std::vector<int32_t>{2});
     EXPECT_TRUE(Journal().Take().empty());
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/SRepresentUnitServices.h"
 #include "client/logic/represent/SNpcRepresent.h"
 #include "tests/client/logic/actor/TNpcResFixture.h"
@@ -35,14 +36,14 @@ protected:
                         "body_ef_script_rmv"},
                        {{"0", "0", "aura", "1", "2", "3", "", ""}});
         LoadTables();
-        SSetLogicGraphic(&m_graphic);
-        SRepresentUnitServices::Install();
+        SLogicEnv::Get().logicGraphic = &m_graphic;
+        SLogicEnv::Get().representUnitServices = &SRepresentUnitServices::Get();
         m_graphic.NextAnimation = 300;
         Journal().Clear();
     }
     void TearDown() override
     {
-        SRepresentUnitServices::Uninstall();
+        SLogicEnv::Get().representUnitServices = nullptr;
         TNpcResFixture::TearDown();
     }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/represent/SNpcRepresent.h"
 #include "tests/client/logic/actor/TNpcResFixture.h"
 #include "tests/client/logic/actor/TRepresentFakes.h"
@@ -60,7 +61,7 @@ protected:
                        efs);
         LoadTables();
         // The bench's module container sets the logic's graphics; these tests record theirs.
-        SSetLogicGraphic(&m_graphic);
+        SLogicEnv::Get().logicGraphic = &m_graphic;
         Journal().Clear();
     }
 
@@ -126,7 +127,7 @@ TEST_F(SNpcRepresentTest, InitOfFigureZeroOrAFailedUnitLeavesItUninitialised)
 
 TEST_F(SNpcRepresentTest, WithoutUnitServicesEverythingDoesNothing)
 {
-    SSetRepresentUnitServices(nullptr);
+    SLogicEnv::Get().representUnitServices = nullptr;
     SNpcRepresent rp;
     EXPECT_EQ(rp.GetMainUnit(), -1);
     EXPECT_EQ(rp.Init(1), 0);
@@ -138,7 +139,7 @@ TEST_F(SNpcRepresentTest, WithoutUnitServicesEverythingDoesNothing)
     EXPECT_EQ(rp.GetPosition(&pos), 0);
     EXPECT_EQ(pos.x, -5);
     rp.Unit();
-    SSetRepresentUnitServices(&m_units);
+    SLogicEnv::Get().representUnitServices = &m_units;
 }
 
 TEST_F(SNpcRepresentTest, SetFigureAttachesEachRecordOnce)

@@ -10,6 +10,7 @@
 #include <lua.hpp>
 
 #include "client/logic/assembly/SClientServices.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SClientDialogMgr.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcSet.h"
@@ -42,7 +43,7 @@ protected:
         TTaskBench::SetUp();
         ASSERT_EQ(SNpcSet::InitPool(), 1);
         SClientServices::InstallNpcPoolServices();
-        SSetNpcTaskServices(&NpcTask());
+        SLogicEnv::Get().npcTaskServices = &NpcTask();
         Journal().SetIndexer("SNpc",
                              [](void* npc) { return static_cast<SNpc*>(npc)->GetPoolIndex(); });
         std::vector<TTaskRow> rows(20);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/IMovieDialogServices.h"
 #include "client/logic/services/INpcTaskServices.h"
 #include "client/logic/task/SPlayerTask.h"
@@ -62,9 +63,9 @@ class TFakeMovieDialogs : public IMovieDialogServices
 public:
     explicit TFakeMovieDialogs(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetMovieDialogServices(this);
+        SLogicEnv::Get().movieDialogServices = this;
     }
-    ~TFakeMovieDialogs() override { SSetMovieDialogServices(nullptr); }
+    ~TFakeMovieDialogs() override { SLogicEnv::Get().movieDialogServices = nullptr; }
     TFakeMovieDialogs(const TFakeMovieDialogs&) = delete;
     TFakeMovieDialogs& operator=(const TFakeMovieDialogs&) = delete;
 
@@ -90,12 +91,15 @@ private:
 class TFakeTeam : public ITeamServices
 {
 public:
-    TFakeTeam() { SSetTeamServices(this); }
-    ~TFakeTeam() override { SSetTeamServices(nullptr); }
+    TFakeTeam() { SLogicEnv::Get().teamServices = this; }
+    ~TFakeTeam() override { SLogicEnv::Get().teamServices = nullptr; }
     TFakeTeam(const TFakeTeam&) = delete;
     TFakeTeam& operator=(const TFakeTeam&) = delete;
 
     int32_t GetOwnRole() override { return ownRole; }
+    // The task module never reaches these.
+    void NtyMembLeave(int32_t) override {}
+    void ApplyMemberMark(int32_t) override {}
 
     int32_t ownRole = 0;
 };
@@ -130,9 +134,9 @@ class TFakeNpcTask : public INpcTaskServices
 public:
     explicit TFakeNpcTask(TBenchJournal* journal) : m_journal(journal)
     {
-        SSetNpcTaskServices(this);
+        SLogicEnv::Get().npcTaskServices = this;
     }
-    ~TFakeNpcTask() override { SSetNpcTaskServices(nullptr); }
+    ~TFakeNpcTask() override { SLogicEnv::Get().npcTaskServices = nullptr; }
     TFakeNpcTask(const TFakeNpcTask&) = delete;
     TFakeNpcTask& operator=(const TFakeNpcTask&) = delete;
 

@@ -4,6 +4,7 @@
 
 #include "client/logic/assembly/SClientModules.h"
 #include "client/logic/assembly/SClientServices.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "tests/client/logic/world/TMapSetFixture.h"
 #include "tests/client/logic/world/TTeamFakes.h"
 
@@ -77,8 +78,8 @@ protected:
     void SetUp() override
     {
         TMapSetFixture::SetUp();
-        SSetNpcServices(&m_teamNpcs);
-        SSetPlayerServices(&m_teamPlayers);
+        SLogicEnv::Get().npcServices = &m_teamNpcs;
+        SLogicEnv::Get().playerServices = &m_teamPlayers;
         lua_State* L = m_env.Env()->GetLuaState();
         TDeclareToluaTypes(L, {"SClientTeamMgr", "SClientTeamMemberInfo", "SClientTeamSearchRet",
                                "SClientTeamSearchDetailRet", "SClientPlayerSearchRet",
@@ -105,8 +106,8 @@ protected:
     {
         m_modules.GetMapSet().UnloadClient();
         SSetClientModules(nullptr);
-        SSetNpcServices(&m_npcs);
-        SSetPlayerServices(&m_players);
+        SLogicEnv::Get().npcServices = &m_npcs;
+        SLogicEnv::Get().playerServices = &m_players;
         TMapSetFixture::TearDown();
     }
 

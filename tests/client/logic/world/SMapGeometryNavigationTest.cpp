@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/world/SMapGeometry.h"
 #include "client/logic/world/SMapNavCache.h"
 #include "engine/base/math/SLogicMath.h"
@@ -57,7 +58,7 @@ protected:
 
         InstallTemplates({{2000, 2000, 0}});
         m_graphic.Navigation = m_navigation;
-        SSetLogicGraphic(&m_graphic);
+        SLogicEnv::Get().logicGraphic = &m_graphic;
         ASSERT_TRUE(m_geometry.Load(1, "scene1"));
         ASSERT_EQ(m_geometry.GetNavigation(), m_navigation);
     }
@@ -65,7 +66,7 @@ protected:
     {
         m_cache.ReleaseAll();
         SMapNavCache::SetInstance(nullptr);
-        SSetLogicGraphic(nullptr);
+        SLogicEnv::Get().logicGraphic = nullptr;
         SSetMathUtil(nullptr);
         if (m_navigation != nullptr)
             m_navigation->Release();

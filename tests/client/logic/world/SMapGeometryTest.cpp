@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/world/SMapNavCache.h"
 #include "engine/base/math/SLogicMath.h"
 #include "tests/client/logic/core/TLogicGraphicRecorder.h"
@@ -39,7 +40,7 @@ protected:
     {
         m_cache.ReleaseAll();
         SMapNavCache::SetInstance(nullptr);
-        SSetLogicGraphic(nullptr);
+        SLogicEnv::Get().logicGraphic = nullptr;
         SSetMathUtil(nullptr);
         TWorldCfgFixture::TearDown();
     }
@@ -50,7 +51,7 @@ protected:
     {
         InstallTemplates({{6400, 3201, flags}, {6400, 3201, 0x2000}});
         m_graphic.Navigation = &m_nav;
-        SSetLogicGraphic(&m_graphic);
+        SLogicEnv::Get().logicGraphic = &m_graphic;
         ASSERT_TRUE(m_geometry.Load(1, "scene1"));
         ASSERT_EQ(m_geometry.GetNavigation(), &m_nav);
     }
@@ -117,7 +118,7 @@ TEST_F(SMapGeometryTest, LoadFailsForAMissingRowOrAnEmptyMap)
 {
     InstallTemplates({{6400, 3201, 0}, {0, 3200, 0}, {3200, -5, 0}});
     m_graphic.Navigation = &m_nav;
-    SSetLogicGraphic(&m_graphic);
+    SLogicEnv::Get().logicGraphic = &m_graphic;
     EXPECT_FALSE(m_geometry.Load(0, "scene0"));
     EXPECT_FALSE(m_geometry.Load(4, "scene4"));
     EXPECT_FALSE(m_geometry.Load(2, "scene2"));
@@ -171,7 +172,7 @@ TEST_F(SMapGeometryTest, TemplatesOutsideTheCacheGetNoNavigation)
     std::vector<TemplateRow> templates(1025, TemplateRow{3200, 3200, 0});
     InstallTemplates(templates);
     m_graphic.Navigation = &m_nav;
-    SSetLogicGraphic(&m_graphic);
+    SLogicEnv::Get().logicGraphic = &m_graphic;
     EXPECT_FALSE(m_geometry.Load(0, "scene0"));
     EXPECT_TRUE(m_geometry.Load(1025, "scene1025"));
     EXPECT_EQ(m_geometry.GetNavigation(), nullptr);
@@ -183,7 +184,7 @@ TEST_F(SMapGeometryTest, TemplatesOutsideTheCacheGetNoNavigation)
 TEST_F(SMapGeometryTest, TemplateWithoutNavigationIsAskedAgainAtItsNextLoad)
 {
     InstallTemplates({{3200, 3200, 0}});
-    SSetLogicGraphic(&m_graphic);
+    SLogicEnv::Get().logicGraphic = &m_graphic;
     ASSERT_TRUE(m_geometry.Load(1, "scene1"));
     EXPECT_EQ(m_geometry.GetNavigation(), nullptr);
     ASSERT_TRUE(m_geometry.Load(1, "scene1"));

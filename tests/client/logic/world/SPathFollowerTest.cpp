@@ -10,6 +10,7 @@
 
 #include "client/logic/assembly/SClientModules.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/world/SMapNavCache.h"
 #include "client/logic/world/SMapSet.h"
 #include "engine/base/math/SLogicMath.h"
@@ -91,7 +92,7 @@ protected:
         SSetMathUtil(s_math);
         SMapNavCache::SetInstance(&m_cache);
         m_graphic.Navigation = &m_nav;
-        SSetLogicGraphic(&m_graphic);
+        SLogicEnv::Get().logicGraphic = &m_graphic;
         SSetClientModules(&m_modules);
         STimeSetTestMilliSecondes(1000);
     }
@@ -103,7 +104,7 @@ protected:
         TLMapFixture::TearDown();
         m_cache.ReleaseAll();
         SMapNavCache::SetInstance(nullptr);
-        SSetLogicGraphic(nullptr);
+        SLogicEnv::Get().logicGraphic = nullptr;
     }
 
     // The trap table of map 1.

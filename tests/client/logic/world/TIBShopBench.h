@@ -11,6 +11,7 @@
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SCommunication.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/IPlayerServices.h"
@@ -117,8 +118,8 @@ protected:
         SSetClientModules(&m_modules);
         m_modules.GetLoginMgr().SetLoginState(10);
         m_comm.SetConnection(&m_connection);
-        SSetPlayerServices(&m_players);
-        SSetNpcServices(&m_npcs);
+        SLogicEnv::Get().playerServices = &m_players;
+        SLogicEnv::Get().npcServices = &m_npcs;
         TDeclareToluaTypes(m_script.Env()->GetLuaState(), {"SClientIBShop", "SClientIbItemDesc"});
         m_script.Run(R"(
             Log = {}
@@ -147,8 +148,8 @@ protected:
 
     void TearDown() override
     {
-        SSetNpcServices(nullptr);
-        SSetPlayerServices(nullptr);
+        SLogicEnv::Get().npcServices = nullptr;
+        SLogicEnv::Get().playerServices = nullptr;
         m_comm.Reset();
         SSetClientModules(nullptr);
         SSetCommunication(nullptr);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
 #include "engine/audio/IAudioSystem.h"
 #include "tests/client/logic/core/TLogicGraphicRecorder.h"
@@ -26,9 +27,9 @@ class TFakeRepresentUnits : public IRepresentUnitServices
 public:
     explicit TFakeRepresentUnits(std::vector<std::string>* journal) : m_journal(journal)
     {
-        SSetRepresentUnitServices(this);
+        SLogicEnv::Get().representUnitServices = this;
     }
-    ~TFakeRepresentUnits() override { SSetRepresentUnitServices(nullptr); }
+    ~TFakeRepresentUnits() override { SLogicEnv::Get().representUnitServices = nullptr; }
     TFakeRepresentUnits(const TFakeRepresentUnits&) = delete;
     TFakeRepresentUnits& operator=(const TFakeRepresentUnits&) = delete;
 

@@ -11,6 +11,7 @@
 #include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SCommunication.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SClientRankingMgr.h"
 #include "engine/base/io/SStrOutput.h"
@@ -101,7 +102,7 @@ protected:
         STimeSetTestMilliSecondes(5000);
         SSetClientLog(&m_log);
         SSetCommunication(&m_comm);
-        SSetPlayerServices(&m_players);
+        SLogicEnv::Get().playerServices = &m_players;
         TDeclareToluaTypes(m_script.Env()->GetLuaState(),
                            {"SClientRankingMgr", "SRkLsRecord", "SClientInstRkLsdata"});
         m_script.Run(R"(
@@ -131,7 +132,7 @@ protected:
 
     void TearDown() override
     {
-        SSetPlayerServices(nullptr);
+        SLogicEnv::Get().playerServices = nullptr;
         m_comm.Reset();
         SSetCommunication(nullptr);
         SSetClientLog(nullptr);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "tests/client/logic/world/TWorldFakes.h"
 
@@ -85,9 +86,9 @@ class TTeamRepresentServices : public INpcRepresentServices
 public:
     explicit TTeamRepresentServices(std::vector<std::string>* journal) : m_journal(journal)
     {
-        SSetNpcRepresentServices(this);
+        SLogicEnv::Get().npcRepresentServices = this;
     }
-    ~TTeamRepresentServices() override { SSetNpcRepresentServices(nullptr); }
+    ~TTeamRepresentServices() override { SLogicEnv::Get().npcRepresentServices = nullptr; }
 
     void AddBodyEF(int32_t npc, int32_t effect, int32_t a, int32_t b) override
     {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/player/SPlayer.h"
@@ -74,9 +75,9 @@ class TFakeNpcServices : public INpcServices
 public:
     explicit TFakeNpcServices(std::vector<std::string>* journal) : m_journal(journal)
     {
-        SSetNpcServices(this);
+        SLogicEnv::Get().npcServices = this;
     }
-    ~TFakeNpcServices() override { SSetNpcServices(nullptr); }
+    ~TFakeNpcServices() override { SLogicEnv::Get().npcServices = nullptr; }
     TFakeNpcServices(const TFakeNpcServices&) = delete;
     TFakeNpcServices& operator=(const TFakeNpcServices&) = delete;
 
@@ -322,9 +323,9 @@ class TFakePlayerServices : public IPlayerServices
 public:
     explicit TFakePlayerServices(std::vector<std::string>* journal) : m_journal(journal)
     {
-        SSetPlayerServices(this);
+        SLogicEnv::Get().playerServices = this;
     }
-    ~TFakePlayerServices() override { SSetPlayerServices(nullptr); }
+    ~TFakePlayerServices() override { SLogicEnv::Get().playerServices = nullptr; }
 
     int32_t GetClientPlayer() override { return clientPlayer; }
     // The record of the own player is `record`, a real player record its callers may use.
@@ -388,9 +389,9 @@ class TFakePlayerCtrServices : public IPlayerCtrServices
 public:
     explicit TFakePlayerCtrServices(std::vector<std::string>* journal) : m_journal(journal)
     {
-        SSetPlayerCtrServices(this);
+        SLogicEnv::Get().playerCtrServices = this;
     }
-    ~TFakePlayerCtrServices() override { SSetPlayerCtrServices(nullptr); }
+    ~TFakePlayerCtrServices() override { SLogicEnv::Get().playerCtrServices = nullptr; }
 
     void PlayAudio(int32_t id, int32_t channel, int32_t a, int32_t b, int32_t c,
                    void* data) override
@@ -475,9 +476,9 @@ class TFakeMissleServices : public IMissleServices
 public:
     explicit TFakeMissleServices(std::vector<std::string>* journal) : m_journal(journal)
     {
-        SSetMissleServices(this);
+        SLogicEnv::Get().missleServices = this;
     }
-    ~TFakeMissleServices() override { SSetMissleServices(nullptr); }
+    ~TFakeMissleServices() override { SLogicEnv::Get().missleServices = nullptr; }
 
     int32_t IsValid(int32_t i) override { return missiles.count(i) && missiles[i].valid; }
     int32_t GetMapIndex(int32_t i) override
@@ -510,9 +511,9 @@ class TFakeMovieSceneServices : public IMovieSceneServices
 public:
     explicit TFakeMovieSceneServices(std::vector<std::string>* journal) : m_journal(journal)
     {
-        SSetMovieSceneServices(this);
+        SLogicEnv::Get().movieSceneServices = this;
     }
-    ~TFakeMovieSceneServices() override { SSetMovieSceneServices(nullptr); }
+    ~TFakeMovieSceneServices() override { SLogicEnv::Get().movieSceneServices = nullptr; }
 
     int32_t Load(int32_t movieId, int32_t flag, const SLogicVectorBase& pos) override
     {
@@ -543,9 +544,9 @@ class TFakeRepresentScenceServices : public IRepresentScenceServices
 public:
     explicit TFakeRepresentScenceServices(std::vector<std::string>* journal) : m_journal(journal)
     {
-        SSetRepresentScenceServices(this);
+        SLogicEnv::Get().representScenceServices = this;
     }
-    ~TFakeRepresentScenceServices() override { SSetRepresentScenceServices(nullptr); }
+    ~TFakeRepresentScenceServices() override { SLogicEnv::Get().representScenceServices = nullptr; }
 
     void SwitchMapMusic(const char* name, int32_t a, int32_t b) override
     {

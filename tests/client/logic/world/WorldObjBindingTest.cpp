@@ -8,6 +8,7 @@
 #include <tolua++.h>
 
 #include "client/logic/assembly/SClientModules.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/world/SItemCfg.h"
 #include "client/logic/world/SObj.h"
 #include "client/logic/world/SObjPool.h"
@@ -41,7 +42,7 @@ protected:
         ASSERT_EQ(m_objPool.Init(), 1);
         SObjPool::SetInstance(&m_objPool);
         m_graphic.audio = &m_audio;
-        SSetLogicGraphic(&m_graphic);
+        SLogicEnv::Get().logicGraphic = &m_graphic;
 
         TMapRow field;
         field.width = 3 * SLMap::CELL_SIZE;
@@ -78,7 +79,7 @@ protected:
         SSetClientModules(nullptr);
         m_objPool.Destroy();
         SObjPool::SetInstance(nullptr);
-        SSetLogicGraphic(nullptr);
+        SLogicEnv::Get().logicGraphic = nullptr;
         TMapSetFixture::TearDown();
     }
 

@@ -1,13 +1,15 @@
 #include "tests/client/logic/actor/bench/TBenchFakes.h"
 
+#include "client/logic/core/SLogicEnv.h"
+
 TFakeNpcRepresent::TFakeNpcRepresent(TBenchJournal* journal) : m_journal(journal)
 {
-    SSetNpcRepresentServices(this);
+    SLogicEnv::Get().npcRepresentServices = this;
 }
 
 TFakeNpcRepresent::~TFakeNpcRepresent()
 {
-    SSetNpcRepresentServices(nullptr);
+    SLogicEnv::Get().npcRepresentServices = nullptr;
 }
 
 void TFakeNpcRepresent::SetPos(int32_t npcIndex, const SLogicVectorBase& pos, int32_t mode,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "engine/base/math/SLogicMath.h"
 
 TBenchMaps::TBenchMaps()
@@ -12,7 +13,7 @@ TBenchMaps::TBenchMaps()
     EXPECT_EQ(m_mapPool.Init(), 1);
     SLMapPool::SetInstance(&m_mapPool);
     SMapNavCache::SetInstance(&m_navCache);
-    SSetLogicGraphic(&m_graphic);
+    SLogicEnv::Get().logicGraphic = &m_graphic;
     SSetMathUtil(Math());
 }
 
@@ -24,7 +25,7 @@ TBenchMaps::~TBenchMaps()
     m_cellPool.Free();
     m_navCache.ReleaseAll();
     SMapNavCache::SetInstance(nullptr);
-    SSetLogicGraphic(nullptr);
+    SLogicEnv::Get().logicGraphic = nullptr;
     SSetMathUtil(nullptr);
 }
 

@@ -1,0 +1,7 @@
+#include "client/logic/core/SLogicEnv.h"
+
+SLogicEnv& SLogicEnv::Get()
+{
+    static SLogicEnv env;
+    return env;
+}
