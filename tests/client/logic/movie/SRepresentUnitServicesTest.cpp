@@ -150,7 +150,11 @@ TEST(SRepresentUnitServicesInstallTest, UninstallLeavesOtherServicesInPlace)
     SLogicEnv::Get().representUnitServices = &other;
     SClientServices::UninstallEngineSide();
     EXPECT_EQ(&SGetRepresentUnitServices(), &other);
-    SLogicEnv::Get().representUnitServices = nullptr;
+    SClientServices::InstallEngineSide(nullptr);
+    EXPECT_NE(&SGetRepresentUnitServices(), &other);
+    SClientServices::UninstallEngineSide();
+    EXPECT_EQ(SLogicEnv::Get().representUnitServices, nullptr);
+    EXPECT_EQ(SGetRepresentUnitServices().NewEffectUnit(), -1);
 }
 } // namespace
 
