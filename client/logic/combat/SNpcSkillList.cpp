@@ -140,6 +140,15 @@ int32_t SNpcSkillList::AddSkill(int32_t skillId, int32_t level)
     return 1;
 }
 
+void SNpcSkillList::CopySkillsOf(const SNpcSkillList& source)
+{
+    if (&source == this)
+        return;
+    ClearAll();
+    for (const auto& entry : source.m_skills)
+        AddSkill(entry.second->GetSkillId(), entry.second->GetLevel());
+}
+
 void SNpcSkillList::RemoveSkill(int32_t skillId)
 {
     auto found = m_skills.find(static_cast<uint32_t>(skillId));

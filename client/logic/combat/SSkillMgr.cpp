@@ -196,10 +196,12 @@ void SSkillMgr::AddSkill(int32_t npcIndex, int32_t skillId, int32_t level)
         npc->GetSkillList().AddSkill(skillId, level);
 }
 
-void SSkillMgr::CopyFrom(int32_t, int32_t)
+void SSkillMgr::CopyFrom(int32_t npcIndex, int32_t sourceIndex)
 {
-    // The copy of the source's list into a combat copy is not built yet; until it is, the copy
-    // keeps the list it has, as it always did.
+    SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex);
+    SNpc* source = SNpcPool::Get().GetValidNpc(sourceIndex);
+    if (npc && source)
+        npc->GetSkillList().CopySkillsOf(source->GetSkillList());
 }
 
 // Messages ---------------------------------------------------------------------------------

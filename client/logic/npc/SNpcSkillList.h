@@ -53,6 +53,9 @@ public:
     /// Removes a held skill (the normal skill id cleared when it was that skill) and raises
     /// OnSkillEvent.RmvSkill for the own player; nothing when not held.
     void RemoveSkill(int32_t skillId);
+    /// Empties the list, then adds every skill of `source` at its level (a combat copy);
+    /// nothing when `source` is this list.
+    void CopySkillsOf(const SNpcSkillList& source);
     void ProcessAddSkill(int32_t skillId, int32_t level) { AddSkill(skillId, level); }
     void ProcessRemoveSkill(int32_t skillId) { RemoveSkill(skillId); }
 

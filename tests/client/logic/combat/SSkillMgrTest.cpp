@@ -15,6 +15,7 @@
 #include "client/logic/creature/SMotionRecord.h"
 #include "client/logic/creature/SNpcFigureSet.h"
 #include "client/logic/creature/SNpcMotionSet.h"
+#include "client/logic/services/INpcSkillListServices.h"
 #include "engine/base/io/SStrOutput.h"
 #include "tests/client/logic/actor/TSctBuilder.h"
 #include "tests/client/logic/combat/TSkillBench.h"
@@ -127,6 +128,37 @@ TEST_F(SSkillMgrTest, SkillListAddsNewSkillsRaisesAddSkillAndHandsOnEveryUsingSl
     EXPECT_EQ(Journal().Take(), expected);
     EXPECT_EQ(skill->GetLevel(), 5);
     EXPECT_EQ(List(hero).GetSkillCount(), 2);
+}
+
+TEST_F(SSkillMgrTest, ACombatCopyTakesTheSourcesSkillsAtTheirLevelsInPlaceOfItsOwn)
+{
+    Start({{}, {}, {}});
+    const int32_t source = Enter(HERO, {1000, 1000, 0});
+    const int32_t copy = Enter(HERO, {1200, 1000, 0});
+    ASSERT_EQ(List(source).AddSkill(3, 5), 1);
+    ASSERT_EQ(List(source).AddSkill(2, 4), 1);
+    ASSERT_EQ(List(copy).AddSkill(7, 1), 1);
+
+    // Through the seam the NPC's attribute copy calls.
+    SGetNpcSkillListServices().CopyFrom(copy, source);
+    EXPECT_EQ(List(copy).GetSkillCount(), 2);
+    EXPECT_EQ(List(copy).FindSkill(7), nullptr);
+    for (const auto& [id, level] : {std::pair<int32_t, int32_t>{3, 5}, {2, 4}})
+    {
+        SSkill* skill = List(copy).FindSkill(id);
+        ASSERT_NE(skill, nullptr) << id;
+        EXPECT_EQ(skill->GetLevel(), level);
+        EXPECT_EQ(skill->GetOwner(), copy);
+        EXPECT_NE(skill, List(source).FindSkill(id)) << "the copy holds skills of its own";
+    }
+    EXPECT_EQ(List(source).GetSkillCount(), 2);
+
+    // A copy onto itself, or from an NPC that is not there, keeps the list.
+    SGetNpcSkillListServices().CopyFrom(copy, copy);
+    SGetNpcSkillListServices().CopyFrom(copy, 9999);
+    SGetNpcSkillListServices().CopyFrom(9999, source);
+    EXPECT_EQ(List(copy).GetSkillCount(), 2);
+    EXPECT_EQ(List(source).GetSkillCount(), 2);
 }
 
 TEST_F(SSkillMgrTest, SkillListWithoutEntriesOrShortOfAWholeEntryOnlyHandsOnTheSlots)
