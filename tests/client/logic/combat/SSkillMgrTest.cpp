@@ -137,12 +137,12 @@ TEST_F(SSkillMgrTest, ACombatCopyTakesTheSourcesSkillsAtTheirLevelsInPlaceOfItsO
     const int32_t copy = Enter(HERO, {1200, 1000, 0});
     ASSERT_EQ(List(source).AddSkill(3, 5), 1);
     ASSERT_EQ(List(source).AddSkill(2, 4), 1);
-    ASSERT_EQ(List(copy).AddSkill(7, 1), 1);
+    ASSERT_EQ(List(copy).AddSkill(1, 1), 1);
 
     // Through the seam the NPC's attribute copy calls.
     SGetNpcSkillListServices().CopyFrom(copy, source);
     EXPECT_EQ(List(copy).GetSkillCount(), 2);
-    EXPECT_EQ(List(copy).FindSkill(7), nullptr);
+    EXPECT_EQ(List(copy).FindSkill(1), nullptr);
     for (const auto& [id, level] : {std::pair<int32_t, int32_t>{3, 5}, {2, 4}})
     {
         SSkill* skill = List(copy).FindSkill(id);
