@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -74,6 +76,65 @@ int Brightness(unsigned long pixel)
 {
     return static_cast<int>(((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF));
 }
+
+// Two points of the launcher's run, the later with the bar's filled part longer and its thumb
+// further right, the detail label written at both.
+bool Grew(const Shot& early, const Shot& later)
+{
+    return early.Launcher && later.Launcher && early.DetailText && later.DetailText &&
+           later.BarFilled > early.BarFilled + 20 && later.ThumbX > early.ThumbX + 20 &&
+           early.ThumbX >= BAR_LEFT - 20;
+}
+
+// One file of the install held back until the test lets it go, so that the install outlasts
+// what the test waits to see however fast the machine unpacks: a named pipe stands where the
+// install writes the file. The test holds it open from the start, so the install's opening does
+// not wait, but its writes stop once the pipe is full, until Drain takes them.
+class InstallGate
+{
+public:
+    InstallGate() = default;
+    InstallGate(const InstallGate&) = delete;
+    InstallGate& operator=(const InstallGate&) = delete;
+    ~InstallGate()
+    {
+        if (m_pipe >= 0)
+            close(m_pipe);
+    }
+
+    // Makes the pipe at path (its folder made); the size the held file must have (several
+    // times what the pipe holds), or 0 on failure.
+    size_t Make(const std::string& folder, const std::string& name)
+    {
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            return 0;
+        const std::string path = folder + "/" + name;
+        if (mkfifo(path.c_str(), 0600) != 0)
+            return 0;
+        m_pipe = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        const int capacity = m_pipe >= 0 ? fcntl(m_pipe, F_GETPIPE_SZ) : -1;
+        m_left = capacity > 0 ? size_t(capacity) * 4 : 0;
+        return m_left;
+    }
+
+    // Takes what the install wrote so far; true once the whole file went through.
+    bool Drain()
+    {
+        char block[65536];
+        while (m_left > 0)
+        {
+            const ssize_t got = read(m_pipe, block, std::min(sizeof(block), m_left));
+            if (got <= 0)
+                break;
+            m_left -= size_t(got);
+        }
+        return m_left == 0;
+    }
+
+private:
+    int m_pipe = -1;
+    size_t m_left = 0;
+};
 
 // What a screenshot of the game view in the sample map showed.
 struct MapShot
@@ -459,37 +520,50 @@ TEST_F(TolvekWindowTest, AFirstRunWithALongInstallShowsTheLauncherWithItsProgres
     std::string error;
     ASSERT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), server.Url("/"), &error)) << error;
     // Short logo phases, so that the launcher is seen early (the settings are read before the
-    // install replaces them), and a resource archive of many small files, so that the install
-    // outlasts the logo and its bar is seen on its way.
+    // install replaces them). Two resource archives, each with one file the test holds back: the
+    // install unpacks on two threads, and the one that shows its progress gets one of them.
     ASSERT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
     std::ofstream(m_dir / "data/gamesettings.ini")
         << "[Game]\r\nFaceTime1=100\r\nFaceTime2=100\r\n";
-    // Two of them: the install unpacks on two threads, and the one that shows its progress
-    // gets one.
-    for (const char* name : {"r2", "r3"})
+    InstallGate gates[2];
+    const char* names[2] = {"r2", "r3"};
+    for (int i = 0; i < 2; ++i)
     {
+        const std::string name = names[i];
+        const size_t held = gates[i].Make(m_dir / ("data/" + name), "held");
+        ASSERT_GT(held, 0u) << "no named pipe at data/" << name << "/held: " << strerror(errno);
         std::vector<T7zEntry> files;
-        for (int i = 0; i < 3000; ++i)
-            files.push_back(
-                T7zEntry{std::string(name) + "/" + std::to_string(i % 50) + "/" + std::to_string(i),
-                         std::to_string(i)});
-        ASSERT_EQ(1, TWrite7z(m_dir / ("bundle/res/" + std::string(name) + ".spk"), files));
+        for (int k = 0; k < 20; ++k)
+            files.push_back(T7zEntry{name + "/" + std::to_string(k), std::to_string(k)});
+        files.push_back(T7zEntry{name + "/held", std::string(held, 'x')});
+        ASSERT_EQ(1, TWrite7z(m_dir / ("bundle/res/" + name + ".spk"), files));
     }
 
     m_client = SpawnClient(display);
     ASSERT_GT(m_client, 0);
     // Screenshots until the launcher has come and gone (the game view in its place), or the
-    // program ended; the deadline, minutes away, only ends a run that hangs.
+    // program ended; the deadline, minutes away, only ends a run that hangs. The held files go
+    // once the screenshots showed the bar grow: until then the install cannot end.
     std::vector<Shot> shots;
+    std::vector<size_t> earlier; // launcher shots a later one may have grown from
     bool launcherSeen = false;
+    bool released = false;
     bool handedOver = false;
     int status = -1;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(600);
     while (std::chrono::steady_clock::now() < limit)
     {
         shots.push_back(Take());
-        launcherSeen = launcherSeen || shots.back().Launcher;
-        if (launcherSeen && !shots.back().Launcher && !shots.back().Logo)
+        const Shot& shot = shots.back();
+        launcherSeen = launcherSeen || shot.Launcher;
+        for (size_t i = 0; i < earlier.size() && !released; ++i)
+            released = Grew(shots[earlier[i]], shot);
+        if (shot.Launcher && shot.DetailText)
+            earlier.push_back(shots.size() - 1);
+        if (released)
+            for (InstallGate& gate : gates)
+                gate.Drain();
+        if (launcherSeen && !shot.Launcher && !shot.Logo)
         {
             handedOver = true;
             break;
@@ -506,12 +580,16 @@ TEST_F(TolvekWindowTest, AFirstRunWithALongInstallShowsTheLauncherWithItsProgres
     const Shot after = shots.back();
     Stop(m_client, SIGTERM);
     const std::string out = ReadFile(m_dir / "out.txt");
+    // The bar grew while the install was held: two points of the launcher's run.
+    EXPECT_TRUE(released) << Describe(shots);
     ASSERT_TRUE(handedOver) << (status >= 0
                                     ? "the program ended with status " + std::to_string(status)
                                     : std::string("the deadline passed"))
                             << " before the launcher handed over; the screenshots:\n"
                             << Describe(shots) << out << ReadFile(m_dir / "err.txt");
     ASSERT_NE(std::string::npos, out.find("Welcomeback")) << out << ReadFile(m_dir / "err.txt");
+    for (InstallGate& gate : gates)
+        EXPECT_TRUE(gate.Drain()) << "a held file did not go through whole";
 
     // The logo first, then the launcher.
     size_t firstLogo = shots.size();
@@ -526,19 +604,6 @@ TEST_F(TolvekWindowTest, AFirstRunWithALongInstallShowsTheLauncherWithItsProgres
     ASSERT_LT(firstLogo, shots.size());
     ASSERT_LT(firstLauncher, shots.size());
     EXPECT_LT(firstLogo, firstLauncher);
-    // Two points of the launcher's run: the bar's filled part longer, its thumb further right,
-    // the detail label written at both.
-    bool grew = false;
-    for (size_t early = firstLauncher; early < shots.size() && !grew; ++early)
-        for (size_t later = early + 1; later < shots.size() && !grew; ++later)
-        {
-            const Shot& a = shots[early];
-            const Shot& b = shots[later];
-            grew = a.Launcher && b.Launcher && a.DetailText && b.DetailText &&
-                   b.BarFilled > a.BarFilled + 20 && b.ThumbX > a.ThumbX + 20 &&
-                   a.ThumbX >= BAR_LEFT - 20;
-        }
-    EXPECT_TRUE(grew) << Describe(shots);
     EXPECT_FALSE(after.Launcher);
     EXPECT_FALSE(after.Logo);
 }
