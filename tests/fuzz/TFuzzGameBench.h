@@ -72,6 +72,8 @@ private:
 
     std::vector<IClientLogicModule*> m_started;
     std::optional<TCoreExitRecorder> m_core;
+    // The player control's camera, which the bench's tests do not look at.
+    TFakeRepresentCameraServices m_camera;
     bool m_pools = false;
     bool m_running = false;
     bool m_roleChosen = false;

@@ -25,45 +25,46 @@ struct SCameraCurvePlay
 };
 
 /// What the logic modules ask of the scene camera (SRepresentCamera). The
-/// representation layer installs the one implementation when it starts;
-/// until then (and in this base class) a call does nothing. Logic thread only.
+/// composition root installs the one implementation with the engine side,
+/// before the client core and its modules exist, and removes it after them.
+/// Logic thread only.
 class IRepresentCameraServices
 {
 public:
     virtual ~IRepresentCameraServices() = default;
 
     /// Stops the camera effect that plays.
-    virtual void StopEffect();
+    virtual void StopEffect() = 0;
 
     // The game camera that the player control drives.
 
     /// The control model the camera returns to by default.
-    virtual void SetDefCtrlModel(int32_t model);
-    /// The camera rotation (the facade's GetCameraRotation) into the outs; 0 each without one.
-    virtual void GetRot(int32_t* a, int32_t* b, int32_t* c);
-    virtual void SetPos(int32_t x, int32_t y, int32_t z);
-    virtual void SetRot(int32_t a, int32_t b, int32_t c);
+    virtual void SetDefCtrlModel(int32_t model) = 0;
+    /// The camera rotation (the facade's GetCameraRotation) into the outs; 0 each without a facade.
+    virtual void GetRot(int32_t* a, int32_t* b, int32_t* c) = 0;
+    virtual void SetPos(int32_t x, int32_t y, int32_t z) = 0;
+    virtual void SetRot(int32_t a, int32_t b, int32_t c) = 0;
     /// Follows the represent unit `unit` (-1: none).
     virtual void Follow(int32_t unit, int32_t a, int32_t b, int32_t c, const char* name1,
-                        const char* name2);
-    virtual void CurveMove(const char* name1, const char* name2, const char* name3, int32_t ms);
+                        const char* name2) = 0;
+    virtual void CurveMove(const char* name1, const char* name2, const char* name3, int32_t ms) = 0;
     /// Plays a configured camera curve (control model 2 over the play's time).
-    virtual void PlayCurve(const SCameraCurvePlay& play);
+    virtual void PlayCurve(const SCameraCurvePlay& play) = 0;
     /// Aims at the represent unit over `ms`.
-    virtual void Target(int32_t unit, int32_t ms);
+    virtual void Target(int32_t unit, int32_t ms) = 0;
     /// Loads the map curve `name` of scene `scene`; nothing for an empty name.
-    virtual void LoadCurve(const char* scene, const char* name);
-    virtual void ChgFreeCtrlScale(const char* name, int32_t ms, float rate);
+    virtual void LoadCurve(const char* scene, const char* name) = 0;
+    virtual void ChgFreeCtrlScale(const char* name, int32_t ms, float rate) = 0;
     /// The full-screen post effect (0: off).
-    virtual void SetCameraParam(int32_t value);
+    virtual void SetCameraParam(int32_t value) = 0;
     /// Turns the camera by `degrees` about the vertical at `rate`.
-    virtual void YawCamera(int32_t degrees, float rate);
+    virtual void YawCamera(int32_t degrees, float rate) = 0;
     /// Horizontal and vertical turns by a drag of `amount`.
-    virtual void ClockWise(int32_t amount);
-    virtual void CounterClockWise(int32_t amount);
-    virtual void Up(int32_t amount);
-    virtual void Down(int32_t amount);
+    virtual void ClockWise(int32_t amount) = 0;
+    virtual void CounterClockWise(int32_t amount) = 0;
+    virtual void Up(int32_t amount) = 0;
+    virtual void Down(int32_t amount) = 0;
 };
 
-/// The installed services, or the base class that does nothing.
+/// The installed services; only while the environment holds them.
 IRepresentCameraServices& SGetRepresentCameraServices();

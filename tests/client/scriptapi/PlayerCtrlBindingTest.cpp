@@ -156,6 +156,17 @@ public:
         SLogicEnv::Get().representScenceServices = this;
     }
     ~TCtrlScene() override { SLogicEnv::Get().representScenceServices = nullptr; }
+    // The rest of the scene: nothing plays, loads or is held, a pick finds nothing.
+    void EnableMapMusic(int32_t) override {}
+    void EnableFog(int32_t) override {}
+    void EnableBlur(int32_t) override {}
+    void StopMusic(const char*) override {}
+    void Fade(int32_t, int32_t) override {}
+    int32_t HasScene(const char*) override { return 0; }
+    void OpenSceneOnce(const char*) override {}
+    void DropScene(const char*) override {}
+    void ActivateScene(const char*) override {}
+    void SetMapMusicName(const char*) override {}
     void PlayMusic(const char* name, int32_t a, int32_t c, int32_t unit, int32_t d) override
     {
         m_journal->Call("Scene.PlayMusic", std::string(name), a, c, unit, d);
@@ -267,6 +278,7 @@ protected:
     }
 
     TCtrlScene m_scene{&Journal()};
+    TFakeRepresentCameraServices m_camera;
     SLMap* m_clientMap = nullptr;
     SPlayer* m_player = nullptr;
     SNpc* m_body = nullptr;

@@ -198,6 +198,23 @@ class TCombatCamera : public IRepresentCameraServices
 public:
     TCombatCamera() { SLogicEnv::Get().representCameraServices = this; }
     ~TCombatCamera() override { SLogicEnv::Get().representCameraServices = nullptr; }
+    // The rest of the camera: nothing moves, the rotation reads zeros.
+    void StopEffect() override {}
+    void SetDefCtrlModel(int32_t) override {}
+    void SetPos(int32_t, int32_t, int32_t) override {}
+    void SetRot(int32_t, int32_t, int32_t) override {}
+    void Follow(int32_t, int32_t, int32_t, int32_t, const char*, const char*) override {}
+    void CurveMove(const char*, const char*, const char*, int32_t) override {}
+    void PlayCurve(const SCameraCurvePlay&) override {}
+    void Target(int32_t, int32_t) override {}
+    void LoadCurve(const char*, const char*) override {}
+    void ChgFreeCtrlScale(const char*, int32_t, float) override {}
+    void SetCameraParam(int32_t) override {}
+    void YawCamera(int32_t, float) override {}
+    void ClockWise(int32_t) override {}
+    void CounterClockWise(int32_t) override {}
+    void Up(int32_t) override {}
+    void Down(int32_t) override {}
     void GetRot(int32_t* roll, int32_t* pitch, int32_t* yaw) override
     {
         *roll = 0;

@@ -141,6 +141,9 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
                             "SClientPlayerCtrMgr", "SMovieSceneMgr", "SMovieDialogMgr"});
         STimeTaskScheduler scheduler;
         SSetTimeTaskScheduler(&scheduler);
+        // The engine side is there before the core and its modules, as the client interface
+        // installs it.
+        SClientServices::InstallEngineSide(nullptr);
         ASSERT_EQ(SNpcSet::InitPool(), 1);
         SClientServices::InstallNpcPoolServices();
         SClientModules modules;
@@ -209,6 +212,7 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_EQ(services.movieDialogServices, nullptr);
         SClientServices::UninstallNpcPoolServices();
         SNpcSet::UnInitPool();
+        SClientServices::UninstallEngineSide();
         SSetTimeTaskScheduler(nullptr);
     }
     manager.Shutdown();

@@ -26,6 +26,27 @@ class TAutoScene : public IRepresentScenceServices
 public:
     TAutoScene() { SLogicEnv::Get().representScenceServices = this; }
     ~TAutoScene() override { SLogicEnv::Get().representScenceServices = nullptr; }
+    // The rest of the scene: nothing plays, loads or is held, a pick finds nothing.
+    void SwitchMapMusic(const char*, int32_t, int32_t) override {}
+    void SetWeather(const char*) override {}
+    void EnableMapMusic(int32_t) override {}
+    void EnableFog(int32_t) override {}
+    void EnableBlur(int32_t) override {}
+    void PlayMusic(const char*, int32_t, int32_t, int32_t, int32_t) override {}
+    void StopMusic(const char*) override {}
+    void Fade(int32_t, int32_t) override {}
+    void PickUnits(int32_t, int32_t, int32_t, int32_t, const SLogicVectorBase*,
+                   SScenePickResult* out) override
+    {
+        *out = SScenePickResult{};
+    }
+    int32_t FindUnitOwner(uint32_t, int32_t*, int32_t*) override { return 0; }
+    int32_t HasScene(const char*) override { return 0; }
+    void OpenSceneOnce(const char*) override {}
+    int32_t LoadScene(const char*) override { return 0; }
+    void DropScene(const char*) override {}
+    void ActivateScene(const char*) override {}
+    void SetMapMusicName(const char*) override {}
     const char* GetCurSceneName() override { return name.c_str(); }
 
     std::string name = "scene1";
@@ -202,6 +223,7 @@ protected:
     SClientPlayerCtrMgr& Ctr() { return Net().Modules().GetPlayerCtrMgr(); }
 
     TAutoScene m_scene;
+    TFakeRepresentCameraServices m_camera;
     TAutoNavigation m_navigation;
     TAutoNavigation* m_nav = nullptr;
     SLMap* m_map = nullptr;

@@ -60,6 +60,27 @@ public:
         SLogicEnv::Get().representScenceServices = this;
     }
     ~TSceneFades() override { SLogicEnv::Get().representScenceServices = nullptr; }
+    // The rest of the scene: nothing plays, loads or is held, a pick finds nothing.
+    void SwitchMapMusic(const char*, int32_t, int32_t) override {}
+    void SetWeather(const char*) override {}
+    void EnableMapMusic(int32_t) override {}
+    void EnableFog(int32_t) override {}
+    void EnableBlur(int32_t) override {}
+    const char* GetCurSceneName() override { return ""; }
+    void PlayMusic(const char*, int32_t, int32_t, int32_t, int32_t) override {}
+    void StopMusic(const char*) override {}
+    void PickUnits(int32_t, int32_t, int32_t, int32_t, const SLogicVectorBase*,
+                   SScenePickResult* out) override
+    {
+        *out = SScenePickResult{};
+    }
+    int32_t FindUnitOwner(uint32_t, int32_t*, int32_t*) override { return 0; }
+    int32_t HasScene(const char*) override { return 0; }
+    void OpenSceneOnce(const char*) override {}
+    int32_t LoadScene(const char*) override { return 0; }
+    void DropScene(const char*) override {}
+    void ActivateScene(const char*) override {}
+    void SetMapMusicName(const char*) override {}
     void Fade(int32_t a, int32_t b) override { m_journal->Call("Scene.Fade", a, b); }
 
 private:
@@ -117,6 +138,7 @@ protected:
 
     TSceneGraphic m_graphic{&Journal()};
     TSceneFades m_fades{&Journal()};
+    TFakeRepresentCameraServices m_camera;
 };
 
 TEST_F(SClientPlayerCtrMgrSceneTest, SetPreloadingStyleSetsAndClearsBits)

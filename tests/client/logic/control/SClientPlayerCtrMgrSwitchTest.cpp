@@ -96,6 +96,19 @@ public:
         SLogicEnv::Get().representScenceServices = this;
     }
     ~TSwitchScene() override { SLogicEnv::Get().representScenceServices = nullptr; }
+    // The rest of the scene: nothing plays, loads or is held, a pick finds nothing.
+    void SwitchMapMusic(const char*, int32_t, int32_t) override {}
+    void EnableMapMusic(int32_t) override {}
+    void EnableFog(int32_t) override {}
+    void EnableBlur(int32_t) override {}
+    void PlayMusic(const char*, int32_t, int32_t, int32_t, int32_t) override {}
+    void StopMusic(const char*) override {}
+    void PickUnits(int32_t, int32_t, int32_t, int32_t, const SLogicVectorBase*,
+                   SScenePickResult* out) override
+    {
+        *out = SScenePickResult{};
+    }
+    int32_t FindUnitOwner(uint32_t, int32_t*, int32_t*) override { return 0; }
     int32_t HasScene(const char* name) override { return held.count(name) ? 1 : 0; }
     void OpenSceneOnce(const char* name) override
     {
@@ -238,6 +251,7 @@ protected:
 
     TSwitchGraphic m_graphic{&Journal()};
     TSwitchScene m_scene{&Journal()};
+    TFakeRepresentCameraServices m_camera;
     TSwitchHost m_host;
     SLMap* m_map = nullptr;
     SNpc* m_body = nullptr;

@@ -97,6 +97,12 @@ public:
         SLogicEnv::Get().representCameraServices = this;
     }
     ~TCtrCamera() override { SLogicEnv::Get().representCameraServices = nullptr; }
+    // The rest of the camera: nothing moves, the rotation reads zeros.
+    void StopEffect() override {}
+    void GetRot(int32_t* a, int32_t* b, int32_t* c) override { *a = *b = *c = 0; }
+    void SetPos(int32_t, int32_t, int32_t) override {}
+    void SetRot(int32_t, int32_t, int32_t) override {}
+    void CurveMove(const char*, const char*, const char*, int32_t) override {}
     void SetDefCtrlModel(int32_t model) override { m_journal->Call("Cam.SetDefCtrlModel", model); }
     void Follow(int32_t unit, int32_t a, int32_t b, int32_t c, const char* name1,
                 const char* name2) override
@@ -145,6 +151,18 @@ public:
         SLogicEnv::Get().representScenceServices = this;
     }
     ~TCtrScene() override { SLogicEnv::Get().representScenceServices = nullptr; }
+    // The rest of the scene: nothing plays, loads or is held, a pick finds nothing.
+    void SetWeather(const char*) override {}
+    void EnableMapMusic(int32_t) override {}
+    void EnableFog(int32_t) override {}
+    void EnableBlur(int32_t) override {}
+    void Fade(int32_t, int32_t) override {}
+    int32_t HasScene(const char*) override { return 0; }
+    void OpenSceneOnce(const char*) override {}
+    int32_t LoadScene(const char*) override { return 0; }
+    void DropScene(const char*) override {}
+    void ActivateScene(const char*) override {}
+    void SetMapMusicName(const char*) override {}
     void SwitchMapMusic(const char* name, int32_t a, int32_t b) override
     {
         m_journal->Call("Scene.SwitchMapMusic", std::string(name), a, b);

@@ -36,14 +36,14 @@ TEST_F(SMovieSceneMgrTest, InitPublishesTheModuleAndSetsTheImageBase)
     SClientServices::UninstallModuleServices(&Movies());
     // Init alone installs nothing: the composition root does, once the module started.
     Movies().Init();
-    EXPECT_NE(&SGetMovieSceneServices(), &Movies());
+    EXPECT_EQ(SLogicEnv::Get().movieSceneServices, nullptr);
     EXPECT_EQ(TakeCalls(), (Calls{"SetImageUnitBaseCoordinate(1600, 900)"}));
     const SSceneCtrlData& ctrl = Movies().GetCtrl();
     EXPECT_EQ(ctrl.CurGotoFrame, -1);
     EXPECT_EQ(ctrl.CurCombatEnvIdx, -1);
     EXPECT_EQ(ctrl.TimeScale, 1.0f);
     Movies().UnInit();
-    EXPECT_NE(&SGetMovieSceneServices(), &Movies());
+    EXPECT_EQ(SLogicEnv::Get().movieSceneServices, nullptr);
 }
 
 TEST_F(SMovieSceneMgrTest, CreateSceneSpawnsTheFarRowsThatStayInMoviesAndTheFixedRoles)

@@ -28,6 +28,22 @@ class TMovieState : public IMovieSceneServices
 public:
     TMovieState() { SLogicEnv::Get().movieSceneServices = this; }
     ~TMovieState() override { SLogicEnv::Get().movieSceneServices = nullptr; }
+    // The rest of the cut-scenes: none loaded or playing, no role found.
+    int32_t Load(int32_t, int32_t, const SLogicVectorBase&) override { return 0; }
+    void Play(int32_t) override {}
+    void Stop() override {}
+    void Unload() override {}
+    int32_t IsPlaying() override { return 0; }
+    int32_t GetCurMovieId() override { return 0; }
+    SNpc* FindNpcRoleById(uint32_t) override { return nullptr; }
+    int32_t GetMovieFlags(int32_t) override { return 0; }
+    int32_t LoadFacing(int32_t, int32_t, const SLogicVectorBase&, int32_t) override { return 0; }
+    SNpc* FindNpcRole(const char*) override { return nullptr; }
+    int32_t FindNodeRole(const char*) override { return -1; }
+    SMovieRole* FindRole(const char*) override { return nullptr; }
+    void MovieJump() override {}
+    int32_t GetRoleFrame0(const char*, SMovieRoleFrame*) override { return 0; }
+    void OnNpcFigureChged(int32_t, int32_t, int32_t) override {}
     int32_t IsLoaded() override { return loaded; }
     int32_t IsCurLocal() override { return local; }
 

@@ -340,6 +340,10 @@ protected:
     // Whether Begin makes the own player and its body; without, the client is still at login.
     bool m_ownPlayer = true;
     TSceneRecorder m_graphic;
+    // The representation scene the player control switches: nothing held, nothing loads; its
+    // calls are not looked at.
+    std::vector<std::string> m_representSceneCalls;
+    TFakeRepresentScenceServices m_representScene{&m_representSceneCalls};
     SLMap* m_map = nullptr;
     SNpc* m_body = nullptr;
 };

@@ -9,6 +9,7 @@
 
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/player/SPlayer.h"
 #include "client/logic/services/IMissleServices.h"
@@ -514,6 +515,18 @@ public:
         SLogicEnv::Get().movieSceneServices = this;
     }
     ~TFakeMovieSceneServices() override { SLogicEnv::Get().movieSceneServices = nullptr; }
+    // The rest of the cut-scenes: none loaded or playing, no role found.
+    int32_t GetCurMovieId() override { return 0; }
+    SNpc* FindNpcRoleById(uint32_t) override { return nullptr; }
+    int32_t GetMovieFlags(int32_t) override { return 0; }
+    int32_t LoadFacing(int32_t, int32_t, const SLogicVectorBase&, int32_t) override { return 0; }
+    SNpc* FindNpcRole(const char*) override { return nullptr; }
+    int32_t FindNodeRole(const char*) override { return -1; }
+    SMovieRole* FindRole(const char*) override { return nullptr; }
+    int32_t IsCurLocal() override { return 0; }
+    void MovieJump() override {}
+    int32_t GetRoleFrame0(const char*, SMovieRoleFrame*) override { return 0; }
+    void OnNpcFigureChged(int32_t, int32_t, int32_t) override {}
 
     int32_t Load(int32_t movieId, int32_t flag, const SLogicVectorBase& pos) override
     {
@@ -538,6 +551,38 @@ private:
     std::vector<std::string>* m_journal;
 };
 
+// The scene camera of a bench whose tests do not look at it: nothing moves, the rotation reads
+// zeros, as with a camera without a facade.
+class TFakeRepresentCameraServices : public IRepresentCameraServices
+{
+public:
+    TFakeRepresentCameraServices() { SLogicEnv::Get().representCameraServices = this; }
+    ~TFakeRepresentCameraServices() override
+    {
+        if (SLogicEnv::Get().representCameraServices == this)
+            SLogicEnv::Get().representCameraServices = nullptr;
+    }
+
+    // Every call a camera without a facade answers.
+    void StopEffect() override {}
+    void SetDefCtrlModel(int32_t) override {}
+    void GetRot(int32_t* a, int32_t* b, int32_t* c) override { *a = *b = *c = 0; }
+    void SetPos(int32_t, int32_t, int32_t) override {}
+    void SetRot(int32_t, int32_t, int32_t) override {}
+    void Follow(int32_t, int32_t, int32_t, int32_t, const char*, const char*) override {}
+    void CurveMove(const char*, const char*, const char*, int32_t) override {}
+    void PlayCurve(const SCameraCurvePlay&) override {}
+    void Target(int32_t, int32_t) override {}
+    void LoadCurve(const char*, const char*) override {}
+    void ChgFreeCtrlScale(const char*, int32_t, float) override {}
+    void SetCameraParam(int32_t) override {}
+    void YawCamera(int32_t, float) override {}
+    void ClockWise(int32_t) override {}
+    void CounterClockWise(int32_t) override {}
+    void Up(int32_t) override {}
+    void Down(int32_t) override {}
+};
+
 // The representation scene: map music and weather.
 class TFakeRepresentScenceServices : public IRepresentScenceServices
 {
@@ -547,6 +592,22 @@ public:
         SLogicEnv::Get().representScenceServices = this;
     }
     ~TFakeRepresentScenceServices() override { SLogicEnv::Get().representScenceServices = nullptr; }
+    // The rest of the scene: nothing plays, loads or is held, a pick finds nothing.
+    void PlayMusic(const char*, int32_t, int32_t, int32_t, int32_t) override {}
+    void StopMusic(const char*) override {}
+    void Fade(int32_t, int32_t) override {}
+    void PickUnits(int32_t, int32_t, int32_t, int32_t, const SLogicVectorBase*,
+                   SScenePickResult* out) override
+    {
+        *out = SScenePickResult{};
+    }
+    int32_t FindUnitOwner(uint32_t, int32_t*, int32_t*) override { return 0; }
+    int32_t HasScene(const char*) override { return 0; }
+    void OpenSceneOnce(const char*) override {}
+    int32_t LoadScene(const char*) override { return 0; }
+    void DropScene(const char*) override {}
+    void ActivateScene(const char*) override {}
+    void SetMapMusicName(const char*) override {}
 
     void SwitchMapMusic(const char* name, int32_t a, int32_t b) override
     {
