@@ -18,6 +18,7 @@
 #include "client/logic/world/SDefPlayerRwder.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapPool.h"
+#include "tests/client/logic/support/TNoPlayerServices.h"
 
 // Recording fakes of the modules the maps call, writing one shared journal of
 // calls as text ("Destroy 3", "PlaceAt 3 -1 -1 -1 0 0 1", ...). Each installs
@@ -384,7 +385,7 @@ private:
 };
 
 // The player control, the missile and the cut-scene modules.
-class TFakePlayerCtrServices : public IPlayerCtrServices
+class TFakePlayerCtrServices : public TNoPlayerCtrServices
 {
 public:
     explicit TFakePlayerCtrServices(std::vector<std::string>* journal) : m_journal(journal)
