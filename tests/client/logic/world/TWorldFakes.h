@@ -319,7 +319,7 @@ private:
 // The player module: an own player with a last dialogue partner, the state
 // the enter checks read (valid slots, NPC, fatigue, completed tasks) and the
 // reward merge.
-class TFakePlayerServices : public IPlayerServices
+class TFakePlayerServices : public TNoPlayerServices
 {
 public:
     explicit TFakePlayerServices(std::vector<std::string>* journal) : m_journal(journal)
