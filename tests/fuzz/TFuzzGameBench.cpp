@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/combat/SMissleSet.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SSkillPool.h"
@@ -125,7 +126,11 @@ int32_t TFuzzGameBench::StartModules()
     int32_t result = 1;
     for (IClientLogicModule* module : order)
     {
-        if (module->Init())
+        // Each started module serves the others as in the client: the composition root installs
+        // its services once its Init succeeded.
+        const int32_t initResult = module->Init();
+        SClientServices::InstallModuleServices(module, initResult);
+        if (initResult)
             m_started.push_back(module);
         else
             result = 0;
@@ -165,7 +170,10 @@ void TFuzzGameBench::ChooseListedRole()
 void TFuzzGameBench::StopModules()
 {
     for (auto module = m_started.rbegin(); module != m_started.rend(); ++module)
+    {
         (*module)->UnInit();
+        SClientServices::UninstallModuleServices(*module);
+    }
     m_started.clear();
     m_core.reset();
     if (m_pools)

@@ -97,6 +97,8 @@ public:
     void OnSetVisible();
     /// 1 when the own body may be steered freely now.
     int32_t IsFreeControl() override;
+    /// 0: the control has no steering by direction (strafing), so no NPC is steered that way.
+    int32_t IsDirCtrl(int32_t) override { return 0; }
     SClientPlayerCtrMgr* Self() { return this; }
 
     // Script methods: small services.

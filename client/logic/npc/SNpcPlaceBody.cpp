@@ -4,6 +4,7 @@
 #include "client/logic/npc/SNpc.h"
 
 #include "client/logic/config/STabConfigRow.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/creature/SNpcMotionSet.h"
 #include "client/logic/npc/SNpcMotion.h"
 #include "client/logic/services/INpcRepresentServices.h"
@@ -155,10 +156,13 @@ void SNpc::LeaveMap()
         m_mapAreaId = 0;
     }
     ReleasePendingDrops();
-    IPlayerServices& players = SGetPlayerServices();
-    const int32_t own = players.GetClientPlayer();
-    if (IsCurrentMap(m_mapIndex) && players.IsValid(own))
-        players.OnNpcLeaveMap(own, m_poolIndex);
+    // The maps unloaded after the player module went (the shutdown) have no player to tell.
+    IPlayerServices* players = SLogicEnv::Get().playerServices;
+    if (!players)
+        return;
+    const int32_t own = players->GetClientPlayer();
+    if (IsCurrentMap(m_mapIndex) && players->IsValid(own))
+        players->OnNpcLeaveMap(own, m_poolIndex);
 }
 
 void SNpc::AddPendingDrop(uint32_t objectId)

@@ -8,6 +8,7 @@
 
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/movie/IMovieSceneServices.h"
@@ -154,7 +155,7 @@ TEST_F(TActorBenchTest, RepresentationFakeKeepsTheLastPositionAndDirection)
     EXPECT_EQ(SGetNpcRepresentServices().GetPosition(5, &pos), 0);
     EXPECT_EQ(SGetNpcRepresentServices().SetDir(5, 7, 1, 0, -1, 0), 7);
     Fakes().players.reset();
-    EXPECT_EQ(SGetPlayerServices().GetClientPlayer(), -1);
+    EXPECT_EQ(SLogicEnv::Get().playerServices, nullptr);
     EXPECT_TRUE(Journal().Take().empty());
 }
 

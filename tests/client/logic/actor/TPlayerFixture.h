@@ -17,6 +17,7 @@
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SMapSet.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
+#include "tests/client/logic/support/TNoPlayerServices.h"
 
 // The NPC operations of parts not built yet that the own player drives: the
 // real NPC services answer, the action calls go to the journal.
@@ -43,7 +44,7 @@ private:
 };
 
 // The control module's calls of the own player and the map switch.
-class TPlayerCtrRecorder : public IPlayerCtrServices
+class TPlayerCtrRecorder : public TNoPlayerCtrServices
 {
 public:
     explicit TPlayerCtrRecorder(TBenchJournal* journal) : m_journal(journal)

@@ -230,6 +230,12 @@ protected:
         Start(std::vector<Cells>(49, Cells{{"npcta_name", "focus"}}));
         Script().DeclareTypes({"SClientPlayerCtrMgr"});
         Net().KnowRequests({"Revive", "ReqSpecialInput", "DiaInput", "CloseDlg"});
+        // The environment guards its globals once the modules are up: the name exists already,
+        // as when the module starts with the others.
+        Script().Run("rawset(_G, 'G_PlayerCtrl', false)");
+        // The module is up, as in the client, before the own player enters its first map.
+        ASSERT_EQ(Ctr().Init(), 1) << Script().Printed();
+        SClientServices::InstallModuleServices(&Ctr());
         SMapSet* maps = SGetMapSet();
         ASSERT_NE(maps, nullptr);
         maps->ExportReloadClient(1, 0, 0, 0);
@@ -239,11 +245,6 @@ protected:
         ASSERT_NE(m_player, nullptr);
         m_body = MakeBody(m_player, m_map);
         ASSERT_NE(m_body, nullptr);
-        // The environment guards its globals once the modules are up: the name exists already,
-        // as when the module starts with the others.
-        Script().Run("rawset(_G, 'G_PlayerCtrl', false)");
-        ASSERT_EQ(Ctr().Init(), 1) << Script().Printed();
-        SClientServices::InstallModuleServices(&Ctr());
         Journal().Clear();
     }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/assembly/SClientModules.h"
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/IClientLogicModule.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatMgr.h"
@@ -91,6 +92,9 @@ protected:
         SSetClientLog(&m_log);
         SSetCommunication(&m_comm);
         SSetClientModules(&m_modules);
+        // The player module serves the others as in the client: the world clearing it routes
+        // asks the NPC set, which asks it for the own player.
+        SClientServices::InstallModuleServices(&m_modules.GetPlayerSet());
         SSetLZOCompressor(&m_lzo);
         SSetCurNetState(0);
         m_comm.OpenHighIds();
@@ -99,6 +103,7 @@ protected:
     void TearDown() override
     {
         SSetLZOCompressor(nullptr);
+        SClientServices::UninstallModuleServices(&m_modules.GetPlayerSet());
         SSetClientModules(nullptr);
         SSetCommunication(nullptr);
         SSetClientLog(nullptr);

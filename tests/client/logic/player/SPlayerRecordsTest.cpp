@@ -13,11 +13,12 @@
 #include "client/logic/player/SPlayerShortCut.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "tests/client/logic/actor/bench/TActorBench.h"
+#include "tests/client/logic/support/TNoPlayerServices.h"
 
 namespace
 {
 // The player the experience record asks about: level, profession and series by pool index.
-class TExpPlayer : public IPlayerServices
+class TExpPlayer : public TNoPlayerServices
 {
 public:
     TExpPlayer() { SLogicEnv::Get().playerServices = this; }

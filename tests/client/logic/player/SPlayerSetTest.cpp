@@ -42,7 +42,7 @@ TEST_F(SPlayerSetTest, InitFailsWithoutItsScript)
     WriteNpcTemplates({{{"npcta_type", "0"}}});
     StartSet();
     EXPECT_EQ(PlayerSet().Init(), 0);
-    EXPECT_NE(&SGetPlayerServices(), static_cast<IPlayerServices*>(&PlayerSet()));
+    EXPECT_EQ(SLogicEnv::Get().playerServices, nullptr);
 }
 
 TEST_F(SPlayerSetTest, MessageFourCreatesThePlayerOnceAndPublishesMe)
@@ -454,3 +454,24 @@ TEST_F(SPlayerSetTest, ClientChgMapEntersTheBodyOnlyForAnOwnPlayer)
             .empty());
 }
 } // namespace
+
+TEST_F(SPlayerSetTest, TheClientMapUnloadedAfterTheModuleWentTellsNoPlayer)
+{
+    Start();
+    SMapSet* maps = SGetMapSet();
+    ASSERT_NE(maps, nullptr);
+    maps->ExportReloadClient(1, 0, 0, 0);
+    SLMap* map = maps->GetClientMap();
+    ASSERT_NE(map, nullptr);
+    SPlayer* player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(MakeBody(player, map), nullptr);
+    ASSERT_NE(MakeNpc(2, map), nullptr);
+    // The shutdown: the module stops and the root takes its services back; the maps go later,
+    // their NPCs leaving with no player to tell.
+    PlayerSet().UnInit();
+    SClientServices::UninstallModuleServices(&PlayerSet());
+    ASSERT_EQ(SLogicEnv::Get().playerServices, nullptr);
+    maps->UnloadClient();
+    EXPECT_EQ(maps->GetClientMap(), nullptr);
+}

@@ -22,6 +22,7 @@
 #include "tests/client/logic/core/TMemConnection.h"
 #include "tests/client/logic/support/TBytes.h"
 #include "tests/client/logic/support/TClientScriptEnv.h"
+#include "tests/client/logic/support/TNoPlayerServices.h"
 #include "tests/client/logic/support/TToluaTypes.h"
 
 // The item-bill shop module on a core with the string table, a script
@@ -29,7 +30,7 @@
 // messages as bytes.
 
 // The own player (index 0) and its NPC 7.
-class TShopPlayers : public IPlayerServices
+class TShopPlayers : public TNoPlayerServices
 {
 public:
     int32_t GetClientPlayer() override { return 0; }

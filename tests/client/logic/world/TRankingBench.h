@@ -19,6 +19,7 @@
 #include "tests/client/logic/core/TMemConnection.h"
 #include "tests/client/logic/support/TBytes.h"
 #include "tests/client/logic/support/TClientScriptEnv.h"
+#include "tests/client/logic/support/TNoPlayerServices.h"
 #include "tests/client/logic/support/TToluaTypes.h"
 #include "tests/client/logic/world/TRankCfgFixture.h"
 
@@ -26,7 +27,7 @@
 // journals the scripts' callbacks, and the server's messages as bytes.
 
 // The own player's point values as the player module would take them.
-class TRankPlayers : public IPlayerServices
+class TRankPlayers : public TNoPlayerServices
 {
 public:
     int32_t GetClientPlayer() override { return Own; }

@@ -19,6 +19,7 @@
 #include "client/logic/world/SDefPlayerRwder.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapPool.h"
+#include "tests/client/logic/support/TNoPlayerServices.h"
 
 // Recording fakes of the modules the maps call, writing one shared journal of
 // calls as text ("Destroy 3", "PlaceAt 3 -1 -1 -1 0 0 1", ...). Each installs
@@ -319,7 +320,7 @@ private:
 // The player module: an own player with a last dialogue partner, the state
 // the enter checks read (valid slots, NPC, fatigue, completed tasks) and the
 // reward merge.
-class TFakePlayerServices : public IPlayerServices
+class TFakePlayerServices : public TNoPlayerServices
 {
 public:
     explicit TFakePlayerServices(std::vector<std::string>* journal) : m_journal(journal)
@@ -385,7 +386,7 @@ private:
 };
 
 // The player control, the missile and the cut-scene modules.
-class TFakePlayerCtrServices : public IPlayerCtrServices
+class TFakePlayerCtrServices : public TNoPlayerCtrServices
 {
 public:
     explicit TFakePlayerCtrServices(std::vector<std::string>* journal) : m_journal(journal)
