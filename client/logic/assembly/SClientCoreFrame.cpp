@@ -125,8 +125,13 @@ int32_t SClientCore::InitCore()
     WaitForHost();
     m_scheduler.SpreadPhases();
     SClientServices::InstallNodeCallback();
-    // Every service is in place from here on; one that is not would answer with nothing.
-    SClientServices::LogMissing();
+    // Every service is in place from here on: the logic calls them without asking, so the
+    // start does not go on without one (the graphics calls excepted: a host may have none).
+    if (SClientServices::LogMissingRequired() != 0)
+    {
+        SClientLogLine("Client core services missing");
+        return 0;
+    }
     SRefreshUnixTimeStamp();
     m_exitWaiting = 0;
     SSetGameEnding(0);

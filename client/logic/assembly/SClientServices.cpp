@@ -207,3 +207,20 @@ int32_t SClientServices::LogMissing()
         SClientLogPrintf("Service not installed: %s", name.c_str());
     return static_cast<int32_t>(missing.size());
 }
+
+bool SClientServices::IsOptional(const std::string& name)
+{
+    return name == "LogicGraphic";
+}
+
+int32_t SClientServices::LogMissingRequired()
+{
+    int32_t required = 0;
+    for (const std::string& name : FindMissing())
+    {
+        SClientLogPrintf("Service not installed: %s", name.c_str());
+        if (!IsOptional(name))
+            ++required;
+    }
+    return required;
+}

@@ -19,8 +19,9 @@ class SClientCore;
 /// - the NPC pool's services, once the pool exists;
 /// - each module's services, right after that module's Init succeeded, and removed after its
 ///   UnInit (the module container calls these).
-/// A module whose Init failed serves nothing: its seam keeps answering with nothing. Logic
-/// thread only.
+/// A module whose Init failed serves nothing: its entry stays empty. The core's start fails
+/// while any entry but the logic's graphics calls is empty (LogMissingRequired). Logic thread
+/// only.
 class SClientServices
 {
 public:
@@ -54,4 +55,10 @@ public:
     static std::vector<std::string> FindMissing();
     /// Logs "Service not installed: <name>" for each service FindMissing names; their number.
     static int32_t LogMissing();
+    /// True for a service the start may go without: the logic's graphics calls, which a host
+    /// without a graphics facade does not have.
+    static bool IsOptional(const std::string& name);
+    /// LogMissing's lines; the number of the services named that are not optional (the start
+    /// fails unless it is 0).
+    static int32_t LogMissingRequired();
 };

@@ -85,6 +85,22 @@ void SNpcStatusList::ClearAll()
     std::fill(std::begin(m_counters), std::end(m_counters), 0);
 }
 
+void SNpcStatusList::CopyStatusesFrom(const SNpcStatusList& source)
+{
+    if (&source == this)
+        return;
+    ClearAll();
+    // Neither the pool nor the copy runs a script, so the source cannot change under the walk.
+    for (const SStatus* status : source.m_statuses)
+    {
+        SStatus* copy = SStatusMgr::CreateStatus(status->GetTempID(), 0);
+        if (!copy)
+            continue;
+        copy->CopyFrom(*status);
+        PushStatus(copy);
+    }
+}
+
 void SNpcStatusList::Count(const SStatus* status, int32_t delta)
 {
     const uint32_t mask = status->GetEventMask();

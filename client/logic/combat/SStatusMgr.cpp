@@ -161,6 +161,14 @@ void SStatusMgr::Release(int32_t npcIndex)
         npc->GetStatusList().Release();
 }
 
+void SStatusMgr::CopyStatusesFrom(int32_t npcIndex, int32_t sourceIndex)
+{
+    SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex);
+    SNpc* source = SNpcPool::Get().GetValidNpc(sourceIndex);
+    if (npc && source)
+        npc->GetStatusList().CopyStatusesFrom(source->GetStatusList());
+}
+
 // Script methods ---------------------------------------------------------------------------
 
 int32_t SStatusMgr::IsCate(int32_t templateId, int32_t category) const

@@ -44,6 +44,7 @@ public:
     void Init(int32_t npcIndex) override;
     void Step(int32_t npcIndex) override;
     void Release(int32_t npcIndex) override;
+    void CopyStatusesFrom(int32_t npcIndex, int32_t sourceIndex) override;
 
     // Script methods.
     /// 1 when the template exists, `category` is not 0 and one of its categories is it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/creature/SNpcCfg.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
@@ -192,7 +193,10 @@ void SNpc::InitParts(int32_t poolIndex)
     m_relaxCountdown[1] = relax;
     m_numeric.Init(poolIndex);
     m_skillList.Init(poolIndex);
-    SGetNpcStatusListServices().Init(poolIndex);
+    // A record set up while the status module is not there (before the modules start, in
+    // module tests) holds no status: its list is bound when the module's list is next set up.
+    if (INpcStatusListServices* statuses = SLogicEnv::Get().npcStatusListServices)
+        statuses->Init(poolIndex);
     SGetNpcAIServices().Init(poolIndex);
     m_owner.Reset();
     SNpcCombatEFServices::Get().Init(poolIndex);
@@ -290,7 +294,11 @@ void SNpc::ReleaseParts()
         m_attrValues = nullptr;
     }
     m_skillList.Unit();
-    SGetNpcStatusListServices().Release(m_poolIndex);
+    // A record released while the status module is not there (the NPC pool is emptied after
+    // the modules ended; module tests) gives no status back here: the status pool, released
+    // after the NPC pool, takes back what is left.
+    if (INpcStatusListServices* statuses = SLogicEnv::Get().npcStatusListServices)
+        statuses->Release(m_poolIndex);
     m_numeric.Unit();
     m_action.Reset(0);
     SGetNpcAIServices().Release(m_poolIndex);

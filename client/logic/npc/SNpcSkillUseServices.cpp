@@ -16,28 +16,26 @@ SNpcSkillUseServices& SNpcSkillUseServices::Get()
 int32_t SNpcSkillUseServices::GetR(int32_t npcIndex)
 {
     const SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex);
-    return npc ? npc->GetR() : INpcSkillUseServices::GetR(npcIndex);
+    return npc ? npc->GetR() : 0;
 }
 
 int32_t SNpcSkillUseServices::GetDir(int32_t npcIndex)
 {
     const SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex);
-    return npc ? npc->GetDirection() : INpcSkillUseServices::GetDir(npcIndex);
+    return npc ? npc->GetDirection() : 0;
 }
 
 int32_t SNpcSkillUseServices::ChkAttackable(int32_t npcIndex, int32_t targetIndex, int32_t flags)
 {
     const SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex);
-    return npc ? npc->ChkAttackable(targetIndex, flags)
-               : INpcSkillUseServices::ChkAttackable(npcIndex, targetIndex, flags);
+    return npc ? npc->ChkAttackable(targetIndex, flags) : 0;
 }
 
 int32_t SNpcSkillUseServices::GetRunDistDir(int32_t npcIndex, int32_t direction, int32_t mode,
                                             int32_t raw)
 {
     const SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex);
-    return npc ? npc->GetRunDistDir(direction, mode, raw)
-               : INpcSkillUseServices::GetRunDistDir(npcIndex, direction, mode, raw);
+    return npc ? npc->GetRunDistDir(direction, mode, raw) : 0;
 }
 
 void SNpcSkillUseServices::StopAction(int32_t npcIndex)

@@ -3,9 +3,8 @@
 #include "client/logic/services/INpcSkillUseServices.h"
 
 /// The NPC records' answers to the skill module: radius, facing, the attack
-/// test, the action stop and the run distance from the NPC itself. Installed while the NPC
-/// pool exists.
-/// Logic thread only.
+/// test, the action stop and the run distance from the NPC itself; a slot without a valid NPC
+/// answers 0 and takes no action. Installed while the NPC pool exists. Logic thread only.
 class SNpcSkillUseServices : public INpcSkillUseServices
 {
 public:

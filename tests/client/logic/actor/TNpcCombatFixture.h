@@ -146,6 +146,8 @@ public:
         SLogicEnv::Get().npcHeadServices = this;
     }
     ~TCombatHead() override { SLogicEnv::Get().npcHeadServices = nullptr; }
+    void OnNpcCommonUpdate(int32_t) override {}
+    int32_t IsHideCandidate(int32_t) override { return 0; }
     void ShowBloodInfo(int32_t npcIndex, int32_t value) override
     {
         m_journal->Call("NpcHead.ShowBloodInfo", npcIndex, value);

@@ -32,12 +32,14 @@ public:
         SLogicEnv::Get().npcAIServices = this;
     }
     ~TFakeNpcAI() override { SLogicEnv::Get().npcAIServices = nullptr; }
+    void Init(int32_t) override {}
     void LoadTemplate(int32_t npcIndex, int32_t aiType) override
     {
         m_journal->Call("NpcAI.LoadTemplate", npcIndex, aiType);
     }
     void Step(int32_t npcIndex) override { ++steps[npcIndex]; }
     void OnRevive(int32_t npcIndex) override { m_journal->Call("NpcAI.OnRevive", npcIndex); }
+    void Release(int32_t) override {}
     void SendInterActEvent(int32_t npcIndex, int32_t fromIndex, int32_t a, int32_t b, int32_t c,
                            int32_t d, int32_t e) override
     {
@@ -70,6 +72,8 @@ public:
     {
         return hideCandidates.count(npcIndex) ? 1 : 0;
     }
+    void ShowBloodInfo(int32_t, int32_t) override {}
+    void RefreshAfterCombatInfo(int32_t) override {}
 
     std::set<int32_t> hideCandidates;
 
@@ -106,7 +110,10 @@ class TFakeStatusList : public INpcStatusListServices
 public:
     TFakeStatusList() { SLogicEnv::Get().npcStatusListServices = this; }
     ~TFakeStatusList() override { SLogicEnv::Get().npcStatusListServices = nullptr; }
+    void Init(int32_t) override {}
     void Step(int32_t npcIndex) override { ++steps[npcIndex]; }
+    void Release(int32_t) override {}
+    void CopyStatusesFrom(int32_t, int32_t) override {}
 
     std::map<int32_t, int32_t> steps;
 };

@@ -77,6 +77,26 @@ std::vector<SServiceCase> Services()
     };
 }
 
+// The host's wait (handed over with stage 0, called during both stages) that takes `service`
+// away: the first wait at which the environment holds every service, that is after the modules
+// started and before the start's own check.
+struct STakeAwayAtWait
+{
+    const SServiceCase* service = nullptr;
+    bool taken = false;
+};
+
+int32_t TakeAwayOnceAllInstalled(void* data)
+{
+    auto* state = static_cast<STakeAwayAtWait*>(data);
+    if (!state->taken && SClientServices::FindMissing().empty())
+    {
+        state->service->TakeAway(true);
+        state->taken = true;
+    }
+    return 1;
+}
+
 class SClientServicesTest : public TClientCoreFixture
 {
 protected:
@@ -87,6 +107,19 @@ protected:
         ASSERT_EQ(Stage(0), 1) << Log();
         ASSERT_EQ(Stage(1), 1) << Log();
     }
+
+    // Stage 0 with the host's wait `wait`; its result.
+    int32_t StageZero(SHostWaitCallback wait, void* data)
+    {
+        return m_client->InitCore(nullptr, nullptr, wait, data, nullptr, 0, "model|udid-1|iOS9.0");
+    }
+};
+
+// The start through the client core, one service taken away while it runs (a scenario per
+// process: one test per service).
+class SClientServicesStartTest : public SClientServicesTest,
+                                 public ::testing::WithParamInterface<size_t>
+{
 };
 
 TEST_F(SClientServicesTest, TheStartInstallsEveryService)
@@ -95,7 +128,9 @@ TEST_F(SClientServicesTest, TheStartInstallsEveryService)
     for (const SServiceCase& service : Services())
         EXPECT_FALSE(service.Missing()) << service.Name << " is not installed";
     EXPECT_TRUE(SClientServices::FindMissing().empty());
+    EXPECT_EQ(SClientServices::LogMissingRequired(), 0);
     EXPECT_EQ(Log().find("Service not installed"), std::string::npos) << Log();
+    EXPECT_FALSE(Logged("Client core services missing")) << Log();
 }
 
 TEST_F(SClientServicesTest, TheStartsOwnCheckNamesEachServiceThatIsTakenAway)
@@ -109,12 +144,55 @@ TEST_F(SClientServicesTest, TheStartsOwnCheckNamesEachServiceThatIsTakenAway)
         EXPECT_EQ(SClientServices::FindMissing(), std::vector<std::string>{service.Name});
         EXPECT_EQ(SClientServices::LogMissing(), 1) << service.Name;
         EXPECT_TRUE(Logged(std::string("Service not installed: ") + service.Name)) << Log();
+        // Only the graphics calls may be missing when the start checks.
+        EXPECT_EQ(SClientServices::LogMissingRequired(),
+                  std::string(service.Name) == "LogicGraphic" ? 0 : 1)
+            << service.Name;
         service.TakeAway(false);
         EXPECT_FALSE(service.Missing()) << service.Name;
     }
     EXPECT_TRUE(SClientServices::FindMissing().empty());
     EXPECT_EQ(SClientServices::LogMissing(), 0);
+    EXPECT_EQ(SClientServices::LogMissingRequired(), 0);
 }
+
+TEST_P(SClientServicesStartTest, TheStartWithoutTheServiceFailsNamingIt)
+{
+    const std::vector<SServiceCase> services = Services();
+    const SServiceCase& service = services[GetParam()];
+    ASSERT_EQ(MakeClient(0, TStubGraphicFacade()), 1) << Log();
+    STakeAwayAtWait wait;
+    wait.service = &service;
+    ASSERT_EQ(StageZero(&TakeAwayOnceAllInstalled, &wait), 1) << Log();
+    ASSERT_FALSE(wait.taken) << "taken before the modules started";
+    const int32_t started = Stage(1);
+    ASSERT_TRUE(wait.taken) << Log();
+    const bool optional = SClientServices::IsOptional(service.Name);
+    service.TakeAway(false);
+
+    EXPECT_TRUE(Logged(std::string("Service not installed: ") + service.Name)) << Log();
+    // Only the service taken away is named.
+    const std::string line = "Service not installed: ";
+    EXPECT_EQ(Log().find(line), Log().rfind(line)) << Log();
+    if (optional)
+    {
+        // The graphics calls alone may be missing: the host may have no facade.
+        EXPECT_EQ(started, 1) << Log();
+        EXPECT_FALSE(Logged("Client core services missing")) << Log();
+        return;
+    }
+    EXPECT_EQ(started, 0) << Log();
+    EXPECT_TRUE(Logged("Client core services missing")) << Log();
+    EXPECT_TRUE(Logged("InitCore Failed")) << Log();
+    // The game did not start: the logic's frame script never ran.
+    EXPECT_FALSE(Logged("frame script")) << Log();
+    EXPECT_EQ(static_cast<SClientInterface*>(m_client)->IsInitialised(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachService, SClientServicesStartTest,
+                         ::testing::Range(size_t{0}, Services().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info)
+                         { return std::string(Services()[info.param].Name); });
 
 TEST_F(SClientServicesTest, WithoutAGraphicTheStartSaysSoAndNoSceneOpens)
 {
@@ -122,6 +200,7 @@ TEST_F(SClientServicesTest, WithoutAGraphicTheStartSaysSoAndNoSceneOpens)
     ASSERT_EQ(Stage(0), 1) << Log();
     ASSERT_EQ(Stage(1), 1) << Log();
     EXPECT_TRUE(Logged("Service not installed: LogicGraphic")) << Log();
+    EXPECT_FALSE(Logged("Client core services missing")) << Log();
     EXPECT_EQ(SClientServices::FindMissing(), std::vector<std::string>{"LogicGraphic"});
     // Opening a scene is refused, and says why: it is not reported as done.
     EXPECT_EQ(SGetGRepresentScence()->OpenScene("sample"), 0);

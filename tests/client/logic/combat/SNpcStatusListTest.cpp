@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/core/SLogicEnv.h"
+#include "client/logic/services/INpcStatusListServices.h"
 #include "tests/client/logic/combat/TStatusBench.h"
 
 namespace
@@ -367,5 +369,64 @@ TEST_F(SNpcStatusListTest, TheNpcsReleaseGivesEveryStatusBackWithoutEvents)
     StatusList(other).RmvAll();
     Clock().Advance(2000);
     EXPECT_TRUE(Ids(other).empty());
+}
+
+TEST_F(SNpcStatusListTest, TheRollbackCopyReplacesTheListWithCopiesInOrderWithoutEvents)
+{
+    StartStatuses({{}, {}, {}});
+    const int32_t current = Wolf();
+    const int32_t pre = Wolf();
+    StatusList(pre).AddStatus(pre, 3);                   // -1000
+    StatusList(current).AddStatus(pre, 1, 0, 0, 11, 12); // -999
+    StatusList(current).AddStatus(current, 2);           // -998
+    StatusList(current).FindStatusByTpltID(2)->Remove(); // removed, still listed
+    Journal().Clear();
+    // The services the combat unit's roll-back calls, answered by the status module.
+    SGetNpcStatusListServices().CopyStatusesFrom(pre, current);
+    EXPECT_TRUE(Events({"StatusEnv", "OnStatusEvent"}).empty());
+    EXPECT_EQ(Ids(current), (Ints{-999, -998}));
+    // The pre list's own status went back to the pool; the copies have ids of their own.
+    EXPECT_EQ(Ids(pre), (Ints{-997, -996}));
+    EXPECT_EQ(SStatusPool::Get().GetUsedCount(), 4);
+    SStatus* first = StatusList(pre).FindStatusInstanceByID(static_cast<uint32_t>(-997));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetTempID(), 1u);
+    EXPECT_EQ(first->GetIntVal(0), 11);
+    EXPECT_EQ(first->GetIntVal(1), 12);
+    EXPECT_EQ(first->GetLauncher(), Npc(pre));
+    EXPECT_EQ(first->IsRemoved(), 0u);
+    EXPECT_EQ(StatusList(pre).IsHaveStatusByTemplateID(1), 1);
+    // The removed one is copied as removed: no query sees it, the next step drops it.
+    EXPECT_EQ(StatusList(pre).IsHaveStatusByTemplateID(2), 0);
+    Clock().Advance(2000);
+    EXPECT_EQ(Ids(pre), (Ints{-997}));
+
+    // A list copied onto itself, or from a slot without an NPC, stays as it is.
+    SGetNpcStatusListServices().CopyStatusesFrom(pre, pre);
+    EXPECT_EQ(Ids(pre), (Ints{-997}));
+    SGetNpcStatusListServices().CopyStatusesFrom(pre, 499);
+    EXPECT_EQ(Ids(pre), (Ints{-997}));
+}
+
+TEST_F(SNpcStatusListTest, RecordsSetUpOrReleasedAfterTheModuleWentTouchNoStatus)
+{
+    StartStatuses({{}});
+    const int32_t wolf = Wolf();
+    StatusList(wolf).AddStatus(wolf, 1);
+    // The module ends as at the game's end, and the root takes its services away.
+    Statuses().UnInit();
+    SClientServices::UninstallModuleServices(&Statuses());
+    ASSERT_EQ(SLogicEnv::Get().npcStatusListServices, nullptr);
+    Journal().Clear();
+    // Released without the module: no event, and its status stays with the pool, which takes
+    // it back when it is released itself.
+    Set().Destroy(wolf);
+    EXPECT_TRUE(Events({"StatusEnv", "OnStatusEvent"}).empty());
+    EXPECT_EQ(SStatusPool::Get().GetUsedCount(), 1);
+    // Set up without the module: a record with an empty list.
+    const int32_t other = Wolf();
+    ASSERT_GE(other, 0);
+    EXPECT_TRUE(Ids(other).empty());
+    EXPECT_EQ(StatusList(other).GetCount(), 0);
 }
 } // namespace

@@ -46,6 +46,11 @@ public:
         return attackable.count({npcIndex, targetIndex}) ? 1 : 0;
     }
     void StopAction(int32_t npcIndex) override { m_journal->Call("Npc.StopAction", npcIndex); }
+    int32_t GetRunDistDir(int32_t, int32_t, int32_t, int32_t) override { return 0; }
+    void OnDamaged(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                   int32_t, int32_t) override
+    {
+    }
 
     std::map<int32_t, int32_t> radius;
     std::map<int32_t, int32_t> dirs;
