@@ -72,8 +72,11 @@ private:
 
     std::vector<IClientLogicModule*> m_started;
     std::optional<TCoreExitRecorder> m_core;
-    // The player control's camera, which the bench's tests do not look at.
+    // The player control's camera and scene, which the bench's tests do not look at (a map
+    // reload switches the scene).
     TFakeRepresentCameraServices m_camera;
+    std::vector<std::string> m_sceneCalls;
+    TFakeRepresentScenceServices m_scene{&m_sceneCalls};
     bool m_pools = false;
     bool m_running = false;
     bool m_roleChosen = false;
