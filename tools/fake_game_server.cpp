@@ -32,6 +32,22 @@ int Usage()
     return 2;
 }
 
+// One step of the service: the frames it took go to the record, its lines to the output.
+void TakeFrames(TFakeLoginService& service, uint32_t timeoutMs, FILE* record)
+{
+    std::vector<std::string> lines;
+    std::vector<TFakeGameServer::SFrame> frames;
+    service.Step(timeoutMs, &lines, &frames);
+    for (const TFakeGameServer::SFrame& frame : frames)
+        if (record != nullptr)
+            fprintf(record, "%s\n", TFakeLoginService::RecordLine(frame).c_str());
+    if (record != nullptr)
+        fflush(record);
+    for (const std::string& line : lines)
+        printf("%s\n", line.c_str());
+    fflush(stdout);
+}
+
 // Reads the arguments into `options` and `record`; 1, or 0 for a bad argument.
 int32_t ReadArguments(int argc, char** argv, TFakeLoginService::SOptions* options,
                       std::string* record)
@@ -97,19 +113,11 @@ int main(int argc, char** argv)
     TFakeLoginService service(&server, options);
     const timespec noWait = {0, 0};
     while (sigtimedwait(&ending, nullptr, &noWait) < 0)
-    {
-        std::vector<std::string> lines;
-        std::vector<TFakeGameServer::SFrame> frames;
-        service.Step(STEP_MS, &lines, &frames);
-        for (const TFakeGameServer::SFrame& frame : frames)
-            if (record != nullptr)
-                fprintf(record, "%s\n", TFakeLoginService::RecordLine(frame).c_str());
-        if (record != nullptr)
-            fflush(record);
-        for (const std::string& line : lines)
-            printf("%s\n", line.c_str());
-        fflush(stdout);
-    }
+        TakeFrames(service, STEP_MS, record);
+    // The server's thread acknowledges a request as it arrives, before a step takes it: the
+    // frames that came since the last step are recorded too, or a client that saw its answer
+    // and then ended the server would find its frame missing.
+    TakeFrames(service, 0, record);
     server.Stop();
     if (record != nullptr)
         fclose(record);
