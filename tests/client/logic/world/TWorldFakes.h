@@ -17,6 +17,7 @@
 #include "client/logic/world/SDefPlayerRwder.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapPool.h"
+#include "tests/client/logic/support/TNoNpcServices.h"
 #include "tests/client/logic/support/TNoPlayerServices.h"
 #include "tests/client/logic/support/TNoRepresentCameraServices.h"
 #include "tests/client/logic/support/TNoRepresentScenceServices.h"
@@ -72,7 +73,7 @@ struct TFakeNpcTemplate
 // The NPC module: records by pool index, templates by id. Creating an NPC
 // enters it into its map through the map pool, destroying it takes it out, as
 // the NPC set does.
-class TFakeNpcServices : public INpcServices
+class TFakeNpcServices : public TNoNpcServices
 {
 public:
     explicit TFakeNpcServices(std::vector<std::string>* journal) : m_journal(journal)
@@ -268,7 +269,7 @@ public:
     void MarkMapReload() override { Log("MarkMapReload"); }
     SLogicVectorBase GetPos(int32_t i) override
     {
-        return Find(i) ? Find(i)->pos : INpcServices::GetPos(i);
+        return Find(i) ? Find(i)->pos : TNoNpcServices::GetPos(i);
     }
     int32_t FindNpcByID(uint32_t serial) override
     {
