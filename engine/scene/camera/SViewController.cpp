@@ -5,10 +5,11 @@
 
 #include "engine/base/math/SMath.h"
 #include "engine/scene/camera/SFrustum.h"
+#include "engine/scene/node/ISceneQueries.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/node/SSceneNode.h"
-#include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
 #include "engine/sceneapi/ISceneHost.h"
 #include "engine/sceneapi/ISkeletalInstance.h"
 
@@ -30,7 +31,7 @@ constexpr float DISTANCE_CHANGE_MIN = 5.0f;
 // The step by which the collision shortens the distance and the seek raises the camera.
 constexpr float COVER_STEP = 5.0f;
 // Nothing lies beyond the world's reach, so nothing can cover a point raised past it.
-constexpr float COVER_CEILING = SOctreeSceneManager::WORLD_EXTENT;
+constexpr float COVER_CEILING = ISceneQueries::WORLD_EXTENT;
 constexpr float NEAR_ZERO = 1e-8f;
 
 SVector3 Axis(const SQuaternion& orientation, const SVector3& unit)
@@ -547,7 +548,7 @@ int32_t SViewController::CheckCollision(const SVector3& lifted, const SVector3& 
 {
     if (m_distanceModel != 1 || IsMapLoaded() == 0)
         return 0;
-    SOctreeSceneManager* scene = LoadedScene();
+    ISceneQueries* scene = LoadedScene();
     int32_t result = 0;
     *candidate = targetDistance;
     if (scene != nullptr)
@@ -1007,7 +1008,7 @@ void SViewController::SeekFree(float seconds)
         return;
     const SQuaternion orientation =
         Orientation(WrapPositive(m_yaw), WrapPositive(m_pitch), WrapPositive(m_roll));
-    if (SOctreeSceneManager* scene = LoadedScene())
+    if (ISceneQueries* scene = LoadedScene())
     {
         const float half = m_camera->GetNearPlane() * SFastTan(m_camera->GetFov() * 0.5f);
         const SVector3 right = Axis(orientation, SVector3::UNIT_X) * half;
@@ -1041,15 +1042,15 @@ int32_t SViewController::IsMapLoaded() const
     return host != nullptr && host->GetLoadedSceneMap() != nullptr ? 1 : 0;
 }
 
-SOctreeSceneManager* SViewController::LoadedScene() const
+ISceneQueries* SViewController::LoadedScene() const
 {
     ISceneHost* host = SGetSceneHost();
     if (host == nullptr || host->GetLoadedSceneMap() == nullptr)
         return nullptr;
-    return dynamic_cast<SOctreeSceneManager*>(host->GetCurrentSceneManager());
+    return dynamic_cast<ISceneQueries*>(host->GetCurrentSceneManager());
 }
 
-int32_t SViewController::IsCovered(SOctreeSceneManager* scene, const SVector3& point) const
+int32_t SViewController::IsCovered(ISceneQueries* scene, const SVector3& point) const
 {
     return scene->IsCoveredFromAbove(point);
 }

@@ -15,7 +15,7 @@
 
 class ICamera;
 class ISkeletalInstance;
-class SOctreeSceneManager;
+class ISceneQueries;
 class SSceneNode;
 
 // The client's root view controller has the same class name; the camera controller lives in
@@ -283,9 +283,9 @@ private:
     // What the controller reads of the world.
     SSceneNode* FocusSceneNode() const;
     SVector3 MovePosition() const;
-    SOctreeSceneManager* LoadedScene() const;
+    ISceneQueries* LoadedScene() const;
     int32_t IsMapLoaded() const;
-    int32_t IsCovered(SOctreeSceneManager* scene, const SVector3& point) const;
+    int32_t IsCovered(ISceneQueries* scene, const SVector3& point) const;
     static float CameraAspect(ICamera* camera);
     static SQuadraticInterpolation<float> EasedChange(float total, float seconds);
 

@@ -6,8 +6,8 @@
 #include "engine/base/math/SBox.h"
 #include "engine/base/math/SMath.h"
 #include "engine/scene/camera/SViewController.h"
+#include "engine/scene/node/ISceneQueries.h"
 #include "engine/scene/node/SSceneNode.h"
-#include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/sceneapi/ICamera.h"
 #include "engine/sceneapi/ISceneHost.h"
 #include "engine/sceneapi/ISkeletalInstance.h"
@@ -23,7 +23,7 @@ constexpr float FOREVER = 1e9f;
 constexpr float GROUND_VIEW_DISTANCE = 10.0f;
 constexpr float GROUND_STEP = 5.0f;
 // Nothing lies beyond the world's reach, so nothing can cover a point raised past it.
-constexpr float GROUND_CEILING = SOctreeSceneManager::WORLD_EXTENT;
+constexpr float GROUND_CEILING = ISceneQueries::WORLD_EXTENT;
 
 SVector3 BoxCentre(const SBox& box)
 {
@@ -413,7 +413,7 @@ void SViewController::KeepCameraAboveGround(ICamera* camera)
     const SVector3 right = rotation.Rotate(SVector3::UNIT_X).Normalised() * h;
     const SVector3 up = rotation.Rotate(SVector3::UNIT_Y) * w;
     SVector3 point = camera->GetPosition(1);
-    if (SOctreeSceneManager* scene = LoadedScene())
+    if (ISceneQueries* scene = LoadedScene())
         while (point.y < GROUND_CEILING && (IsCovered(scene, point - right - up) != 0 ||
                                             IsCovered(scene, point + right - up) != 0 ||
                                             IsCovered(scene, point - right + up) != 0 ||

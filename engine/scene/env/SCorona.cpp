@@ -10,11 +10,12 @@
 #include "engine/scene/env/SSkyStreams.h"
 #include "engine/scene/material/SMaterialServices.h"
 #include "engine/scene/material/SParticleMaterial.h"
+#include "engine/scene/node/ISceneQueries.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/node/SSceneNode.h"
-#include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/texture/STexture.h"
 #include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
 #include "engine/sceneapi/ISceneHost.h"
 
 namespace
@@ -62,11 +63,10 @@ SCorona::~SCorona()
         SMaterialReleaseResource(slot.quad.GetResourceKey());
 }
 
-SOctreeSceneManager* SCorona::CurrentScene()
+ISceneQueries* SCorona::CurrentScene()
 {
     ISceneHost* host = SGetSceneHost();
-    return host != nullptr ? dynamic_cast<SOctreeSceneManager*>(host->GetCurrentSceneManager())
-                           : nullptr;
+    return host != nullptr ? dynamic_cast<ISceneQueries*>(host->GetCurrentSceneManager()) : nullptr;
 }
 
 void SCorona::Clear()
@@ -132,7 +132,7 @@ void SCorona::Prepare(IRenderInterface* renderInterface, SViewport* view)
     m_now = host != nullptr ? static_cast<double>(host->GetSceneTotalTime()) : 0.0;
     m_fadeStep = static_cast<float>(std::min((m_now - m_lastPrepare) * 3.0, 1.0));
     m_lastPrepare = m_now;
-    SOctreeSceneManager* scene = CurrentScene();
+    ISceneQueries* scene = CurrentScene();
     if (scene == nullptr)
         return;
     for (SSlot& slot : m_slots)
@@ -265,7 +265,7 @@ int32_t SCorona::IsHidden(SViewport* view, SSceneNode* node)
     }
     if (hidden == 0)
     {
-        SOctreeSceneManager* scene = dynamic_cast<SOctreeSceneManager*>(node->GetSceneManager());
+        ISceneQueries* scene = dynamic_cast<ISceneQueries*>(node->GetSceneManager());
         SCheckResult* hits = scene != nullptr ? scene->Pick(start, end, PICK_MASK, node) : nullptr;
         hidden = hits != nullptr ? 1 : 0;
         delete hits;

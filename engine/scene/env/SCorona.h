@@ -6,7 +6,7 @@
 #include "engine/scene/particle/SPVertexStream.h"
 
 class IRenderInterface;
-class SOctreeSceneManager;
+class ISceneQueries;
 class SSceneNode;
 class SViewport;
 
@@ -66,7 +66,7 @@ public:
 
 private:
     // The scene of the facade's current map slot, or null.
-    static SOctreeSceneManager* CurrentScene();
+    static ISceneQueries* CurrentScene();
     // The slot holding the node, or null.
     SSlot* FindSlot(const SSceneNode* node);
     void FreeSlot(SSlot& slot);

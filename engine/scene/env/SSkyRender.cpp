@@ -5,16 +5,18 @@
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/scene/env/SAmbience.h"
+#include "engine/scene/env/SCorona.h"
 #include "engine/scene/env/SSky.h"
 #include "engine/scene/env/SSkyEffect.h"
 #include "engine/scene/env/SSkyMaterials.h"
 #include "engine/scene/env/SSkyMeshOBject.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/material/SParticleMaterial.h"
+#include "engine/scene/node/ISceneQueries.h"
 #include "engine/scene/node/SSceneNode.h"
-#include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/texture/STexture.h"
 #include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
 #include "engine/sceneapi/ISceneHost.h"
 
 namespace
@@ -117,9 +119,9 @@ void SkySetSkyFog(IRenderInterface* renderInterface, uint32_t color, float amoun
     renderInterface->SetFog(1, &color, start, end);
 }
 
-SOctreeSceneManager* SkyCurrentScene(ISceneHost* host)
+ISceneQueries* SkyCurrentScene(ISceneHost* host)
 {
-    return dynamic_cast<SOctreeSceneManager*>(host->GetCurrentSceneManager());
+    return dynamic_cast<ISceneQueries*>(host->GetCurrentSceneManager());
 }
 } // namespace
 
@@ -180,7 +182,7 @@ void SSky::RenderSky(IRenderInterface* renderInterface, SViewport* view)
 void SSky::SetDomeFog(IRenderInterface* renderInterface, SViewport* view)
 {
     ISceneHost* host = SGetSceneHost();
-    SOctreeSceneManager* scene = host != nullptr ? SkyCurrentScene(host) : nullptr;
+    ISceneQueries* scene = host != nullptr ? SkyCurrentScene(host) : nullptr;
     if ((view->Flags & SKY_VIEW_FOG_FLAG) == 0 || scene == nullptr || scene->IsFogOn() == 0)
         return;
     SkySetSkyFog(renderInterface, scene->GetFogColor(), FogAmount, 1);
@@ -220,7 +222,7 @@ SSceneNode* SSky::PrepareSunNode()
     if (m_sunNode == nullptr)
     {
         ISceneHost* host = SGetSceneHost();
-        SOctreeSceneManager* scene = host != nullptr ? SkyCurrentScene(host) : nullptr;
+        ISceneQueries* scene = host != nullptr ? SkyCurrentScene(host) : nullptr;
         m_sunNode = scene != nullptr ? scene->CreateSceneNode("SSceneNode") : nullptr;
         if (m_sunNode == nullptr)
             return nullptr;
@@ -270,7 +272,7 @@ void SSky::DrawSun(IRenderInterface* renderInterface, SViewport* view, const SVe
             if (texture != nullptr && texture->IsLoaded() == 0)
                 SSkyMaterials::RequestLoad(texture, SKY_LOAD_PRIORITY);
             ISceneHost* host = SGetSceneHost();
-            SOctreeSceneManager* scene = host != nullptr ? SkyCurrentScene(host) : nullptr;
+            ISceneQueries* scene = host != nullptr ? SkyCurrentScene(host) : nullptr;
             if (scene != nullptr && SSkyMaterials::IsReady(m_sunMaterial) != 0)
                 scene->GetCorona().Register(sun);
         }
@@ -310,7 +312,7 @@ void SSky::DrawBands(IRenderInterface* renderInterface, SViewport* view, const S
                      const SMatrix4& viewMatrix, const SMatrix4& projection)
 {
     ISceneHost* host = SGetSceneHost();
-    SOctreeSceneManager* scene = host != nullptr ? SkyCurrentScene(host) : nullptr;
+    ISceneQueries* scene = host != nullptr ? SkyCurrentScene(host) : nullptr;
     for (SSkyMeshOBject* mesh : m_meshes)
     {
         if (mesh == nullptr)

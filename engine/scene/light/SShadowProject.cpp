@@ -14,9 +14,10 @@
 #include "engine/scene/light/SShadowProjectorMaterial.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/mesh/SStaticMeshInstance.h"
-#include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/scene/node/ISceneQueries.h"
 #include "engine/sceneapi/ICamera.h"
 #include "engine/sceneapi/IMap.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
 #include "engine/sceneapi/ISceneHost.h"
 #include "engine/sceneapi/IShadowReceiver.h"
 #include "engine/sceneapi/ISkeletalInstance.h"
@@ -302,9 +303,8 @@ void SShadowProject::SetDrawViewport(SViewport* view)
 SLight* SShadowProject::FindShadowLight(const SVector3& point)
 {
     ISceneHost* host = ShadowHost();
-    SOctreeSceneManager* scene =
-        host != nullptr ? dynamic_cast<SOctreeSceneManager*>(host->GetCurrentSceneManager())
-                        : nullptr;
+    ISceneQueries* scene =
+        host != nullptr ? dynamic_cast<ISceneQueries*>(host->GetCurrentSceneManager()) : nullptr;
     return scene != nullptr ? scene->FindLightAt(point) : nullptr;
 }
 

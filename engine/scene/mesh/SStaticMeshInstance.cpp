@@ -11,8 +11,9 @@
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/mesh/SStaticMesh.h"
 #include "engine/scene/mesh/SStaticMeshTree.h"
+#include "engine/scene/node/ISceneQueries.h"
 #include "engine/scene/node/SCheckResult.h"
-#include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
 #include "engine/sceneapi/ISceneHost.h"
 
 S_IMPLEMENT_CLASS(SStaticMeshInstance, SSceneNode);
@@ -283,7 +284,7 @@ void SStaticMeshInstance::Update(float seconds)
 
 void SStaticMeshInstance::AttachEffects()
 {
-    SOctreeSceneManager* scene = dynamic_cast<SOctreeSceneManager*>(m_sceneManager);
+    ISceneQueries* scene = dynamic_cast<ISceneQueries*>(m_sceneManager);
     if (scene == nullptr)
         return;
     if (m_mesh != nullptr)

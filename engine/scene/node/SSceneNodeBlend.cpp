@@ -4,11 +4,12 @@
 #include <memory>
 
 #include "engine/graphic/world/SWorldParameters.h"
+#include "engine/scene/node/ISceneQueries.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/node/SSceneNode.h"
-#include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/sceneapi/ICameraAction.h"
 #include "engine/sceneapi/INavigation.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
 #include "engine/sceneapi/ISceneHost.h"
 #include "engine/sceneapi/ISkeletalInstance.h"
 
@@ -422,7 +423,7 @@ SVector3 SSceneNode::LogicWorldTarget(float seconds, uint32_t moveMode)
         host->WorldToLogicPosF(world, logic);
         m_logicPosition.z = logic[2];
     }
-    SOctreeSceneManager* scene = dynamic_cast<SOctreeSceneManager*>(m_sceneManager);
+    ISceneQueries* scene = dynamic_cast<ISceneQueries*>(m_sceneManager);
     if (scene == nullptr)
         return world;
     const SVector3 up{0.0f, GROUND_PICK_REACH, 0.0f};

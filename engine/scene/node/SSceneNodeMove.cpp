@@ -5,11 +5,12 @@
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/world/SMotionCurve.h"
 #include "engine/scene/camera/SCamera.h"
+#include "engine/scene/node/ISceneQueries.h"
 #include "engine/scene/node/SSceneNode.h"
-#include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/sceneapi/ICamera.h"
 #include "engine/sceneapi/IEffect.h"
 #include "engine/sceneapi/INavigation.h"
+#include "engine/sceneapi/IOctreeSceneManager.h"
 #include "engine/sceneapi/ISceneHost.h"
 #include "engine/sceneapi/ISkeletalInstance.h"
 
@@ -773,7 +774,7 @@ SVector3 SSceneNode::CallBackEffectPoint(const SVector3& source, const SBox& box
 
 void SSceneNode::PlayCallBackEffect(const uint8_t* record)
 {
-    SOctreeSceneManager* scene = dynamic_cast<SOctreeSceneManager*>(m_sceneManager);
+    ISceneQueries* scene = dynamic_cast<ISceneQueries*>(m_sceneManager);
     ISceneHost* host = SGetSceneHost();
     if (record == nullptr || scene == nullptr || host == nullptr)
         return;

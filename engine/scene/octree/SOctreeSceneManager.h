@@ -8,6 +8,7 @@
 
 #include "engine/base/math/SVector3.h"
 #include "engine/scene/env/SCorona.h"
+#include "engine/scene/node/ISceneQueries.h"
 #include "engine/scene/octree/SScenePusherGrid.h"
 #include "engine/sceneapi/IOctreeSceneManager.h"
 #include "engine/sceneapi/ISceneLighting.h"
@@ -27,7 +28,9 @@ struct SCheckResult;
 /// the frame's drawing through eleven render buckets. The facade makes one per map slot.
 /// Render thread only; nodes are released, never deleted, so a node held elsewhere outlives
 /// its removal.
-class SOctreeSceneManager final : public IOctreeSceneManager, public ISceneLighting
+class SOctreeSceneManager final : public IOctreeSceneManager,
+                                  public ISceneLighting,
+                                  public ISceneQueries
 {
 public:
     /// Render layers (bucket indices).
@@ -46,8 +49,6 @@ public:
     /// A pusher's half-height and radius limits.
     static constexpr float PUSHER_MAX_HALF_HEIGHT = 200.0f;
     static constexpr float PUSHER_MAX_RADIUS = 320.0f;
-    /// The world's reach on every axis.
-    static constexpr float WORLD_EXTENT = 262144.0f;
     /// The most lights of each of the frame's two light lists.
     static constexpr uint32_t MAX_FRAME_LIGHTS = 16;
     /// Point and spot lights whose range ends farther than this from the camera are not listed.
@@ -84,9 +85,9 @@ public:
 
     /// Makes a node of the class, places it and returns it (the id map holds it), or null for
     /// a class that is not registered or not a scene node, or a node that was refused.
-    SSceneNode* CreateSceneNode(const char* className);
+    SSceneNode* CreateSceneNode(const char* className) override;
     /// The node of the id (borrowed), or null.
-    SSceneNode* FindSceneNode(uint32_t id) const;
+    SSceneNode* FindSceneNode(uint32_t id) const override;
 
     // Visibility and picking.
 
@@ -99,9 +100,9 @@ public:
     /// (most recent first), or with PICK_NEAREST_ONLY the nearest alone; the caller deletes it.
     /// Null without hits or without an octree.
     SCheckResult* Pick(const SVector3& start, const SVector3& end, uint32_t flags,
-                       SSceneNode* excluded);
+                       SSceneNode* excluded) override;
     /// 1 when a ray from far above down to `point` hits anything.
-    int32_t IsCoveredFromAbove(const SVector3& point);
+    int32_t IsCoveredFromAbove(const SVector3& point) override;
     /// The ground value under `point` (0 in this program); `hit` receives the terrain hit.
     int32_t GetSceneGroundHeight(const SVector3& point, SVector3* hit);
     /// The ground-type name of the terrain under `point`, or null.
@@ -124,7 +125,7 @@ public:
     void CollectLights(SLight** out, uint32_t* count, int32_t fromActive, uint32_t max);
     /// The light (borrowed) that lights `point` best: the first active directional light, else
     /// the nearest active point light whose range holds it or spot light whose outer cone does.
-    SLight* FindLightAt(const SVector3& point);
+    SLight* FindLightAt(const SVector3& point) override;
     /// Empties both light lists.
     void ResetLights();
     uint32_t GetActiveLightCount() const { return m_activeLightCount; }
@@ -155,7 +156,7 @@ public:
     // The sky and the coronas (SOctreeSceneSky.cpp).
 
     /// The coronas of the scene.
-    SCorona& GetCorona() { return m_corona; }
+    SCorona& GetCorona() override { return m_corona; }
     /// The sky drawn this frame (borrowed; the scene holds a reference while it is current), or
     /// null.
     SSky* GetCurrentSky() const { return m_currentSky; }
@@ -163,10 +164,10 @@ public:
     /// Offers the node's corona when it is on and the camera is within its distance.
     void RegisterCorona(SSceneNode* node, ICamera* camera);
     /// The scene's fog as the environment volumes set it: on, colour, start and end.
-    uint32_t IsFogOn() const { return m_fogOn; }
-    uint32_t GetFogColor() const { return m_fogColor; }
-    float GetFogStart() const { return m_fogStart; }
-    float GetFogEnd() const { return m_fogEnd; }
+    uint32_t IsFogOn() const override { return m_fogOn; }
+    uint32_t GetFogColor() const override { return m_fogColor; }
+    float GetFogStart() const override { return m_fogStart; }
+    float GetFogEnd() const override { return m_fogEnd; }
     void SetFogState(uint32_t on, uint32_t color, float start, float end);
 
     // The environment volumes (SOctreeSceneVolumes.cpp): of the volumes holding a point, the
