@@ -3,7 +3,6 @@
 #include "engine/base/codec/SGuid.h"
 #include "engine/base/io/SArchive.h"
 #include "engine/graphic/device/IAdapter.h"
-#include "engine/graphic/facade/SGraphic.h"
 
 SObject* SSkeletalMeshLODModel::CreateInstance()
 {
@@ -210,10 +209,10 @@ SSkeletalMeshLODModel::SSkeletalMeshLODModel()
 
 SSkeletalMeshLODModel::~SSkeletalMeshLODModel()
 {
-    // Only a model its mesh has taken can have been drawn. One dropped while a file was read
-    // goes on the loader thread, where the device must not be touched.
-    SGraphic* graphic = m_ownerMesh != nullptr ? g_Graphic.load() : nullptr;
-    ReleaseHWSections(graphic != nullptr ? graphic->GetDevice() : nullptr);
+    // The GPU copies of a model its mesh has taken were released by the mesh, which knows the
+    // device; one dropped while a file was read goes on the loader thread, where the device must
+    // not be touched. Either way only the chunks are left to free.
+    ReleaseHWSections(nullptr);
 }
 
 void SSkeletalMeshLODModel::Serialize(SArchive& archive)

@@ -62,8 +62,8 @@ public:
     uint32_t version = SGraphicObject::FILE_VERSION;
 
 protected:
-    /// Frees every chunk; a model its mesh has taken (render thread) also has the facade's
-    /// device, when there is one, release the chunks' GPU copies.
+    /// Frees every chunk without touching a device: the mesh that took the model releases the
+    /// chunks' GPU copies first (ReleaseHWSections), on the render thread.
     ~SSkeletalMeshLODModel() override;
 
 private:

@@ -10,6 +10,8 @@
 #include "engine/base/resource/SReadObjectRefOf.h"
 #include "engine/base/resource/SReleaseRef.h"
 #include "engine/base/resource/SResourceRegistry.h"
+#include "engine/graphic/device/IAdapter.h"
+#include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/pipeline/SSkeletalMeshLODModel.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
@@ -252,13 +254,25 @@ void FreeBoneMaps(std::map<uint32_t, SLinkBoneInfo>& maps)
 }
 } // namespace
 
+void SSkeletalMesh::ReleaseLodModels(IAdapter* device)
+{
+    for (SSkeletalMeshLODModel*& model : lodModels)
+    {
+        // Only a model this mesh took can have been drawn; its GPU copies go with the last
+        // reference, which the mesh holds.
+        if (model != nullptr && model->GetOwnerMesh() == this && model->GetRefCount() == 1)
+            model->ReleaseHWSections(device);
+        SReleaseRef(model);
+    }
+    lodModels.clear();
+}
+
 SSkeletalMesh::~SSkeletalMesh()
 {
     SReleaseRef(animation);
     SReleaseRef(secondAnimation);
-    for (SSkeletalMeshLODModel*& model : lodModels)
-        SReleaseRef(model);
-    lodModels.clear();
+    SGraphic* graphic = g_Graphic.load();
+    ReleaseLodModels(graphic != nullptr ? graphic->GetDevice() : nullptr);
     for (SSkelMeshMaterial& entry : materials)
         SReleaseSkelMeshMaterial(entry);
     materials.clear();

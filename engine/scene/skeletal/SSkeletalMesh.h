@@ -14,6 +14,7 @@
 #include "engine/scene/skeletal/STLAllocator16Aligned.h"
 #include "engine/sceneapi/ISkeletalMesh.h"
 
+class IAdapter;
 class SSkelAnimation;
 class SSkeletalMeshCFG;
 class SSkeletalMeshLODModel;
@@ -165,9 +166,14 @@ public:
     float drawParamA = 1.0f;
     float drawParamB = 16.0f;
 
+    /// Drops the LOD models. `device` (may be null) first releases the GPU copies of each model
+    /// this mesh took whose last reference it holds: only those can have been drawn. Render
+    /// thread; the destructor passes the facade's device.
+    void ReleaseLodModels(IAdapter* device);
+
 protected:
-    /// Releases the animation sets, the LOD models, the materials and the configuration, and
-    /// frees the bone-map tables.
+    /// Releases the animation sets, the LOD models (ReleaseLodModels), the materials and the
+    /// configuration, and frees the bone-map tables.
     ~SSkeletalMesh() override;
 
 private:

@@ -599,6 +599,54 @@ TEST_F(SSkeletalMeshTest, ReleasingTheSectionsFreesEveryLoadedChunksKeys)
     EXPECT_EQ(expected, adapter.Released);
 }
 
+// The mesh, not the model, hands over the device: a model the mesh took (and holds alone)
+// has its chunks' keys released; one it never took, or one still held elsewhere, is not
+// touched, and the mesh's list is emptied either way.
+TEST_F(SSkeletalMeshTest, TheMeshReleasesTheGpuCopiesOfTheModelsItTookAndHoldsAlone)
+{
+    int32_t failed = 1;
+    TObjectPtr<SSkeletalMesh> mesh = ReadMesh(TSkelMesh::Chain(366), 366, &failed);
+    ASSERT_EQ(0, failed);
+    std::vector<uint64_t> expected;
+    for (SSkeletalMeshLODModel* model : mesh->lodModels)
+    {
+        ASSERT_EQ(mesh.get(), model->GetOwnerMesh());
+        for (auto& section : model->GetSections())
+            for (auto& chunk : section.chunks)
+                expected.insert(expected.end(), {chunk->GetVertexStream()->GetResourceKey(),
+                                                 chunk->GetIndexStream().GetResourceKey()});
+        for (auto& section : model->GetNormalMapSections())
+            for (auto& chunk : section.chunks)
+                expected.insert(expected.end(), {chunk->GetVertexStream()->GetResourceKey(),
+                                                 chunk->GetIndexStream().GetResourceKey()});
+    }
+    ASSERT_EQ(4u, expected.size());
+
+    // Two more copies of the same file: one whose models the mesh never took, one whose models
+    // someone else still holds.
+    TObjectPtr<SSkeletalMesh> untaken = ReadMesh(TSkelMesh::Chain(366), 366, &failed);
+    ASSERT_EQ(0, failed);
+    for (SSkeletalMeshLODModel* model : untaken->lodModels)
+        model->SetOwnerMesh(nullptr);
+    TObjectPtr<SSkeletalMesh> shared = ReadMesh(TSkelMesh::Chain(366), 366, &failed);
+    ASSERT_EQ(0, failed);
+    std::vector<SSkeletalMeshLODModel*> held = shared->lodModels;
+    for (SSkeletalMeshLODModel* model : held)
+        model->AddRef();
+
+    TReleaseRecordingAdapter adapter;
+    untaken->ReleaseLodModels(&adapter);
+    shared->ReleaseLodModels(&adapter);
+    EXPECT_TRUE(adapter.Released.empty());
+    mesh->ReleaseLodModels(&adapter);
+    EXPECT_EQ(expected, adapter.Released);
+    EXPECT_TRUE(mesh->lodModels.empty());
+    EXPECT_TRUE(untaken->lodModels.empty());
+    EXPECT_TRUE(shared->lodModels.empty());
+    for (SSkeletalMeshLODModel* model : held)
+        model->Release();
+}
+
 TEST_F(SSkeletalMeshTest, SkeletalClassesAreRegisteredInTheirOrder)
 {
     std::vector<std::string> names;
