@@ -16,6 +16,9 @@ class IRenderInterface;
 class ICamera
 {
 public:
+    /// The move since the last update (its position then minus now) on the view's axes; zero
+    /// for a camera that does not follow its moves.
+    virtual SVector3 GetViewMotion() { return SVector3::ZERO; }
     /// Sets the aspect ratio (width / height) of the projection.
     virtual void SetAspect(float aspect) = 0;
     /// The projection type: 0 perspective, else orthographic.

@@ -60,7 +60,7 @@ public:
     /// target is the camera's position.
     void LookAt(const SVector3& target, const SVector3& up);
     /// The move since the last update (its position then minus now) on the view's axes.
-    SVector3 GetViewMotion();
+    SVector3 GetViewMotion() override;
 
     /// Starts a shake in the first free slot (dropped when all are active, or while the host
     /// disables shakes): per axis frequency, angular amplitude (degrees), positional amplitude

@@ -75,7 +75,7 @@ public:
     void SetBoneNames(const std::string& first, const std::string& second);
     void SetTaper(uint32_t toTail, uint32_t toHead);
     /// The instance whose bones are sampled (non-owning; the instance clears it on detach).
-    void SetSkeletalInstance(ISkeletalInstance* instance) { m_instance = instance; }
+    void SetSkeletalInstance(ISkeletalInstance* instance) override { m_instance = instance; }
     void SetFirstFrame(uint32_t on) { m_firstFrame = on; }
     void SetHoldTime(float seconds) { HoldTime = seconds; }
 

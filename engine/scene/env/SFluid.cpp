@@ -13,10 +13,10 @@
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/material/SMaterialServices.h"
 #include "engine/scene/mesh/SStaticMeshInstance.h"
-#include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/texture/STexture.h"
 #include "engine/sceneapi/IMap.h"
 #include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISkeletalInstance.h"
 
 S_IMPLEMENT_CLASS(SFluid, SSceneNode);
 
@@ -260,7 +260,8 @@ void SFluid::ResolveReflectedNodes(IMap* map)
         SGraphicObject* object = map != nullptr ? map->FindMapNodeByName(name.c_str()) : nullptr;
         // Only what the water can mirror is kept; other names are dropped without a word.
         if (dynamic_cast<SStaticMeshInstance*>(object) != nullptr ||
-            dynamic_cast<SSkeletalInstance*>(object) != nullptr ||
+            (dynamic_cast<ISkeletalInstance*>(object) != nullptr &&
+             dynamic_cast<SSceneNode*>(object) != nullptr) ||
             dynamic_cast<SEffect*>(object) != nullptr)
             m_reflectedNodes.push_back(dynamic_cast<SSceneNode*>(object));
     }

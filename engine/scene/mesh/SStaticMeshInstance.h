@@ -6,7 +6,7 @@
 
 #include "engine/base/math/SColorI.h"
 #include "engine/base/math/SMatrix4.h"
-#include "engine/scene/map/SCollisionDesc.h"
+#include "engine/scene/mesh/SMeshCollisionShape.h"
 #include "engine/scene/mesh/SStaticMeshRecords.h"
 #include "engine/scene/mesh/SStaticMeshStreams.h"
 #include "engine/scene/node/SSceneNode.h"

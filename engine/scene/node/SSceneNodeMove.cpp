@@ -4,7 +4,6 @@
 
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/world/SMotionCurve.h"
-#include "engine/scene/camera/SCamera.h"
 #include "engine/scene/node/ISceneQueries.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/sceneapi/ICamera.h"
@@ -585,8 +584,7 @@ void SSceneNode::MoveDrift(float seconds)
     m_position = a + (b - a) * (DRIFT_PULL * t);
     m_transformChanged = 1;
     ISceneHost* host = SGetSceneHost();
-    if (SCamera* camera =
-            dynamic_cast<SCamera*>(host != nullptr ? host->GetSceneCamera() : nullptr))
+    if (ICamera* camera = host != nullptr ? host->GetSceneCamera() : nullptr)
     {
         SVector3 v = camera->GetViewMotion();
         v.z = 0.0f;

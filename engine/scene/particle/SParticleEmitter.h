@@ -13,6 +13,7 @@
 #include "engine/sceneapi/IEmitter.h"
 
 class IRenderInterface;
+class ISkeletalInstance;
 class SEffect;
 class SEmitterBatch;
 class SParticleBodyArchive;
@@ -96,6 +97,9 @@ public:
     virtual void Finish();
     /// Multiplies the box, size, velocity and ring radius ranges and the velocity limit by `k`.
     virtual void Scale(float k);
+    /// The instance whose bones the emitter samples (non-owning; the instance clears it on
+    /// detach): kept by the kinds that follow bones, ignored here.
+    virtual void SetSkeletalInstance(ISkeletalInstance* /*instance*/) {}
     /// Births of one frame at `rate` per second over `dt`, the fraction left over carried in
     /// `accumulator`; the new accumulator (0 when nothing can be born).
     float Emit(float accumulator, float rate, float dt);

@@ -5,8 +5,8 @@
 
 #include "engine/base/math/SMath.h"
 #include "engine/scene/effect/SEffect.h"
-#include "engine/scene/emitter/SRibbonEmitter.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkelAttachGroups.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
@@ -238,8 +238,8 @@ void SSkeletalInstance::ReleaseLinkedEffect(SSceneNode* node, int32_t stop, int3
     if (effect == nullptr)
         return;
     for (SParticleEmitter* emitter : effect->Emitters)
-        if (SRibbonEmitter* ribbon = dynamic_cast<SRibbonEmitter*>(emitter))
-            ribbon->SetSkeletalInstance(nullptr);
+        if (emitter != nullptr)
+            emitter->SetSkeletalInstance(nullptr);
     if (reset != 0)
         effect->ResetEmitters();
     node->SetNodeFlags(static_cast<uint8_t>(node->GetNodeFlags() & ~NODE_LINKED_EFFECT));
