@@ -7,13 +7,6 @@
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
 #include "engine/scene/effect/SEffect.h"
-#include "engine/scene/emitter/SBeamEmitter.h"
-#include "engine/scene/emitter/SCircleSmipleEmitter.h"
-#include "engine/scene/emitter/SCorrosionEmitter.h"
-#include "engine/scene/emitter/SMeshEmitter.h"
-#include "engine/scene/emitter/SSimpleEmitter.h"
-#include "engine/scene/emitter/SSkeletalmeshEmitter.h"
-#include "engine/scene/emitter/STrailEmitter.h"
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleRandom.h"
 #include "engine/sceneapi/ICamera.h"
@@ -302,46 +295,13 @@ void SEffect::AimAtTarget(const SVector3& start)
     m_transformChanged = 1;
 }
 
-namespace
-{
-// A simple emitter sized from the UI box (fit view, `plus` added to each half) or from the
-// effect's own UI size (fit owner); true when the UI box sized it.
-bool SizeSimpleEmitterFromUi(SParticleEmitter* emitter, const SEffect& effect, float plus)
-{
-    if (!emitter->IsKindOf(&SSimpleEmitter::s_runtime))
-        return false;
-    auto* simple = static_cast<SSimpleEmitter*>(emitter);
-    if (simple->ScreenBox != 0)
-    {
-        float width = 0.0f;
-        float height = 0.0f;
-        if (ISceneHost* host = SGetSceneHost())
-            host->GetUiEffectBox(&width, &height);
-        simple->SizeRange = {width / 2.0f + plus,
-                             width / 2.0f + plus,
-                             height / 2.0f + plus,
-                             height / 2.0f + plus,
-                             0.0f,
-                             0.0f};
-        return true;
-    }
-    if (simple->EffectBox != 0)
-    {
-        const float width = static_cast<float>(effect.UiWidth) / 2.0f;
-        const float height = static_cast<float>(effect.UiHeight) / 2.0f;
-        simple->SizeRange = {width, width, height, height, 0.0f, 0.0f};
-    }
-    return false;
-}
-} // namespace
-
 void SEffect::SizeUiEmitters(int32_t kind)
 {
     if (kind == 7)
     {
         for (SParticleEmitter* emitter : Emitters)
             if (emitter != nullptr)
-                SizeSimpleEmitterFromUi(emitter, *this, 0.0f);
+                emitter->SizeFromUi(*this, 0.0f);
         return;
     }
     float factor = 1.0f;
@@ -353,7 +313,7 @@ void SEffect::SizeUiEmitters(int32_t kind)
             continue;
         if (emitter->UIScaling == 0)
         {
-            if (SizeSimpleEmitterFromUi(emitter, *this, 1.0f))
+            if (emitter->SizeFromUi(*this, 1.0f) != 0)
                 InitFlags = static_cast<uint8_t>(InitFlags & ~0x1);
             continue;
         }
@@ -460,9 +420,8 @@ void SEffect::Update(float seconds)
     // 16.
     if (MeshEmitterPending != 0)
         for (SParticleEmitter* emitter : Emitters)
-            if (emitter != nullptr && emitter->IsKindOf(&SSkeletalmeshEmitter::s_runtime))
-                static_cast<SSkeletalmeshEmitter*>(emitter)->SetAnimation(MeshEmitterName.c_str(),
-                                                                          MeshEmitterParam);
+            if (emitter != nullptr)
+                emitter->SetAnimation(MeshEmitterName.c_str(), MeshEmitterParam);
     MeshEmitterPending = 0;
     // 17.
     if (PendingProgressOn != 0)
@@ -525,10 +484,8 @@ void SEffect::ApplyScale()
         if (emitter == nullptr)
             continue;
         emitter->EmitterScale = Scale;
-        if (emitter->IsKindOf(&STrailEmitter::s_runtime) && PreviousScale != 0.0f)
-            static_cast<STrailEmitter*>(emitter)->ScalePointWidths(Scale / PreviousScale);
-        if (emitter->IsKindOf(&SBeamEmitter::s_runtime) && PreviousScale != 0.0f)
-            static_cast<SBeamEmitter*>(emitter)->ScaleBeamSizes(Scale / PreviousScale);
+        if (PreviousScale != 0.0f)
+            emitter->FollowEffectScale(Scale / PreviousScale);
     }
     ScaleDirty = 0;
 }
@@ -778,8 +735,8 @@ void SEffect::Stop()
             emitter->Fading = 1;
     // A dissolving character gets its own look back as the effect fades.
     for (SParticleEmitter* emitter : Emitters)
-        if (emitter != nullptr && emitter->IsKindOf(&SCorrosionEmitter::s_runtime))
-            static_cast<SCorrosionEmitter*>(emitter)->StopWithEffect();
+        if (emitter != nullptr)
+            emitter->StopWithEffect();
     if (ISceneHost* host = SGetSceneHost())
         host->StopOwnerSounds(this);
     m_fade.flags |= SNodeFade::FADING | SNodeFade::FADING_OUT;
@@ -834,20 +791,8 @@ void SEffect::SetProgress(int32_t value, float progress)
     {
         for (SParticleEmitter* emitter : Emitters)
         {
-            if (emitter == nullptr)
-                continue;
-            if (emitter->IsKindOf(&SCircleSmipleEmitter::s_runtime))
-            {
-                auto* circle = static_cast<SCircleSmipleEmitter*>(emitter);
-                if (circle->DrivenFromOutside != 0)
-                    circle->SetProgress(static_cast<uint32_t>(value), progress);
-            }
-            else if (emitter->IsKindOf(&SMeshEmitter::s_runtime))
-            {
-                auto* mesh = static_cast<SMeshEmitter*>(emitter);
-                if (mesh->FlightOn != 0 && mesh->FlightByProgress != 0)
-                    mesh->SetProgress(static_cast<uint32_t>(value), progress);
-            }
+            if (emitter != nullptr)
+                emitter->SetEffectProgress(static_cast<uint32_t>(value), progress);
         }
         PendingProgressOn = 0;
         return;

@@ -129,6 +129,8 @@ public:
     void OnParticleSpawned(int32_t slot) override;
     /// Multiplies the two lengths and both noise ranges by `k` (the effect's change of scale).
     void ScaleBeamSizes(float k);
+    /// The beam sizes follow the effect's scale (ScaleBeamSizes).
+    void FollowEffectScale(float ratio) override { ScaleBeamSizes(ratio); }
 
 private:
     /// The end of a beam: an offset from its start; `absolute` when the end point is known.

@@ -32,6 +32,12 @@ public:
     int32_t GetColourCurveProgress(float* progress) const override;
     /// Moves the progress to `target` over `milliseconds` (0: at once), linearly.
     void SetProgress(uint32_t milliseconds, float target);
+    /// SetProgress when the wipe is driven from outside.
+    void SetEffectProgress(uint32_t milliseconds, float progress) override
+    {
+        if (DrivenFromOutside != 0)
+            SetProgress(milliseconds, progress);
+    }
 
     /// Vertices of one fan: 3 to 7 by the wipe angle, the extra count ignored.
     uint32_t GetVertexCount(uint32_t particles, uint32_t extraQuads) const override;

@@ -33,7 +33,7 @@ public:
     void Update(float dt) override;
     void SubmitBatch(IRenderInterface* renderInterface, SViewport* view) override;
     /// The effect stops: this emitter stops and the driven instance gets the neutral record.
-    void StopWithEffect();
+    void StopWithEffect() override;
 
     /// Takes one reference to `material` (null: none) and drops the one held.
     void SetCorrosionMaterial(SMaterial* material);

@@ -88,6 +88,12 @@ public:
     /// A jump of the flight to `fraction` of the way from start to end: over `milliseconds`
     /// evenly, or at once for 0.
     void SetProgress(uint32_t milliseconds, float fraction);
+    /// SetProgress when the flight is on and follows the progress.
+    void SetEffectProgress(uint32_t milliseconds, float progress) override
+    {
+        if (FlightOn != 0 && FlightByProgress != 0)
+            SetProgress(milliseconds, progress);
+    }
     /// Takes one reference to `mesh` (null: none) and drops the one held.
     void SetMesh(SStaticMesh* mesh);
     SStaticMesh* GetMesh() const { return Mesh; }

@@ -14,6 +14,31 @@
 #include "engine/scene/particle/SParticleVertex.h"
 #include "engine/sceneapi/ISceneHost.h"
 
+int32_t SSimpleEmitter::SizeFromUi(const SEffect& effect, float plus)
+{
+    if (ScreenBox != 0)
+    {
+        float width = 0.0f;
+        float height = 0.0f;
+        if (ISceneHost* host = SGetSceneHost())
+            host->GetUiEffectBox(&width, &height);
+        SizeRange = {width / 2.0f + plus,
+                     width / 2.0f + plus,
+                     height / 2.0f + plus,
+                     height / 2.0f + plus,
+                     0.0f,
+                     0.0f};
+        return 1;
+    }
+    if (EffectBox != 0)
+    {
+        const float width = static_cast<float>(effect.UiWidth) / 2.0f;
+        const float height = static_cast<float>(effect.UiHeight) / 2.0f;
+        SizeRange = {width, width, height, height, 0.0f, 0.0f};
+    }
+    return 0;
+}
+
 S_IMPLEMENT_CLASS(SSimpleEmitter, SParticleEmitter);
 
 namespace

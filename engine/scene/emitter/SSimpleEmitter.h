@@ -58,6 +58,9 @@ public:
     uint32_t GetBatchIndexDataSize() override;
     uint32_t GetBatchIndexCount() override;
     uint32_t FillBatchIndices(void* destination, uint32_t capacity) override;
+    /// Half the UI box (plus `plus`) or half the effect's UI size as the size range, by the
+    /// screen-box and effect-box settings; 1 when the UI box sized it.
+    int32_t SizeFromUi(const SEffect& effect, float plus) override;
     void SetBatchOwner(uint32_t baseVertex) override;
 
     virtual uint32_t GetVertexCount(uint32_t particles, uint32_t extraQuads) const;

@@ -54,7 +54,7 @@ public:
 
     /// The owner effect's request: plays `name` with `loop` on every instance and keeps both as
     /// the settings. Nothing for a null name.
-    void SetAnimation(const char* name, uint32_t loop);
+    void SetAnimation(const char* name, uint32_t loop) override;
     /// Takes one reference to `mesh` (null: none) and drops the one held.
     void SetMesh(SSkeletalMesh* mesh);
     SSkeletalMesh* GetMesh() const { return m_mesh; }

@@ -81,6 +81,8 @@ public:
     void GetPointColor(const float rgba[4], float out[4]) const;
     /// Multiplies the width of every recorded point by `factor` (the effect's change of scale).
     void ScalePointWidths(float factor);
+    /// The point widths follow the effect's scale (ScalePointWidths).
+    void FollowEffectScale(float ratio) override { ScalePointWidths(ratio); }
     /// The owner's time (its dilated time), or the scene's running time without an owner.
     float Now() const;
 

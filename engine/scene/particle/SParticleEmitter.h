@@ -100,6 +100,22 @@ public:
     /// The instance whose bones the emitter samples (non-owning; the instance clears it on
     /// detach): kept by the kinds that follow bones, ignored here.
     virtual void SetSkeletalInstance(ISkeletalInstance* /*instance*/) {}
+
+    // What the owner effect asks of each of its emitters; the kinds concerned answer, the base
+    // does nothing.
+
+    /// Sizes the emitter from the UI box (its screen-box setting, `plus` added to each half)
+    /// or from the effect's own UI size (its effect-box setting); 1 when the UI box sized it.
+    virtual int32_t SizeFromUi(const SEffect& /*effect*/, float /*plus*/) { return 0; }
+    /// The effect's request to play `name` with `loop` on the emitter's instances.
+    virtual void SetAnimation(const char* /*name*/, uint32_t /*loop*/) {}
+    /// The effect's scale changed by `ratio` (new / old, never from a scale of 0).
+    virtual void FollowEffectScale(float /*ratio*/) {}
+    /// The effect stops with a fade.
+    virtual void StopWithEffect() {}
+    /// The effect's progress: moves to `progress` over `milliseconds` where the kind's settings
+    /// let the effect drive it.
+    virtual void SetEffectProgress(uint32_t /*milliseconds*/, float /*progress*/) {}
     /// Births of one frame at `rate` per second over `dt`, the fraction left over carried in
     /// `accumulator`; the new accumulator (0 when nothing can be born).
     float Emit(float accumulator, float rate, float dt);
