@@ -7,6 +7,7 @@
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/creature/SNpcCfg.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
+#include "client/logic/npc/INpcPartFactory.h"
 #include "client/logic/npc/SNpcCombatEFServices.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcScriptCall.h"
@@ -84,7 +85,11 @@ constexpr int32_t LEVEL_GROUP_COUNT = 3;
 constexpr int32_t LEVEL_GROUP_WIDTH = 4;
 } // namespace
 
-SNpc::SNpc() = default;
+SNpc::SNpc()
+{
+    INpcPartFactory* parts = SGetNpcPartFactory();
+    m_statusList = parts->MakeStatusList();
+}
 
 // The members go in reverse order of declaration: the pending drops first, the
 // AI part's place last.

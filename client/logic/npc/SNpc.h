@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "client/logic/core/SLogicVector.h"
+#include "client/logic/npc/INpcStatusList.h"
 #include "client/logic/npc/SCompoundVar.h"
 #include "client/logic/npc/SNpcAI.h"
 #include "client/logic/npc/SNpcAction.h"
@@ -13,7 +15,6 @@
 #include "client/logic/npc/SNpcPosMarker.h"
 #include "client/logic/npc/SNpcRef.h"
 #include "client/logic/npc/SNpcSkillList.h"
-#include "client/logic/npc/SNpcStatusList.h"
 #include "client/logic/represent/SNpcRepresent.h"
 #include "engine/base/math/SLogicVectorBase.h"
 #include "engine/sceneapi/INavigation.h"
@@ -22,6 +23,7 @@ class SCombatUnit;
 class SDmgPreData;
 struct SMotionRecord;
 class SNpcCombatEFHelper;
+class SNpcStatusList;
 class SSkill;
 class SPlayer;
 struct SNpcAttrParam;
@@ -102,7 +104,8 @@ public:
     /// The template's special flag bit that makes the NPC unattackable.
     static constexpr int32_t SPECIAL_UNATTACKABLE = 0x200000;
 
-    /// Serial id 0 (not in use), every part built, the references empty.
+    /// Serial id 0 (not in use), every part built (those of the higher layers by the installed
+    /// INpcPartFactory, which the NPC pool requires), the references empty.
     SNpc();
     ~SNpc();
     SNpc(const SNpc&) = delete;
@@ -349,7 +352,8 @@ public:
     SDamageHelper& GetDamageHelper() { return m_action.GetDamageHelper(); }
     SNpcNumeric& GetNumeric() { return m_numeric; }
     SNpcSkillList& GetSkillList() { return m_skillList; }
-    SNpcStatusList& GetStatusList() { return m_statusList; }
+    /// The status list, whole: its class is the status module's (include its header to use it).
+    SNpcStatusList& GetStatusList() { return m_statusList->Full(); }
     uint32_t GetBloodShowTime() const { return m_bloodShowTime; }
 
     // Combat copies and the return home (attributes).
@@ -791,8 +795,9 @@ private:
     int32_t m_relaxCountdown[2] = {};
     SNpcNumeric m_numeric;
     SNpcSkillList m_skillList;
-    // Bound and emptied through INpcStatusListServices, which the status module answers.
-    SNpcStatusList m_statusList;
+    // Made by the installed part factory; bound and emptied through INpcStatusListServices,
+    // which the status module answers.
+    std::unique_ptr<INpcStatusList> m_statusList;
     uint32_t m_killExp = 0;
     int32_t m_noDmgDeathCount = 0;
     int32_t m_targetIndex = -1;

@@ -1,0 +1,14 @@
+#include "client/logic/assembly/SNpcPartFactory.h"
+
+#include "client/logic/combat/SNpcStatusList.h"
+
+SNpcPartFactory& SNpcPartFactory::Get()
+{
+    static SNpcPartFactory factory;
+    return factory;
+}
+
+std::unique_ptr<INpcStatusList> SNpcPartFactory::MakeStatusList()
+{
+    return std::make_unique<SNpcStatusList>();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "client/logic/npc/INpcPartFactory.h"
+
+/// The product's NPC parts: the status list of the status module. Stateless;
+/// one instance for the process, installed by SClientServices::InstallNpcParts.
+class SNpcPartFactory final : public INpcPartFactory
+{
+public:
+    static SNpcPartFactory& Get();
+
+    std::unique_ptr<INpcStatusList> MakeStatusList() override;
+};
