@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class INpcSkillList;
 class INpcStatusList;
 
 /// Makes the parts of an NPC record whose behaviour lives in the layers above
@@ -14,6 +15,8 @@ class INpcPartFactory
 public:
     virtual ~INpcPartFactory() = default;
 
+    /// A new, empty skill list.
+    virtual std::unique_ptr<INpcSkillList> MakeSkillList() = 0;
     /// A new, empty status list.
     virtual std::unique_ptr<INpcStatusList> MakeStatusList() = 0;
 };

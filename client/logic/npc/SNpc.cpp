@@ -88,6 +88,7 @@ constexpr int32_t LEVEL_GROUP_WIDTH = 4;
 SNpc::SNpc()
 {
     INpcPartFactory* parts = SGetNpcPartFactory();
+    m_skillList = parts->MakeSkillList();
     m_statusList = parts->MakeStatusList();
 }
 
@@ -197,7 +198,7 @@ void SNpc::InitParts(int32_t poolIndex)
     m_relaxCountdown[0] = relax;
     m_relaxCountdown[1] = relax;
     m_numeric.Init(poolIndex);
-    m_skillList.Init(poolIndex);
+    m_skillList->Init(poolIndex);
     // A record set up while the status module is not there (before the modules start, in
     // module tests) holds no status: its list is bound when the module's list is next set up.
     if (INpcStatusListServices* statuses = SLogicEnv::Get().npcStatusListServices)
@@ -298,7 +299,7 @@ void SNpc::ReleaseParts()
         SNpcSet::FreeAttrValues(m_attrValues);
         m_attrValues = nullptr;
     }
-    m_skillList.Unit();
+    m_skillList->Unit();
     // A record released while the status module is not there (the NPC pool is emptied after
     // the modules ended; module tests) gives no status back here: the status pool, released
     // after the NPC pool, takes back what is left.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/logic/core/SLogicVector.h"
+#include "client/logic/npc/INpcSkillList.h"
 #include "client/logic/npc/INpcStatusList.h"
 #include "client/logic/npc/SCompoundVar.h"
 #include "client/logic/npc/SNpcAI.h"
@@ -14,7 +15,6 @@
 #include "client/logic/npc/SNpcNumeric.h"
 #include "client/logic/npc/SNpcPosMarker.h"
 #include "client/logic/npc/SNpcRef.h"
-#include "client/logic/npc/SNpcSkillList.h"
 #include "client/logic/represent/SNpcRepresent.h"
 #include "engine/base/math/SLogicVectorBase.h"
 #include "engine/sceneapi/INavigation.h"
@@ -23,6 +23,7 @@ class SCombatUnit;
 class SDmgPreData;
 struct SMotionRecord;
 class SNpcCombatEFHelper;
+class SNpcSkillList;
 class SNpcStatusList;
 class SSkill;
 class SPlayer;
@@ -351,7 +352,9 @@ public:
     /// The action component's damage set (scripts read and clear it).
     SDamageHelper& GetDamageHelper() { return m_action.GetDamageHelper(); }
     SNpcNumeric& GetNumeric() { return m_numeric; }
-    SNpcSkillList& GetSkillList() { return m_skillList; }
+    /// The skill list, whole: its class is the skill module's (include its header to use it).
+    SNpcSkillList& GetSkillList() { return m_skillList->Full(); }
+    const SNpcSkillList& GetSkillList() const { return m_skillList->Full(); }
     /// The status list, whole: its class is the status module's (include its header to use it).
     SNpcStatusList& GetStatusList() { return m_statusList->Full(); }
     uint32_t GetBloodShowTime() const { return m_bloodShowTime; }
@@ -794,7 +797,8 @@ private:
     SNpcAction m_action;
     int32_t m_relaxCountdown[2] = {};
     SNpcNumeric m_numeric;
-    SNpcSkillList m_skillList;
+    // Made by the installed part factory.
+    std::unique_ptr<INpcSkillList> m_skillList;
     // Made by the installed part factory; bound and emptied through INpcStatusListServices,
     // which the status module answers.
     std::unique_ptr<INpcStatusList> m_statusList;
