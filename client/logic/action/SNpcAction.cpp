@@ -1,5 +1,6 @@
 #include "client/logic/npc/SNpcAction.h"
 
+#include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/core/SEfStatMgr.h"
@@ -7,7 +8,6 @@
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcSkillList.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "engine/base/system/STime.h"

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
@@ -16,7 +17,6 @@
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcRef.h"
 #include "client/logic/npc/SNpcSet.h"
-#include "client/logic/npc/SNpcSkillList.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "engine/base/math/SLogicMath.h"
 

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/creature/SNpcFigureSet.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcSkillList.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SLMap.h"

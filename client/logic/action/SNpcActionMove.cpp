@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcSkillList.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SLogicMath.h"

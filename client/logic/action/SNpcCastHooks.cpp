@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
+#include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
-#include "client/logic/npc/SNpcSkillList.h"
 #include "engine/base/math/SLogicMath.h"
 
 namespace
@@ -44,7 +44,7 @@ int32_t SNpc::AngleTo(const SLogicVectorBase& point) const
 
 int32_t SNpc::CanCast(int32_t skillId, SNpc* obj)
 {
-    SSkill* skill = m_skillList.FindSameSubSkill(skillId);
+    SSkill* skill = GetSkillList().FindSameSubSkill(skillId);
     const bool learned = skill != nullptr;
     if (!skill)
     {
@@ -61,8 +61,8 @@ int32_t SNpc::CanCast(int32_t skillId, SNpc* obj)
     // The own player's target may call the scripts, which can take the NPC away.
     if (m_serial != serial || serial == 0)
         return 0;
-    const int32_t checked = learned ? m_skillList.CanCast(skillId, aim.mode, aim.a, aim.b,
-                                                          SSkill::CHECK_ALL, nullptr, nullptr)
+    const int32_t checked = learned ? GetSkillList().CanCast(skillId, aim.mode, aim.a, aim.b,
+                                                             SSkill::CHECK_ALL, nullptr, nullptr)
                                     : skill->ChkCastCondition(m_poolIndex, aim.mode, aim.a, aim.b,
                                                               SSkill::CHECK_ALL, nullptr);
     if (checked != SSkill::CAST_OK)
@@ -80,15 +80,15 @@ int32_t SNpc::CastSkillTo(int32_t skillId, SNpc* obj)
 {
     const uint32_t serial = m_serial;
     const uint32_t objSerial = obj ? obj->GetSerial() : 0;
-    SSkill* skill = m_skillList.FindSameSubSkill(skillId);
+    SSkill* skill = GetSkillList().FindSameSubSkill(skillId);
     if (!skill)
     {
-        if (!MayLearn(skillId) || !m_skillList.AddSkill(skillId, 1))
+        if (!MayLearn(skillId) || !GetSkillList().AddSkill(skillId, 1))
             return 0;
         // The own player's skill event runs scripts.
         if (m_serial != serial || serial == 0)
             return 0;
-        skill = m_skillList.FindSameSubSkill(skillId);
+        skill = GetSkillList().FindSameSubSkill(skillId);
         if (!skill)
             return 0;
     }
@@ -114,7 +114,7 @@ void SNpc::ContiCastSkill(int32_t skillId)
 SSkill* SNpc::GetCurCastSkill() const
 {
     const int32_t id = m_action.GetCurCastSkillID();
-    return id != 0 ? m_skillList.FindSkill(id) : nullptr;
+    return id != 0 ? GetSkillList().FindSkill(id) : nullptr;
 }
 
 void SNpc::StartSpecialToNpc(SNpc* obj, int32_t actionId, int32_t mode, int32_t count,

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
+#include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/npc/SNpcCombatEFHelper.h"
-#include "client/logic/npc/SNpcSkillList.h"
 #include "client/logic/services/INpcRepresentServices.h"
 
 namespace
@@ -44,8 +44,8 @@ void SNpc::ClientCastSkillToNpc(SNpc* target, int32_t skill, int32_t resultKind)
     const uint32_t targetSerial = target->GetSerial();
     if (desc->IsTargetNpcStyle())
     {
-        if (!m_skillList.FindSkill(skill))
-            m_skillList.AddSkill(skill, 1);
+        if (!GetSkillList().FindSkill(skill))
+            GetSkillList().AddSkill(skill, 1);
         // The own player's skill event runs scripts.
         if (m_serial != serial || serial == 0 || target->GetSerial() != targetSerial)
             return;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "client/logic/combat/SCombatMgr.h"
+#include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"

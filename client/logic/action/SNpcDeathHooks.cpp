@@ -8,6 +8,7 @@
 
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SCombatUnit.h"
+#include "client/logic/combat/SNpcStatusList.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
@@ -91,7 +92,7 @@ void SNpc::OnDeath()
     const int32_t buffId = row.IsValid() ? row.GetInt(SNpcTemplateCol::NPCTA_BUFFID_ONDEATH) : 0;
     if (buffId != 0)
     {
-        m_statusList.AddStatus(index, buffId, 0, 0, 0, 0, 0, 0, STATUS_KEEP_LIFETIME, nullptr);
+        GetStatusList().AddStatus(index, buffId, 0, 0, 0, 0, 0, 0, STATUS_KEEP_LIFETIME, nullptr);
         if (!StillThere(index, serial))
             return;
     }

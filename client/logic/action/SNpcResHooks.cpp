@@ -3,6 +3,7 @@
 
 #include "client/logic/npc/SNpc.h"
 
+#include "client/logic/combat/SNpcStatusList.h"
 #include "client/logic/combat/SStatus.h"
 #include "client/logic/creature/SNpcFigureSet.h"
 #include "client/logic/creature/SNpcResSet.h"

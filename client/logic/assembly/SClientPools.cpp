@@ -60,6 +60,7 @@ int32_t SClientPools::Create()
         return 0;
     }
     SLMapCellPool::SetInstance(&store.cells);
+    SClientServices::InstallNpcParts();
     if (!SNpcSet::InitPool())
     {
         return 0;
@@ -126,6 +127,7 @@ void SClientPools::CheckLeaksAndRelease()
     store.cells.Free();
     SClientServices::UninstallNpcPoolServices();
     SNpcSet::UnInitPool();
+    SClientServices::UninstallNpcParts();
     SSkillMgr::UnInitPool();
     SStatusMgr::UnInitPool();
 }

@@ -4,6 +4,7 @@
 
 #include "client/logic/assembly/SClientCore.h"
 #include "client/logic/assembly/SLogicGraphic.h"
+#include "client/logic/assembly/SNpcPartFactory.h"
 #include "client/logic/combat/SMissleSet.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SStatusMgr.h"
@@ -115,6 +116,16 @@ void SClientServices::UninstallCoreServices(SClientCore* core)
     env.clientCoreServices = nullptr;
 }
 
+void SClientServices::InstallNpcParts()
+{
+    SLogicEnv::Get().npcPartFactory = &SNpcPartFactory::Get();
+}
+
+void SClientServices::UninstallNpcParts()
+{
+    UninstallIs(SLogicEnv::Get().npcPartFactory, SNpcPartFactory::Get());
+}
+
 void SClientServices::InstallNpcPoolServices()
 {
     SLogicEnv& env = SLogicEnv::Get();
@@ -184,6 +195,7 @@ std::vector<std::string> SClientServices::FindMissing()
         {"NpcRepresentServices", env.npcRepresentServices == nullptr},
         {"NpcHeadServices", env.npcHeadServices == nullptr},
         {"NpcTaskServices", env.npcTaskServices == nullptr},
+        {"NpcPartFactory", env.npcPartFactory == nullptr},
         {"NpcCombatEFServices", SNpcCombatEFServices::Get().IsInstalled() == 0},
         {"NpcSkillListServices", env.npcSkillListServices == nullptr},
         {"NpcStatusListServices", env.npcStatusListServices == nullptr},

@@ -16,6 +16,7 @@ class SClientCore;
 ///   graphics calls over the host's facade, the representation units', camera's and scene's
 ///   services;
 /// - the core's own services, when the core is made;
+/// - the factory of the NPC records' parts, before the NPC pool is made;
 /// - the NPC pool's services, once the pool exists;
 /// - each module's services, right after that module's Init succeeded, and removed after its
 ///   UnInit (the module container calls these).
@@ -37,6 +38,11 @@ public:
     static void InstallCoreServices(SClientCore* core);
     /// Removes them when they are the core's.
     static void UninstallCoreServices(SClientCore* core);
+
+    /// Installs the factory of the NPC records' higher-layer parts; the NPC pool needs it.
+    static void InstallNpcParts();
+    /// Removes it; the NPC pool is gone.
+    static void UninstallNpcParts();
 
     /// Installs the services of the NPC pool (NPCs, skill use, AI, representation, head and
     /// task display, combat display).

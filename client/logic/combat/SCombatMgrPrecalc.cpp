@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/core/SLogicVector.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcSkillList.h"
 
 namespace
 {

@@ -4,10 +4,10 @@
 #include <initializer_list>
 
 #include "client/logic/combat/SCombatMgr.h"
+#include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcSkillList.h"
 #include "client/logic/services/INpcHeadServices.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcServices.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/logic/combat/SCombatMgr.h"
+#include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
@@ -17,7 +18,6 @@
 #include "client/logic/creature/SNpcFigureSet.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcSkillList.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/INpcSkillUseServices.h"
 #include "engine/base/math/SLogicDistance.h"

@@ -1,4 +1,4 @@
-#include "client/logic/npc/SNpcSkillList.h"
+#include "client/logic/combat/SNpcSkillList.h"
 
 #include <lua.hpp>
 

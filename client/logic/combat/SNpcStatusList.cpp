@@ -1,4 +1,4 @@
-#include "client/logic/npc/SNpcStatusList.h"
+#include "client/logic/combat/SNpcStatusList.h"
 
 #include <algorithm>
 

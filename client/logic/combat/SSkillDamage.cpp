@@ -8,6 +8,7 @@
 
 #include "client/logic/combat/SCombatDmgHelper.h"
 #include "client/logic/combat/SCombatUnit.h"
+#include "client/logic/combat/SNpcStatusList.h"
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/combat/SSkillDamageApplySelector.h"
 #include "client/logic/combat/SSkillNumeric.h"

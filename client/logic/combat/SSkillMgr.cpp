@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/logic/combat/SMissleSet.h"
+#include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkillPool.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/common/SCoreScriptFuncs.h"
@@ -19,7 +20,6 @@
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
-#include "client/logic/npc/SNpcSkillList.h"
 #include "client/logic/services/INpcSkillUseServices.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "engine/base/io/SOutput.h"

@@ -1,12 +1,12 @@
 #include "client/logic/combat/SStatus.h"
 
+#include "client/logic/combat/SNpcStatusList.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcStatusList.h"
 #include "engine/base/system/STime.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"

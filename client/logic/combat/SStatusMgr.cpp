@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/logic/combat/SNpcStatusList.h"
 #include "client/logic/combat/SStatusPool.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
 #include "client/logic/core/SClientCoreValues.h"
@@ -13,7 +14,6 @@
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
-#include "client/logic/npc/SNpcStatusList.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "engine/base/io/SOutput.h"
 

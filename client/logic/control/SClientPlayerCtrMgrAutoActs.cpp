@@ -4,11 +4,11 @@
 
 #include "client/logic/control/SClientPlayerCtrMgr.h"
 
+#include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcSet.h"
-#include "client/logic/npc/SNpcSkillList.h"
 #include "client/logic/player/SPlayer.h"
 #include "client/logic/world/SClientTeamMgr.h"
 #include "client/logic/world/SObj.h"

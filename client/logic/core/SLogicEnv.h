@@ -12,6 +12,7 @@ class INpcAIServices;
 class INpcRepresentServices;
 class INpcHeadServices;
 class INpcTaskServices;
+class INpcPartFactory;
 class INpcSkillListServices;
 class INpcStatusListServices;
 class IMissleServices;
@@ -48,6 +49,8 @@ public:
     INpcRepresentServices* npcRepresentServices = nullptr;
     INpcHeadServices* npcHeadServices = nullptr;
     INpcTaskServices* npcTaskServices = nullptr;
+    /// Makes the NPC records' parts of the higher layers; there before the NPC pool is made.
+    INpcPartFactory* npcPartFactory = nullptr;
     /// The modules' services.
     INpcSkillListServices* npcSkillListServices = nullptr;
     INpcStatusListServices* npcStatusListServices = nullptr;

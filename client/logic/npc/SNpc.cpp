@@ -7,6 +7,7 @@
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/creature/SNpcCfg.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
+#include "client/logic/npc/INpcPartFactory.h"
 #include "client/logic/npc/SNpcCombatEFServices.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcScriptCall.h"
@@ -84,7 +85,12 @@ constexpr int32_t LEVEL_GROUP_COUNT = 3;
 constexpr int32_t LEVEL_GROUP_WIDTH = 4;
 } // namespace
 
-SNpc::SNpc() = default;
+SNpc::SNpc()
+{
+    INpcPartFactory* parts = SGetNpcPartFactory();
+    m_skillList = parts->MakeSkillList();
+    m_statusList = parts->MakeStatusList();
+}
 
 // The members go in reverse order of declaration: the pending drops first, the
 // AI part's place last.
@@ -192,7 +198,7 @@ void SNpc::InitParts(int32_t poolIndex)
     m_relaxCountdown[0] = relax;
     m_relaxCountdown[1] = relax;
     m_numeric.Init(poolIndex);
-    m_skillList.Init(poolIndex);
+    m_skillList->Init(poolIndex);
     // A record set up while the status module is not there (before the modules start, in
     // module tests) holds no status: its list is bound when the module's list is next set up.
     if (INpcStatusListServices* statuses = SLogicEnv::Get().npcStatusListServices)
@@ -293,7 +299,7 @@ void SNpc::ReleaseParts()
         SNpcSet::FreeAttrValues(m_attrValues);
         m_attrValues = nullptr;
     }
-    m_skillList.Unit();
+    m_skillList->Unit();
     // A record released while the status module is not there (the NPC pool is emptied after
     // the modules ended; module tests) gives no status back here: the status pool, released
     // after the NPC pool, takes back what is left.

@@ -2,18 +2,19 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "client/logic/core/SLogicVector.h"
+#include "client/logic/npc/INpcSkillList.h"
+#include "client/logic/npc/INpcStatusList.h"
 #include "client/logic/npc/SCompoundVar.h"
 #include "client/logic/npc/SNpcAI.h"
 #include "client/logic/npc/SNpcAction.h"
 #include "client/logic/npc/SNpcNumeric.h"
 #include "client/logic/npc/SNpcPosMarker.h"
 #include "client/logic/npc/SNpcRef.h"
-#include "client/logic/npc/SNpcSkillList.h"
-#include "client/logic/npc/SNpcStatusList.h"
 #include "client/logic/represent/SNpcRepresent.h"
 #include "engine/base/math/SLogicVectorBase.h"
 #include "engine/sceneapi/INavigation.h"
@@ -22,6 +23,8 @@ class SCombatUnit;
 class SDmgPreData;
 struct SMotionRecord;
 class SNpcCombatEFHelper;
+class SNpcSkillList;
+class SNpcStatusList;
 class SSkill;
 class SPlayer;
 struct SNpcAttrParam;
@@ -102,7 +105,8 @@ public:
     /// The template's special flag bit that makes the NPC unattackable.
     static constexpr int32_t SPECIAL_UNATTACKABLE = 0x200000;
 
-    /// Serial id 0 (not in use), every part built, the references empty.
+    /// Serial id 0 (not in use), every part built (those of the higher layers by the installed
+    /// INpcPartFactory, which the NPC pool requires), the references empty.
     SNpc();
     ~SNpc();
     SNpc(const SNpc&) = delete;
@@ -348,8 +352,11 @@ public:
     /// The action component's damage set (scripts read and clear it).
     SDamageHelper& GetDamageHelper() { return m_action.GetDamageHelper(); }
     SNpcNumeric& GetNumeric() { return m_numeric; }
-    SNpcSkillList& GetSkillList() { return m_skillList; }
-    SNpcStatusList& GetStatusList() { return m_statusList; }
+    /// The skill list, whole: its class is the skill module's (include its header to use it).
+    SNpcSkillList& GetSkillList() { return m_skillList->Full(); }
+    const SNpcSkillList& GetSkillList() const { return m_skillList->Full(); }
+    /// The status list, whole: its class is the status module's (include its header to use it).
+    SNpcStatusList& GetStatusList() { return m_statusList->Full(); }
     uint32_t GetBloodShowTime() const { return m_bloodShowTime; }
 
     // Combat copies and the return home (attributes).
@@ -790,9 +797,11 @@ private:
     SNpcAction m_action;
     int32_t m_relaxCountdown[2] = {};
     SNpcNumeric m_numeric;
-    SNpcSkillList m_skillList;
-    // Bound and emptied through INpcStatusListServices, which the status module answers.
-    SNpcStatusList m_statusList;
+    // Made by the installed part factory.
+    std::unique_ptr<INpcSkillList> m_skillList;
+    // Made by the installed part factory; bound and emptied through INpcStatusListServices,
+    // which the status module answers.
+    std::unique_ptr<INpcStatusList> m_statusList;
     uint32_t m_killExp = 0;
     int32_t m_noDmgDeathCount = 0;
     int32_t m_targetIndex = -1;

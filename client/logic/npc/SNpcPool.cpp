@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "client/logic/npc/INpcPartFactory.h"
 #include "client/logic/npc/SNpc.h"
 #include "engine/base/core/SAtomic.h"
 
@@ -25,7 +26,8 @@ SNpcPool& SNpcPool::Get()
 
 int32_t SNpcPool::Init()
 {
-    if (IsInitialised())
+    // Every record is built with the parts the installed factory makes.
+    if (IsInitialised() || SGetNpcPartFactory() == nullptr)
         return 0;
     if (!m_pool.Init(static_cast<int32_t>(sizeof(SNpc)), NPC_COUNT))
         return 0;
@@ -89,7 +91,7 @@ int32_t SNpcPool::Alloc(int32_t own, uint32_t* serial)
     {
         index = m_ownSlots.Pop();
     }
-    else if (GetUsedCount() < NPC_COUNT)
+    else if (GetUsedCount() < NPC_COUNT && SGetNpcPartFactory() != nullptr)
     {
         // The block pool rounds its slots up to whole blocks; the records are counted exactly.
         index = m_pool.Require();

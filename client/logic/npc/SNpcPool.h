@@ -34,7 +34,8 @@ public:
     static SNpcPool& Get();
 
     /// Sizes the pool, takes the first slot it gives as the own player's reserved slot and
-    /// sets the attribute count to 0; 1, or 0 when already initialised or a store refuses.
+    /// sets the attribute count to 0; 1, or 0 when already initialised, no INpcPartFactory is
+    /// installed or a store refuses.
     int32_t Init();
     /// Destroys every record still constructed, frees the slots, the reserved list and the
     /// attribute blocks; attribute count 0. Init may follow.
@@ -42,7 +43,8 @@ public:
     int32_t IsInitialised() const { return m_taken.empty() ? 0 : 1; }
 
     /// Takes a slot (`own`: the reserved one, -1 while it is in use) and the next serial id
-    /// into `serial`; the slot index, or -1 when none is free.
+    /// into `serial`; the slot index, or -1 when none is free or (for a new record) no
+    /// INpcPartFactory is installed.
     int32_t Alloc(int32_t own, uint32_t* serial);
     /// The reserved slot goes back on its list (once), its record kept; any other slot's record
     /// is destroyed and the slot returned, whatever `own` says. Nothing for an index that holds

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/combat/SNpcSkillList.h"
+#include "client/logic/combat/SNpcStatusList.h"
 #include "client/logic/npc/SNpc.h"
 #include "tests/client/scriptapi/TActorBindingTest.h"
 

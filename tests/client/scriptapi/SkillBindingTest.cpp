@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/assembly/SClientServices.h"
+#include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkillPool.h"
 #include "client/logic/npc/SCombatInfoDesc.h"
 #include "client/logic/npc/SNpc.h"

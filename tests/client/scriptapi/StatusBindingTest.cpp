@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/combat/SNpcStatusList.h"
 #include "client/logic/combat/SStatus.h"
 #include "client/logic/combat/SStatusMgr.h"
 #include "client/logic/combat/SStatusPool.h"
-#include "client/logic/npc/SNpcStatusList.h"
 #include "tests/client/logic/combat/TStatusBench.h"
 #include "tests/client/scriptapi/TActorBindingTest.h"
 #include "tests/client/scriptapi/TBindingProbe.h"

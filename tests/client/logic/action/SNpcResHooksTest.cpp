@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/combat/SNpcStatusList.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpcServices.h"
 #include "client/logic/npc/SNpcSet.h"

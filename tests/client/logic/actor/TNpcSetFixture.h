@@ -136,6 +136,7 @@ protected:
     {
         SClientServices::UninstallNpcPoolServices();
         SNpcSet::UnInitPool();
+        SClientServices::UninstallNpcParts();
         TActorBench::TearDown();
     }
 
@@ -149,6 +150,7 @@ protected:
     {
         SClientServices::UninstallNpcPoolServices();
         SNpcSet::UnInitPool();
+        SClientServices::UninstallNpcParts();
         TActorBench::TakeDownParts();
     }
 
@@ -213,6 +215,7 @@ protected:
     // The NPC pool started and the part fakes emptied and installed.
     void SetUpNpcParts()
     {
+        SClientServices::InstallNpcParts();
         ASSERT_EQ(SNpcSet::InitPool(), 1);
         SClientServices::InstallNpcPoolServices();
         m_ai.steps.clear();

@@ -144,6 +144,7 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         // The engine side is there before the core and its modules, as the client interface
         // installs it.
         SClientServices::InstallEngineSide(nullptr);
+        SClientServices::InstallNpcParts();
         ASSERT_EQ(SNpcSet::InitPool(), 1);
         SClientServices::InstallNpcPoolServices();
         SClientModules modules;
@@ -212,6 +213,7 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         EXPECT_EQ(services.movieDialogServices, nullptr);
         SClientServices::UninstallNpcPoolServices();
         SNpcSet::UnInitPool();
+        SClientServices::UninstallNpcParts();
         SClientServices::UninstallEngineSide();
         SSetTimeTaskScheduler(nullptr);
     }

@@ -58,6 +58,7 @@ std::vector<SServiceCase> Services()
         Entry("NpcRepresentServices", &SLogicEnv::npcRepresentServices),
         Entry("NpcHeadServices", &SLogicEnv::npcHeadServices),
         Entry("NpcTaskServices", &SLogicEnv::npcTaskServices),
+        Entry("NpcPartFactory", &SLogicEnv::npcPartFactory),
         {"NpcCombatEFServices", [] { return SNpcCombatEFServices::Get().IsInstalled() == 0; },
          [](bool away)
          {

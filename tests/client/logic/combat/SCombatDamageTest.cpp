@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/combat/SCombatMgr.h"
+#include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillDamageApplySelector.h"
 #include "client/logic/core/SLogicVector.h"

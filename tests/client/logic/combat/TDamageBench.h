@@ -10,6 +10,7 @@
 
 #include "client/logic/assembly/SClientServices.h"
 #include "client/logic/combat/SCombatDmgHelper.h"
+#include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/combat/SSkillMgr.h"

@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/assembly/SClientServices.h"
+#include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SSkillPool.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcSkillList.h"
 #include "client/logic/services/INpcSkillUseServices.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 

@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/assembly/SClientServices.h"
+#include "client/logic/combat/SNpcStatusList.h"
 #include "client/logic/combat/SStatus.h"
 #include "client/logic/combat/SStatusMgr.h"
 #include "client/logic/combat/SStatusPool.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcStatusList.h"
 #include "tests/client/logic/combat/TSkillBench.h"
 
 // A bench test of the status module: the skill bench with the status pool

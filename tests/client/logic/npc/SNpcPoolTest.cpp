@@ -19,6 +19,7 @@ class SNpcPoolTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        SClientServices::InstallNpcParts();
         ASSERT_EQ(SNpcSet::InitPool(), 1);
         SClientServices::InstallNpcPoolServices();
     }
@@ -26,6 +27,7 @@ protected:
     {
         SClientServices::UninstallNpcPoolServices();
         SNpcSet::UnInitPool();
+        SClientServices::UninstallNpcParts();
     }
 
     static SNpcPool& Pool() { return SNpcPool::Get(); }
@@ -237,6 +239,21 @@ TEST_F(SNpcPoolTest, ShutDownDestroysTheRecordsStillInUse)
     EXPECT_EQ(Pool().GetNpc(0), nullptr);
     EXPECT_EQ(Pool().GetClientNpcIndex(), -1);
     EXPECT_EQ(SNpcSet::AllocNpc(0, &serial), -1);
+    ASSERT_EQ(SNpcSet::InitPool(), 1);
+}
+
+TEST_F(SNpcPoolTest, NoRecordIsBuiltWithoutThePartFactory)
+{
+    SClientServices::UninstallNpcParts();
+    uint32_t serial = 0;
+    // The reserved record was built at the start-up and is still given; a new one is not.
+    EXPECT_EQ(SNpcSet::AllocNpc(1, &serial), 0);
+    EXPECT_EQ(SNpcSet::AllocNpc(0, &serial), -1);
+    EXPECT_EQ(Pool().GetUsedCount(), 1);
+    SNpcSet::UnInitPool();
+    EXPECT_EQ(SNpcSet::InitPool(), 0);
+    EXPECT_EQ(Pool().GetNpc(0), nullptr);
+    SClientServices::InstallNpcParts();
     ASSERT_EQ(SNpcSet::InitPool(), 1);
 }
 } // namespace

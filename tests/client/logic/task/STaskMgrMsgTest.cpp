@@ -41,6 +41,7 @@ protected:
     void SetUp() override
     {
         TTaskBench::SetUp();
+        SClientServices::InstallNpcParts();
         ASSERT_EQ(SNpcSet::InitPool(), 1);
         SClientServices::InstallNpcPoolServices();
         SLogicEnv::Get().npcTaskServices = &NpcTask();
@@ -84,6 +85,7 @@ protected:
         g_doneCountTasks = nullptr;
         SClientServices::UninstallNpcPoolServices();
         SNpcSet::UnInitPool();
+        SClientServices::UninstallNpcParts();
         TTaskBench::TearDown();
     }
 

@@ -4,6 +4,8 @@
 #include <list>
 #include <vector>
 
+#include "client/logic/npc/INpcStatusList.h"
+
 class SDmgPreData;
 class SNpc;
 class SSkill;
@@ -20,8 +22,8 @@ class SStatus;
 ///
 /// Scripts run from inside the list's walks may add and remove statuses, and
 /// even empty the list: every walk keeps its place in a cursor that an erase
-/// moves past the erased node. Embedded in SNpc; main thread only.
-class SNpcStatusList
+/// moves past the erased node. Owned by its SNpc through INpcStatusList; main thread only.
+class SNpcStatusList final : public INpcStatusList
 {
 public:
     using SNodes = std::list<SStatus*>;
@@ -32,9 +34,11 @@ public:
 
     SNpcStatusList();
     /// Frees the nodes; the statuses are the release's business.
-    ~SNpcStatusList();
+    ~SNpcStatusList() override;
     SNpcStatusList(const SNpcStatusList&) = delete;
     SNpcStatusList& operator=(const SNpcStatusList&) = delete;
+
+    SNpcStatusList& Full() override { return *this; }
 
     /// Binds the list to the NPC of `owner`: the iterator reset, the counters zeroed.
     void Init(int32_t owner);

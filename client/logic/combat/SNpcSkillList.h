@@ -3,17 +3,20 @@
 #include <cstdint>
 #include <map>
 
+#include "client/logic/npc/INpcSkillList.h"
+
 class SNpc;
 class SSkill;
 struct SSkillApproach;
 
 /// The skills one NPC owns, by ascending skill id, with its using-skill table
 /// (five rows of six slots) and the values the server sends. Every SNpc
-/// embeds one (Init when the record is set up, Unit when it is released). The
+/// owns one through INpcSkillList (Init when the record is set up, Unit when
+/// it is released). The
 /// list owns its SSkill records: they come from the skill pool and go back to
 /// it when removed or cleared. Script events are raised only for the own
 /// player's NPC. Main thread only.
-class SNpcSkillList
+class SNpcSkillList final : public INpcSkillList
 {
 public:
     /// The most skills AddSkill accepts (the server's skill list is not bound by it).
@@ -28,15 +31,17 @@ public:
     /// An empty list, the iterator at its start.
     SNpcSkillList();
     /// Frees the map's nodes; the skills must have been cleared before (Unit).
-    ~SNpcSkillList();
+    ~SNpcSkillList() override;
     SNpcSkillList(const SNpcSkillList&) = delete;
     SNpcSkillList& operator=(const SNpcSkillList&) = delete;
 
+    SNpcSkillList& Full() override { return *this; }
+
     /// Stores the owner's pool index; zeroes the server value, the normal skill id and the using
     /// table. The skills are not touched.
-    void Init(int32_t owner);
+    void Init(int32_t owner) override;
     /// ClearAll, when the owner is released.
-    void Unit() { ClearAll(); }
+    void Unit() override { ClearAll(); }
 
     /// Adds skill `skillId` from the skill pool, owned by the list's NPC; the normal skill id
     /// follows a skill of use type 1. Null when the id is held already or the skill cannot be

@@ -1,0 +1,20 @@
+#include "client/logic/assembly/SNpcPartFactory.h"
+
+#include "client/logic/combat/SNpcSkillList.h"
+#include "client/logic/combat/SNpcStatusList.h"
+
+SNpcPartFactory& SNpcPartFactory::Get()
+{
+    static SNpcPartFactory factory;
+    return factory;
+}
+
+std::unique_ptr<INpcSkillList> SNpcPartFactory::MakeSkillList()
+{
+    return std::make_unique<SNpcSkillList>();
+}
+
+std::unique_ptr<INpcStatusList> SNpcPartFactory::MakeStatusList()
+{
+    return std::make_unique<SNpcStatusList>();
+}

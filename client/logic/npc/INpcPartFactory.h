@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+class INpcSkillList;
+class INpcStatusList;
+
+/// Makes the parts of an NPC record whose behaviour lives in the layers above
+/// the NPC: every record gets its own set when it is constructed. The
+/// composition root installs it in the logic's environment before the NPC
+/// pool is made and removes it after the pool is gone; the pool makes no
+/// record without it. Logic thread only.
+class INpcPartFactory
+{
+public:
+    virtual ~INpcPartFactory() = default;
+
+    /// A new, empty skill list.
+    virtual std::unique_ptr<INpcSkillList> MakeSkillList() = 0;
+    /// A new, empty status list.
+    virtual std::unique_ptr<INpcStatusList> MakeStatusList() = 0;
+};
+
+/// The installed factory, null while none is.
+INpcPartFactory* SGetNpcPartFactory();
