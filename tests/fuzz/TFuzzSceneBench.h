@@ -10,8 +10,8 @@
 
 #include "engine/base/math/SBox.h"
 #include "engine/base/resource/IResourceLoader.h"
-#include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SSceneCreators.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/pipeline/IRoseBatchHost.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
 #include "engine/graphic/pipeline/SHWStaticMeshRoseVertexStreamBatch.h"

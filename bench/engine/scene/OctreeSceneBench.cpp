@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SSceneCreators.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"

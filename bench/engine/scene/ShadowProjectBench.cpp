@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/base/resource/SGraphicObject.h"
-#include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SSceneCreators.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/light/SShadowProject.h"
 #include "engine/sceneapi/IMap.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/base/core/SCRuntime.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/emitter/SSimpleEmitter.h"
 #include "engine/scene/material/SParticleMaterial.h"

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "engine/base/io/SOutput.h"
+#include "engine/graphic/device/SSceneCreators.h"
 #include "engine/graphic/facade/SGraphic.h"
-#include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"

@@ -11,8 +11,8 @@
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/math/SQuaternion.h"
-#include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SSceneCreators.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/terrain/STerrain.h"

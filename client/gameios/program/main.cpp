@@ -10,7 +10,7 @@
 #include "client/scriptapi/ClientAllOpen.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/base/resource/SMapTrackStore.h"
-#include "engine/graphic/facade/SSceneCreators.h"
+#include "engine/graphic/device/SSceneCreators.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/camera/SCameraAction.h"
 #include "engine/scene/core/SFontGlyphTable.h"

@@ -2,9 +2,9 @@
 #include <cstring>
 
 #include "engine/base/math/SVector3.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
-#include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/ui/SUiEffectManager.h"
 
 // What the effects read and call of the facade while they play (render thread).

@@ -12,7 +12,7 @@
 #include "engine/base/system/STime.h"
 #include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/IRenderInterface.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/sceneapi/ICamera.h"
@@ -31,6 +31,18 @@ struct SNodeEvent
 
 const SVector3 DEFAULT_UP{0.0f, 1.0f, 0.0f};
 const SVector3 DEFAULT_DIRECTION{0.0f, 0.0f, 1.0f};
+
+// Closes the scene: head infos and billboards lie over the scene and under its post effects, so
+// they go in while the scene target is still bound; then the post processor leaves the target.
+void CloseScene(SRenderPostProcessor* post, IRenderInterface* renderInterface, SViewport* view)
+{
+    if (SUiRenderer* ui = g_UiRenderer.load())
+    {
+        ui->RenderHeadInfoPass(renderInterface, view);
+        ui->RenderAttackInfoPass(renderInterface, view);
+    }
+    post->EndScene(renderInterface, view);
+}
 } // namespace
 
 void SGraphic::Tick()
@@ -281,7 +293,7 @@ void SGraphic::RenderScene(IRenderInterface* renderInterface)
     {
         // Nothing to draw: the target bound for the scene still goes back.
         if (m_postProcessor)
-            m_postProcessor->EndScene(renderInterface, nullptr);
+            CloseScene(m_postProcessor.get(), renderInterface, nullptr);
         return;
     }
     if (ICamera* camera = view->GetCamera())
@@ -295,7 +307,7 @@ void SGraphic::RenderScene(IRenderInterface* renderInterface)
         mainCamera->RenderAttachedEffect(renderInterface);
     if (m_postProcessor)
     {
-        m_postProcessor->EndScene(renderInterface, view);
+        CloseScene(m_postProcessor.get(), renderInterface, view);
         m_postProcessor->Render(renderInterface, view);
     }
 }

@@ -8,7 +8,7 @@
 #include "engine/base/system/SSleep.h"
 #include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/SAdapterDisplayMode.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/sceneapi/ICamera.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/graphic/device/SRawVertexStream.h"
 #include "engine/graphic/pipeline/SHWSkeletalVertex.h"
-#include "engine/graphic/ui/SRawVertexStream.h"
 
 /// The vertices of a skinned chunk: position, normal, texture coordinate,
 /// bone indices and weights (five elements). Render thread only.

@@ -8,7 +8,7 @@
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/IRenderInterface.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/pipeline/IRoseBatchHost.h"
 #include "engine/graphic/pipeline/SRoseBladeSpring.h"
 #include "engine/graphic/pipeline/SRoseVertex.h"

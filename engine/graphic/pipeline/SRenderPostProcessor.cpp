@@ -1,7 +1,5 @@
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
 
-#include "engine/graphic/ui/SUiRenderer.h"
-
 #include <algorithm>
 #include <string>
 
@@ -19,9 +17,8 @@
 #include "engine/graphic/device/ITextureSource.h"
 #include "engine/graphic/device/SMaterialRenderFields.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/facade/SGraphic.h"
-#include "engine/graphic/facade/SViewport.h"
-#include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/sceneapi/IBloomMaterial.h"
 #include "engine/sceneapi/IEmitter.h"
 #include "engine/sceneapi/IMap.h"
@@ -308,12 +305,6 @@ uint32_t SRenderPostProcessor::BeginScene(IRenderInterface* renderInterface, uin
 
 void SRenderPostProcessor::EndScene(IRenderInterface* renderInterface, SViewport* view)
 {
-    // Head infos and billboards lie over the scene and under its post effects.
-    if (SUiRenderer* ui = g_UiRenderer.load())
-    {
-        ui->RenderHeadInfoPass(renderInterface, view);
-        ui->RenderAttackInfoPass(renderInterface, view);
-    }
     // A scene that could not go into a target went to the frame buffer: nothing was pushed.
     if (m_sceneBound == 0)
         return;

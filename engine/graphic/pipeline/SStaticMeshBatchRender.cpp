@@ -10,7 +10,7 @@
 #include "engine/graphic/device/IFinalMaterialSource.h"
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/IRenderInterface.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/pipeline/SStaticMeshBatchList.h"
 #include "engine/sceneapi/ICamera.h"
 #include "engine/sceneapi/ILightMap.h"

@@ -2,9 +2,9 @@
 
 #include "engine/base/math/SMatrix4.h"
 #include "engine/graphic/device/IRenderInterface.h"
+#include "engine/graphic/device/SRawVertexStream.h"
 #include "engine/graphic/pipeline/SRawIndexStream.h"
 #include "engine/graphic/pipeline/SStaticMeshBatch.h"
-#include "engine/graphic/ui/SRawVertexStream.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/graphic/ui/SRawVertexStream.h"
+#include "engine/graphic/device/SRawVertexStream.h"
 #include "engine/graphic/ui/SUiGeometryBatches.h"
 #include "engine/graphic/ui/SUiVertex.h"
 

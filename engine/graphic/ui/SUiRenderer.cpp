@@ -11,9 +11,9 @@
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/base/resource/SResourceRegistry.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/facade/SReadRecordArgs.h"
-#include "engine/graphic/facade/SViewport.h"
 #include "engine/sceneapi/ITexture.h"
 
 std::atomic<SUiRenderer*> g_UiRenderer{nullptr};

@@ -4,8 +4,8 @@
 
 #include "engine/base/math/SMatrix4.h"
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/facade/SGraphic.h"
-#include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/graphic/ui/SAttackInfoState.h"
 #include "engine/graphic/ui/SReadUiRecord.h"

@@ -12,7 +12,7 @@
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/ITextureSource.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/ui/SUiEffectManager.h"
 #include "engine/sceneapi/IFinalMaterial.h"
 #include "engine/sceneapi/IMaterial.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/graphic/ui/SRawVertexStream.h"
+#include "engine/graphic/device/SRawVertexStream.h"
 #include "engine/graphic/ui/SUiVertex.h"
 
 /// The vertex stream the UI pass draws from: position, colour and texture

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/facade/SGraphic.h"
-#include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/world/SLogicAngles.h"
 #include "engine/graphic/world/SWorldRecord.h"
 #include "engine/sceneapi/ICamera.h"

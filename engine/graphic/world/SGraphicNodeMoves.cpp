@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/facade/SGraphic.h"
-#include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/world/SAutoMoveBlend.h"
 #include "engine/graphic/world/SLogicAngles.h"
 #include "engine/graphic/world/SWorldRecord.h"

@@ -4,8 +4,8 @@
 
 #include "engine/audio/SAudioSystem.h"
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/facade/SGraphic.h"
-#include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/graphic/world/SWorldRecord.h"
 #include "engine/sceneapi/ICamera.h"

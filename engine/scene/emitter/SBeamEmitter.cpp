@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/base/math/SMath.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/emitter/SRibbonStrip.h"

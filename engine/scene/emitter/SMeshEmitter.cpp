@@ -10,7 +10,7 @@
 #include "engine/base/resource/SReleaseRef.h"
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/IRenderInterface.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/emitter/SEffectEmitter.h"

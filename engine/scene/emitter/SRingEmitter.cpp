@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/base/math/SMath.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"

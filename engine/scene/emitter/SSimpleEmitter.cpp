@@ -4,7 +4,7 @@
 
 #include "engine/base/math/SMatrix4.h"
 #include "engine/graphic/device/IRenderInterface.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/material/SParticleMaterial.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"

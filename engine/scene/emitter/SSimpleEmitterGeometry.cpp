@@ -5,7 +5,7 @@
 
 #include "engine/base/math/SMath.h"
 #include "engine/base/math/SMatrix4.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/emitter/SSimpleEmitter.h"
 #include "engine/scene/particle/SParticleDraw.h"

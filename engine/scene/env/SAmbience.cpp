@@ -5,7 +5,7 @@
 #include "engine/base/io/SArchive.h"
 #include "engine/base/math/SMatrix4.h"
 #include "engine/graphic/device/IRenderInterface.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/env/SSkyMaterials.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/material/SMaterialServices.h"

@@ -6,7 +6,7 @@
 #include "engine/base/math/SMath.h"
 #include "engine/base/system/SRandom.h"
 #include "engine/graphic/device/IRenderInterface.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/env/SSkyStreams.h"
 #include "engine/scene/material/SMaterialServices.h"
 #include "engine/scene/material/SParticleMaterial.h"

@@ -1,7 +1,7 @@
 #include "engine/scene/env/SFluidEnvironmentMaterial.h"
 
 #include "engine/graphic/device/IRenderInterface.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/env/SFluid.h"
 #include "engine/scene/material/SFluidMaterial.h"
 #include "engine/scene/material/SMaterialServices.h"

@@ -3,7 +3,7 @@
 #include "engine/base/math/SMath.h"
 #include "engine/base/math/SMatrix4.h"
 #include "engine/graphic/device/IRenderInterface.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/env/SAmbience.h"
 #include "engine/scene/env/SCorona.h"
 #include "engine/scene/env/SSky.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/base/resource/SGraphicObject.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/sceneapi/ICamera.h"
 

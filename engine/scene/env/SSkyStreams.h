@@ -4,8 +4,8 @@
 
 #include "engine/base/math/SVector3.h"
 #include "engine/graphic/device/SIndexStream.h"
+#include "engine/graphic/device/SRawVertexStream.h"
 #include "engine/graphic/device/SVertexStream.h"
-#include "engine/graphic/ui/SRawVertexStream.h"
 
 class SSceneNode;
 class SViewport;

@@ -5,7 +5,7 @@
 
 #include "engine/base/math/SBox.h"
 #include "engine/base/math/SMatrix4.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/light/SProject.h"
 #include "engine/sceneapi/IShadowProject.h"
 

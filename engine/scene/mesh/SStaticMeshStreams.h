@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/graphic/ui/SRawVertexStream.h"
+#include "engine/graphic/device/SRawVertexStream.h"
 #include "engine/scene/mesh/SStaticMeshRecords.h"
 #include "engine/sceneapi/IStaticMeshInstance.h"
 

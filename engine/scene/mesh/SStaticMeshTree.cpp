@@ -8,7 +8,7 @@
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/base/system/SRandom.h"
 #include "engine/graphic/device/IRenderInterface.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/material/SColorFilter.h"
 #include "engine/scene/material/SFinalMaterial.h"
 #include "engine/scene/material/SMaterial.h"

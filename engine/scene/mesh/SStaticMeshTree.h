@@ -6,8 +6,8 @@
 
 #include "engine/base/core/ITolvek.h"
 #include "engine/base/math/SVector3.h"
+#include "engine/graphic/device/SRawVertexStream.h"
 #include "engine/graphic/device/SVertexStream.h"
-#include "engine/graphic/ui/SRawVertexStream.h"
 
 class IRenderInterface;
 class SMaterial;

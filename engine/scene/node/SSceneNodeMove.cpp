@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/world/SMotionCurve.h"
 #include "engine/scene/node/ISceneQueries.h"
 #include "engine/scene/node/SSceneNode.h"

@@ -4,7 +4,7 @@
 
 #include "engine/base/math/SMatrix4.h"
 #include "engine/graphic/device/IRenderInterface.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/material/SMaterialServices.h"
 #include "engine/scene/node/SSceneNode.h"

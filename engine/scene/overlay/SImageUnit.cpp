@@ -11,7 +11,7 @@
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/graphic/device/IRenderInterface.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/texture/STexture.h"
 #include "engine/sceneapi/ICamera.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/graphic/ui/SRawVertexStream.h"
+#include "engine/graphic/device/SRawVertexStream.h"
 #include "engine/scene/particle/SParticleVertex.h"
 
 /// A vertex stream of particle vertices its owner fills itself (the scene's coronas draw through

@@ -1,6 +1,6 @@
 #include "engine/scene/particle/SParticleDraw.h"
 
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleVertex.h"

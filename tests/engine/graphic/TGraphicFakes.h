@@ -18,7 +18,7 @@
 #include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SAdapterDisplayMode.h"
-#include "engine/graphic/facade/SSceneCreators.h"
+#include "engine/graphic/device/SSceneCreators.h"
 #include "engine/sceneapi/ICamera.h"
 #include "engine/sceneapi/ICameraAction.h"
 #include "engine/sceneapi/IImageUnit.h"

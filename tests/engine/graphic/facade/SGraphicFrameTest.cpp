@@ -10,7 +10,7 @@
 
 #include "engine/audio/SAudioSystem.h"
 #include "engine/base/system/STime.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
 #include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"

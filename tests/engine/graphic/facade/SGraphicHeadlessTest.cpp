@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "platform/SPlatformFaults.h"
 #include "platform/SPlatformLayer.h"
 #include "platform/SPlatformScreen.h"

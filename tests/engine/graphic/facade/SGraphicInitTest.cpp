@@ -9,7 +9,7 @@
 
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/base/resource/SResourceRegistry.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/sceneapi/IOctreeSceneManager.h"
 #include "tests/engine/graphic/facade/TGraphicFixture.h"
 

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "engine/base/core/SCRuntime.h"
+#include "engine/graphic/device/SSceneCreators.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/facade/SGraphicRecord.h"
-#include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/graphic/facade/SViewport.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/map/SNavigation.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"

@@ -1,10 +1,10 @@
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/graphic/facade/SSceneCreators.h"
+#include "engine/graphic/device/SSceneCreators.h"
 #include "engine/sceneapi/ICamera.h"
 #include "tests/engine/graphic/TGraphicFakes.h"
 

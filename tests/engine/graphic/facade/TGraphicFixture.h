@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/base/resource/IResourceHost.h"
+#include "engine/graphic/device/SSceneCreators.h"
 #include "engine/graphic/facade/SGraphic.h"
-#include "engine/graphic/facade/SSceneCreators.h"
 #include "tests/engine/graphic/TGraphicFakes.h"
 
 class TGraphicTest : public ::testing::Test

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SSceneCreators.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/material/SMeshEdgeMateiral.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "tests/engine/graphic/pipeline/TPostFixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/pipeline/SStaticMeshBatchList.h"
 #include "engine/graphic/pipeline/SStaticMeshBatchRender.h"
 #include "tests/engine/base/resource/TResourceFakes.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/ui/SUiEffectManager.h"
 #include "engine/graphic/world/SLogicAngles.h"
 #include "tests/engine/graphic/facade/TGraphicFixture.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/base/resource/SResourceRegistry.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/facade/SScreenShot.h"
-#include "engine/graphic/facade/SViewport.h"
 #include "platform/SPlatformLayer.h"
 #include "platform/SPlatformScreen.h"
 #include "platform/SPlatformView.h"

@@ -11,7 +11,7 @@
 #include "engine/graphic/device/IFinalMaterialSource.h"
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/ITextureSource.h"
-#include "engine/graphic/facade/SSceneCreators.h"
+#include "engine/graphic/device/SSceneCreators.h"
 #include "engine/graphic/ui/SUiVertexStream.h"
 #include "tests/engine/graphic/pipeline/TPostFixture.h"
 #include "tests/engine/graphic/ui/TWhiteModelQuad.h"

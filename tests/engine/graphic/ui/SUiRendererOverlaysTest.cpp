@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/ui/SAttackInfoState.h"
 #include "engine/graphic/ui/SHeadInfoTextureState.h"
 #include "tests/engine/graphic/ui/TUiOverlayStandIns.h"

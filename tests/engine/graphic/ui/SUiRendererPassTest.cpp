@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "tests/engine/graphic/device/TMaterialStandIns.h"
 #include "tests/engine/graphic/facade/TGraphicFixture.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/base/resource/SMapTrackStore.h"
 #include "engine/base/system/STime.h"
-#include "engine/graphic/facade/SSceneCreators.h"
+#include "engine/graphic/device/SSceneCreators.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/camera/SCameraAction.h"
 #include "engine/scene/camera/SCameraKeyPoint.h"

@@ -14,10 +14,10 @@
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/resource/SResourceRegistry.h"
+#include "engine/graphic/device/SSceneCreators.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/facade/SGraphicRecord.h"
-#include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/graphic/facade/SViewport.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/env/SFluid.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "tests/engine/graphic/world/TWorldFixture.h"
 
 namespace

@@ -11,9 +11,9 @@
 
 #include "engine/base/pak/SGMemArchive.h"
 #include "engine/graphic/device/IRenderInterface.h"
+#include "engine/graphic/device/SSceneCreators.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/facade/SGraphicRecord.h"
-#include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SSkeletalMeshLODModel.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"

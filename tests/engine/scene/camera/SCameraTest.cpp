@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/base/math/SMath.h"
-#include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SSceneCreators.h"
+#include "engine/graphic/device/SViewport.h"
 #include "tests/engine/scene/TSceneEffect.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/particle/SParticleEmitter.h"

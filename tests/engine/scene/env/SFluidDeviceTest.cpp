@@ -7,7 +7,7 @@
 
 #include "engine/graphic/device/SGraphicViewport.h"
 #include "engine/graphic/device/SOpenGLES2RenderInterface.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/env/SFluid.h"
 #include "engine/scene/env/SFluidEnvironmentMaterial.h"
 #include "engine/scene/material/SFluidMaterial.h"

@@ -5,8 +5,8 @@
 // scene nodes that can be scaled per axis.
 #include <memory>
 
-#include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SSceneCreators.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "tests/engine/scene/TSceneHost.h"

@@ -9,7 +9,7 @@
 #include "engine/graphic/device/SGraphicViewport.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/device/SOpenGLES2RenderInterface.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/light/SShadowProject.h"
 #include "engine/scene/light/SShadowProjectorMaterial.h"
 #include "engine/scene/texture/STexture.h"

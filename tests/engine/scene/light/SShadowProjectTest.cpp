@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/base/math/SMath.h"
-#include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SSceneCreators.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/light/SLight.h"
 #include "engine/scene/light/SShadowProject.h"

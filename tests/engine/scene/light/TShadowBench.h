@@ -9,7 +9,7 @@
 
 #include "engine/base/math/SMath.h"
 #include "engine/base/resource/SGraphicObject.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/light/SShadowProject.h"
 #include "engine/scene/light/SShadowProjectorMaterial.h"
 #include "engine/sceneapi/IMap.h"

@@ -6,7 +6,7 @@
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/resource/SResourceRegistry.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/material/SEdgeScreenVertexStream.h"
 #include "engine/scene/material/SExchangeFilter.h"
 #include "engine/scene/material/SGaussBlurMaterial.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/pipeline/SStaticMeshBatchRender.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/material/SProjectMaterial.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SSceneCreators.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
 #include "engine/graphic/pipeline/SHWStaticMeshRoseVertexStreamBatch.h"
 #include "engine/graphic/pipeline/SHWTerrainRoseBatch.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/env/SFluid.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/overlay/SCasualDrawList.h"

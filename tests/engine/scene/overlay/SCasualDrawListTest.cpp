@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SSceneCreators.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/sceneapi/ICamera.h"

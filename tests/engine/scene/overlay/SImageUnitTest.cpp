@@ -9,7 +9,7 @@
 
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/resource/SResourceRegistry.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/texture/STexture.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"

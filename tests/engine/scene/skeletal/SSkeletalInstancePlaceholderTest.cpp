@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SSceneCreators.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/overlay/SCasualDrawList.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"

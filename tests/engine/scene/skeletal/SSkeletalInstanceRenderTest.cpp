@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SSceneCreators.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/pipeline/SSkeletalMeshLODModel.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/effect/SEffect.h"

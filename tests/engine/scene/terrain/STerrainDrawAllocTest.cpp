@@ -10,8 +10,8 @@
 
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SIndexStream.h"
-#include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SSceneCreators.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/terrain/STerrain.h"
 #include "engine/scene/terrain/STerrainTile.h"
 #include "tests/engine/scene/TSceneHost.h"

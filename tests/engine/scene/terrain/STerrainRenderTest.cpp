@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SSceneCreators.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/pipeline/SHWTerrainRoseBatch.h"
 #include "engine/scene/material/SConstColor.h"
 #include "engine/scene/material/SFinalMaterial.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/base/io/SArchive.h"
-#include "engine/graphic/facade/SSceneCreators.h"
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SSceneCreators.h"
+#include "engine/graphic/device/SViewport.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/terrain/STerrain.h"
 #include "engine/sceneapi/ICamera.h"

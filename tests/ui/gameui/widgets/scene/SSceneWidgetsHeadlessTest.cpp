@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/graphic/device/SSceneCreators.h"
 #include "engine/graphic/facade/SGraphic.h"
-#include "engine/graphic/facade/SSceneCreators.h"
 #include "engine/graphic/ui/SUiRenderer.h"
 #include "platform/SPlatformLayer.h"
 #include "platform/SPlatformScreen.h"

@@ -1,10 +1,10 @@
-#include "engine/graphic/facade/SViewport.h"
+#include "engine/graphic/device/SViewport.h"
 
 #include <cmath>
 
 #include "engine/base/math/SMath.h"
 #include "engine/base/resource/SGraphicObject.h"
-#include "engine/graphic/facade/SSceneCreators.h"
+#include "engine/graphic/device/SSceneCreators.h"
 #include "engine/sceneapi/ICamera.h"
 
 namespace SViewportMath

@@ -1,4 +1,4 @@
-#include "engine/graphic/facade/SSceneCreators.h"
+#include "engine/graphic/device/SSceneCreators.h"
 
 #include <mutex>
 
