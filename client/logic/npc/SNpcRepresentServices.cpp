@@ -205,6 +205,26 @@ int32_t SNpcRepresentServices::GetRotation(int32_t npcIndex, int32_t* yaw)
     return rp ? rp->GetRotation(yaw) : 0;
 }
 
+void SNpcRepresentServices::CameraFollowNpc(int32_t)
+{
+}
+
+void SNpcRepresentServices::ClearCameraFollow()
+{
+}
+
+void SNpcRepresentServices::SetCameraParam(int32_t)
+{
+}
+
+void SNpcRepresentServices::SetUnitLogicPos(int32_t, const SLogicVectorBase&)
+{
+}
+
+void SNpcRepresentServices::SetMotionValue(int32_t, int32_t)
+{
+}
+
 // The action component's animations, turns and model controls.
 
 void SNpcRepresentServices::ExportSetActionRate(int32_t npcIndex, int32_t actionId, int32_t a,
@@ -243,6 +263,14 @@ void SNpcRepresentServices::EnableMoveRPCtrl(int32_t npcIndex, int32_t on)
 {
     if (SNpcRepresent* rp = Represent(npcIndex))
         rp->EnableMoveRPCtrl(on);
+}
+
+void SNpcRepresentServices::SetStandMode(int32_t, int32_t)
+{
+}
+
+void SNpcRepresentServices::SetMotionParam(int32_t, int32_t)
+{
 }
 
 void SNpcRepresentServices::ResetDmgTriggerBase(int32_t npcIndex, int32_t action,
@@ -372,6 +400,10 @@ void SNpcRepresentServices::SetLogicCollision(int32_t npcIndex, int32_t a, int32
 {
     if (SNpcRepresent* rp = Represent(npcIndex))
         rp->SetLogicCollision(a, b);
+}
+
+void SNpcRepresentServices::SetExtraHeight(int32_t, int32_t)
+{
 }
 
 void SNpcRepresentServices::CastEFAt(int32_t npcIndex, const char* name,

@@ -4,11 +4,10 @@
 
 /// The NPCs' representation as the other modules reach it: every call goes
 /// to the representation (SNpcRepresent) of the NPC in the named pool slot, or
-/// to its bare scene-node operations. The camera and the second unit's logic
-/// position stay with the base class until their modules come, and so do the
-/// stand mode, the motion parameter and the rate without an animation, which
-/// the representation has no operation for. Installed while the NPC pool
-/// exists. Logic thread only.
+/// to its bare scene-node operations. The camera calls, the second unit's logic
+/// position, the motion value, the extra height, the stand mode and the motion
+/// parameter do nothing: the representation has no operation for them. Installed
+/// while the NPC pool exists. Logic thread only.
 class SNpcRepresentServices : public INpcRepresentServices
 {
 public:
@@ -50,6 +49,18 @@ public:
     int32_t IsVisible(int32_t npcIndex) override;
     void CastImdEF(int32_t npcIndex, int32_t effectId, int32_t value, int32_t flag) override;
     int32_t GetRotation(int32_t npcIndex, int32_t* yaw) override;
+    /// Nothing: the scene camera is not reached from here.
+    void CameraFollowNpc(int32_t npcIndex) override;
+    /// Nothing: the scene camera is not reached from here.
+    void ClearCameraFollow() override;
+    /// Nothing: the scene camera is not reached from here.
+    void SetCameraParam(int32_t value) override;
+
+    // Placement and turning.
+    /// Nothing: the representation keeps no logic position of its second unit.
+    void SetUnitLogicPos(int32_t npcIndex, const SLogicVectorBase& pos) override;
+    /// Nothing: the representation keeps no motion value.
+    void SetMotionValue(int32_t npcIndex, int32_t value) override;
 
     // The action component's animations, turns and model controls.
     void ExportSetActionRate(int32_t npcIndex, int32_t actionId, int32_t a, int32_t b, int32_t c,
@@ -60,6 +71,10 @@ public:
     /// At once for 0 ms, else over `ms`.
     void TurnBodyPart(int32_t npcIndex, int32_t part, int32_t angle, int32_t ms) override;
     void EnableMoveRPCtrl(int32_t npcIndex, int32_t on) override;
+    /// Nothing: the representation has no stand mode.
+    void SetStandMode(int32_t npcIndex, int32_t mode) override;
+    /// Nothing: the representation has no motion parameter.
+    void SetMotionParam(int32_t npcIndex, int32_t value) override;
 
     // The combat display and the client-side commands.
     void ResetDmgTriggerBase(int32_t npcIndex, int32_t action, SNpcActionTriggerCallback callback,
@@ -90,6 +105,8 @@ public:
                  uint32_t flags) override;
     int32_t SetFigure(int32_t npcIndex, int32_t part, int32_t record) override;
     void SetLogicCollision(int32_t npcIndex, int32_t a, int32_t b) override;
+    /// Nothing: the representation keeps no extra height.
+    void SetExtraHeight(int32_t npcIndex, int32_t height) override;
     void CastEFAt(int32_t npcIndex, const char* name, const SLogicVectorBase& offset,
                   int32_t value) override;
 };

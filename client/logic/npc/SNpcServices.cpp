@@ -15,6 +15,16 @@ SNpc* Npc(int32_t npcIndex)
     return SNpcPool::Get().GetValidNpc(npcIndex);
 }
 
+// The position of no NPC.
+SLogicVectorBase NoPos()
+{
+    SLogicVectorBase none;
+    none.x = -1;
+    none.y = -1;
+    none.z = -1;
+    return none;
+}
+
 SNpcTemplateRow Row(int32_t templateId)
 {
     SNpcTemplateRow row;
@@ -225,13 +235,13 @@ int32_t SNpcServices::FindNpcByID(uint32_t serial)
 SLogicVectorBase SNpcServices::GetPos(int32_t npcIndex)
 {
     const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->GetPosition() : INpcServices::GetPos(npcIndex);
+    return npc ? npc->GetPosition() : NoPos();
 }
 
 int32_t SNpcServices::GetH(int32_t npcIndex)
 {
     const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->GetH() : INpcServices::GetH(npcIndex);
+    return npc ? npc->GetH() : 0;
 }
 
 int32_t SNpcServices::CheckPlacement(int32_t templateId, int32_t mapIndex,
@@ -399,4 +409,64 @@ void SNpcServices::ChgFigure(int32_t npcIndex, int32_t part, int32_t resourceId)
 {
     if (SNpc* npc = Npc(npcIndex))
         npc->ChgFigure(part, resourceId);
+}
+
+void SNpcServices::RefreshOnLeave(int32_t)
+{
+}
+
+void SNpcServices::SetVisible(int32_t, int32_t, int32_t)
+{
+}
+
+void SNpcServices::PlayDeathEF(int32_t)
+{
+}
+
+int32_t SNpcServices::GetLevel(int32_t)
+{
+    return 0;
+}
+
+int32_t SNpcServices::GetLifePercent(int32_t)
+{
+    return 0;
+}
+
+int32_t SNpcServices::GetManaPercent(int32_t)
+{
+    return 0;
+}
+
+const char* SNpcServices::GetName(int32_t)
+{
+    return "";
+}
+
+int32_t SNpcServices::GetProf(int32_t)
+{
+    return 0;
+}
+
+int32_t SNpcServices::GetSex(int32_t)
+{
+    return 0;
+}
+
+int32_t SNpcServices::FindPlayerNpc(uint32_t)
+{
+    return -1;
+}
+
+void SNpcServices::TurnTo(int32_t, const SLogicVectorBase&, int32_t, int32_t)
+{
+}
+
+void SNpcServices::PlaySpecial(int32_t, int32_t, int32_t)
+{
+}
+
+int32_t SNpcServices::GetRunDist(int32_t, int32_t, int32_t)
+{
+    return 0;
 }

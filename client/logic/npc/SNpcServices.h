@@ -4,8 +4,8 @@
 
 /// The NPC module's answers to what the maps ask of it (INpcServices), over
 /// the NPC pool and the NPC set of the core's container. Installed while the
-/// NPC pool exists. Operations of NPC parts that are not built yet keep the
-/// base class's answer. Logic thread only.
+/// NPC pool exists. The operations whose NPC parts are not wired here yet
+/// answer as for no NPC (see the last group). Logic thread only.
 class SNpcServices : public INpcServices
 {
 public:
@@ -106,4 +106,20 @@ public:
     int32_t GetFigure(int32_t npcIndex, int32_t part) override;
     /// SNpc::ChgFigure.
     void ChgFigure(int32_t npcIndex, int32_t part, int32_t resourceId) override;
+
+    // Not wired to the NPC records yet: every NPC answers as none (0, "", -1 for the player's
+    // NPC) and the calls do nothing.
+    void RefreshOnLeave(int32_t npcIndex) override;
+    void SetVisible(int32_t npcIndex, int32_t a, int32_t b) override;
+    void PlayDeathEF(int32_t npcIndex) override;
+    int32_t GetLevel(int32_t npcIndex) override;
+    int32_t GetLifePercent(int32_t npcIndex) override;
+    int32_t GetManaPercent(int32_t npcIndex) override;
+    const char* GetName(int32_t npcIndex) override;
+    int32_t GetProf(int32_t npcIndex) override;
+    int32_t GetSex(int32_t npcIndex) override;
+    int32_t FindPlayerNpc(uint32_t playerId) override;
+    void TurnTo(int32_t npcIndex, const SLogicVectorBase& pos, int32_t mode, int32_t c) override;
+    void PlaySpecial(int32_t npcIndex, int32_t specialId, int32_t actionId) override;
+    int32_t GetRunDist(int32_t npcIndex, int32_t a, int32_t b) override;
 };

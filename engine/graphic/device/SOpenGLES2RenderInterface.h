@@ -269,6 +269,13 @@ private:
     // coordinate matrix is free.
     static int32_t SetProjectedCoords(SPreShaderConfig& key, SPixelStageProperty& stage,
                                       const SOpenGLES2Sampler& sampler);
+    // The pass's next stage, its sampler holding the texture of `material` (its render source
+    // first when `resolve` is 1) sampled at the projected position `coordMatrix` gives, marked
+    // as having a texture when there is one; null when the pass has no texture unit or
+    // coordinate matrix left.
+    SPixelStageProperty* OpenProjectedStage(SOpenGLES2MaterialState& state,
+                                            IMaterialSource* material, int32_t resolve,
+                                            const SMatrix4& coordMatrix);
     // The vertex colour modulates the pass when the snapshot asks for it, doubled with double
     // intensity.
     void ApplyVertexColor(SOpenGLES2MaterialState& state) const;

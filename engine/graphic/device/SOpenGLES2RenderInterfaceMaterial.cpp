@@ -406,6 +406,26 @@ int32_t SOpenGLES2RenderInterface::SetProjectedCoords(SPreShaderConfig& key,
     return 1;
 }
 
+SPixelStageProperty* SOpenGLES2RenderInterface::OpenProjectedStage(SOpenGLES2MaterialState& state,
+                                                                   IMaterialSource* material,
+                                                                   int32_t resolve,
+                                                                   const SMatrix4& coordMatrix)
+{
+    SOpenGLES2Sampler* sampler = NextSampler(state);
+    SPixelStageProperty* stage = NextStage(state);
+    if (sampler == nullptr || stage == nullptr)
+        return nullptr;
+    // A texture that cannot be had now leaves its unit disabled; the pass still draws.
+    sampler->Texture = GetMaterialTexture(resolve != 0 ? ResolveRenderSource(material) : material);
+    state.AutoCoordMatrix = coordMatrix;
+    if (SetProjectedCoords(state.ShaderConfig, *stage, *sampler) == 0)
+        return nullptr;
+    // The draw binds a stage's texture to the program's sampler only when the stage says it
+    // has one; without this the program samples an empty unit (opaque black).
+    stage->HasTexture = sampler->Texture != nullptr ? 1 : 0;
+    return stage;
+}
+
 void SOpenGLES2RenderInterface::ApplyVertexColor(SOpenGLES2MaterialState& state) const
 {
     const SOpenGLES2SavedState& top = *m_currentSnapshot;

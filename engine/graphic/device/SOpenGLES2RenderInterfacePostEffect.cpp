@@ -117,18 +117,11 @@ int32_t SOpenGLES2RenderInterface::CompileProjectedTexture(IMaterialSource* mate
         return 0;
     SOpenGLES2MaterialState& state = CurrentPass();
     SPreShaderConfig& key = state.ShaderConfig;
-    SOpenGLES2Sampler* sampler = NextSampler(state);
-    SPixelStageProperty* stage = NextStage(state);
-    if (sampler == nullptr || stage == nullptr)
+    SPixelStageProperty* stage =
+        OpenProjectedStage(state, projector.Material, 1,
+                           SMatrixMultiply(m_currentSnapshot->World, projector.ProjMatrix));
+    if (stage == nullptr)
         return 0;
-    // A texture that cannot be had now leaves its unit disabled; the pass still draws.
-    sampler->Texture = GetMaterialTexture(ResolveRenderSource(projector.Material));
-    state.AutoCoordMatrix = SMatrixMultiply(m_currentSnapshot->World, projector.ProjMatrix);
-    if (SetProjectedCoords(key, *stage, *sampler) == 0)
-        return 0;
-    // The draw binds a stage's texture to the program's sampler only when the stage says it
-    // has one; without this the program samples an empty unit (opaque black).
-    stage->HasTexture = sampler->Texture != nullptr ? 1 : 0;
     stage->IsCubeMap = key.AutoCoordDivideW;
     stage->AlphaOp = OP_MODULATE;
     ++state.TextureUnitsUsed;
@@ -419,13 +412,9 @@ int32_t SOpenGLES2RenderInterface::CompileDistortMaterial(IMaterialSource* mater
     screen.m[13] = p[13];
     screen.m[14] = 0.0f;
     screen.m[15] = 0.0f;
-    SOpenGLES2Sampler* sampler = NextSampler(state);
-    SPixelStageProperty* stage = NextStage(state);
-    if (sampler == nullptr || stage == nullptr)
-        return 0;
-    state.AutoCoordMatrix = SMatrixMultiply(SMatrixMultiply(top.World, top.View), screen);
-    sampler->Texture = GetMaterialTexture(distort.Scene);
-    if (SetProjectedCoords(key, *stage, *sampler) == 0)
+    SPixelStageProperty* stage = OpenProjectedStage(
+        state, distort.Scene, 0, SMatrixMultiply(SMatrixMultiply(top.World, top.View), screen));
+    if (stage == nullptr)
         return 0;
     WriteStage(*stage, OP_SELECT_ARG1, ARG_TEXTURE, KEEP, OP_SELECT_ARG1, ARG_TEXTURE, KEEP);
     stage->HasTexture = 1;

@@ -341,23 +341,19 @@ int32_t SOpenGLES2RenderInterface::AddFluidReflection(IMaterialSource* material)
     SFluidMaterialFields fluid;
     material->AsFluidMaterial()->GetFields(&fluid);
     SOpenGLES2MaterialState& state = CurrentPass();
-    SPreShaderConfig& key = state.ShaderConfig;
-    SOpenGLES2Sampler* sampler = NextSampler(state);
-    SPixelStageProperty* stage = NextStage(state);
-    if (sampler == nullptr || stage == nullptr)
-        return 0;
     // The reflection is sampled at the projected position, not bound as a material texture.
-    sampler->Texture = GetMaterialTexture(ResolveRenderSource(fluid.Reflection));
-    if (SetProjectedCoords(key, *stage, *sampler) == 0)
+    SPixelStageProperty* stage =
+        OpenProjectedStage(state, fluid.Reflection, 1,
+                           SMatrixMultiply(m_currentSnapshot->World, fluid.ReflectionMatrix));
+    if (stage == nullptr)
         return 0;
-    state.AutoCoordMatrix = SMatrixMultiply(m_currentSnapshot->World, fluid.ReflectionMatrix);
     WriteStage(*stage, OP_SELECT_ARG1, ARG_TEXTURE, KEEP, OP_SELECT_ARG1, ARG_TEXTURE, KEEP);
     stage->HasTexture = 1;
     ++state.TextureUnitsUsed;
     if (fluid.UseTFactor != 0)
     {
         stage->ColorArg2 = ARG_TFACTOR;
-        key.PixelFlags |= SPF_TFACTOR_IN_STAGES;
+        state.ShaderConfig.PixelFlags |= SPF_TFACTOR_IN_STAGES;
         state.TFactor = fluid.TFactorColor;
         stage->ColorOp = WaterOp(fluid.TFactorOp);
     }

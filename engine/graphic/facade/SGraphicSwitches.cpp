@@ -1,4 +1,5 @@
 #include "engine/graphic/facade/SGraphic.h"
+#include "engine/graphic/facade/SReadRecordArgs.h"
 #include "engine/graphic/ui/SUiEffectManager.h"
 
 #include <algorithm>
@@ -54,15 +55,6 @@ constexpr int32_t DIRECT_PENDING = 1;
 constexpr int32_t DIRECT_ENABLE = 2;
 constexpr int32_t DIRECT_WAS_SUSPENDED = 4;
 
-template <class Args> int32_t ReadSwitchArgs(const uint8_t* record, uint32_t size, Args* args)
-{
-    SGraphicRecord<Args> r;
-    if (!SReadRecord(record, size, &r))
-        return 0;
-    *args = r.args;
-    return 1;
-}
-
 void SetViewSize(SViewport* view, uint32_t width, uint32_t height)
 {
     if (view == nullptr)
@@ -104,7 +96,7 @@ void SGraphic::EnableRender(int32_t enable)
 void SGraphic::ExecEnableRender(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SRenderSwitchArgs args;
-    if (!ReadSwitchArgs(record, size, &args))
+    if (!SReadRecordArgs(record, size, &args))
         return;
     graphic->ApplyRenderSwitch(args.enable, graphic->m_renderSuspended.load());
     // The records run in their sending order, so the numbers come in order too.
@@ -175,7 +167,7 @@ void SGraphic::EnableSavePowerRender(int32_t enable)
 void SGraphic::ExecEnableSavePowerRender(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SFlagArgs args;
-    if (!ReadSwitchArgs(record, size, &args))
+    if (!SReadRecordArgs(record, size, &args))
         return;
     graphic->m_applicationState.store(args.value != 0 ? 1 : 0);
     graphic->SetDownSample(static_cast<uint32_t>(args.value));
@@ -190,7 +182,7 @@ void SGraphic::SetOnlyDynamicObjRender(int32_t enable, uint32_t color)
 void SGraphic::ExecSetOnlyDynamicObjRender(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SOnlyDynamicArgs args;
-    if (!ReadSwitchArgs(record, size, &args))
+    if (!SReadRecordArgs(record, size, &args))
         return;
     graphic->m_onlyDynamicRender = args.enable;
     graphic->m_onlyDynamicColor = args.color;
@@ -204,7 +196,7 @@ void SGraphic::SetSceneRenderEnable(int32_t enable)
 void SGraphic::ExecSetSceneRenderEnable(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SFlagArgs args;
-    if (ReadSwitchArgs(record, size, &args))
+    if (SReadRecordArgs(record, size, &args))
         graphic->m_sceneRenderEnabled = args.value;
 }
 
@@ -216,7 +208,7 @@ void SGraphic::EnableLowMemState(int32_t level)
 void SGraphic::ExecEnableLowMemState(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SFlagArgs args;
-    if (!ReadSwitchArgs(record, size, &args))
+    if (!SReadRecordArgs(record, size, &args))
         return;
     graphic->m_textureQuality.store(static_cast<uint32_t>(args.value));
     if (graphic->m_device != nullptr)
@@ -264,7 +256,7 @@ void SGraphic::SetGraphicCallBackFun(SGraphicCallBack callback)
 void SGraphic::ExecSetGraphicCallBackFun(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SCallbackArgs args;
-    if (ReadSwitchArgs(record, size, &args))
+    if (SReadRecordArgs(record, size, &args))
         graphic->m_graphicCallback.store(args.callback);
 }
 
@@ -280,7 +272,7 @@ int32_t SGraphic::ResetDisplaySetting(const SGraphicDisplaySetting* setting)
 void SGraphic::ExecResetDisplaySetting(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SGraphicDisplaySetting setting;
-    if (ReadSwitchArgs(record, size, &setting))
+    if (SReadRecordArgs(record, size, &setting))
         graphic->_ResetDisplaySetting(setting);
 }
 
@@ -334,7 +326,7 @@ void SGraphic::UpdateClientViewport(uint32_t width, uint32_t height)
 void SGraphic::ExecUpdateClientViewport(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
     SSizeArgs args;
-    if (ReadSwitchArgs(record, size, &args))
+    if (SReadRecordArgs(record, size, &args))
         graphic->_UpdateClientViewport(args.width, args.height);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/graphic/facade/SGraphic.h"
+#include "engine/graphic/facade/SReadRecordArgs.h"
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/sceneapi/ITexture.h"
 
@@ -60,16 +61,6 @@ struct SEffectArgs
     int32_t effectId;
     uint32_t key;
 };
-
-// The arguments of a record after its header; 0 when the record is too short.
-template <class Args> int32_t ReadUiArgs(const uint8_t* record, uint32_t size, Args* args)
-{
-    SGraphicRecord<Args> whole;
-    if (SReadRecord(record, size, &whole) == 0)
-        return 0;
-    *args = whole.args;
-    return 1;
-}
 
 // Whether the URL names an http or https address: nothing else is fetched.
 int32_t IsWebAddress(const char* url)
@@ -204,7 +195,7 @@ void SUiRenderer::ExecCreateTexture(SGraphic*, const uint8_t* record, uint32_t s
 {
     SCreateTextureArgs args;
     SUiRenderer* renderer = g_UiRenderer.load();
-    if (renderer == nullptr || ReadUiArgs(record, size, &args) == 0)
+    if (renderer == nullptr || SReadRecordArgs(record, size, &args) == 0)
         return;
     args.name[sizeof(args.name) - 1] = '\0';
     renderer->_CreateTexture(args.id, args.name);
@@ -254,7 +245,7 @@ void SUiRenderer::ExecCreateTextureFromURL(SGraphic*, const uint8_t* record, uin
 {
     SCreateTextureFromURLArgs args;
     SUiRenderer* renderer = g_UiRenderer.load();
-    if (renderer == nullptr || ReadUiArgs(record, size, &args) == 0)
+    if (renderer == nullptr || SReadRecordArgs(record, size, &args) == 0)
         return;
     args.url[sizeof(args.url) - 1] = '\0';
     renderer->_CreateTextureFromURL(args.id, args.url);
@@ -283,7 +274,7 @@ void SUiRenderer::ExecDestroyTexture(SGraphic*, const uint8_t* record, uint32_t 
 {
     STextureIdArgs args;
     SUiRenderer* renderer = g_UiRenderer.load();
-    if (renderer != nullptr && ReadUiArgs(record, size, &args) != 0)
+    if (renderer != nullptr && SReadRecordArgs(record, size, &args) != 0)
         renderer->_DestroyTexture(args.id);
 }
 
@@ -298,7 +289,7 @@ void SUiRenderer::ExecAddRenderQueue(SGraphic*, const uint8_t* record, uint32_t 
 {
     SKeyArgs args;
     SUiRenderer* renderer = g_UiRenderer.load();
-    if (renderer != nullptr && ReadUiArgs(record, size, &args) != 0)
+    if (renderer != nullptr && SReadRecordArgs(record, size, &args) != 0)
         renderer->m_geometry.AddRenderQueue(args.key);
 }
 
@@ -312,7 +303,7 @@ void SUiRenderer::ExecStartClip(SGraphic* graphic, const uint8_t* record, uint32
 {
     SClipArgs args;
     SUiRenderer* renderer = g_UiRenderer.load();
-    if (renderer == nullptr || ReadUiArgs(record, size, &args) == 0)
+    if (renderer == nullptr || SReadRecordArgs(record, size, &args) == 0)
         return;
     const SViewport* view = graphic != nullptr ? graphic->GetMainView() : nullptr;
     const int32_t width = view != nullptr ? static_cast<int32_t>(view->Width) : 0;
@@ -343,7 +334,7 @@ void SUiRenderer::ExecAddRenderEffect(SGraphic*, const uint8_t* record, uint32_t
 {
     SEffectArgs args;
     SUiRenderer* renderer = g_UiRenderer.load();
-    if (renderer != nullptr && ReadUiArgs(record, size, &args) != 0)
+    if (renderer != nullptr && SReadRecordArgs(record, size, &args) != 0)
         renderer->m_geometry.AddRenderEffect(args.key, args.effectId, args.x, args.y);
 }
 
@@ -357,7 +348,7 @@ void SUiRenderer::ExecRemoveRenderEffect(SGraphic*, const uint8_t* record, uint3
 {
     SKeyArgs args;
     SUiRenderer* renderer = g_UiRenderer.load();
-    if (renderer != nullptr && ReadUiArgs(record, size, &args) != 0)
+    if (renderer != nullptr && SReadRecordArgs(record, size, &args) != 0)
         renderer->m_geometry.RemoveRenderEffect(args.key);
 }
 
@@ -382,7 +373,7 @@ void SUiRenderer::ExecDestoryGeomeBuffer(SGraphic*, const uint8_t* record, uint3
 {
     SKeyArgs args;
     SUiRenderer* renderer = g_UiRenderer.load();
-    if (renderer != nullptr && ReadUiArgs(record, size, &args) != 0)
+    if (renderer != nullptr && SReadRecordArgs(record, size, &args) != 0)
         renderer->m_geometry.DestoryGeomeBuffer(args.key);
 }
 

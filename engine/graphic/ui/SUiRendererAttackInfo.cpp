@@ -8,6 +8,7 @@
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/graphic/ui/SAttackInfoState.h"
+#include "engine/graphic/ui/SReadUiRecord.h"
 #include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/sceneapi/ICamera.h"
 #include "engine/sceneapi/ISceneNode.h"
@@ -30,20 +31,10 @@ struct SAttackCreateArgs
     int32_t kind;
 };
 
-template <class Args> SUiRenderer* AttackRecord(const uint8_t* record, uint32_t size, Args* args)
-{
-    SUiRenderer* renderer = g_UiRenderer.load();
-    SGraphicRecord<Args> whole;
-    if (renderer == nullptr || SReadRecord(record, size, &whole) == 0)
-        return nullptr;
-    *args = whole.args;
-    return renderer;
-}
-
 void ExecCreateScenNodeInteractiveTexture(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SAttackCreateArgs a{};
-    if (SUiRenderer* renderer = AttackRecord(record, size, &a))
+    if (SUiRenderer* renderer = SReadUiRecord(record, size, &a))
         renderer->_CreateScenNodeInteractiveTexture(a.id, a.width, a.height, a.nodeId, a.kind);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/ui/SAttackInfoState.h"
 #include "engine/graphic/ui/SHeadInfoTextureState.h"
+#include "engine/graphic/ui/SReadUiRecord.h"
 #include "engine/graphic/ui/SUiEffectManager.h"
 #include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/sceneapi/ICamera.h"
@@ -88,20 +89,10 @@ float HeadEaseInOut(float p)
     return p < 0.5f ? 2.0f * p * p : 1.0f - 2.0f * (1.0f - p) * (1.0f - p);
 }
 
-template <class Args> SUiRenderer* HeadRecord(const uint8_t* record, uint32_t size, Args* args)
-{
-    SUiRenderer* renderer = g_UiRenderer.load();
-    SGraphicRecord<Args> whole;
-    if (renderer == nullptr || SReadRecord(record, size, &whole) == 0)
-        return nullptr;
-    *args = whole.args;
-    return renderer;
-}
-
 void ExecCreateSceneNodeHeadTexture(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SHeadCreateArgs a{};
-    if (SUiRenderer* renderer = HeadRecord(record, size, &a))
+    if (SUiRenderer* renderer = SReadUiRecord(record, size, &a))
         renderer->_CreateSceneNodeHeadTexture(a.id, a.width, a.height, a.nodeId, a.fade,
                                               a.anchorKind, a.distanceLimit, a.cameraOffset);
 }
@@ -109,56 +100,56 @@ void ExecCreateSceneNodeHeadTexture(SGraphic*, const uint8_t* record, uint32_t s
 void ExecDestorySceneNodeHeadTexture(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SHeadNodeArgs a{};
-    if (SUiRenderer* renderer = HeadRecord(record, size, &a))
+    if (SUiRenderer* renderer = SReadUiRecord(record, size, &a))
         renderer->_DestorySceneNodeHeadTexture(a.nodeId, a.id);
 }
 
 void ExecHideSceneNodeHeadTexture(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SHeadNodeArgs a{};
-    if (SUiRenderer* renderer = HeadRecord(record, size, &a))
+    if (SUiRenderer* renderer = SReadUiRecord(record, size, &a))
         renderer->_HideSceneNodeHeadTexture(a.id);
 }
 
 void ExecBeginAddRenderTargetQueue(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SHeadBeginArgs a{};
-    if (SUiRenderer* renderer = HeadRecord(record, size, &a))
+    if (SUiRenderer* renderer = SReadUiRecord(record, size, &a))
         renderer->_BeginAddRenderTargetQueue(a.id, a.x, a.y);
 }
 
 void ExecAddRenderTargetQueue(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SHeadAddArgs a{};
-    if (SUiRenderer* renderer = HeadRecord(record, size, &a))
+    if (SUiRenderer* renderer = SReadUiRecord(record, size, &a))
         renderer->_AddRenderTargetQueue(a.id, a.key);
 }
 
 void ExecEndAddRenderTargetQueue(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SHeadIdArgs a{};
-    if (SUiRenderer* renderer = HeadRecord(record, size, &a))
+    if (SUiRenderer* renderer = SReadUiRecord(record, size, &a))
         renderer->_EndAddRenderTargetQueue(a.id);
 }
 
 void ExecAddEffectToHeadInfo(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SHeadEffectArgs a{};
-    if (SUiRenderer* renderer = HeadRecord(record, size, &a))
+    if (SUiRenderer* renderer = SReadUiRecord(record, size, &a))
         renderer->_AddEffectToHeadInfo(a.effectId, a.nodeId, a.x, a.y);
 }
 
 void ExecClearEffectFromHeadInfo(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SHeadNodeArgs a{};
-    if (SUiRenderer* renderer = HeadRecord(record, size, &a))
+    if (SUiRenderer* renderer = SReadUiRecord(record, size, &a))
         renderer->_ClearEffectFromHeadInfo(a.nodeId);
 }
 
 void ExecSetHeadInfoVisible(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SHeadIdArgs a{};
-    if (SUiRenderer* renderer = HeadRecord(record, size, &a))
+    if (SUiRenderer* renderer = SReadUiRecord(record, size, &a))
         renderer->_SetHeadInfoVisible(a.id);
 }
 

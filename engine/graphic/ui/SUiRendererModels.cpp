@@ -16,6 +16,7 @@
 #include "engine/graphic/facade/SViewport.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
+#include "engine/graphic/ui/SReadUiRecord.h"
 #include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/graphic/world/SAutoMoveBlend.h"
 #include "engine/sceneapi/ICamera.h"
@@ -100,22 +101,10 @@ struct SModelShadowArgs
     float power;
 };
 
-// The renderer and the arguments of a record after its header; null when there is no renderer
-// or the record is too short.
-template <class Args> SUiRenderer* ModelRecord(const uint8_t* record, uint32_t size, Args* args)
-{
-    SUiRenderer* renderer = g_UiRenderer.load();
-    SGraphicRecord<Args> whole;
-    if (renderer == nullptr || SReadRecord(record, size, &whole) == 0)
-        return nullptr;
-    *args = whole.args;
-    return renderer;
-}
-
 void ExecCreateAnimRenderTarget(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SModelTargetArgs args{};
-    if (SUiRenderer* renderer = ModelRecord(record, size, &args))
+    if (SUiRenderer* renderer = SReadUiRecord(record, size, &args))
     {
         args.data.actionName[sizeof(args.data.actionName) - 1] = '\0';
         renderer->_CreateAnimRenderTarget(args.id, args.nodeId, args.data);
@@ -125,7 +114,7 @@ void ExecCreateAnimRenderTarget(SGraphic*, const uint8_t* record, uint32_t size)
 void ExecSetAnimRenderData(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SModelDataArgs args{};
-    if (SUiRenderer* renderer = ModelRecord(record, size, &args))
+    if (SUiRenderer* renderer = SReadUiRecord(record, size, &args))
     {
         args.data.actionName[sizeof(args.data.actionName) - 1] = '\0';
         renderer->_SetAnimRenderData(args.id, args.data);
@@ -135,7 +124,7 @@ void ExecSetAnimRenderData(SGraphic*, const uint8_t* record, uint32_t size)
 void ExecSetAnimClipRect(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SModelClipArgs args{};
-    SUiRenderer* renderer = ModelRecord(record, size, &args);
+    SUiRenderer* renderer = SReadUiRecord(record, size, &args);
     SUiSceneNodeFields* model = renderer != nullptr ? renderer->FindModel(args.id) : nullptr;
     if (model == nullptr)
         return;
@@ -161,7 +150,7 @@ void ExecEnableAnimTextureAutoRotation(SGraphic* graphic, const uint8_t* record,
 {
     SModelRateArgs args{};
     SUiSceneNodeFields* model = nullptr;
-    SUiRenderer* renderer = ModelRecord(record, size, &args);
+    SUiRenderer* renderer = SReadUiRecord(record, size, &args);
     ISceneNode* node = ModelNode(renderer, graphic, args.id, &model);
     if (node != nullptr)
         node->SetAutoRotation(args.enable,
@@ -181,7 +170,7 @@ bool ApplyRotationRecord(SGraphic* graphic, const uint8_t* record, uint32_t size
                          SModelRotArgs* args, ISceneNode** node)
 {
     SUiSceneNodeFields* model = nullptr;
-    SUiRenderer* renderer = ModelRecord(record, size, args);
+    SUiRenderer* renderer = SReadUiRecord(record, size, args);
     *node = ModelNode(renderer, graphic, args->id, &model);
     if (model == nullptr)
         return false;
@@ -222,7 +211,7 @@ void ExecChangeAnimTextureSceneNodeRot(SGraphic* graphic, const uint8_t* record,
 void ExecEnableAnimTextureHorizontalFlip(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SModelFlipArgs args{};
-    SUiRenderer* renderer = ModelRecord(record, size, &args);
+    SUiRenderer* renderer = SReadUiRecord(record, size, &args);
     if (SUiSceneNodeFields* model = renderer != nullptr ? renderer->FindModel(args.id) : nullptr)
         model->HorizontalFlip = static_cast<uint32_t>(args.flag);
 }
@@ -230,7 +219,7 @@ void ExecEnableAnimTextureHorizontalFlip(SGraphic*, const uint8_t* record, uint3
 void ExecSetAnimTextureMask(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SModelMaskArgs args{};
-    SUiRenderer* renderer = ModelRecord(record, size, &args);
+    SUiRenderer* renderer = SReadUiRecord(record, size, &args);
     if (SUiSceneNodeFields* model = renderer != nullptr ? renderer->FindModel(args.id) : nullptr)
         model->MaskTextureId = static_cast<uint32_t>(args.maskId);
 }
@@ -238,7 +227,7 @@ void ExecSetAnimTextureMask(SGraphic*, const uint8_t* record, uint32_t size)
 void ExecSetAnimTextureShadowPower(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SModelShadowArgs args{};
-    SUiRenderer* renderer = ModelRecord(record, size, &args);
+    SUiRenderer* renderer = SReadUiRecord(record, size, &args);
     if (SUiSceneNodeFields* model = renderer != nullptr ? renderer->FindModel(args.id) : nullptr)
     {
         model->Shadow = static_cast<uint32_t>(args.enable);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/graphic/facade/SGraphic.h"
+#include "engine/graphic/facade/SReadRecordArgs.h"
 
 // The executors of the facade's world operations: each unpacks its record's arguments and hands
 // them to the render-side step `Run`; a record too short for its arguments runs nothing.
@@ -10,10 +11,10 @@
 template <class Args, void (*Run)(SGraphic*, const Args&)>
 void SWorldExec(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
-    SGraphicRecord<Args> r;
-    if (graphic == nullptr || SReadRecord(record, size, &r) == 0)
+    Args args;
+    if (graphic == nullptr || SReadRecordArgs(record, size, &args) == 0)
         return;
-    Run(graphic, r.args);
+    Run(graphic, args);
 }
 
 template <void (*Run)(SGraphic*)>

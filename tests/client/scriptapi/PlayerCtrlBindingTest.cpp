@@ -12,11 +12,11 @@
 #include "client/logic/control/SClientPlayerCtrMgr.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
-#include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "engine/base/system/STime.h"
+#include "tests/client/logic/support/TNoRepresentScenceServices.h"
 #include "tests/client/logic/support/TToluaTypes.h"
 #include "tests/client/scriptapi/TActorBindingTest.h"
 #include "tests/client/scriptapi/TPlayerBindingTest.h"
@@ -148,7 +148,7 @@ const std::vector<std::string>& CtrlNames()
 
 // The representation scene: music and scene switches journalled, picks answered from `pick`
 // and `owners`.
-class TCtrlScene : public IRepresentScenceServices
+class TCtrlScene : public TNoRepresentScenceServices
 {
 public:
     explicit TCtrlScene(TBenchJournal* journal) : m_journal(journal)
@@ -156,17 +156,6 @@ public:
         SLogicEnv::Get().representScenceServices = this;
     }
     ~TCtrlScene() override { SLogicEnv::Get().representScenceServices = nullptr; }
-    // The rest of the scene: nothing plays, loads or is held, a pick finds nothing.
-    void EnableMapMusic(int32_t) override {}
-    void EnableFog(int32_t) override {}
-    void EnableBlur(int32_t) override {}
-    void StopMusic(const char*) override {}
-    void Fade(int32_t, int32_t) override {}
-    int32_t HasScene(const char*) override { return 0; }
-    void OpenSceneOnce(const char*) override {}
-    void DropScene(const char*) override {}
-    void ActivateScene(const char*) override {}
-    void SetMapMusicName(const char*) override {}
     void PlayMusic(const char* name, int32_t a, int32_t c, int32_t unit, int32_t d) override
     {
         m_journal->Call("Scene.PlayMusic", std::string(name), a, c, unit, d);

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/core/SLogicEnv.h"
-#include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/npc/SNpcServices.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 #include "tests/client/logic/combat/TStatusBench.h"
+#include "tests/client/logic/support/TNoRepresentCameraServices.h"
 
 namespace
 {
@@ -89,7 +89,7 @@ private:
 };
 
 // The scene camera's aim journalled ("Camera.Target(103, 0)").
-class TResCamera : public IRepresentCameraServices
+class TResCamera : public TNoRepresentCameraServices
 {
 public:
     explicit TResCamera(TBenchJournal* journal) : m_journal(journal)
@@ -97,23 +97,6 @@ public:
         SLogicEnv::Get().representCameraServices = this;
     }
     ~TResCamera() override { SLogicEnv::Get().representCameraServices = nullptr; }
-    // The rest of the camera: nothing moves, the rotation reads zeros.
-    void StopEffect() override {}
-    void SetDefCtrlModel(int32_t) override {}
-    void GetRot(int32_t* a, int32_t* b, int32_t* c) override { *a = *b = *c = 0; }
-    void SetPos(int32_t, int32_t, int32_t) override {}
-    void SetRot(int32_t, int32_t, int32_t) override {}
-    void Follow(int32_t, int32_t, int32_t, int32_t, const char*, const char*) override {}
-    void CurveMove(const char*, const char*, const char*, int32_t) override {}
-    void PlayCurve(const SCameraCurvePlay&) override {}
-    void LoadCurve(const char*, const char*) override {}
-    void ChgFreeCtrlScale(const char*, int32_t, float) override {}
-    void SetCameraParam(int32_t) override {}
-    void YawCamera(int32_t, float) override {}
-    void ClockWise(int32_t) override {}
-    void CounterClockWise(int32_t) override {}
-    void Up(int32_t) override {}
-    void Down(int32_t) override {}
     void Target(int32_t unit, int32_t ms) override { m_journal->Call("Camera.Target", unit, ms); }
 
 private:

@@ -150,10 +150,9 @@ TEST_F(TActorBenchTest, RepresentationFakeKeepsTheLastPositionAndDirection)
     EXPECT_EQ(Fakes().represent->Direction(6), -1);
     EXPECT_EQ(Journal().Take().back(), "NpcRepresent.SetDir(5, 16384, 1, 0, -1, 0)");
 
-    // Without the fake the base answers as for an NPC without a model.
+    // The fake takes itself out of the environment when it goes.
     Fakes().represent.reset();
-    EXPECT_EQ(SGetNpcRepresentServices().GetPosition(5, &pos), 0);
-    EXPECT_EQ(SGetNpcRepresentServices().SetDir(5, 7, 1, 0, -1, 0), 7);
+    EXPECT_EQ(SLogicEnv::Get().npcRepresentServices, nullptr);
     Fakes().players.reset();
     EXPECT_EQ(SLogicEnv::Get().playerServices, nullptr);
     EXPECT_TRUE(Journal().Take().empty());

@@ -11,7 +11,6 @@
 
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
-#include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/npc/SNpcCombatEFHelper.h"
 #include "client/logic/npc/SNpcCombatEFServices.h"
 #include "client/logic/services/INpcHeadServices.h"
@@ -19,6 +18,7 @@
 #include "tests/client/logic/actor/TSctBuilder.h"
 #include "tests/client/logic/combat/TSkillBench.h"
 #include "tests/client/logic/core/TLogicGraphicRecorder.h"
+#include "tests/client/logic/support/TNoRepresentCameraServices.h"
 
 // The representation with what the combat display and the client-side
 // commands add: every call goes to the journal ("NpcRepresent.CastEF(3,
@@ -195,28 +195,11 @@ private:
 };
 
 // The scene camera with the angles the test sets.
-class TCombatCamera : public IRepresentCameraServices
+class TCombatCamera : public TNoRepresentCameraServices
 {
 public:
     TCombatCamera() { SLogicEnv::Get().representCameraServices = this; }
     ~TCombatCamera() override { SLogicEnv::Get().representCameraServices = nullptr; }
-    // The rest of the camera: nothing moves, the rotation reads zeros.
-    void StopEffect() override {}
-    void SetDefCtrlModel(int32_t) override {}
-    void SetPos(int32_t, int32_t, int32_t) override {}
-    void SetRot(int32_t, int32_t, int32_t) override {}
-    void Follow(int32_t, int32_t, int32_t, int32_t, const char*, const char*) override {}
-    void CurveMove(const char*, const char*, const char*, int32_t) override {}
-    void PlayCurve(const SCameraCurvePlay&) override {}
-    void Target(int32_t, int32_t) override {}
-    void LoadCurve(const char*, const char*) override {}
-    void ChgFreeCtrlScale(const char*, int32_t, float) override {}
-    void SetCameraParam(int32_t) override {}
-    void YawCamera(int32_t, float) override {}
-    void ClockWise(int32_t) override {}
-    void CounterClockWise(int32_t) override {}
-    void Up(int32_t) override {}
-    void Down(int32_t) override {}
     void GetRot(int32_t* roll, int32_t* pitch, int32_t* yaw) override
     {
         *roll = 0;

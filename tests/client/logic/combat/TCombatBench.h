@@ -11,10 +11,10 @@
 #include "client/logic/combat/SCombatUnit.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
-#include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/npc/SNpcServices.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
+#include "tests/client/logic/support/TNoRepresentCameraServices.h"
 #include "tests/client/logic/world/TObjFakes.h"
 #include "tests/client/logic/world/TWorldFakes.h"
 
@@ -99,7 +99,7 @@ private:
     std::vector<std::string>* m_journal;
 };
 
-class TCombatCamera : public IRepresentCameraServices
+class TCombatCamera : public TNoRepresentCameraServices
 {
 public:
     explicit TCombatCamera(std::vector<std::string>* journal) : m_journal(journal)
@@ -107,23 +107,6 @@ public:
         SLogicEnv::Get().representCameraServices = this;
     }
     ~TCombatCamera() override { SLogicEnv::Get().representCameraServices = nullptr; }
-    // The rest of the camera: nothing moves, the rotation reads zeros.
-    void SetDefCtrlModel(int32_t) override {}
-    void GetRot(int32_t* a, int32_t* b, int32_t* c) override { *a = *b = *c = 0; }
-    void SetPos(int32_t, int32_t, int32_t) override {}
-    void SetRot(int32_t, int32_t, int32_t) override {}
-    void Follow(int32_t, int32_t, int32_t, int32_t, const char*, const char*) override {}
-    void CurveMove(const char*, const char*, const char*, int32_t) override {}
-    void PlayCurve(const SCameraCurvePlay&) override {}
-    void Target(int32_t, int32_t) override {}
-    void LoadCurve(const char*, const char*) override {}
-    void ChgFreeCtrlScale(const char*, int32_t, float) override {}
-    void SetCameraParam(int32_t) override {}
-    void YawCamera(int32_t, float) override {}
-    void ClockWise(int32_t) override {}
-    void CounterClockWise(int32_t) override {}
-    void Up(int32_t) override {}
-    void Down(int32_t) override {}
     void StopEffect() override { m_journal->push_back("Camera.StopEffect"); }
 
 private:

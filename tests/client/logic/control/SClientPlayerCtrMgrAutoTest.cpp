@@ -10,43 +10,22 @@
 
 #include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/SLogicEnv.h"
-#include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"
+#include "tests/client/logic/support/TNoRepresentScenceServices.h"
 
 namespace
 {
 using Lines = std::vector<std::string>;
 
 // The representation scene shows the scene of map 1.
-class TAutoScene : public IRepresentScenceServices
+class TAutoScene : public TNoRepresentScenceServices
 {
 public:
     TAutoScene() { SLogicEnv::Get().representScenceServices = this; }
     ~TAutoScene() override { SLogicEnv::Get().representScenceServices = nullptr; }
-    // The rest of the scene: nothing plays, loads or is held, a pick finds nothing.
-    void SwitchMapMusic(const char*, int32_t, int32_t) override {}
-    void SetWeather(const char*) override {}
-    void EnableMapMusic(int32_t) override {}
-    void EnableFog(int32_t) override {}
-    void EnableBlur(int32_t) override {}
-    void PlayMusic(const char*, int32_t, int32_t, int32_t, int32_t) override {}
-    void StopMusic(const char*) override {}
-    void Fade(int32_t, int32_t) override {}
-    void PickUnits(int32_t, int32_t, int32_t, int32_t, const SLogicVectorBase*,
-                   SScenePickResult* out) override
-    {
-        *out = SScenePickResult{};
-    }
-    int32_t FindUnitOwner(uint32_t, int32_t*, int32_t*) override { return 0; }
-    int32_t HasScene(const char*) override { return 0; }
-    void OpenSceneOnce(const char*) override {}
-    int32_t LoadScene(const char*) override { return 0; }
-    void DropScene(const char*) override {}
-    void ActivateScene(const char*) override {}
-    void SetMapMusicName(const char*) override {}
     const char* GetCurSceneName() override { return name.c_str(); }
 
     std::string name = "scene1";

@@ -10,10 +10,10 @@
 #include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
-#include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/world/SMapSet.h"
 #include "engine/base/system/STime.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"
+#include "tests/client/logic/support/TNoRepresentScenceServices.h"
 
 namespace
 {
@@ -52,7 +52,7 @@ private:
 };
 
 // The representation scene's fades, journalled.
-class TSceneFades : public IRepresentScenceServices
+class TSceneFades : public TNoRepresentScenceServices
 {
 public:
     explicit TSceneFades(TBenchJournal* journal) : m_journal(journal)
@@ -60,27 +60,6 @@ public:
         SLogicEnv::Get().representScenceServices = this;
     }
     ~TSceneFades() override { SLogicEnv::Get().representScenceServices = nullptr; }
-    // The rest of the scene: nothing plays, loads or is held, a pick finds nothing.
-    void SwitchMapMusic(const char*, int32_t, int32_t) override {}
-    void SetWeather(const char*) override {}
-    void EnableMapMusic(int32_t) override {}
-    void EnableFog(int32_t) override {}
-    void EnableBlur(int32_t) override {}
-    const char* GetCurSceneName() override { return ""; }
-    void PlayMusic(const char*, int32_t, int32_t, int32_t, int32_t) override {}
-    void StopMusic(const char*) override {}
-    void PickUnits(int32_t, int32_t, int32_t, int32_t, const SLogicVectorBase*,
-                   SScenePickResult* out) override
-    {
-        *out = SScenePickResult{};
-    }
-    int32_t FindUnitOwner(uint32_t, int32_t*, int32_t*) override { return 0; }
-    int32_t HasScene(const char*) override { return 0; }
-    void OpenSceneOnce(const char*) override {}
-    int32_t LoadScene(const char*) override { return 0; }
-    void DropScene(const char*) override {}
-    void ActivateScene(const char*) override {}
-    void SetMapMusicName(const char*) override {}
     void Fade(int32_t a, int32_t b) override { m_journal->Call("Scene.Fade", a, b); }
 
 private:

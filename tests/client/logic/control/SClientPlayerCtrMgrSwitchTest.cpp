@@ -11,7 +11,6 @@
 #include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
-#include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/movie/SRepresentScence.h"
 #include "client/logic/movie/SRepresentScenceServices.h"
 #include "client/logic/npc/SNpc.h"
@@ -20,6 +19,7 @@
 #include "engine/base/io/SStrOutput.h"
 #include "engine/base/system/STime.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"
+#include "tests/client/logic/support/TNoRepresentScenceServices.h"
 
 namespace
 {
@@ -88,7 +88,7 @@ private:
 
 // The representation scene of a switch: the scenes held and the current one, its calls
 // journalled.
-class TSwitchScene : public IRepresentScenceServices
+class TSwitchScene : public TNoRepresentScenceServices
 {
 public:
     explicit TSwitchScene(TBenchJournal* journal) : m_journal(journal)
@@ -96,19 +96,6 @@ public:
         SLogicEnv::Get().representScenceServices = this;
     }
     ~TSwitchScene() override { SLogicEnv::Get().representScenceServices = nullptr; }
-    // The rest of the scene: nothing plays, loads or is held, a pick finds nothing.
-    void SwitchMapMusic(const char*, int32_t, int32_t) override {}
-    void EnableMapMusic(int32_t) override {}
-    void EnableFog(int32_t) override {}
-    void EnableBlur(int32_t) override {}
-    void PlayMusic(const char*, int32_t, int32_t, int32_t, int32_t) override {}
-    void StopMusic(const char*) override {}
-    void PickUnits(int32_t, int32_t, int32_t, int32_t, const SLogicVectorBase*,
-                   SScenePickResult* out) override
-    {
-        *out = SScenePickResult{};
-    }
-    int32_t FindUnitOwner(uint32_t, int32_t*, int32_t*) override { return 0; }
     int32_t HasScene(const char* name) override { return held.count(name) ? 1 : 0; }
     void OpenSceneOnce(const char* name) override
     {

@@ -16,13 +16,13 @@
 #include "client/logic/combat/SCombatPosCameraCfg.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
-#include "client/logic/movie/IRepresentCameraServices.h"
-#include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "engine/base/system/STime.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"
+#include "tests/client/logic/support/TNoRepresentCameraServices.h"
+#include "tests/client/logic/support/TNoRepresentScenceServices.h"
 #include "tests/client/logic/support/TToluaTypes.h"
 
 namespace
@@ -89,7 +89,7 @@ private:
 };
 
 // The representation camera, journalled.
-class TCtrCamera : public IRepresentCameraServices
+class TCtrCamera : public TNoRepresentCameraServices
 {
 public:
     explicit TCtrCamera(TBenchJournal* journal) : m_journal(journal)
@@ -97,12 +97,6 @@ public:
         SLogicEnv::Get().representCameraServices = this;
     }
     ~TCtrCamera() override { SLogicEnv::Get().representCameraServices = nullptr; }
-    // The rest of the camera: nothing moves, the rotation reads zeros.
-    void StopEffect() override {}
-    void GetRot(int32_t* a, int32_t* b, int32_t* c) override { *a = *b = *c = 0; }
-    void SetPos(int32_t, int32_t, int32_t) override {}
-    void SetRot(int32_t, int32_t, int32_t) override {}
-    void CurveMove(const char*, const char*, const char*, int32_t) override {}
     void SetDefCtrlModel(int32_t model) override { m_journal->Call("Cam.SetDefCtrlModel", model); }
     void Follow(int32_t unit, int32_t a, int32_t b, int32_t c, const char* name1,
                 const char* name2) override
@@ -143,7 +137,7 @@ private:
 };
 
 // The representation scene: music journalled, picks answered from `pick` and `owners`.
-class TCtrScene : public IRepresentScenceServices
+class TCtrScene : public TNoRepresentScenceServices
 {
 public:
     explicit TCtrScene(TBenchJournal* journal) : m_journal(journal)
@@ -151,18 +145,6 @@ public:
         SLogicEnv::Get().representScenceServices = this;
     }
     ~TCtrScene() override { SLogicEnv::Get().representScenceServices = nullptr; }
-    // The rest of the scene: nothing plays, loads or is held, a pick finds nothing.
-    void SetWeather(const char*) override {}
-    void EnableMapMusic(int32_t) override {}
-    void EnableFog(int32_t) override {}
-    void EnableBlur(int32_t) override {}
-    void Fade(int32_t, int32_t) override {}
-    int32_t HasScene(const char*) override { return 0; }
-    void OpenSceneOnce(const char*) override {}
-    int32_t LoadScene(const char*) override { return 0; }
-    void DropScene(const char*) override {}
-    void ActivateScene(const char*) override {}
-    void SetMapMusicName(const char*) override {}
     void SwitchMapMusic(const char* name, int32_t a, int32_t b) override
     {
         m_journal->Call("Scene.SwitchMapMusic", std::string(name), a, b);

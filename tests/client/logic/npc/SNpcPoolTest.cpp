@@ -8,6 +8,7 @@
 
 #include "client/logic/assembly/SClientServices.h"
 #include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcServices.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcServices.h"
 
@@ -46,6 +47,70 @@ TEST_F(SNpcPoolTest, StartUpReservesTheFirstSlotForTheOwnPlayerWhoseServicesAnsw
     Pool().GetNpc(index)->Init(index, serial);
     EXPECT_EQ(SGetNpcServices().IsValid(index), 1);
     EXPECT_EQ(SGetNpcServices().GetSerialId(index), static_cast<int32_t>(serial));
+}
+
+TEST_F(SNpcPoolTest, TheServicesAnswerForAnEmptySlotAsForNoNpc)
+{
+    uint32_t serial = 0;
+    const int32_t index = SNpcSet::AllocNpc(0, &serial);
+    ASSERT_GT(index, 0);
+    // Allocated but not initialised: the slot holds no valid NPC.
+    INpcServices& npcs = SGetNpcServices();
+    for (const int32_t slot : {index, -1, SNpcPool::NPC_COUNT})
+    {
+        const SLogicVectorBase pos = npcs.GetPos(slot);
+        EXPECT_EQ(pos.x, -1) << slot;
+        EXPECT_EQ(pos.y, -1) << slot;
+        EXPECT_EQ(pos.z, -1) << slot;
+        EXPECT_EQ(npcs.GetH(slot), 0) << slot;
+    }
+}
+
+// The services whose NPC parts are not wired to the records answer as for no NPC, for an NPC
+// that is there too, and their calls leave it as it was.
+TEST_F(SNpcPoolTest, TheServicesNotWiredToTheRecordsAnswerAsForNoNpc)
+{
+    uint32_t serial = 0;
+    const int32_t index = SNpcSet::AllocNpc(0, &serial);
+    ASSERT_GT(index, 0);
+    SNpc* npc = Pool().GetNpc(index);
+    npc->Init(index, serial);
+    npc->SetName("Guard");
+    INpcServices& npcs = SGetNpcServices();
+    ASSERT_EQ(&npcs, static_cast<INpcServices*>(&SNpcServices::Get()));
+    ASSERT_EQ(npcs.IsValid(index), 1);
+    ASSERT_STREQ(npc->GetName(), "Guard");
+
+    struct Answer
+    {
+        const char* name;
+        int32_t got;
+        int32_t want;
+    };
+    const Answer answers[] = {
+        {"GetLevel", npcs.GetLevel(index), 0},
+        {"GetLifePercent", npcs.GetLifePercent(index), 0},
+        {"GetManaPercent", npcs.GetManaPercent(index), 0},
+        {"GetProf", npcs.GetProf(index), 0},
+        {"GetSex", npcs.GetSex(index), 0},
+        {"GetRunDist", npcs.GetRunDist(index, 1, 0), 0},
+        {"FindPlayerNpc", npcs.FindPlayerNpc(1), -1},
+    };
+    for (const Answer& answer : answers)
+        EXPECT_EQ(answer.got, answer.want) << answer.name;
+    EXPECT_STREQ(npcs.GetName(index), "");
+
+    const SLogicVectorBase pos = npc->GetPosition();
+    const int32_t direction = npc->GetDirection();
+    npcs.TurnTo(index, {pos.x + 500, pos.y + 500, pos.z}, 0, 0);
+    npcs.PlaySpecial(index, 1, 2);
+    npcs.SetVisible(index, 0, 0);
+    npcs.PlayDeathEF(index);
+    npcs.RefreshOnLeave(index);
+    EXPECT_EQ(npc->GetDirection(), direction);
+    EXPECT_EQ(npc->GetPosition().x, pos.x);
+    EXPECT_EQ(npc->GetPosition().y, pos.y);
+    EXPECT_EQ(npcs.IsValid(index), 1);
 }
 
 TEST_F(SNpcPoolTest, SerialIdsRunFromOneTo4999AndNeverGiveZero)

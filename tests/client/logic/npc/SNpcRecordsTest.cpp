@@ -10,13 +10,13 @@
 #include "client/logic/npc/SNpcAction.h"
 #include "client/logic/npc/SNpcMotion.h"
 #include "client/logic/npc/SNpcRef.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
+#include "tests/client/logic/support/TNoNpcRepresentServices.h"
 
 namespace
 {
 // The model movement the motion hands to the representation.
-class TMovementRecorder : public INpcRepresentServices
+class TMovementRecorder : public TNoNpcRepresentServices
 {
 public:
     explicit TMovementRecorder(TBenchJournal* journal) : m_journal(journal)

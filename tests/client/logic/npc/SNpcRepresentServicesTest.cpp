@@ -24,6 +24,22 @@ uint32_t SNpcRepresentServicesTestTrigger(int32_t, uint32_t, const SRepresentTri
     return 1;
 }
 
+// The scene camera: what follows a unit and its parameter go into the journal.
+class TRecordingCamera : public TFakeRepresentCameraServices
+{
+public:
+    explicit TRecordingCamera(TBenchJournal* journal) : m_journal(journal) {}
+    void Follow(int32_t unit, int32_t a, int32_t b, int32_t c, const char* name1,
+                const char* name2) override
+    {
+        m_journal->Call("Camera.Follow", unit, a, b, c, name1, name2);
+    }
+    void SetCameraParam(int32_t value) override { m_journal->Call("Camera.SetCameraParam", value); }
+
+private:
+    TBenchJournal* m_journal;
+};
+
 // The NPCs' representation and head display as the other modules reach them, on an NPC of
 // figure 1 with a model: actions 0 "idle" and 1 "run".
 class SNpcRepresentServicesTest : public TNpcSetFixture
@@ -170,6 +186,35 @@ TEST_F(SNpcRepresentServicesTest, EachCallReachesTheModelUnitsWithItsArguments)
         }
         c.call(SGetNpcRepresentServices(), m_index);
         EXPECT_EQ(Journal().Take(), expected) << c.what;
+    }
+}
+
+TEST_F(SNpcRepresentServicesTest, TheCallsTheRepresentationHasNoOperationForDoNothing)
+{
+    // The NPC's own code, the player and the god view make these calls; the representation
+    // passes none of them on, neither to the model units nor to the scene camera.
+    TRecordingCamera camera(&Journal());
+    const struct
+    {
+        const char* what;
+        std::function<void(INpcRepresentServices&, int32_t)> call;
+    } cases[] = {
+        {"CameraFollowNpc", [](INpcRepresentServices& rp, int32_t i) { rp.CameraFollowNpc(i); }},
+        {"ClearCameraFollow", [](INpcRepresentServices& rp, int32_t) { rp.ClearCameraFollow(); }},
+        {"SetCameraParam", [](INpcRepresentServices& rp, int32_t) { rp.SetCameraParam(1); }},
+        {"SetUnitLogicPos",
+         [](INpcRepresentServices& rp, int32_t i) {
+             rp.SetUnitLogicPos(i, {5, 6, 7});
+         }},
+        {"SetMotionValue", [](INpcRepresentServices& rp, int32_t i) { rp.SetMotionValue(i, 40); }},
+        {"SetStandMode", [](INpcRepresentServices& rp, int32_t i) { rp.SetStandMode(i, 2); }},
+        {"SetMotionParam", [](INpcRepresentServices& rp, int32_t i) { rp.SetMotionParam(i, 3); }},
+        {"SetExtraHeight", [](INpcRepresentServices& rp, int32_t i) { rp.SetExtraHeight(i, 30); }},
+    };
+    for (const auto& c : cases)
+    {
+        c.call(SGetNpcRepresentServices(), m_index);
+        EXPECT_EQ(Journal().Take(), (Lines{})) << c.what;
     }
 }
 

@@ -10,13 +10,13 @@
 
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/creature/SProfToSex.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
+#include "tests/client/logic/support/TNoNpcRepresentServices.h"
 
 namespace
 {
 // The operations on bare scene nodes, in the order the set calls them.
-class TNodeRecorder : public INpcRepresentServices
+class TNodeRecorder : public TNoNpcRepresentServices
 {
 public:
     explicit TNodeRecorder(TBenchJournal* journal) : m_journal(journal)

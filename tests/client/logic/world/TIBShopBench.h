@@ -22,6 +22,7 @@
 #include "tests/client/logic/core/TMemConnection.h"
 #include "tests/client/logic/support/TBytes.h"
 #include "tests/client/logic/support/TClientScriptEnv.h"
+#include "tests/client/logic/support/TNoNpcServices.h"
 #include "tests/client/logic/support/TNoPlayerServices.h"
 #include "tests/client/logic/support/TToluaTypes.h"
 
@@ -40,7 +41,7 @@ public:
 
 // NPC 7 of template 55 with figure parts 100 .. 103; the model NPC of a slot is 9. Model calls
 // are journaled.
-class TShopNpcs : public INpcServices
+class TShopNpcs : public TNoNpcServices
 {
 public:
     int32_t IsValid(int32_t npcIndex) override { return npcIndex == 7; }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client/logic/core/SLogicEnv.h"
-#include "client/logic/services/INpcRepresentServices.h"
+#include "tests/client/logic/support/TNoNpcRepresentServices.h"
 #include "tests/client/logic/world/TWorldFakes.h"
 
 // What the team module reads of an NPC beyond the map's fake record.
@@ -81,7 +81,7 @@ private:
 };
 
 // The representation: body effects go into the journal.
-class TTeamRepresentServices : public INpcRepresentServices
+class TTeamRepresentServices : public TNoNpcRepresentServices
 {
 public:
     explicit TTeamRepresentServices(std::vector<std::string>* journal) : m_journal(journal)

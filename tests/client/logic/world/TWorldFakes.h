@@ -9,8 +9,6 @@
 
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/IMovieSceneServices.h"
-#include "client/logic/movie/IRepresentCameraServices.h"
-#include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/player/SPlayer.h"
 #include "client/logic/services/IMissleServices.h"
 #include "client/logic/services/INpcServices.h"
@@ -19,7 +17,10 @@
 #include "client/logic/world/SDefPlayerRwder.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapPool.h"
+#include "tests/client/logic/support/TNoNpcServices.h"
 #include "tests/client/logic/support/TNoPlayerServices.h"
+#include "tests/client/logic/support/TNoRepresentCameraServices.h"
+#include "tests/client/logic/support/TNoRepresentScenceServices.h"
 
 // Recording fakes of the modules the maps call, writing one shared journal of
 // calls as text ("Destroy 3", "PlaceAt 3 -1 -1 -1 0 0 1", ...). Each installs
@@ -72,7 +73,7 @@ struct TFakeNpcTemplate
 // The NPC module: records by pool index, templates by id. Creating an NPC
 // enters it into its map through the map pool, destroying it takes it out, as
 // the NPC set does.
-class TFakeNpcServices : public INpcServices
+class TFakeNpcServices : public TNoNpcServices
 {
 public:
     explicit TFakeNpcServices(std::vector<std::string>* journal) : m_journal(journal)
@@ -268,7 +269,7 @@ public:
     void MarkMapReload() override { Log("MarkMapReload"); }
     SLogicVectorBase GetPos(int32_t i) override
     {
-        return Find(i) ? Find(i)->pos : INpcServices::GetPos(i);
+        return Find(i) ? Find(i)->pos : TNoNpcServices::GetPos(i);
     }
     int32_t FindNpcByID(uint32_t serial) override
     {
@@ -554,7 +555,7 @@ private:
 
 // The scene camera of a bench whose tests do not look at it: nothing moves, the rotation reads
 // zeros, as with a camera without a facade.
-class TFakeRepresentCameraServices : public IRepresentCameraServices
+class TFakeRepresentCameraServices : public TNoRepresentCameraServices
 {
 public:
     TFakeRepresentCameraServices() { SLogicEnv::Get().representCameraServices = this; }
@@ -563,29 +564,10 @@ public:
         if (SLogicEnv::Get().representCameraServices == this)
             SLogicEnv::Get().representCameraServices = nullptr;
     }
-
-    // Every call a camera without a facade answers.
-    void StopEffect() override {}
-    void SetDefCtrlModel(int32_t) override {}
-    void GetRot(int32_t* a, int32_t* b, int32_t* c) override { *a = *b = *c = 0; }
-    void SetPos(int32_t, int32_t, int32_t) override {}
-    void SetRot(int32_t, int32_t, int32_t) override {}
-    void Follow(int32_t, int32_t, int32_t, int32_t, const char*, const char*) override {}
-    void CurveMove(const char*, const char*, const char*, int32_t) override {}
-    void PlayCurve(const SCameraCurvePlay&) override {}
-    void Target(int32_t, int32_t) override {}
-    void LoadCurve(const char*, const char*) override {}
-    void ChgFreeCtrlScale(const char*, int32_t, float) override {}
-    void SetCameraParam(int32_t) override {}
-    void YawCamera(int32_t, float) override {}
-    void ClockWise(int32_t) override {}
-    void CounterClockWise(int32_t) override {}
-    void Up(int32_t) override {}
-    void Down(int32_t) override {}
 };
 
 // The representation scene: map music and weather.
-class TFakeRepresentScenceServices : public IRepresentScenceServices
+class TFakeRepresentScenceServices : public TNoRepresentScenceServices
 {
 public:
     explicit TFakeRepresentScenceServices(std::vector<std::string>* journal) : m_journal(journal)
@@ -593,23 +575,6 @@ public:
         SLogicEnv::Get().representScenceServices = this;
     }
     ~TFakeRepresentScenceServices() override { SLogicEnv::Get().representScenceServices = nullptr; }
-    // The rest of the scene: nothing plays, loads or is held, a pick finds nothing.
-    void PlayMusic(const char*, int32_t, int32_t, int32_t, int32_t) override {}
-    void StopMusic(const char*) override {}
-    void Fade(int32_t, int32_t) override {}
-    void PickUnits(int32_t, int32_t, int32_t, int32_t, const SLogicVectorBase*,
-                   SScenePickResult* out) override
-    {
-        *out = SScenePickResult{};
-    }
-    int32_t FindUnitOwner(uint32_t, int32_t*, int32_t*) override { return 0; }
-    int32_t HasScene(const char*) override { return 0; }
-    void OpenSceneOnce(const char*) override {}
-    int32_t LoadScene(const char*) override { return 0; }
-    void DropScene(const char*) override {}
-    void ActivateScene(const char*) override {}
-    void SetMapMusicName(const char*) override {}
-
     void SwitchMapMusic(const char* name, int32_t a, int32_t b) override
     {
         m_journal->push_back(std::string("SwitchMapMusic '") + name + "' " + std::to_string(a) +

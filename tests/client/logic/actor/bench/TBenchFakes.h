@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "client/logic/core/SLogicEnv.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "tests/client/logic/actor/bench/TBenchJournal.h"
+#include "tests/client/logic/support/TNoNpcRepresentServices.h"
 #include "tests/client/logic/support/TNoRepresentUnitServices.h"
 #include "tests/client/logic/world/TWorldFakes.h"
 
@@ -16,7 +16,7 @@
 // position and direction set are kept per NPC, and the position is what
 // GetPosition answers (none before the first SetPos: the NPC has no model
 // then). Queries are not journalled.
-class TFakeNpcRepresent : public INpcRepresentServices
+class TFakeNpcRepresent : public TNoNpcRepresentServices
 {
 public:
     explicit TFakeNpcRepresent(TBenchJournal* journal);
