@@ -8,6 +8,7 @@
 #include "client/logic/combat/SMissleSet.h"
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SStatusMgr.h"
+#include "client/logic/control/SClientLoginScence.h"
 #include "client/logic/control/SClientPlayerCtrMgr.h"
 #include "client/logic/core/IClientCoreServices.h"
 #include "client/logic/core/SClientCoreValues.h"
@@ -91,6 +92,10 @@ void SClientServices::InstallNodeCallback()
 void SClientServices::UninstallEngineSide()
 {
     SLogicEnv& env = SLogicEnv::Get();
+    // The login scene lives as long as the process; its role models must not keep units of a
+    // layer that is gone.
+    if (env.representUnitServices == &SRepresentUnitServices::Get())
+        SGetLoginScence()->ReleaseUnits();
     UninstallIs(env.representScenceServices, SRepresentScenceServices::Get());
     UninstallIs(env.representCameraServices, SRepresentCameraServices::Get());
     UninstallIs(env.representUnitServices, SRepresentUnitServices::Get());

@@ -107,6 +107,12 @@ void SClientLoginScence::Leave()
     m_active = 0;
 }
 
+void SClientLoginScence::ReleaseUnits()
+{
+    for (SRoleTWayDsply& node : m_nodes)
+        node.Rp.ReleaseUnits();
+}
+
 void SClientLoginScence::BuildRoleNode(int32_t slot, int32_t roleIdx, int32_t modelFlags,
                                        const int32_t* figures, const int32_t* bodyEFs,
                                        int32_t direction, const SLogicVectorBase& pos)
@@ -464,8 +470,8 @@ void SClientLoginScence::ShowNewRoleModels(int32_t visible)
 
 SClientLoginScence* SGetLoginScence()
 {
-    // Made on first use, after the representation layer it releases its models through, so
-    // that it is destroyed before that layer at exit.
+    // Made on first use, while the representation layer is installed; its models give their
+    // units back when that layer goes (ReleaseUnits), so nothing is left for the exit.
     static SClientLoginScence scene;
     return &scene;
 }

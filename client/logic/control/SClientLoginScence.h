@@ -56,6 +56,9 @@ public:
     void Reset();
     /// An active scene: its role models go, mode none, inactive.
     void Leave();
+    /// The role models give their units back to the representation layer, which is going;
+    /// a role node built later makes new ones.
+    void ReleaseUnits();
 
     /// Replaces the model of `slot` (0-2; nothing for another slot) by one of `modelFlags`
     /// showing role `roleIdx` with its first four figures and four body effects, turned to

@@ -96,14 +96,14 @@ struct SFlyToScreenDesc
     uint64_t userData = 0;
 };
 
+class SRepresentUnit;
+
 /// What the logic modules ask of the representation layer's units
 /// (SRepresentUnit and its kinds SMeshUnit and SEffectUnit), each unit named
 /// by the handle the layer gave when it constructed the unit object. The
-/// representation layer installs the one implementation when it starts;
-/// until then (and in this base class) no unit object is made (handle -1),
-/// a call does nothing and a query answers as for a unit without a scene
-/// node. Logic thread only.
-class SRepresentUnit;
+/// composition root installs the representation layer's implementation
+/// (SRepresentUnitServices) with the engine side, before the first module
+/// starts, and removes it after the last one went. Logic thread only.
 
 class IRepresentUnitServices
 {
@@ -113,69 +113,70 @@ public:
     // Unit objects.
 
     /// Constructs a mesh unit without a node; its handle, -1 when none was made.
-    virtual int32_t NewMeshUnit();
+    virtual int32_t NewMeshUnit() = 0;
     /// Constructs an effect unit without a node; its handle, -1 when none was made.
-    virtual int32_t NewEffectUnit();
+    virtual int32_t NewEffectUnit() = 0;
     /// Destroys the unit object (giving its node back first); nothing for -1.
-    virtual void DeleteUnit(int32_t unit);
+    virtual void DeleteUnit(int32_t unit) = 0;
 
     // Every kind (SRepresentUnit).
 
     /// The id of the unit's scene node, 0xFFFFFFFF when it has none.
-    virtual uint32_t GetRepresentID(int32_t unit);
+    virtual uint32_t GetRepresentID(int32_t unit) = 0;
     /// Places the node at once; 1, or 0 without a node.
-    virtual int32_t SetPosition(int32_t unit, int32_t x, int32_t y, int32_t z);
+    virtual int32_t SetPosition(int32_t unit, int32_t x, int32_t y, int32_t z) = 0;
     /// Moves the node over `time` ms; 1, or 0 without a node.
-    virtual int32_t ChgPosition(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t time);
+    virtual int32_t ChgPosition(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t time) = 0;
     /// The node's current position into the outs; 0 (outs untouched) while the node is not
     /// known on the render side.
-    virtual int32_t GetPosition(int32_t unit, int32_t* x, int32_t* y, int32_t* z);
-    virtual void ChgScale(int32_t unit, int32_t first, float scale);
-    virtual void SetFade(int32_t unit, int32_t a, int32_t time);
+    virtual int32_t GetPosition(int32_t unit, int32_t* x, int32_t* y, int32_t* z) = 0;
+    virtual void ChgScale(int32_t unit, int32_t first, float scale) = 0;
+    virtual void SetFade(int32_t unit, int32_t a, int32_t time) = 0;
     /// Shows or hides the node when `visible` differs from the unit's stored visibility.
-    virtual void ShowHide(int32_t unit, int32_t visible, int32_t mode, int32_t time);
+    virtual void ShowHide(int32_t unit, int32_t visible, int32_t mode, int32_t time) = 0;
     /// Move type 1; 1, or 0 without a node.
-    virtual int32_t Move(int32_t unit, const SMoveToPosDesc& desc);
+    virtual int32_t Move(int32_t unit, const SMoveToPosDesc& desc) = 0;
     /// Move type 3; 1, or 0 without a node (the done function is then never called).
-    virtual int32_t Move(int32_t unit, const SFlyToScreenDesc& desc);
+    virtual int32_t Move(int32_t unit, const SFlyToScreenDesc& desc) = 0;
     /// Gives the node back; the unit object stays and can be created again.
-    virtual void Destory(int32_t unit);
+    virtual void Destory(int32_t unit) = 0;
     /// Turns the node to the 16-bit angles at once; nothing without a node.
-    virtual void SetRotation(int32_t unit, int32_t yaw, int32_t pitch, int32_t roll);
+    virtual void SetRotation(int32_t unit, int32_t yaw, int32_t pitch, int32_t roll) = 0;
     /// Turns the node to the 16-bit angles over `time` ms; nothing without a node.
-    virtual void ChgRotation(int32_t unit, int32_t yaw, int32_t pitch, int32_t roll, int32_t time);
+    virtual void ChgRotation(int32_t unit, int32_t yaw, int32_t pitch, int32_t roll,
+                             int32_t time) = 0;
     /// Moves the node along the map curve `curve` over `time` ms; nothing without a node.
-    virtual void CurveMove(int32_t unit, const char* curve, int32_t time);
+    virtual void CurveMove(int32_t unit, const char* curve, int32_t time) = 0;
     /// The unit object of `unit` itself (for the scripts), null for a handle that names none.
-    virtual SRepresentUnit* GetUnitObject(int32_t unit);
+    virtual SRepresentUnit* GetUnitObject(int32_t unit) = 0;
     /// Places the node at once with the animation `action` (may be null) and `value`; nothing
     /// without a node.
     virtual void ForcePosition(int32_t unit, int32_t x, int32_t y, int32_t z, const char* action,
-                               int32_t value);
+                               int32_t value) = 0;
     /// Lets an effect unit's node fade out (SEffectUnit); nothing without a node.
-    virtual void Vanish(int32_t unit);
+    virtual void Vanish(int32_t unit) = 0;
 
     // Mesh units (SMeshUnit).
 
     /// Creates the unit's animated node (an existing one is destroyed first); 1, or 0 when no
     /// node was made. `userData` may be null.
     virtual int32_t MeshCreate(int32_t unit, int32_t pickFlags, const SRepresentUserData* userData,
-                               int32_t report);
+                               int32_t report) = 0;
     /// Sets the node's mesh resource `name`.
-    virtual void ResetRes(int32_t unit, int32_t ignored, const char* name);
+    virtual void ResetRes(int32_t unit, int32_t ignored, const char* name) = 0;
     /// Plays action `name` (the full form of the operation).
     virtual void ExportSetAction(int32_t unit, const char* name, int32_t playKind, int32_t loop,
                                  int32_t part, int32_t value, int32_t option, int32_t extra,
-                                 float rate, int32_t direction);
+                                 float rate, int32_t direction) = 0;
     /// Plays effect `name` carried by the node; the effect id, 0xFFFFFFFF without a node.
     /// `param` may be null.
     virtual uint32_t PlayAttachedEF(int32_t unit, int32_t posKind, const char* name,
-                                    int32_t oneShot, const SRepresentEFParam* param);
+                                    int32_t oneShot, const SRepresentEFParam* param) = 0;
     /// Stops an effect the node carries.
-    virtual void StopAttachedEF(int32_t unit, int32_t kind, uint32_t effectId);
+    virtual void StopAttachedEF(int32_t unit, int32_t kind, uint32_t effectId) = 0;
     /// The second form of IsActionDone: 0 only while a non-empty `name` is recorded in one of
     /// the unit's action slots with `value`; 1 otherwise and without a node.
-    virtual int32_t IsActionInSlot(int32_t unit, const char* name, int32_t value);
+    virtual int32_t IsActionInSlot(int32_t unit, const char* name, int32_t value) = 0;
 
     // Effect units (SEffectUnit).
 
@@ -184,103 +185,103 @@ public:
     /// be null.
     virtual int32_t EffectCreate(int32_t unit, const char* name, int32_t x, int32_t y, int32_t z,
                                  const SRepresentEFParam* param, int32_t pickFlags,
-                                 const SRepresentUserData* userData, int32_t e);
+                                 const SRepresentUserData* userData, int32_t e) = 0;
     /// Plays a one-shot effect that no unit keeps; 1 when it started, else 0. `param` may be
     /// null.
     virtual int32_t PlayOneTimeEffect(const char* name, int32_t x, int32_t y, int32_t z, int32_t r1,
-                                      int32_t r2, int32_t r3, const SRepresentEFParam* param);
+                                      int32_t r2, int32_t r3, const SRepresentEFParam* param) = 0;
 
     // What an NPC's representation (SNpcRepresent) asks of its units besides the above; each
     // does nothing (a query answers 0, null or -1) without a scene node.
 
-    virtual void SetScale(int32_t unit, int32_t a, float b, float c);
-    virtual void SetShadow(int32_t unit, int32_t mode);
+    virtual void SetScale(int32_t unit, int32_t a, float b, float c) = 0;
+    virtual void SetShadow(int32_t unit, int32_t mode) = 0;
     /// Takes the node off the unit it is attached to.
-    virtual void DettachFrom(int32_t unit);
-    virtual void ChgMovement(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t value);
+    virtual void DettachFrom(int32_t unit) = 0;
+    virtual void ChgMovement(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t value) = 0;
     /// The node's kinematics: velocity and acceleration per axis.
     virtual void ChgEnv(int32_t unit, const SPosParameter& velocity,
-                        const SPosParameter& acceleration);
+                        const SPosParameter& acceleration) = 0;
     /// The node's yaw, pitch and roll into the outs; 0 (outs untouched) without a node.
-    virtual int32_t GetRotation(int32_t unit, int32_t* yaw, int32_t* pitch, int32_t* roll);
+    virtual int32_t GetRotation(int32_t unit, int32_t* yaw, int32_t* pitch, int32_t* roll) = 0;
     /// The node's screen position into the outs; 0 (outs untouched) without a node.
-    virtual int32_t GetScreenPos(int32_t unit, int32_t* x, int32_t* y);
-    virtual int32_t IsVisible(int32_t unit);
-    virtual void ResetPickFlag(int32_t unit, int32_t value);
-    virtual void Shake(int32_t unit, int32_t a, int32_t b, int32_t c);
-    virtual void Seek(int32_t unit, int32_t time);
-    virtual void EnableSelEF(int32_t unit, int32_t on);
-    virtual void SetBaseFace(int32_t unit, const char* name);
-    virtual void Pause(int32_t unit, int32_t value);
-    virtual void GoOn(int32_t unit);
-    virtual void ResetSoundScale(int32_t unit, float value);
-    virtual void ResetSoundType(int32_t unit, int32_t value);
-    virtual void ForceReleaseRes(int32_t unit, int32_t value);
-    virtual void EnableSound(int32_t unit, int32_t on);
-    virtual void SetAutoCameraFollow(int32_t unit, int32_t value);
+    virtual int32_t GetScreenPos(int32_t unit, int32_t* x, int32_t* y) = 0;
+    virtual int32_t IsVisible(int32_t unit) = 0;
+    virtual void ResetPickFlag(int32_t unit, int32_t value) = 0;
+    virtual void Shake(int32_t unit, int32_t a, int32_t b, int32_t c) = 0;
+    virtual void Seek(int32_t unit, int32_t time) = 0;
+    virtual void EnableSelEF(int32_t unit, int32_t on) = 0;
+    virtual void SetBaseFace(int32_t unit, const char* name) = 0;
+    virtual void Pause(int32_t unit, int32_t value) = 0;
+    virtual void GoOn(int32_t unit) = 0;
+    virtual void ResetSoundScale(int32_t unit, float value) = 0;
+    virtual void ResetSoundType(int32_t unit, int32_t value) = 0;
+    virtual void ForceReleaseRes(int32_t unit, int32_t value) = 0;
+    virtual void EnableSound(int32_t unit, int32_t on) = 0;
+    virtual void SetAutoCameraFollow(int32_t unit, int32_t value) = 0;
     /// Attaches the node to the node `targetId` at tag `tag` and seat `seat`.
     virtual void AttachTo(int32_t unit, const char* tag, uint32_t targetId, int32_t a,
-                          const char* seat);
-    virtual void PlayFaceAct(int32_t unit, const char* name, int32_t value);
-    virtual void StopSlotAction(int32_t unit, int32_t slot, int32_t flag);
-    virtual void SetActionRate(int32_t unit, const char* name, float rate);
-    virtual void SetActionDeltaRate(int32_t unit, float rate);
-    virtual void EnableMoveRPCtrl(int32_t unit, int32_t value);
-    virtual void SetLogicCollision(int32_t unit, int32_t a, int32_t b);
-    virtual void SetCollisionFlag(int32_t unit, int32_t value);
+                          const char* seat) = 0;
+    virtual void PlayFaceAct(int32_t unit, const char* name, int32_t value) = 0;
+    virtual void StopSlotAction(int32_t unit, int32_t slot, int32_t flag) = 0;
+    virtual void SetActionRate(int32_t unit, const char* name, float rate) = 0;
+    virtual void SetActionDeltaRate(int32_t unit, float rate) = 0;
+    virtual void EnableMoveRPCtrl(int32_t unit, int32_t value) = 0;
+    virtual void SetLogicCollision(int32_t unit, int32_t a, int32_t b) = 0;
+    virtual void SetCollisionFlag(int32_t unit, int32_t value) = 0;
     /// Body rotations of model part `part`; the unit keeps the last angles given per part.
     virtual void SetBodyRotation(int32_t unit, int32_t part, int32_t a, int32_t b, int32_t c,
-                                 int32_t d);
+                                 int32_t d) = 0;
     virtual void ChgBodyRotation(int32_t unit, int32_t part, int32_t a, int32_t b, int32_t c,
-                                 int32_t time, int32_t d);
+                                 int32_t time, int32_t d) = 0;
     virtual void ForceBodyRotation(int32_t unit, int32_t part, int32_t a, int32_t b, int32_t c,
-                                   int32_t time, int32_t d);
+                                   int32_t time, int32_t d) = 0;
     /// The unit's stored rotation of a part: the part-0 value for part 0, the part-1/2 value for
     /// parts 1 and 2; -1 for other parts or without a node.
-    virtual int32_t GetBodyRotation(int32_t unit, int32_t part);
+    virtual int32_t GetBodyRotation(int32_t unit, int32_t part) = 0;
     /// 1 when both body rotation records equal each other and `direction`, else 0.
-    virtual int32_t IsActionRestoreDir(int32_t unit, int32_t direction);
+    virtual int32_t IsActionRestoreDir(int32_t unit, int32_t direction) = 0;
     /// The name of action channel `part`, null when the unit has none.
-    virtual const char* GetActionPartName(int32_t unit, int32_t part);
+    virtual const char* GetActionPartName(int32_t unit, int32_t part) = 0;
     /// A point of the node (for a part: its current angles) into `out`; zero without a node.
-    virtual void QueryNodePoint(int32_t unit, int32_t node, SPosParameter* out);
-    virtual int32_t IsActionPlayed(int32_t unit, const char* name);
+    virtual void QueryNodePoint(int32_t unit, int32_t node, SPosParameter* out) = 0;
+    virtual int32_t IsActionPlayed(int32_t unit, const char* name) = 0;
     virtual void SeekCtrlAction(int32_t unit, const char* name, int32_t a, int32_t b,
-                                const SPosParameter& pos, int32_t c, int32_t d);
-    virtual void EnalbeActLoop(int32_t unit, const char* name, int32_t on);
-    virtual int32_t IsActLooping(int32_t unit, const char* name);
-    virtual int32_t IsActionDone(int32_t unit);
-    virtual void SeekActFrame(int32_t unit, const char* name, int32_t a, int32_t b, int32_t c);
+                                const SPosParameter& pos, int32_t c, int32_t d) = 0;
+    virtual void EnalbeActLoop(int32_t unit, const char* name, int32_t on) = 0;
+    virtual int32_t IsActLooping(int32_t unit, const char* name) = 0;
+    virtual int32_t IsActionDone(int32_t unit) = 0;
+    virtual void SeekActFrame(int32_t unit, const char* name, int32_t a, int32_t b, int32_t c) = 0;
     /// Attaches the model `res` as the part named `partName`.
-    virtual void Attach(int32_t unit, const char* partName, const char* res);
-    virtual void Dettach(int32_t unit, const char* partName);
+    virtual void Attach(int32_t unit, const char* partName, const char* res) = 0;
+    virtual void Dettach(int32_t unit, const char* partName) = 0;
     /// The colour of the part named `partName`; a colour whose top byte is 0 removes it.
-    virtual void SetPartColor(int32_t unit, const char* partName, uint32_t color);
+    virtual void SetPartColor(int32_t unit, const char* partName, uint32_t color) = 0;
     virtual void ChgAttachedEFRot(int32_t unit, uint32_t effectId, int32_t a, int32_t b, int32_t c,
-                                  int32_t d);
-    virtual void SeekAttachedEF(int32_t unit, uint32_t effectId, int32_t time);
-    virtual void CoverBeatEF(int32_t unit, const char* name);
-    virtual void ResetAlpha(int32_t unit, int32_t a, float b);
-    virtual void EnableCallbackTrigger(int32_t unit, int32_t on);
-    virtual void EnableCameraShake(int32_t unit, float factor);
-    virtual void ShowHitEF(int32_t unit, const char* name, const int32_t (&values)[7]);
+                                  int32_t d) = 0;
+    virtual void SeekAttachedEF(int32_t unit, uint32_t effectId, int32_t time) = 0;
+    virtual void CoverBeatEF(int32_t unit, const char* name) = 0;
+    virtual void ResetAlpha(int32_t unit, int32_t a, float b) = 0;
+    virtual void EnableCallbackTrigger(int32_t unit, int32_t on) = 0;
+    virtual void EnableCameraShake(int32_t unit, float factor) = 0;
+    virtual void ShowHitEF(int32_t unit, const char* name, const int32_t (&values)[7]) = 0;
     /// Installs on the node a trigger of the animation `name` (empty or null: the current
     /// one) that calls `callback` with the cookies; the integers and the three effect names
     /// (hit, beaten, callback; each may be null) travel with it.
     virtual void SetActionTrigger(int32_t unit, const char* name,
                                   SRepresentTriggerCallback callback, uint32_t cookieA,
                                   uint32_t cookieB, int32_t i1, int32_t i2, int32_t i3,
-                                  const char* name1, const char* name2, const char* name3);
+                                  const char* name1, const char* name2, const char* name3) = 0;
     /// Wakes (`on` non-zero) or puts to sleep the trigger `trigger` of animation `aniName`.
     virtual void EnableCommonTrigger(int32_t unit, const char* aniName, const char* trigger,
-                                     int32_t on);
+                                     int32_t on) = 0;
     /// Calls `callback` with `user` when the mesh unit's action `aniName` ends (replacing the
     /// unit's previous one); nothing without a node or the graphics facade.
     virtual void SetActDoneCallback(int32_t unit, const char* aniName, SActDoneCallback callback,
-                                    void* user);
+                                    void* user) = 0;
 };
 
-/// The installed services, or the base class that makes no unit.
+/// The installed services; only while the environment holds them.
 IRepresentUnitServices& SGetRepresentUnitServices();
 
 /// A unit object of the representation layer held for its owner's lifetime:

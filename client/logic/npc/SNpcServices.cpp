@@ -16,14 +16,7 @@ SNpc* Npc(int32_t npcIndex)
 }
 
 // The position of no NPC.
-SLogicVectorBase NoPos()
-{
-    SLogicVectorBase none;
-    none.x = -1;
-    none.y = -1;
-    none.z = -1;
-    return none;
-}
+constexpr SLogicVectorBase NO_POS{-1, -1, -1};
 
 SNpcTemplateRow Row(int32_t templateId)
 {
@@ -235,7 +228,7 @@ int32_t SNpcServices::FindNpcByID(uint32_t serial)
 SLogicVectorBase SNpcServices::GetPos(int32_t npcIndex)
 {
     const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->GetPosition() : NoPos();
+    return npc ? npc->GetPosition() : NO_POS;
 }
 
 int32_t SNpcServices::GetH(int32_t npcIndex)

@@ -2,6 +2,8 @@
 
 #include "client/logic/represent/SNpcRepresent.h"
 
+#include <utility>
+
 #include "client/logic/creature/SNpcFigureSet.h"
 #include "client/logic/creature/SNpcResSet.h"
 
@@ -24,11 +26,18 @@ SNpcRepresent::SNpcRepresent()
 
 SNpcRepresent::~SNpcRepresent()
 {
+    ReleaseUnits();
+}
+
+void SNpcRepresent::ReleaseUnits()
+{
+    if (m_secondUnit == -1 && m_mainUnit == -1)
+        return;
     IRepresentUnitServices& units = SGetRepresentUnitServices();
     if (m_secondUnit != -1)
-        units.DeleteUnit(m_secondUnit);
+        units.DeleteUnit(std::exchange(m_secondUnit, -1));
     if (m_mainUnit != -1)
-        units.DeleteUnit(m_mainUnit);
+        units.DeleteUnit(std::exchange(m_mainUnit, -1));
 }
 
 void SNpcRepresent::MakeUnits()
@@ -59,6 +68,8 @@ int32_t SNpcRepresent::Init(int32_t figureId, int32_t userValue, int32_t pickFla
     constexpr float SHAKE_STRONG = 1.0f;
     // SetFade modes.
     constexpr int32_t FADE_IN = 1;
+    // Released units (ReleaseUnits) are made again.
+    MakeUnits();
     if (m_initialised)
         Unit();
     if (figureId == 0)
@@ -71,7 +82,6 @@ int32_t SNpcRepresent::Init(int32_t figureId, int32_t userValue, int32_t pickFla
     m_pickFlag = pickFlag;
     ClearState();
 
-    MakeUnits();
     IRepresentUnitServices& units = SGetRepresentUnitServices();
     const int32_t main = m_mainUnit;
     SRepresentUserData user;

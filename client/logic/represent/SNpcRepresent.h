@@ -45,7 +45,7 @@ public:
 
     /// Both units constructed without models; not initialised.
     SNpcRepresent();
-    /// Destroys the second unit, then the main unit.
+    /// Releases its units (ReleaseUnits).
     ~SNpcRepresent();
     SNpcRepresent(const SNpcRepresent&) = delete;
     SNpcRepresent& operator=(const SNpcRepresent&) = delete;
@@ -57,6 +57,9 @@ public:
                  uint32_t flags = 0);
     /// Takes the models off the scene: body effects removed, both units destroyed.
     void Unit();
+    /// Gives both units back to the representation layer, the second unit first; Init makes
+    /// new ones. An owner that outlives the layer releases them before the layer goes.
+    void ReleaseUnits();
     int32_t IsValid() const { return m_initialised; }
     int32_t GetRes() const { return m_figureId; }
     int32_t GetMainUnit() const { return m_mainUnit; }

@@ -162,6 +162,8 @@ protected:
     void TearDown() override
     {
         ResetScene();
+        // The test's units go with it: the scene, which outlives it, gives them back first.
+        SGetLoginScence()->ReleaseUnits();
         TActorBindingTest::TearDown();
     }
 

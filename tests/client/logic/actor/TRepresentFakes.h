@@ -11,6 +11,7 @@
 #include "client/logic/movie/IRepresentUnitServices.h"
 #include "tests/client/logic/actor/bench/TBenchJournal.h"
 #include "tests/client/logic/core/TLogicGraphicRecorder.h"
+#include "tests/client/logic/support/TNoRepresentUnitServices.h"
 
 // The representation layer's units for the NPC representation tests: unit
 // handles 1, 2, ... in the order they are asked for, each with a scene node
@@ -18,14 +19,20 @@
 // changes a unit goes to the journal as "Unit.Operation(handle, args)";
 // floats appear in hundredths. Queries answer from the public maps and are
 // not journalled. Installed for the object's life.
-class TNpcRepresentUnits : public IRepresentUnitServices
+class TNpcRepresentUnits : public TNoRepresentUnitServices
 {
 public:
-    explicit TNpcRepresentUnits(TBenchJournal* journal) : m_journal(journal)
+    explicit TNpcRepresentUnits(TBenchJournal* journal)
+        : m_journal(journal), m_replaced(SLogicEnv::Get().representUnitServices)
     {
         SLogicEnv::Get().representUnitServices = this;
     }
-    ~TNpcRepresentUnits() override { SLogicEnv::Get().representUnitServices = nullptr; }
+    // Puts back the services it replaced: the objects that outlive it still reach units.
+    ~TNpcRepresentUnits() override
+    {
+        if (SLogicEnv::Get().representUnitServices == this)
+            SLogicEnv::Get().representUnitServices = m_replaced;
+    }
     TNpcRepresentUnits(const TNpcRepresentUnits&) = delete;
     TNpcRepresentUnits& operator=(const TNpcRepresentUnits&) = delete;
 
@@ -33,7 +40,6 @@ public:
 
     int32_t NewMeshUnit() override { return ++m_next; }
     int32_t NewEffectUnit() override { return ++m_next; }
-    void DeleteUnit(int32_t) override {}
     uint32_t GetRepresentID(int32_t unit) override
     {
         return unit < 1 || noNode.count(unit) ? 0xFFFFFFFFu : static_cast<uint32_t>(100 + unit);
@@ -289,6 +295,7 @@ public:
 
 private:
     TBenchJournal* m_journal;
+    IRepresentUnitServices* m_replaced;
     int32_t m_next = 0;
     int32_t m_handle = 500;
 };

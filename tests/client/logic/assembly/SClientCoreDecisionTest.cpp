@@ -4,8 +4,10 @@
 #include "client/logic/assembly/SClientCoreFuncs.h"
 #include "client/logic/assembly/SClientScriptLoger.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/login/ILoginServices.h"
 #include "engine/base/io/SStrOutput.h"
+#include "tests/client/logic/support/TNoRepresentUnitServices.h"
 
 namespace
 {
@@ -50,6 +52,9 @@ TEST(SClientCoreDecisionTest, ALostConnectionIsDecidedByPendingExitReconnectingA
 TEST(SClientCoreDecisionTest, TheCoreInstallsTheLoginServicesForItsLife)
 {
     ASSERT_EQ(SGetLoginServices(), nullptr);
+    // The login scene the services answer from holds models; units of a layer that makes none.
+    TNoRepresentUnitServices noUnits;
+    SLogicEnv::Get().representUnitServices = &noUnits;
     {
         SClientCore core;
         ILoginServices* services = SGetLoginServices();
@@ -61,6 +66,7 @@ TEST(SClientCoreDecisionTest, TheCoreInstallsTheLoginServicesForItsLife)
         EXPECT_EQ(services->HasEditor(), 0);
     }
     EXPECT_EQ(SGetLoginServices(), nullptr);
+    SLogicEnv::Get().representUnitServices = nullptr;
 }
 
 TEST(SClientCoreDecisionTest, TheCoreFunctionsDoNothingWithoutACore)

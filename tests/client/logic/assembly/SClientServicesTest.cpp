@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/control/SClientLoginScence.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/SRepresentScence.h"
+#include "client/logic/movie/SRepresentUnitServices.h"
 #include "client/logic/npc/SNpcCombatEFServices.h"
 #include "tests/client/logic/assembly/TClientCoreFixture.h"
 #include "tests/client/logic/assembly/TStubGraphicFacade.h"
@@ -132,6 +134,37 @@ TEST_F(SClientServicesTest, TheStartInstallsEveryService)
     EXPECT_EQ(SClientServices::LogMissingRequired(), 0);
     EXPECT_EQ(Log().find("Service not installed"), std::string::npos) << Log();
     EXPECT_FALSE(Logged("Client core services missing")) << Log();
+}
+
+// The login scene lives as long as the process, past the client's shutdown; its role models
+// (built as the role list shows them) give their units back while the representation layer is still
+// there, so the exit after this test touches no service (a pure getter would find none).
+TEST_F(SClientServicesTest, TheLoginScenesModelsGiveBackTheirUnitsBeforeTheEngineSideGoes)
+{
+    StartWithGraphic();
+    const int32_t figures[4] = {1, 1, 1, 1};
+    const int32_t bodyEFs[4] = {0, 0, 0, 0};
+    std::vector<int32_t> units;
+    for (int32_t slot = 0; slot < SClientLoginScence::NODE_COUNT; ++slot)
+    {
+        SGetLoginScence()->BuildRoleNode(slot, slot, 1, figures, bodyEFs, 0, SLogicVectorBase{});
+        const SNpcRepresent& model = SGetLoginScence()->GetRoleTWayDsply(slot)->Rp;
+        for (int32_t unit : {model.GetMainUnit(), model.GetSecondUnit()})
+        {
+            EXPECT_NE(SRepresentUnitServices::Get().GetUnit(unit), nullptr) << unit;
+            units.push_back(unit);
+        }
+    }
+    m_client->Shutdown();
+    EXPECT_EQ(SLogicEnv::Get().representUnitServices, nullptr);
+    for (int32_t slot = 0; slot < SClientLoginScence::NODE_COUNT; ++slot)
+    {
+        const SNpcRepresent& model = SGetLoginScence()->GetRoleTWayDsply(slot)->Rp;
+        EXPECT_EQ(model.GetMainUnit(), -1);
+        EXPECT_EQ(model.GetSecondUnit(), -1);
+    }
+    for (int32_t unit : units)
+        EXPECT_EQ(SRepresentUnitServices::Get().GetUnit(unit), nullptr) << unit;
 }
 
 TEST_F(SClientServicesTest, TheStartsOwnCheckNamesEachServiceThatIsTakenAway)

@@ -14,6 +14,7 @@
 #include "engine/base/io/SStrOutput.h"
 #include "engine/base/math/SLogicMath.h"
 #include "tests/client/logic/combat/TStatusBench.h"
+#include "tests/client/logic/support/TNoRepresentUnitServices.h"
 
 namespace
 {
@@ -21,14 +22,20 @@ using Lines = std::vector<std::string>;
 
 // The effect units of the representation layer: units are numbered from 1 in the order they
 // are made; every call a missile makes goes to the journal ("Unit.Vanish(1)").
-class TFakeMissleUnits : public IRepresentUnitServices
+class TFakeMissleUnits : public TNoRepresentUnitServices
 {
 public:
-    explicit TFakeMissleUnits(TBenchJournal* journal) : m_journal(journal)
+    explicit TFakeMissleUnits(TBenchJournal* journal)
+        : m_journal(journal), m_replaced(SLogicEnv::Get().representUnitServices)
     {
         SLogicEnv::Get().representUnitServices = this;
     }
-    ~TFakeMissleUnits() override { SLogicEnv::Get().representUnitServices = nullptr; }
+    // Puts back the services it replaced: the objects that outlive it still reach units.
+    ~TFakeMissleUnits() override
+    {
+        if (SLogicEnv::Get().representUnitServices == this)
+            SLogicEnv::Get().representUnitServices = m_replaced;
+    }
 
     int32_t NewEffectUnit() override { return ++m_next; }
     void RestartNumbers() { m_next = 0; }
@@ -55,6 +62,7 @@ public:
 
 private:
     TBenchJournal* m_journal;
+    IRepresentUnitServices* m_replaced;
     int32_t m_next = 0;
 };
 

@@ -154,7 +154,6 @@ TEST(SRepresentUnitServicesInstallTest, UninstallLeavesOtherServicesInPlace)
     EXPECT_NE(&SGetRepresentUnitServices(), &other);
     SClientServices::UninstallEngineSide();
     EXPECT_EQ(SLogicEnv::Get().representUnitServices, nullptr);
-    EXPECT_EQ(SGetRepresentUnitServices().NewEffectUnit(), -1);
 }
 } // namespace
 

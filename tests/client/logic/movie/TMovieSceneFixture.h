@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/logic/assembly/SClientServices.h"
+#include "client/logic/control/SClientLoginScence.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/SMovieSceneMgr.h"
 
@@ -102,6 +103,9 @@ protected:
     {
         Movies().DestroyScene();
         Movies().UnInit();
+        // The login scene, which the scene manager reaches, outlives the test: its models give
+        // back the units of the test's layer before it goes.
+        SGetLoginScence()->ReleaseUnits();
         g_movies = nullptr;
         SLogicEnv::Get().logicGraphic = &Maps().Graphic();
         TPlayerFixture::TearDown();

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/assembly/SClientServices.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcServices.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcServices.h"
+#include "tests/client/logic/support/TNoRepresentUnitServices.h"
 
 namespace
 {
@@ -19,6 +21,8 @@ class SNpcPoolTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The records' representations make their units with the pool.
+        SLogicEnv::Get().representUnitServices = &m_noUnits;
         SClientServices::InstallNpcParts();
         ASSERT_EQ(SNpcSet::InitPool(), 1);
         SClientServices::InstallNpcPoolServices();
@@ -28,7 +32,10 @@ protected:
         SClientServices::UninstallNpcPoolServices();
         SNpcSet::UnInitPool();
         SClientServices::UninstallNpcParts();
+        SLogicEnv::Get().representUnitServices = nullptr;
     }
+
+    TNoRepresentUnitServices m_noUnits;
 
     static SNpcPool& Pool() { return SNpcPool::Get(); }
 };

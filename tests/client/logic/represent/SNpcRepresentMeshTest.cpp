@@ -70,4 +70,29 @@ TEST_F(SNpcRepresentMeshTest, ActionsPlayOnTheModelNodeAndEndThroughItsTrigger)
     m_graphic.EndAction(300, "walk");
     EXPECT_EQ(rp.IsExportActDone(2), 1);
 }
+
+// Released units leave the layer (an owner that outlives it gives them back first), and the
+// next Init makes new ones.
+TEST_F(SNpcRepresentMeshTest, ReleasedUnitsLeaveTheLayerAndInitMakesNewOnes)
+{
+    SRepresentUnitServices& units = SRepresentUnitServices::Get();
+    SNpcRepresent rp;
+    ASSERT_EQ(rp.Init(1, 7, 0, 0), 1);
+    const int32_t main = rp.GetMainUnit();
+    const int32_t second = rp.GetSecondUnit();
+    ASSERT_NE(units.GetUnit(main), nullptr);
+    ASSERT_NE(units.GetUnit(second), nullptr);
+    EXPECT_NE(main, second);
+
+    rp.ReleaseUnits();
+    EXPECT_EQ(rp.GetMainUnit(), -1);
+    EXPECT_EQ(rp.GetSecondUnit(), -1);
+    EXPECT_EQ(units.GetUnit(main), nullptr);
+    EXPECT_EQ(units.GetUnit(second), nullptr);
+    rp.ReleaseUnits();
+
+    ASSERT_EQ(rp.Init(1, 7, 0, 0), 1);
+    EXPECT_NE(units.GetUnit(rp.GetMainUnit()), nullptr);
+    EXPECT_NE(units.GetUnit(rp.GetSecondUnit()), nullptr);
+}
 } // namespace

@@ -8,6 +8,7 @@
 #include "client/logic/represent/SNpcRepresent.h"
 #include "tests/client/logic/actor/TNpcResFixture.h"
 #include "tests/client/logic/actor/TRepresentFakes.h"
+#include "tests/client/logic/support/TNoRepresentUnitServices.h"
 
 namespace
 {
@@ -127,7 +128,9 @@ TEST_F(SNpcRepresentTest, InitOfFigureZeroOrAFailedUnitLeavesItUninitialised)
 
 TEST_F(SNpcRepresentTest, WithoutUnitServicesEverythingDoesNothing)
 {
-    SLogicEnv::Get().representUnitServices = nullptr;
+    // Unit services that make no unit (handle -1) and answer as for a unit without a node.
+    TNoRepresentUnitServices none;
+    SLogicEnv::Get().representUnitServices = &none;
     SNpcRepresent rp;
     EXPECT_EQ(rp.GetMainUnit(), -1);
     EXPECT_EQ(rp.Init(1), 0);

@@ -16,6 +16,7 @@
 #include "engine/base/io/SStrOutput.h"
 #include "engine/base/system/STime.h"
 #include "tests/client/logic/support/TBytes.h"
+#include "tests/client/logic/support/TNoRepresentUnitServices.h"
 #include "tests/client/logic/world/TMapSetFixture.h"
 #include "tests/client/logic/world/TObjFakes.h"
 
@@ -680,6 +681,9 @@ namespace
 {
 TEST(SObjPoolTest, HandsOutExactlyItsObjectsBelowTheMapsBound)
 {
+    // Each object holds its model and effect units from the start.
+    TNoRepresentUnitServices noUnits;
+    SLogicEnv::Get().representUnitServices = &noUnits;
     SObjPool pool;
     EXPECT_EQ(pool.Require(), -1); // not initialised
     ASSERT_EQ(pool.Init(), 1);
@@ -705,5 +709,6 @@ TEST(SObjPoolTest, HandsOutExactlyItsObjectsBelowTheMapsBound)
     pool.Destroy();
     EXPECT_EQ(pool.GetUsedCount(), 0);
     EXPECT_EQ(pool.GetElement(17), nullptr);
+    SLogicEnv::Get().representUnitServices = nullptr;
 }
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "client/logic/assembly/SClientCfgReaders.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapCellPool.h"
 #include "client/logic/world/SLMapPool.h"
@@ -16,6 +17,7 @@
 #include "client/logic/world/SMapTemplateSet.h"
 #include "client/logic/world/SMapTrapCfg.h"
 #include "tests/client/logic/support/TClientScriptEnv.h"
+#include "tests/client/logic/support/TNoRepresentUnitServices.h"
 #include "tests/client/logic/support/TToluaTypes.h"
 #include "tests/client/logic/world/TWorldCfgFixture.h"
 #include "tests/client/logic/world/TWorldFakes.h"
@@ -29,6 +31,11 @@ protected:
     void SetUp() override
     {
         TWorldCfgFixture::SetUp();
+        // A map's combat manager holds effect units; a test's own unit fake, made with the
+        // fixture, stays in place.
+        SLogicEnv& env = SLogicEnv::Get();
+        if (env.representUnitServices == nullptr)
+            env.representUnitServices = &m_noUnits;
         ASSERT_EQ(m_cellPool.Init(), 1);
         SLMapCellPool::SetInstance(&m_cellPool);
         ASSERT_EQ(m_mapPool.Init(), 1);
@@ -51,6 +58,8 @@ protected:
     void TearDown() override
     {
         m_mapPool.Destroy();
+        if (SLogicEnv::Get().representUnitServices == &m_noUnits)
+            SLogicEnv::Get().representUnitServices = nullptr;
         SLMapPool::SetInstance(nullptr);
         SLMapCellPool::SetInstance(nullptr);
         m_cellPool.Free();
@@ -101,4 +110,5 @@ protected:
     TFakeMovieSceneServices m_movies{&m_journal};
     SLMapCellPool m_cellPool;
     SLMapPool m_mapPool;
+    TNoRepresentUnitServices m_noUnits;
 };

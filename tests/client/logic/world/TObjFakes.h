@@ -11,6 +11,7 @@
 #include "client/logic/movie/IRepresentUnitServices.h"
 #include "engine/audio/IAudioSystem.h"
 #include "tests/client/logic/core/TLogicGraphicRecorder.h"
+#include "tests/client/logic/support/TNoRepresentUnitServices.h"
 
 // Recording fakes of the representation layer's units and of the audio
 // system, writing into a shared journal as text ("u3 SetPosition 1 2 3",
@@ -22,14 +23,20 @@ inline std::string TParamText(const SRepresentEFParam* param)
     return param ? "scale=" + std::to_string(param->Scale) : "none";
 }
 
-class TFakeRepresentUnits : public IRepresentUnitServices
+class TFakeRepresentUnits : public TNoRepresentUnitServices
 {
 public:
-    explicit TFakeRepresentUnits(std::vector<std::string>* journal) : m_journal(journal)
+    explicit TFakeRepresentUnits(std::vector<std::string>* journal)
+        : m_journal(journal), m_replaced(SLogicEnv::Get().representUnitServices)
     {
         SLogicEnv::Get().representUnitServices = this;
     }
-    ~TFakeRepresentUnits() override { SLogicEnv::Get().representUnitServices = nullptr; }
+    // Puts back the services it replaced: the objects that outlive it still reach units.
+    ~TFakeRepresentUnits() override
+    {
+        if (SLogicEnv::Get().representUnitServices == this)
+            SLogicEnv::Get().representUnitServices = m_replaced;
+    }
     TFakeRepresentUnits(const TFakeRepresentUnits&) = delete;
     TFakeRepresentUnits& operator=(const TFakeRepresentUnits&) = delete;
 
@@ -180,6 +187,7 @@ private:
     void Log(const std::string& line) { m_journal->push_back(line); }
 
     std::vector<std::string>* m_journal;
+    IRepresentUnitServices* m_replaced;
     int32_t m_next = 1;
 };
 

@@ -5,8 +5,10 @@
 #include <memory>
 #include <tuple>
 
+#include "client/logic/core/SLogicEnv.h"
 #include "tests/client/logic/actor/bench/TBenchJournal.h"
 #include "tests/client/logic/support/TNoNpcRepresentServices.h"
+#include "tests/client/logic/support/TNoRepresentUnitServices.h"
 #include "tests/client/logic/world/TWorldFakes.h"
 
 // The NPC representation: every call of SetPos, SetDir and SetVisible goes to
@@ -59,6 +61,25 @@ private:
     std::map<int32_t, Model> m_models;
 };
 
+// The representation layer's units of a bench whose test brings no unit fake of its own: no
+// unit is made, each call does nothing. Installed while it exists unless a fake already is.
+class TQuietRepresentUnits : public TNoRepresentUnitServices
+{
+public:
+    TQuietRepresentUnits()
+    {
+        if (SLogicEnv::Get().representUnitServices == nullptr)
+            SLogicEnv::Get().representUnitServices = this;
+    }
+    ~TQuietRepresentUnits() override
+    {
+        if (SLogicEnv::Get().representUnitServices == this)
+            SLogicEnv::Get().representUnitServices = nullptr;
+    }
+    TQuietRepresentUnits(const TQuietRepresentUnits&) = delete;
+    TQuietRepresentUnits& operator=(const TQuietRepresentUnits&) = delete;
+};
+
 // Recording fakes of the seams of modules not built yet, all writing to the
 // bench's journal, each installed while it exists. A test whose subject is
 // one of these modules drops its fake (`fakes.players.reset()`) before
@@ -66,7 +87,8 @@ private:
 struct TBenchFakes
 {
     explicit TBenchFakes(TBenchJournal* journal)
-        : represent(std::make_unique<TFakeNpcRepresent>(journal)),
+        : units(std::make_unique<TQuietRepresentUnits>()),
+          represent(std::make_unique<TFakeNpcRepresent>(journal)),
           movie(std::make_unique<TFakeMovieSceneServices>(journal->Sink())),
           control(std::make_unique<TFakePlayerCtrServices>(journal->Sink())),
           missiles(std::make_unique<TFakeMissleServices>(journal->Sink())),
@@ -74,6 +96,7 @@ struct TBenchFakes
     {
     }
 
+    std::unique_ptr<TQuietRepresentUnits> units;
     std::unique_ptr<TFakeNpcRepresent> represent;
     std::unique_ptr<TFakeMovieSceneServices> movie;
     std::unique_ptr<TFakePlayerCtrServices> control;
