@@ -303,7 +303,7 @@ uint32_t SRenderPostProcessor::BeginScene(IRenderInterface* renderInterface, uin
     return 1;
 }
 
-void SRenderPostProcessor::EndScene(IRenderInterface* renderInterface, SViewport* view)
+void SRenderPostProcessor::EndScene(IRenderInterface* renderInterface, SViewport* /*view*/)
 {
     // A scene that could not go into a target went to the frame buffer: nothing was pushed.
     if (m_sceneBound == 0)
