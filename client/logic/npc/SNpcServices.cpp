@@ -416,50 +416,61 @@ void SNpcServices::PlayDeathEF(int32_t)
 {
 }
 
-int32_t SNpcServices::GetLevel(int32_t)
+int32_t SNpcServices::GetLevel(int32_t npcIndex)
 {
-    return 0;
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? static_cast<int32_t>(npc->GetLevel()) : 0;
 }
 
-int32_t SNpcServices::GetLifePercent(int32_t)
+int32_t SNpcServices::GetLifePercent(int32_t npcIndex)
 {
-    return 0;
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->GetLifePercent() : 0;
 }
 
-int32_t SNpcServices::GetManaPercent(int32_t)
+int32_t SNpcServices::GetManaPercent(int32_t npcIndex)
 {
-    return 0;
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->GetManaPercent() : 0;
 }
 
-const char* SNpcServices::GetName(int32_t)
+const char* SNpcServices::GetName(int32_t npcIndex)
 {
-    return "";
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->GetName() : "";
 }
 
-int32_t SNpcServices::GetProf(int32_t)
+int32_t SNpcServices::GetProf(int32_t npcIndex)
 {
-    return 0;
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->GetProfession() : 0;
 }
 
-int32_t SNpcServices::GetSex(int32_t)
+int32_t SNpcServices::GetSex(int32_t npcIndex)
 {
-    return 0;
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->GetSex() : 0;
 }
 
-int32_t SNpcServices::FindPlayerNpc(uint32_t)
+int32_t SNpcServices::FindPlayerNpc(uint32_t playerId)
 {
-    return -1;
+    const SNpcSet* set = SGetNpcSet();
+    const SNpc* npc = set ? set->FindPlayerNpc(playerId) : nullptr;
+    return npc ? npc->GetPoolIndex() : -1;
 }
 
-void SNpcServices::TurnTo(int32_t, const SLogicVectorBase&, int32_t, int32_t)
+void SNpcServices::TurnTo(int32_t npcIndex, const SLogicVectorBase& pos, int32_t mode, int32_t c)
 {
+    if (SNpc* npc = Npc(npcIndex))
+        npc->TurnTo(pos, mode, c);
 }
 
 void SNpcServices::PlaySpecial(int32_t, int32_t, int32_t)
 {
 }
 
-int32_t SNpcServices::GetRunDist(int32_t, int32_t, int32_t)
+int32_t SNpcServices::GetRunDist(int32_t npcIndex, int32_t forward, int32_t raw)
 {
-    return 0;
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? npc->GetRunDist(forward, raw) : 0;
 }

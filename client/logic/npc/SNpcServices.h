@@ -107,11 +107,14 @@ public:
     /// SNpc::ChgFigure.
     void ChgFigure(int32_t npcIndex, int32_t part, int32_t resourceId) override;
 
-    // Not wired to the NPC records yet: every NPC answers as none (0, "", -1 for the player's
-    // NPC) and the calls do nothing.
+    // Not wired to the NPC's parts yet: the leave refresh, the visibility, the death effect and
+    // the special action (the greeting) do nothing.
     void RefreshOnLeave(int32_t npcIndex) override;
     void SetVisible(int32_t npcIndex, int32_t a, int32_t b) override;
     void PlayDeathEF(int32_t npcIndex) override;
+    void PlaySpecial(int32_t npcIndex, int32_t specialId, int32_t actionId) override;
+
+    // The NPC record's own answers; for no NPC 0, "" or -1 as the interface says.
     int32_t GetLevel(int32_t npcIndex) override;
     int32_t GetLifePercent(int32_t npcIndex) override;
     int32_t GetManaPercent(int32_t npcIndex) override;
@@ -120,6 +123,5 @@ public:
     int32_t GetSex(int32_t npcIndex) override;
     int32_t FindPlayerNpc(uint32_t playerId) override;
     void TurnTo(int32_t npcIndex, const SLogicVectorBase& pos, int32_t mode, int32_t c) override;
-    void PlaySpecial(int32_t npcIndex, int32_t specialId, int32_t actionId) override;
-    int32_t GetRunDist(int32_t npcIndex, int32_t a, int32_t b) override;
+    int32_t GetRunDist(int32_t npcIndex, int32_t forward, int32_t raw) override;
 };

@@ -176,7 +176,7 @@ public:
                            int32_t skillId, int32_t d, int32_t e, int32_t f, int32_t g1, int32_t g2,
                            int32_t h) = 0;
     /// The NPC's run distance per frame (SNpc::GetRunDist); 0 when unknown.
-    virtual int32_t GetRunDist(int32_t npcIndex, int32_t a, int32_t b) = 0;
+    virtual int32_t GetRunDist(int32_t npcIndex, int32_t forward, int32_t raw) = 0;
 
     // What the own player's control asks of its body (until the NPC parts that answer exist).
 

@@ -12,6 +12,7 @@
 #include "client/logic/npc/SNpcHeadServices.h"
 #include "client/logic/npc/SNpcServices.h"
 #include "client/logic/npc/SNpcSet.h"
+#include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 #include "tests/client/logic/actor/TRepresentFakes.h"
@@ -404,6 +405,29 @@ TEST_F(SNpcHeadTest, EqualRunSpeedMatchesTheOtherNpcsRunDistance)
     // Scale 1000 times run distance 40 gives k = 40: 50 * 100 / 40 = 125 against the base 100.
     wolf->EqualRunSpeed(other);
     EXPECT_EQ(wolf->GetCompoundAttr(SNpc::CA_RUNSPEED, SCompoundVar::compound_append_idx), 25);
+}
+
+// What other modules ask of an NPC through the NPC services the client installs reaches the
+// NPC itself: its run distance, and a turn.
+TEST_F(SNpcHeadTest, TheInstalledServicesMeasureAndTurnTheNpcItself)
+{
+    SLogicEnv::Get().npcServices = &SNpcServices::Get();
+    SNpc* wolf = Enter(1, 1);
+    SNpc* other = Enter(1, 1);
+    other->SetCompoundAttr(SNpc::CA_RUNSPEED, kHeadBase, 150);
+    const int32_t otherDistance = other->GetRunDist(1, 1);
+    ASSERT_GT(otherDistance, 40);
+    // The wolf's k is its run distance 40 at scale 1000; its speed becomes the other's distance
+    // over k in percent, against the base 100.
+    wolf->EqualRunSpeed(other);
+    EXPECT_EQ(wolf->GetCompoundAttr(SNpc::CA_RUNSPEED, SCompoundVar::compound_append_idx),
+              otherDistance * 100 / 40 - 100);
+
+    const SLogicVectorBase pos = wolf->GetPosition();
+    const int32_t direction = wolf->GetDirection();
+    SGetNpcServices().TurnTo(wolf->GetPoolIndex(), {pos.x, pos.y + 5000, pos.z},
+                             SNpc::ROT_CHG_NORMAL, 0);
+    EXPECT_NE(wolf->GetDirection(), direction);
 }
 
 TEST_F(SNpcHeadTest, OnlyTheOwnPlayersNpcAsksForTheFightSwitch)

@@ -75,9 +75,8 @@ TEST_F(SNpcPoolTest, TheServicesAnswerForAnEmptySlotAsForNoNpc)
     }
 }
 
-// The services whose NPC parts are not wired to the records answer as for no NPC, for an NPC
-// that is there too, and their calls leave it as it was.
-TEST_F(SNpcPoolTest, TheServicesNotWiredToTheRecordsAnswerAsForNoNpc)
+// The services answer from the NPC's own record; for a slot without a valid NPC as for none.
+TEST_F(SNpcPoolTest, TheServicesAnswerFromTheNpcsRecordAndAsForNoneWithoutOne)
 {
     uint32_t serial = 0;
     const int32_t index = SNpcSet::AllocNpc(0, &serial);
@@ -85,33 +84,43 @@ TEST_F(SNpcPoolTest, TheServicesNotWiredToTheRecordsAnswerAsForNoNpc)
     SNpc* npc = Pool().GetNpc(index);
     npc->Init(index, serial);
     npc->SetName("Guard");
+    npc->SetLevel(12);
+    npc->SetPlayerIndex(1);
+    npc->SetLifeUpLimit(SCompoundVar::compound_base_idx, 200);
+    npc->SetLife(50);
     INpcServices& npcs = SGetNpcServices();
     ASSERT_EQ(&npcs, static_cast<INpcServices*>(&SNpcServices::Get()));
-    ASSERT_EQ(npcs.IsValid(index), 1);
-    ASSERT_STREQ(npc->GetName(), "Guard");
 
     struct Answer
     {
         const char* name;
         int32_t got;
         int32_t want;
+        int32_t none;
     };
+    const int32_t gone = SNpcPool::NPC_COUNT;
     const Answer answers[] = {
-        {"GetLevel", npcs.GetLevel(index), 0},
-        {"GetLifePercent", npcs.GetLifePercent(index), 0},
-        {"GetManaPercent", npcs.GetManaPercent(index), 0},
-        {"GetProf", npcs.GetProf(index), 0},
-        {"GetSex", npcs.GetSex(index), 0},
-        {"GetRunDist", npcs.GetRunDist(index, 1, 0), 0},
-        {"FindPlayerNpc", npcs.FindPlayerNpc(1), -1},
+        {"GetLevel", npcs.GetLevel(index), 12, npcs.GetLevel(gone)},
+        {"GetLifePercent", npcs.GetLifePercent(index), 25, npcs.GetLifePercent(gone)},
+        {"GetManaPercent", npcs.GetManaPercent(index), 100, npcs.GetManaPercent(gone)},
+        {"GetProf", npcs.GetProf(index), npc->GetProfession(), npcs.GetProf(gone)},
+        {"GetSex", npcs.GetSex(index), npc->GetSex(), npcs.GetSex(gone)},
+        {"GetRunDist", npcs.GetRunDist(index, 1, 1), npc->GetRunDist(1, 1),
+         npcs.GetRunDist(gone, 1, 1)},
     };
     for (const Answer& answer : answers)
+    {
         EXPECT_EQ(answer.got, answer.want) << answer.name;
-    EXPECT_STREQ(npcs.GetName(index), "");
+        EXPECT_EQ(answer.none, 0) << answer.name;
+    }
+    EXPECT_STREQ(npcs.GetName(index), "Guard");
+    EXPECT_STREQ(npcs.GetName(gone), "");
+    EXPECT_STREQ(npcs.GetName(-1), "");
 
     const SLogicVectorBase pos = npc->GetPosition();
     const int32_t direction = npc->GetDirection();
-    npcs.TurnTo(index, {pos.x + 500, pos.y + 500, pos.z}, 0, 0);
+
+    // The calls not wired to the NPC's parts leave it as it was.
     npcs.PlaySpecial(index, 1, 2);
     npcs.SetVisible(index, 0, 0);
     npcs.PlayDeathEF(index);

@@ -11,6 +11,7 @@
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/player/SPlayer.h"
+#include "client/logic/services/INpcServices.h"
 #include "engine/base/io/SStrOutput.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 
@@ -524,6 +525,9 @@ TEST_F(SNpcSetTest, ThePlayerMapWalkStepsOverEntriesErasedUnderIt)
     }
     EXPECT_EQ(Set().FindPlayerNpc(200), Npc(second));
     EXPECT_EQ(Set().FindPlayerNpc(201), nullptr);
+    // Other modules (the team's member marks) find it through the NPC services.
+    EXPECT_EQ(SGetNpcServices().FindPlayerNpc(200), second);
+    EXPECT_EQ(SGetNpcServices().FindPlayerNpc(201), -1);
     Set().BeginLocalPlayerNpcIter();
     EXPECT_EQ(Set().NextLocalPlayerNpcIter(), Npc(first));
     // The NPC under the cursor goes: its player id leaves the map and the walk moves on.
