@@ -1,5 +1,6 @@
 #include "client/logic/npc/SNpcRepresentServices.h"
 
+#include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/represent/SNpcRepresent.h"
@@ -7,6 +8,9 @@
 namespace
 {
 SNpcRepresentServices g_instance;
+
+// How long the camera takes to swing onto the NPC it is asked to follow.
+constexpr int32_t FOLLOW_BLEND_MS = 500;
 
 // The representation of any constructed record: the release runs while the record is emptied.
 SNpcRepresent* Represent(int32_t npcIndex)
@@ -205,16 +209,21 @@ int32_t SNpcRepresentServices::GetRotation(int32_t npcIndex, int32_t* yaw)
     return rp ? rp->GetRotation(yaw) : 0;
 }
 
-void SNpcRepresentServices::CameraFollowNpc(int32_t)
+void SNpcRepresentServices::CameraFollowNpc(int32_t npcIndex)
 {
+    // An NPC that is not there gives the camera nothing to follow; following "no unit" would
+    // drop the camera's current target instead.
+    if (Represent(npcIndex) != nullptr)
+        SGetRepresentCameraServices().Follow(GetRPID(npcIndex), FOLLOW_BLEND_MS, 1, 0, "", "");
 }
 
 void SNpcRepresentServices::ClearCameraFollow()
 {
 }
 
-void SNpcRepresentServices::SetCameraParam(int32_t)
+void SNpcRepresentServices::SetCameraParam(int32_t value)
 {
+    SGetRepresentCameraServices().SetCameraParam(value);
 }
 
 void SNpcRepresentServices::SetUnitLogicPos(int32_t, const SLogicVectorBase&)

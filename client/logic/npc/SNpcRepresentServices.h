@@ -49,11 +49,11 @@ public:
     int32_t IsVisible(int32_t npcIndex) override;
     void CastImdEF(int32_t npcIndex, int32_t effectId, int32_t value, int32_t flag) override;
     int32_t GetRotation(int32_t npcIndex, int32_t* yaw) override;
-    /// Nothing: the scene camera is not reached from here.
+    /// The scene camera follows the NPC's active model; nothing for no NPC.
     void CameraFollowNpc(int32_t npcIndex) override;
-    /// Nothing: the scene camera is not reached from here.
+    /// Nothing: the camera keeps what it follows until the next follow.
     void ClearCameraFollow() override;
-    /// Nothing: the scene camera is not reached from here.
+    /// The scene camera's parameter (the full-screen post effect).
     void SetCameraParam(int32_t value) override;
 
     // Placement and turning.

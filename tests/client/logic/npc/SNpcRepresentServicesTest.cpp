@@ -189,19 +189,33 @@ TEST_F(SNpcRepresentServicesTest, EachCallReachesTheModelUnitsWithItsArguments)
     }
 }
 
+TEST_F(SNpcRepresentServicesTest, TheCameraCallsReachTheSceneCamera)
+{
+    // The god view follows an NPC; the player's death and revival switch the post effect.
+    TRecordingCamera camera(&Journal());
+    INpcRepresentServices& rp = SGetNpcRepresentServices();
+    const std::string unit = std::to_string(rp.GetRPID(m_index));
+    rp.CameraFollowNpc(m_index);
+    rp.SetCameraParam(1);
+    rp.SetCameraParam(0);
+    EXPECT_EQ(Journal().Take(), (Lines{"Camera.Follow(" + unit + ", 500, 1, 0, \"\", \"\")",
+                                       "Camera.SetCameraParam(1)", "Camera.SetCameraParam(0)"}));
+    // An NPC that is not there leaves the camera's target alone.
+    rp.CameraFollowNpc(-5);
+    EXPECT_EQ(Journal().Take(), (Lines{}));
+}
+
 TEST_F(SNpcRepresentServicesTest, TheCallsTheRepresentationHasNoOperationForDoNothing)
 {
-    // The NPC's own code, the player and the god view make these calls; the representation
-    // passes none of them on, neither to the model units nor to the scene camera.
+    // The NPC's own code and the player make these calls; the representation passes none of
+    // them on, neither to the model units nor to the scene camera.
     TRecordingCamera camera(&Journal());
     const struct
     {
         const char* what;
         std::function<void(INpcRepresentServices&, int32_t)> call;
     } cases[] = {
-        {"CameraFollowNpc", [](INpcRepresentServices& rp, int32_t i) { rp.CameraFollowNpc(i); }},
         {"ClearCameraFollow", [](INpcRepresentServices& rp, int32_t) { rp.ClearCameraFollow(); }},
-        {"SetCameraParam", [](INpcRepresentServices& rp, int32_t) { rp.SetCameraParam(1); }},
         {"SetUnitLogicPos",
          [](INpcRepresentServices& rp, int32_t i) {
              rp.SetUnitLogicPos(i, {5, 6, 7});
