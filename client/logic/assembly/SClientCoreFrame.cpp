@@ -120,6 +120,8 @@ int32_t SClientCore::InitCore()
     if (!m_modules.InitAll())
     {
         SClientLogLine("Modules init Failed");
+        // A failed start leaves no module running with its services in place.
+        m_modules.UnInitAll();
         return 0;
     }
     WaitForHost();
@@ -130,6 +132,7 @@ int32_t SClientCore::InitCore()
     if (SClientServices::LogMissingRequired() != 0)
     {
         SClientLogLine("Client core services missing");
+        // The modules stay as they are: taking them down would reach the missing service.
         return 0;
     }
     SRefreshUnixTimeStamp();

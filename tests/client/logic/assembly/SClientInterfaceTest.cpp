@@ -11,6 +11,7 @@
 #include "client/logic/config/SLogicCfgMgr.h"
 #include "client/logic/core/IClient.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/world/SLMapPool.h"
 #include "client/logic/world/SMapNavCache.h"
 #include "engine/base/system/STime.h"
@@ -213,6 +214,10 @@ TEST_F(SClientInterfaceTest, AFailingModuleFailsStageOneAfterEveryModuleRan)
     // The modules after the players' ran their Init as well.
     EXPECT_EQ(Global("MovieDialogMgr"), "userdata");
     EXPECT_FALSE(Logged("frame script")) << Log();
+    // and were taken down again: no module's services stay in place for the rest of the logic.
+    EXPECT_EQ(SLogicEnv::Get().teamServices, nullptr);
+    EXPECT_EQ(SLogicEnv::Get().playerServices, nullptr);
+    EXPECT_EQ(SLogicEnv::Get().movieDialogServices, nullptr);
 }
 
 TEST_F(SClientInterfaceTest, StageOneStartsTheGameAndShutdownEndsIt)
