@@ -10,7 +10,7 @@
 #include "engine/scene/effect/SEffectDilation.h"
 #include "engine/scene/effect/SEffectLogicVector.h"
 #include "engine/scene/effect/SWeatherBlock.h"
-#include "engine/scene/node/SSceneNode.h"
+#include "engine/scene/particle/SParticleOwner.h"
 #include "engine/scene/particle/SRangeVector.h"
 #include "engine/sceneapi/IEffect.h"
 
@@ -31,7 +31,7 @@ class SParticleEmitter;
 ///
 /// Threads: the render thread; Serialize also on the resource loader's thread, before the load
 /// completes on the render thread.
-class SEffect : public SSceneNode, public IEffect
+class SEffect : public SParticleOwner, public IEffect
 {
     S_DECLARE_CLASS(SEffect)
 
@@ -236,25 +236,24 @@ public:
     /// Once the template's settings are taken over.
     int32_t IsEffectLoaded() override { return Cloned != 0 ? 1 : 0; }
 
-    // Fields, in declaration order. Stored fields are in the body.
+    // The flag, not the facade's question of the same name (IEffect::IsMapEffect).
+    using SParticleOwner::IsMapEffect;
+
+    // Fields, in declaration order, besides those its emitters read (SParticleOwner). Stored
+    // fields are in the body.
     uint32_t Stopping = 0;
     uint32_t Loop = 0;
     uint32_t KeepVolumeFog = 0;
     SRangeVector OffsetRange = SRangeVector::Uniform(0.0f);
     float RestartDelayA = 0.0f;
     float RestartDelayB = 0.0f;
-    uint32_t PlayMode = 0; ///< 1 without, 2 with a target node; stored, read by nothing here
-    int32_t TargetId = -1;
     SEffectLogicVector LogicVector;
     float AttachParam = 1000.0f;
-    uint32_t UseAttachPoints = 0;
     std::vector<SGraphicObject*> Triggers; ///< SEffectTrigger objects, one reference each
-    float DilatedTime = 0.0f;
     uint32_t Started = 0;
     uint32_t FileWord0 = 0; ///< stored and copied only
     float FileParams[FILE_PARAM_COUNT] = {0.0f,  0.0f,  0.0f,  10.0f, 10.0f,  10.0f, 10.0f, 10.0f,
                                           10.0f, 10.0f, 10.0f, 10.0f, 100.0f, 1.0f,  10.0f};
-    float ShakeStrength = 0.0f;
     uint32_t FileFlagA = 0; ///< stored and copied only
     uint32_t FileFlagB = 1;
     uint32_t FileFlagC = 1;
@@ -266,7 +265,6 @@ public:
     float MoveSpeed = 10.0f;
     float MoveParam = 0.0f;
     uint32_t StartAtNode = 0;
-    uint32_t PlayKind = 0; ///< 0, 1, 3, 6 (fixed UI effect) or 7 (launched UI effect)
     float ReferenceSize = 100.0f;
     uint32_t RepeatCount = 0;
     uint32_t HasTarget = 0;
@@ -276,12 +274,7 @@ public:
     uint32_t FileWord2 = 0;
     uint32_t FileWord3 = 0;
     uint32_t AttachWords[8] = {0, 0, 0, 0, 0, 0, 0, 0}; ///< the skeletal attachment's record
-    SVector3 AttachVectorA{0.0f, 1.0f, 0.0f};           ///< the first bone's direction
-    SVector3 AttachVectorB{0.0f, 1.0f, 0.0f};           ///< the second bone's direction
-    SVector3 AttachOffsetA{0.0f, 0.0f, 0.0f};           ///< the first bone's offset
-    SVector3 AttachOffsetB{0.0f, 0.0f, 0.0f};           ///< the second bone's offset
     float LightInfluence = 0.6f;
-    float LightColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     uint32_t FileWord4 = 0; ///< stored only
     uint32_t TimeDilationOn = 0;
     float TimeDilationScale = 0.0f;
@@ -300,19 +293,7 @@ public:
     uint32_t UiFlag = 1;
     uint32_t MeshEmitterParam = 0;
     uint32_t MeshEmitterPending = 0;
-    uint32_t IsUiEffect = 0;
-    /// Run time: the resource names of the effects whose effect emitters made this one, the
-    /// outermost first (empty for an effect no emitter made).
-    std::vector<std::string> AncestorNames;
-    /// Run time: how many copies of this effect the effects that made it hold at most (1 for an
-    /// effect no emitter made): the copies of its maker times the children its maker's effect
-    /// emitters make. An instance whose copies would ask for more than MAX_PARTICLES together
-    /// takes no emitters from its template.
-    uint32_t NestedCopies = 1;
     int32_t DensityInUse = 100;
-    int32_t OwnNodeId = -1;
-    std::string AttachName;
-    std::string AttachGroupName;
     std::string NotifyChannel;
     std::string MeshEmitterName;
     std::string SourceBone;
@@ -323,7 +304,6 @@ public:
     SQuadraticInterpolation<float> ScaleBlend;
     uint32_t Cloned = 0;
     uint32_t Finished = 0;
-    SVector3 LastPosition{0.0f, 0.0f, 0.0f};
     SVector3 RandomOffset{0.0f, 0.0f, 0.0f};
     float RestartCountdown = 0.0f;
     int32_t RepeatsLeft = 0;
@@ -339,16 +319,9 @@ public:
     float Age = 0.0f;
     uint32_t SnapToGround = 0;
     uint32_t ScreenConstant = 0;
-    SVector3 Velocity{0.0f, 0.0f, 0.0f};
     SVector3 PreviousPosition{0.0f, 0.0f, 0.0f};
-    std::vector<SParticleEmitter*> Emitters; ///< one reference each; an entry may be null
-    std::vector<SGraphicObject*> Materials;  ///< materials, one reference each; may be null
+    std::vector<SGraphicObject*> Materials; ///< materials, one reference each; may be null
     SWeatherBlock WeatherBlock;
-    int32_t AttachedNodeId = -1;
-    SGraphicObject* MeshSourceNode = nullptr; ///< not counted
-    uint32_t IsMapEffect = 0;
-    uint32_t CameraShakeAllowed = 1;
-    SQuaternion UiRotation{0.0f, 0.0f, 0.0f, 1.0f};
     uint32_t PendingProgressOn = 0;
     float PendingProgress = 0.0f;
     uint32_t PendingProgressValue = 0;

@@ -1,20 +1,20 @@
 #include "engine/scene/emitter/SDrivenSkeletal.h"
 
-#include "engine/scene/effect/SEffect.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/scene/particle/SParticleOwner.h"
 #include "engine/sceneapi/ISceneHost.h"
 #include "engine/sceneapi/ISkeletalInstance.h"
 
 namespace
 {
-SSceneNode* FindInScene(SEffect* owner, uint32_t id)
+SSceneNode* FindInScene(SParticleOwner* owner, uint32_t id)
 {
     auto* scene = dynamic_cast<SOctreeSceneManager*>(owner->GetSceneManager());
     return scene != nullptr ? scene->FindSceneNode(id) : nullptr;
 }
 } // namespace
 
-ISkeletalInstance* SFindDrivenSkeletal(SEffect* owner)
+ISkeletalInstance* SFindDrivenSkeletal(SParticleOwner* owner)
 {
     if (owner == nullptr)
         return nullptr;
@@ -25,7 +25,7 @@ ISkeletalInstance* SFindDrivenSkeletal(SEffect* owner)
     return owner->GetOwner();
 }
 
-ISkeletalInstance* SFindSkeletalById(SEffect* owner, int32_t id)
+ISkeletalInstance* SFindSkeletalById(SParticleOwner* owner, int32_t id)
 {
     if (id < 0)
         return nullptr;

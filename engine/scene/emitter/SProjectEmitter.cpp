@@ -33,7 +33,7 @@ SQuaternion LookDown()
 
 // The owner's heading about the vertical: the angle from +z to its forward axis flattened
 // onto the ground, negative towards -x.
-float OwnerYaw(SEffect& owner)
+float OwnerYaw(SParticleOwner& owner)
 {
     SVector3 heading = owner.GetOrientation().Rotate(SVector3{0.0f, 0.0f, 1.0f});
     heading.y = 0.0f;

@@ -88,7 +88,7 @@ struct BonePair
 BonePair FindBones(const SParticleEmitter& emitter)
 {
     BonePair bones;
-    const SEffect* owner = emitter.Owner;
+    const SParticleOwner* owner = emitter.Owner;
     ISkeletalInstance* skeletal = owner != nullptr ? owner->GetOwner() : nullptr;
     if (skeletal == nullptr || skeletal->GetMesh() == nullptr)
         return bones;

@@ -1,8 +1,8 @@
 #include "engine/scene/particle/SParticleDraw.h"
 
 #include "engine/graphic/device/SViewport.h"
-#include "engine/scene/effect/SEffect.h"
 #include "engine/scene/particle/SParticleEmitter.h"
+#include "engine/scene/particle/SParticleOwner.h"
 #include "engine/scene/particle/SParticleVertex.h"
 #include "engine/scene/particle/SQuatMatrix.h"
 #include "engine/sceneapi/ICamera.h"
@@ -53,7 +53,7 @@ namespace
 // A fading owner scales alpha (blend modes 1 and 2) or red, green and blue (other modes but 0).
 void FadeColor(const SParticleEmitter& emitter, float c[4])
 {
-    SEffect* owner = emitter.Owner;
+    SParticleOwner* owner = emitter.Owner;
     if (owner == nullptr || emitter.BlendModeInUse == 0)
         return;
     const SNodeFade* fade = owner->GetFade();
@@ -75,7 +75,7 @@ uint32_t SParticleOutputColor(const SParticleEmitter& emitter, const SParticle& 
 uint32_t SParticleOutputColor(const SParticleEmitter& emitter, const float rgba[4])
 {
     float c[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
-    SEffect* owner = emitter.Owner;
+    SParticleOwner* owner = emitter.Owner;
     if (owner != nullptr && emitter.Lighting != 0)
         for (int i = 0; i < 4; ++i)
             c[i] *= owner->LightColor[i];
@@ -96,7 +96,7 @@ SMatrix4 SParticleDrawTransform(SParticleEmitter& emitter, bool uiRotation)
     m.m[12] = emitter.EmitterPosition.x;
     m.m[13] = emitter.EmitterPosition.y;
     m.m[14] = emitter.EmitterPosition.z;
-    SEffect* owner = emitter.Owner;
+    SParticleOwner* owner = emitter.Owner;
     if (owner == nullptr)
         return m;
     if (uiRotation)

@@ -16,6 +16,7 @@ class IRenderInterface;
 class ISkeletalInstance;
 class SEffect;
 class SEmitterBatch;
+class SParticleOwner;
 class SParticleBodyArchive;
 class SParticleMaterial;
 class SParticleIndexStream;
@@ -347,7 +348,7 @@ public:
     float SoundChanceB = 1.0f;
     float Prewarm = 0.0f;
     uint32_t PrewarmDone = 0;         ///< run time
-    SEffect* Owner = nullptr;         ///< run time: the effect playing it (non-owning)
+    SParticleOwner* Owner = nullptr;  ///< run time: the effect playing it (non-owning)
     uint32_t Started = 0;             ///< run time
     uint32_t PoolSize = 0;            ///< run time
     std::vector<SParticle> Particles; ///< run time

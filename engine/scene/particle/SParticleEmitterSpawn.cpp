@@ -5,10 +5,10 @@
 
 #include "engine/base/math/SMath.h"
 #include "engine/graphic/facade/SEngineCapabilityTable.h"
-#include "engine/scene/effect/SEffect.h"
 #include "engine/scene/particle/ISpawnMesh.h"
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleMath.h"
+#include "engine/scene/particle/SParticleOwner.h"
 #include "engine/scene/particle/SParticleRandom.h"
 #include "engine/scene/particle/SParticleSound.h"
 #include "engine/sceneapi/ISceneHost.h"

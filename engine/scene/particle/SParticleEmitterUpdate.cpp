@@ -7,11 +7,11 @@
 
 #include "engine/base/math/SMatrix4.h"
 #include "engine/scene/camera/SCamera.h"
-#include "engine/scene/effect/SEffect.h"
 #include "engine/scene/material/SCorrosionParticelMaterial.h"
 #include "engine/scene/material/SNoiseParticelMaterial.h"
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleMath.h"
+#include "engine/scene/particle/SParticleOwner.h"
 #include "engine/scene/particle/SParticleRandom.h"
 #include "engine/sceneapi/ISceneHost.h"
 

@@ -11,10 +11,10 @@
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/texture/STexture.h"
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
 
 namespace
 {

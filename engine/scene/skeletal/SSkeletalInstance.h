@@ -27,7 +27,7 @@
 class SAnimSequence;
 struct SAnimMoveChunk;
 class SMeshAnimTrigger;
-class SClientNotifyTrigger;
+class IClientNotifyTrigger;
 class ICamera;
 class SEffect;
 class SLight;
@@ -143,6 +143,10 @@ public:
         std::string secondName;
         int32_t sleep = 0;
     };
+
+    /// More carrier levels than any real tree has: a walk up the carriers stops there, so a
+    /// damaged chain or a cycle ends it.
+    static constexpr int32_t MAX_CARRIER_CHAIN = 64;
 
     /// Bits of `flags`.
     static constexpr uint64_t FLAG_OWNER_STATIC_DONE = 1ull << 0;
@@ -679,7 +683,7 @@ public:
     void RaiseChannelNotifyCount(const char* sequence) override;
     void SetCollisionStateRecord(const uint8_t* record) override;
     /// SetCallBackTrigger's case of a notify that has passed: handled at once.
-    void BindPassedNotify(SClientNotifyTrigger& trigger, SMeshAnimChannel& channel,
+    void BindPassedNotify(IClientNotifyTrigger& trigger, SMeshAnimChannel& channel,
                           SAnimSequence* sequence, const SNotifyCallbackRequest& request);
 
     /// Sets the scale at once and stops a running change.

@@ -23,8 +23,6 @@ namespace
 {
 // Effect requests realised per call, so that a burst is spread over several frames.
 constexpr int32_t ATTACH_EFFECTS_PER_STEP = 3;
-// Carrier chains longer than this are taken as a cycle.
-constexpr int32_t MAX_CARRIER_CHAIN = 64;
 // Bits of the instance flags handed to a skeletal attachment.
 constexpr uint64_t ATTACH_DRAW_BIT = 1ull << 4;
 constexpr uint64_t ATTACH_TINT_BIT = 1ull << 5;
@@ -65,7 +63,8 @@ template <class T> void AttachTakeRef(T* object)
 int32_t MeshInCarrierChain(SSkeletalInstance* carrier, const SSkeletalMesh* mesh)
 {
     SSkeletalInstance* current = carrier;
-    for (int32_t step = 0; step < MAX_CARRIER_CHAIN && current != nullptr; ++step)
+    for (int32_t step = 0; step < SSkeletalInstance::MAX_CARRIER_CHAIN && current != nullptr;
+         ++step)
     {
         if (current->mesh == mesh)
             return 1;

@@ -7,13 +7,14 @@
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/graphic/world/SWorldParameters.h"
+#include "engine/scene/skeletal/IClientNotifyTrigger.h"
+#include "engine/scene/skeletal/ISkillKeyFrameMarkers.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
+#include "engine/scene/skeletal/SClientNotifyObject.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
-#include "engine/scene/trigger/SActionSkilKeyFrames.h"
-#include "engine/scene/trigger/SClientNotifyObject.h"
-#include "engine/scene/trigger/SClientNotifyTrigger.h"
 #include "engine/sceneapi/ICamera.h"
 #include "engine/sceneapi/ISceneHost.h"
 
@@ -47,8 +48,8 @@ struct STriggerKind
 STriggerKind FireKindOf(SMeshAnimTrigger* trigger)
 {
     STriggerKind kind;
-    kind.keyFrames = trigger->IsKindOf(&SActionSkilKeyFrames::s_runtime);
-    kind.notify = trigger->IsKindOf(&SClientNotifyTrigger::s_runtime);
+    kind.keyFrames = dynamic_cast<ISkillKeyFrameMarkers*>(trigger) != nullptr ? 1 : 0;
+    kind.notify = dynamic_cast<IClientNotifyTrigger*>(trigger) != nullptr ? 1 : 0;
     kind.attachedEvent = IsTriggerKindNamed(trigger, "SAttachedEventTrigger");
     kind.cameraFollow = IsTriggerKindNamed(trigger, "SCameraFollowControl");
     kind.visibleControl = IsTriggerKindNamed(trigger, "SVisibleControlTrigger");
@@ -187,20 +188,17 @@ static void DeliverPendingAtEnd(SSkeletalInstance& owner, SMeshAnimChannel& chan
 {
     uint32_t count = 0;
     SMeshAnimTrigger** triggers = owner.GetSequenceTriggers(sequence, &count);
-    SClientNotifyTrigger* notifyTrigger = nullptr;
+    IClientNotifyTrigger* notifyTrigger = nullptr;
     int32_t triggerIndex = 0;
     for (uint32_t i = 0; i < count && notifyTrigger == nullptr; ++i)
     {
-        if (triggers[i] != nullptr && triggers[i]->IsKindOf(&SClientNotifyTrigger::s_runtime))
-        {
-            notifyTrigger = dynamic_cast<SClientNotifyTrigger*>(triggers[i]);
-            triggerIndex = static_cast<int32_t>(i);
-        }
+        notifyTrigger = dynamic_cast<IClientNotifyTrigger*>(triggers[i]);
+        triggerIndex = static_cast<int32_t>(i);
     }
     if (notifyTrigger == nullptr)
         return;
-    const SClientNotifyTrigger::SSelected selected = notifyTrigger->SelectNotify(
-        notifyTrigger->selectByTime != 0 ? frame : static_cast<float>(triggerIndex));
+    const IClientNotifyTrigger::SSelected selected = notifyTrigger->SelectNotify(
+        notifyTrigger->SelectsByTime() != 0 ? frame : static_cast<float>(triggerIndex));
     if (selected.notify != nullptr)
     {
         // The records are taken off the channel first: delivering one never sees the others.
@@ -281,14 +279,14 @@ void SSkeletalInstance::SeekActionByFrame(const uint8_t* descriptor)
 }
 
 // The first key-frame trigger of the sequence, or null.
-static SActionSkilKeyFrames* FindKeyFrames(SSkeletalInstance& owner, SAnimSequence* sequence)
+static ISkillKeyFrameMarkers* FindKeyFrames(SSkeletalInstance& owner, SAnimSequence* sequence)
 {
     uint32_t count = 0;
     SMeshAnimTrigger** triggers = owner.GetSequenceTriggers(sequence, &count);
     for (uint32_t i = 0; i < count; ++i)
     {
-        if (triggers[i] != nullptr && triggers[i]->IsKindOf(&SActionSkilKeyFrames::s_runtime))
-            return dynamic_cast<SActionSkilKeyFrames*>(triggers[i]);
+        if (auto* keyFrames = dynamic_cast<ISkillKeyFrameMarkers*>(triggers[i]))
+            return keyFrames;
     }
     return nullptr;
 }
@@ -313,10 +311,11 @@ void SSkeletalInstance::SeekActionByFrame(const SSeekFrameRequest& request)
     float target = 0.0f;
     if (request.mode == 1 || request.mode == 2)
     {
-        SActionSkilKeyFrames* keyFrames = FindKeyFrames(*this, sequence);
+        ISkillKeyFrameMarkers* keyFrames = FindKeyFrames(*this, sequence);
         if (keyFrames == nullptr)
             return;
-        target = request.mode == 1 ? keyFrames->endMarker - END_MARKER_LEAD : keyFrames->seekMarker;
+        target = request.mode == 1 ? keyFrames->GetEndMarker() - END_MARKER_LEAD
+                                   : keyFrames->GetSeekMarker();
     }
     else
     {

@@ -17,8 +17,6 @@ namespace
 {
 // Node flag of an effect while it hangs on an instance.
 constexpr uint8_t NODE_LINKED_EFFECT = 0x08;
-// More carrier levels than any real tree has: a walk stops there even on a damaged chain.
-constexpr int32_t MAX_CARRIER_CHAIN = 64;
 
 // The carrier's heading alone: the yaw of `rotation` about the up axis.
 SQuaternion HeadingOf(const SQuaternion& rotation)

@@ -11,12 +11,12 @@
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
 #include "engine/scene/effect/SEffect.h"
+#include "engine/scene/skeletal/IClientNotifyTrigger.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
+#include "engine/scene/skeletal/SClientNotifyObject.h"
 #include "engine/scene/skeletal/SSkelMeshAttachedInfo.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
-#include "engine/scene/trigger/SClientNotifyObject.h"
-#include "engine/scene/trigger/SClientNotifyTrigger.h"
 #include "engine/sceneapi/IOctreeSceneManager.h"
 #include "engine/sceneapi/ISceneHost.h"
 
@@ -257,12 +257,9 @@ void SSkeletalInstance::SetCallBackTrigger(const SNotifyCallbackRequest& request
     uint32_t count = 0;
     SMeshAnimTrigger** triggers =
         IsMeshReady() != 0 ? GetSequenceTriggers(sequence, &count) : nullptr;
-    SClientNotifyTrigger* trigger = nullptr;
+    IClientNotifyTrigger* trigger = nullptr;
     for (uint32_t i = 0; i < count && trigger == nullptr; ++i)
-    {
-        if (triggers[i] != nullptr && triggers[i]->IsKindOf(&SClientNotifyTrigger::s_runtime))
-            trigger = dynamic_cast<SClientNotifyTrigger*>(triggers[i]);
-    }
+        trigger = dynamic_cast<IClientNotifyTrigger*>(triggers[i]);
     if (trigger == nullptr)
     {
         ForceCallBack(request);
@@ -286,22 +283,22 @@ void SSkeletalInstance::SetCallBackTrigger(const SNotifyCallbackRequest& request
             SAnimCallback{request.secondFunction, request.callback.user0, request.callback.user1};
 }
 
-void SSkeletalInstance::BindPassedNotify(SClientNotifyTrigger& trigger, SMeshAnimChannel& channel,
+void SSkeletalInstance::BindPassedNotify(IClientNotifyTrigger& trigger, SMeshAnimChannel& channel,
                                          SAnimSequence* sequence,
                                          const SNotifyCallbackRequest& request)
 {
     float prevFrame = 0.0f;
     float curFrame = 0.0f;
     GetChannelFrames(channel, &prevFrame, &curFrame);
-    const SClientNotifyTrigger::SSelected selected = trigger.SelectNotify(
-        trigger.selectByTime != 0 ? curFrame : static_cast<float>(request.notifyIndex));
+    const IClientNotifyTrigger::SSelected selected = trigger.SelectNotify(
+        trigger.SelectsByTime() != 0 ? curFrame : static_cast<float>(request.notifyIndex));
     if (selected.notify == nullptr)
         return;
     SClientNotifyObject& notify = *selected.notify;
     if (notify.boundMode == 1)
     {
         channel.notifyCallbacks.push_back(PendingOf(request));
-        if (trigger.selectByTime == 0)
+        if (trigger.SelectsByTime() == 0)
             trigger.ProcessBoundNotify(notify, *this, channel, selected.index, prevFrame, curFrame);
         return;
     }
@@ -318,9 +315,8 @@ void SSkeletalInstance::BindPassedNotify(SClientNotifyTrigger& trigger, SMeshAni
             GetWorldToLocal().TransformPoint(HitBoxCentre(target->GetWorldBox()));
         if (static_cast<SSceneNode*>(target) != static_cast<SSceneNode*>(this))
             AttachEffect(hitName.c_str(), notify.beatenBone.c_str(), notify.beatenOffset,
-                         SQuaternion::IDENTITY, request.targetId,
-                         SClientNotifyTrigger::GetFlyDirection(notify, local), 1, 1.0f,
-                         request.value);
+                         SQuaternion::IDENTITY, request.targetId, notify.GetFlyDirection(local), 1,
+                         1.0f, request.value);
     }
     if (request.callback.function != 0)
         PostTriggerNotify(request.callback, static_cast<uint32_t>(selected.index),
@@ -378,15 +374,12 @@ void SSkeletalInstance::SetTriggerPropertyByName(const SNotifyPropertyRequest& r
             return;
         uint32_t count = 0;
         SMeshAnimTrigger** triggers = GetSequenceTriggers(sequence, &count);
-        SClientNotifyTrigger* trigger = nullptr;
+        IClientNotifyTrigger* trigger = nullptr;
         for (uint32_t i = 0; i < count && trigger == nullptr; ++i)
-        {
-            if (triggers[i] != nullptr && triggers[i]->IsKindOf(&SClientNotifyTrigger::s_runtime))
-                trigger = dynamic_cast<SClientNotifyTrigger*>(triggers[i]);
-        }
+            trigger = dynamic_cast<IClientNotifyTrigger*>(triggers[i]);
         if (trigger == nullptr)
             return;
-        std::vector<SClientNotifyObject*>& notifications = trigger->notifications;
+        std::vector<SClientNotifyObject*>& notifications = trigger->GetNotifications();
         if (request.notifyIndex == 0xFFFFFFFFu)
         {
             for (SClientNotifyObject* notify : notifications)

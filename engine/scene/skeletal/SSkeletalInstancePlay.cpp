@@ -7,11 +7,11 @@
 
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkelAttached.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
 
 namespace
 {

@@ -6,11 +6,11 @@
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
 
 namespace
 {

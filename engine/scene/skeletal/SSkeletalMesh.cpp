@@ -14,12 +14,12 @@
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/pipeline/SSkeletalMeshLODModel.h"
 #include "engine/scene/material/SMaterial.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkelFileCount.h"
 #include "engine/scene/skeletal/SSkelFileVector.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
 #include "engine/scene/texture/STexture.h"
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
 
 namespace
 {

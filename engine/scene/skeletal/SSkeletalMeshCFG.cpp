@@ -4,9 +4,9 @@
 
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/io/SArchive.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 #include "engine/scene/skeletal/SSkelFileCount.h"
 #include "engine/scene/skeletal/SSkelFileVector.h"
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
 
 static_assert(sizeof(SVector3) == 12, "offsets are read and written as one raw block");
 

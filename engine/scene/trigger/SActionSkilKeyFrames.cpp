@@ -7,10 +7,10 @@
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/io/SArchive.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
+#include "engine/scene/skeletal/SClientNotifyObject.h"
 #include "engine/scene/skeletal/SMeshAnimChannel.h"
 #include "engine/scene/skeletal/SSkelFileCount.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
-#include "engine/scene/trigger/SClientNotifyObject.h"
 #include "engine/scene/trigger/SSkillRepresentFrame.h"
 #include "engine/sceneapi/ISceneHost.h"
 

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
+#include "engine/scene/skeletal/ISkillKeyFrameMarkers.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 
 class SSkeletalInstance;
 class SSkillRepresentFrame;
@@ -15,7 +16,7 @@ class SSkillRepresentFrame;
 ///
 /// Render thread; the logic answers through callback records when a render thread runs, at once
 /// without one.
-class SActionSkilKeyFrames : public SMeshAnimTrigger
+class SActionSkilKeyFrames : public SMeshAnimTrigger, public ISkillKeyFrameMarkers
 {
     S_DECLARE_CLASS(SActionSkilKeyFrames)
 
@@ -31,6 +32,8 @@ public:
                     float curFrame) override;
     /// Both markers to 0 and the key frames released (the base part stays).
     void Reset() override;
+    float GetEndMarker() const override { return endMarker; }
+    float GetSeekMarker() const override { return seekMarker; }
 
     std::vector<SSkillRepresentFrame*> keyFrames; ///< owned; entries may be null
     float endMarker = 0.0f;  ///< the end callback's frame; seek target 1 at 0.25 before it

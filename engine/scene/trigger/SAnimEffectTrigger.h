@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/base/math/SVector3.h"
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 
 class SSkeletalInstance;
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 
 /// Blurs the screen when the viewed character reaches its frame, on quality rows that draw the
 /// post effects with motion blur. Render thread.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 
 class SSceneNode;
 

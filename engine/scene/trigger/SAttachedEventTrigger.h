@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 
 /// Hides attachments of its owner at one frame and shows them again at another. Render thread.
 class SAttachedEventTrigger : public SMeshAnimTrigger

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 
 /// Carries three settings that nothing reads and does nothing when called. Render thread.
 class SCameraFollowControl : public SMeshAnimTrigger

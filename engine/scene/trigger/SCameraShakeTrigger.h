@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/base/math/SVector3.h"
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 
 /// Shakes the scene camera, weakened by the camera's distance from the owner and scaled by the
 /// owner's shake factor. Render thread.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 
 /// Carries three settings that nothing reads; its action only answers whether the third is
 /// positive. Render thread.

@@ -10,10 +10,10 @@
 #include "engine/graphic/facade/SNotifyRecords.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
+#include "engine/scene/skeletal/SClientNotifyObject.h"
 #include "engine/scene/skeletal/SMeshAnimChannel.h"
 #include "engine/scene/skeletal/SSkelFileCount.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
-#include "engine/scene/trigger/SClientNotifyObject.h"
 #include "engine/sceneapi/IOctreeSceneManager.h"
 #include "engine/sceneapi/ISceneHost.h"
 
@@ -21,10 +21,6 @@ namespace
 {
 constexpr uint32_t NOTIFY_ENTRY_BYTES = 4;
 constexpr uint32_t NOTIFY_NO_HIT = 1u << 0;
-// A path point counts as the nearest only within this squared distance.
-constexpr float FLY_NEAREST_LIMIT = 1e8f;
-constexpr float FLY_TINY_COMPONENT = 0.0001f;
-constexpr float FLY_TINY_LENGTH = 1e-8f;
 // The kind value of a flying effect.
 constexpr uint32_t FLY_EFFECT_KIND = 3;
 
@@ -197,28 +193,7 @@ SClientNotifyTrigger::SSelected SClientNotifyTrigger::SelectNotify(float value)
 SVector3 SClientNotifyTrigger::GetFlyDirection(const SClientNotifyObject& notify,
                                                const SVector3& point)
 {
-    // The file's count may claim more points than it stores: only stored points are read.
-    const size_t n = std::min<size_t>(notify.flyPathCount, notify.flyPath.size());
-    if (n < 2)
-        return notify.defaultDirection;
-    size_t nearest = 0;
-    float best = FLY_NEAREST_LIMIT;
-    for (size_t k = 1; k < n; ++k)
-    {
-        const float distance = (notify.flyPath[k] - point).LengthSquared();
-        if (distance < best)
-        {
-            best = distance;
-            nearest = k;
-        }
-    }
-    const SVector3 d = nearest == 0 ? notify.flyPath[1] - notify.flyPath[0]
-                                    : notify.flyPath[nearest] - notify.flyPath[nearest - 1];
-    if (std::fabs(d.x) < FLY_TINY_COMPONENT && std::fabs(d.y) < FLY_TINY_COMPONENT &&
-        std::fabs(d.z) < FLY_TINY_COMPONENT)
-        return SVector3{-1.0f, 0.0f, 0.0f};
-    const float length = d.Length();
-    return length < FLY_TINY_LENGTH ? SVector3::ZERO : d * (1.0f / length);
+    return notify.GetFlyDirection(point);
 }
 
 int32_t SClientNotifyTrigger::Trigger(SObject* owner, SMeshAnimChannel* channel, float prevFrame,

@@ -6,7 +6,8 @@
 #include "engine/base/math/SMatrix4.h"
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
+#include "engine/scene/skeletal/IClientNotifyTrigger.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 
 class SClientNotifyObject;
 class SSkeletalInstance;
@@ -19,18 +20,11 @@ struct SNotifyCallbackRecord;
 /// passed. Records leave the channel's list as they are handled.
 ///
 /// Render thread; the logic hears of it only through callback records.
-class SClientNotifyTrigger : public SMeshAnimTrigger
+class SClientNotifyTrigger : public SMeshAnimTrigger, public IClientNotifyTrigger
 {
     S_DECLARE_CLASS(SClientNotifyTrigger)
 
 public:
-    /// A notification chosen for a time or an index.
-    struct SSelected
-    {
-        SClientNotifyObject* notify = nullptr;
-        int32_t index = -1;
-    };
-
     void Serialize(SArchive& archive) override;
     int32_t CopyFrom(SGraphicObject* target) override;
     /// Processes each notification for the step; 0 when the owner is not a skeletal instance or
@@ -45,19 +39,21 @@ public:
     /// By time (`selectByTime` set): the first notification of the hit rule whose window holds
     /// `value`, else the last entry; else the entry at index `value` (limited to the last).
     /// Null and -1 for an empty list.
-    SSelected SelectNotify(float value);
+    SSelected SelectNotify(float value) override;
+    uint32_t SelectsByTime() const override { return selectByTime; }
+    std::vector<SClientNotifyObject*>& GetNotifications() override { return notifications; }
     /// The direction of a hit at `point` (the attacker's local space) along the swing's path.
     static SVector3 GetFlyDirection(const SClientNotifyObject& notify, const SVector3& point);
     /// The bound rule of one notification for the owner and channel (also used at once when the
     /// logic binds a record after the notification has passed).
     void ProcessBoundNotify(SClientNotifyObject& notify, SSkeletalInstance& owner,
                             SMeshAnimChannel& channel, int32_t index, float prevFrame,
-                            float curFrame);
+                            float curFrame) override;
     /// The end of the sequence for one pending record: the hit effect of the selected
     /// notification (`index`) and the callback under `postName` ("No Fun <logName>" without one).
     void DeliverAtEnd(SClientNotifyObject& notify, SSkeletalInstance& owner,
                       const SNotifyCallbackRecord& record, int32_t index, const char* postName,
-                      const char* logName);
+                      const char* logName) override;
     /// The window and hit-box rule of one notification.
     void ProcessTriggerNotify(SClientNotifyObject& notify, SSkeletalInstance& owner,
                               SMeshAnimChannel& channel, int32_t index, float prevFrame,

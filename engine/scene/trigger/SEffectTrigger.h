@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/scene/trigger/STrigger.h"
+#include "engine/scene/skeletal/STrigger.h"
 
 class SObject;
 class SParticleSound;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 
 /// Plays a face action on its owner and switches the default face on or off. Render thread.
 class SFaceActionTrigger : public SMeshAnimTrigger

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 
 /// Tells the game logic that its frame was reached: mode 0 calls the channel's end callback
 /// with the text (through the callback ring while the facade runs a render thread), mode 1

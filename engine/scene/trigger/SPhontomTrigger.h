@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 
 /// One entry of a phantom trigger: four floats and a word, stored as a, c, b, d, e.
 struct SPhontom

@@ -1,7 +1,12 @@
 // The class registrations of the trigger source: one line per class, in the order the
 // registry has always listed them (the trigger kinds follow in place as they are built).
 // Registry bases are the stored ones: the animation trigger's is the resource base, not the
-// common root.
+// common root. The common root, the animation trigger and the notification record are
+// declared beside the skeletal instance that fires and reads them, and register here, in their
+// place.
+#include "engine/scene/skeletal/SClientNotifyObject.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
+#include "engine/scene/skeletal/STrigger.h"
 #include "engine/scene/trigger/SActionSkilKeyFrames.h"
 #include "engine/scene/trigger/SActionSkillMissle.h"
 #include "engine/scene/trigger/SAnimEffectTrigger.h"
@@ -11,16 +16,13 @@
 #include "engine/scene/trigger/SCameraFollowControl.h"
 #include "engine/scene/trigger/SCameraShakeTrigger.h"
 #include "engine/scene/trigger/SCameraStopTrigger.h"
-#include "engine/scene/trigger/SClientNotifyObject.h"
 #include "engine/scene/trigger/SClientNotifyTrigger.h"
 #include "engine/scene/trigger/SEffectTrigger.h"
 #include "engine/scene/trigger/SFaceActionTrigger.h"
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
 #include "engine/scene/trigger/SNotifyLogicTrigger.h"
 #include "engine/scene/trigger/SPhontomTrigger.h"
 #include "engine/scene/trigger/SSkillRepresentFrame.h"
 #include "engine/scene/trigger/SStreamerTrigger.h"
-#include "engine/scene/trigger/STrigger.h"
 #include "engine/scene/trigger/SVisibleControlTrigger.h"
 
 S_IMPLEMENT_ABSTRACT_CLASS(STrigger, SGraphicObject);

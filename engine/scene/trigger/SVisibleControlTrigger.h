@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 
 /// Hides its owner while the play position is inside a frame range, switched or faded. Render
 /// thread.

@@ -13,11 +13,11 @@
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
+#include "engine/scene/skeletal/SClientNotifyObject.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
 #include "engine/scene/trigger/SCameraShakeTrigger.h"
-#include "engine/scene/trigger/SClientNotifyObject.h"
 #include "engine/scene/trigger/SClientNotifyTrigger.h"
 
 inline uint32_t TSeamCrc(const char* text)

@@ -11,9 +11,9 @@
 
 #include "engine/graphic/facade/SNotifyRecords.h"
 #include "engine/graphic/world/SWorldParameters.h"
+#include "engine/scene/skeletal/SClientNotifyObject.h"
 #include "engine/scene/skeletal/SSkelMeshAttachedInfo.h"
 #include "engine/scene/trigger/SActionSkilKeyFrames.h"
-#include "engine/scene/trigger/SClientNotifyObject.h"
 #include "engine/scene/trigger/SClientNotifyTrigger.h"
 #include "engine/scene/trigger/SSkillRepresentFrame.h"
 #include "tests/engine/scene/TVectorExpect.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/base/core/SCRuntime.h"
+#include "engine/scene/skeletal/SClientNotifyObject.h"
 #include "engine/scene/trigger/SActionSkilKeyFrames.h"
 #include "engine/scene/trigger/SActionSkillMissle.h"
-#include "engine/scene/trigger/SClientNotifyObject.h"
 #include "engine/scene/trigger/SClientNotifyTrigger.h"
 #include "engine/scene/trigger/SSkillRepresentFrame.h"
 #include "tests/engine/scene/TFixtureWriter.h"

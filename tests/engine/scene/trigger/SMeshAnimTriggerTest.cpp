@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/base/core/SCRuntime.h"
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 #include "tests/engine/scene/TFixtureWriter.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 #include "tests/engine/scene/trigger/TRecordingTrigger.h"

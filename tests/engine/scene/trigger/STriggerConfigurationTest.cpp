@@ -9,9 +9,9 @@
 
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/core/SCRuntime.h"
+#include "engine/scene/skeletal/SClientNotifyObject.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
 #include "engine/scene/trigger/SActionSkilKeyFrames.h"
-#include "engine/scene/trigger/SClientNotifyObject.h"
 #include "engine/scene/trigger/SClientNotifyTrigger.h"
 #include "engine/scene/trigger/SSkillRepresentFrame.h"
 #include "tests/engine/scene/TSceneHost.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 
 class TRecordingTrigger : public SMeshAnimTrigger
 {

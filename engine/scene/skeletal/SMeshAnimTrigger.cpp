@@ -1,4 +1,4 @@
-#include "engine/scene/trigger/SMeshAnimTrigger.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
-#include "engine/scene/trigger/SClientNotifyObject.h"
+#include "engine/scene/skeletal/SClientNotifyObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/io/SArchive.h"
@@ -13,6 +14,10 @@ constexpr uint32_t NOTIFY_PATH_POINT_BYTES = 12;
 constexpr uint32_t NOTIFY_OBJECT_ENTRY_BYTES = 4;
 // The old hurt-away record of the skill block: 4 floats, 2 words and a byte.
 constexpr uint32_t NOTIFY_OLD_HURT_AWAY_BYTES = 25;
+// A path point counts as the nearest only within this squared distance.
+constexpr float FLY_NEAREST_LIMIT = 1e8f;
+constexpr float FLY_TINY_COMPONENT = 0.0001f;
+constexpr float FLY_TINY_LENGTH = 1e-8f;
 
 void SkipNotifyWords(SArchive& archive, int count)
 {
@@ -213,4 +218,30 @@ SQuaternion SClientNotifyObject::EffectRotation(const SVector3& degrees)
     const float cc = std::cos(hc);
     return SQuaternion{ca * sb * cc + sa * cb * sc, sa * cb * cc - ca * sb * sc,
                        ca * cb * sc - sa * sb * cc, ca * cb * cc + sa * sb * sc};
+}
+
+SVector3 SClientNotifyObject::GetFlyDirection(const SVector3& point) const
+{
+    // The file's count may claim more points than it stores: only stored points are read.
+    const size_t n = std::min<size_t>(flyPathCount, flyPath.size());
+    if (n < 2)
+        return defaultDirection;
+    size_t nearest = 0;
+    float best = FLY_NEAREST_LIMIT;
+    for (size_t k = 1; k < n; ++k)
+    {
+        const float distance = (flyPath[k] - point).LengthSquared();
+        if (distance < best)
+        {
+            best = distance;
+            nearest = k;
+        }
+    }
+    const SVector3 d =
+        nearest == 0 ? flyPath[1] - flyPath[0] : flyPath[nearest] - flyPath[nearest - 1];
+    if (std::fabs(d.x) < FLY_TINY_COMPONENT && std::fabs(d.y) < FLY_TINY_COMPONENT &&
+        std::fabs(d.z) < FLY_TINY_COMPONENT)
+        return SVector3{-1.0f, 0.0f, 0.0f};
+    const float length = d.Length();
+    return length < FLY_TINY_LENGTH ? SVector3::ZERO : d * (1.0f / length);
 }

@@ -32,6 +32,8 @@ public:
     /// The rotation of a trigger's effect from its stored angles (a, b, c) in degrees: the
     /// quaternion of the three angles taken as (c, b, a).
     static SQuaternion EffectRotation(const SVector3& degrees);
+    /// The direction of a hit at `point` (the attacker's local space) along the swing's path.
+    SVector3 GetFlyDirection(const SVector3& point) const;
 
     /// Store the text, or empty the name for null.
     void SetEffectName(const char* text);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/trigger/STrigger.h"
+#include "engine/scene/skeletal/STrigger.h"
 
 class SAnimSequence;
 class SMeshAnimChannel;
