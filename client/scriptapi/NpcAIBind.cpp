@@ -1,6 +1,6 @@
 #include "client/scriptapi/NpcAIBind.h"
 
-#include "client/logic/npc/SNpcAI.h"
+#include "client/logic/ai/SNpcAI.h"
 
 uint32_t SNpcAIScriptJudgeStscType(SNpcAI*, int32_t a, int32_t b)
 {

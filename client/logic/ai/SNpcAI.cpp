@@ -1,4 +1,4 @@
-#include "client/logic/npc/SNpcAI.h"
+#include "client/logic/ai/SNpcAI.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +13,8 @@
 #include "client/logic/npc/SNpcPool.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/system/STime.h"
+#include "engine/script/IScriptEnv.h"
+#include "engine/script/SToluaSupport.h"
 
 namespace
 {
@@ -39,6 +41,15 @@ bool HasPassed(uint32_t now, uint32_t since, int32_t interval)
 } // namespace
 
 SNpcAI::SNpcAI() = default;
+
+SNpcAI::~SNpcAI()
+{
+    // A script may have kept npc:GetAICtrl() past the NPC: its handle must not reach freed
+    // memory, nor a later AI that happens to get this address.
+    IScriptEnv* env = SGetClientScriptEnv();
+    if (lua_State* L = env ? env->GetLuaState() : nullptr)
+        SToluaForgetObject(L, this, "SNpcAI");
+}
 
 // The NPC's calls.
 

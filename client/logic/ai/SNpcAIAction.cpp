@@ -1,7 +1,7 @@
 // The action state of the NPC AI: starting and stopping actions, the action step with its
 // limits, the focus turn and the cast at a target.
 
-#include "client/logic/npc/SNpcAI.h"
+#include "client/logic/ai/SNpcAI.h"
 
 #include <cstdint>
 

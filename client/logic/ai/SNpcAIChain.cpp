@@ -1,6 +1,6 @@
 // The action chains, atom operations and action selection of the NPC AI.
 
-#include "client/logic/npc/SNpcAI.h"
+#include "client/logic/ai/SNpcAI.h"
 
 #include "client/logic/ai/SNpcAIEvent.h"
 #include "client/logic/npc/SNpc.h"

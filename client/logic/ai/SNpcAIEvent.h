@@ -2,8 +2,8 @@
 
 // The NpcAi events of SNpcAI, shared by its source files.
 
+#include "client/logic/ai/SNpcAI.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcAI.h"
 #include "client/logic/npc/SNpcScriptCall.h"
 
 template <class... Args> int32_t SNpcAI::RaiseEvent(const char* event, Args... args) const

@@ -1,7 +1,7 @@
 // The movement of the NPC AI: the movement primitive with its five modes, the movement step,
 // the run command with its walk decision, the move near a point and the chase.
 
-#include "client/logic/npc/SNpcAI.h"
+#include "client/logic/ai/SNpcAI.h"
 
 #include <algorithm>
 #include <cstdint>

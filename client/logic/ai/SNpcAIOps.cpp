@@ -2,7 +2,7 @@
 // (stand, dodge, turn), the flags and limits, the distance queries and the search for an
 // NPC to attack.
 
-#include "client/logic/npc/SNpcAI.h"
+#include "client/logic/ai/SNpcAI.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The steps that carry the NPC AI's actions and atom operations on: one per action kind and
 // one per atom operation kind, each looked up in a table of nine.
 
-#include "client/logic/npc/SNpcAI.h"
+#include "client/logic/ai/SNpcAI.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr int32_t KIND_COUNT = 9;
 // Farther than 61440 units a follow ends.
 constexpr uint64_t FOLLOW_LOST_SQ = 0xE1000001ull;
 // The follow decides again after three skipped action steps.
@@ -48,33 +47,39 @@ SLogicVectorBase PointPos(const SMapPathRow& row, int32_t i)
 
 void SNpcAI::StepAction()
 {
-    // Kind 0 has no step, nor have the fight kinds, which no operation enters.
-    static const SStep steps[KIND_COUNT] = {nullptr,              // AIACT_NONE
-                                            &SNpcAI::StepRunTo,   // AIACT_RUNTO
-                                            &SNpcAI::StepFollow,  // AIACT_FOLLOW
-                                            nullptr,              // AIACT_FIGHT
-                                            nullptr,              // AIACT_FIGHT_KEEP
-                                            nullptr,              // AIACT_FIGHT_CHASE
-                                            &SNpcAI::StepCast,    // AIACT_CASTSKILL
-                                            &SNpcAI::StepPatrol,  // AIACT_PATROL
-                                            &SNpcAI::StepWander}; // AIACT_RANDRUN_SPAWN
     if (m_act.countdown >= 1)
     {
         --m_act.countdown;
         return;
     }
-    if (m_act.kind < static_cast<uint32_t>(KIND_COUNT) && steps[m_act.kind])
-        (this->*steps[m_act.kind])();
+    // Kind 0 has no step, nor have the fight kinds, which no operation enters.
+    switch (m_act.kind)
+    {
+    case AIACT_RUNTO:
+        StepRunTo();
+        break;
+    case AIACT_FOLLOW:
+        StepFollow();
+        break;
+    case AIACT_CASTSKILL:
+        StepCast();
+        break;
+    case AIACT_PATROL:
+        StepPatrol();
+        break;
+    case AIACT_RANDRUN_SPAWN:
+        StepWander();
+        break;
+    default:
+        break;
+    }
 }
 
 void SNpcAI::StepAtomKind()
 {
-    // Only running to a point is ever started; the other kinds keep empty entries.
-    static const SStep steps[KIND_COUNT] = {nullptr, nullptr, &SNpcAI::StepAtomRunToRevPos,
-                                            nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr};
-    if (m_atomKind < static_cast<uint32_t>(KIND_COUNT) && steps[m_atomKind])
-        (this->*steps[m_atomKind])();
+    // Only running to a point is ever started; the other kinds have no step.
+    if (m_atomKind == ATOM_RUN_TO_POS)
+        StepAtomRunToRevPos();
 }
 
 void SNpcAI::StepRunTo()

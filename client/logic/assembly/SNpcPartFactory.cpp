@@ -1,5 +1,6 @@
 #include "client/logic/assembly/SNpcPartFactory.h"
 
+#include "client/logic/ai/SNpcAI.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SNpcStatusList.h"
 
@@ -7,6 +8,11 @@ SNpcPartFactory& SNpcPartFactory::Get()
 {
     static SNpcPartFactory factory;
     return factory;
+}
+
+std::unique_ptr<INpcAI> SNpcPartFactory::MakeAI()
+{
+    return std::make_unique<SNpcAI>();
 }
 
 std::unique_ptr<INpcSkillList> SNpcPartFactory::MakeSkillList()

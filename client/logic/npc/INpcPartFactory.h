@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class INpcAI;
 class INpcSkillList;
 class INpcStatusList;
 
@@ -15,6 +16,8 @@ class INpcPartFactory
 public:
     virtual ~INpcPartFactory() = default;
 
+    /// A new AI, not yet bound to a record.
+    virtual std::unique_ptr<INpcAI> MakeAI() = 0;
     /// A new, empty skill list.
     virtual std::unique_ptr<INpcSkillList> MakeSkillList() = 0;
     /// A new, empty status list.

@@ -88,6 +88,7 @@ constexpr int32_t LEVEL_GROUP_WIDTH = 4;
 SNpc::SNpc()
 {
     INpcPartFactory* parts = SGetNpcPartFactory();
+    m_ai = parts->MakeAI();
     m_skillList = parts->MakeSkillList();
     m_statusList = parts->MakeStatusList();
 }

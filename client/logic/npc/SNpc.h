@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "client/logic/core/SLogicVector.h"
+#include "client/logic/npc/INpcAI.h"
 #include "client/logic/npc/INpcSkillList.h"
 #include "client/logic/npc/INpcStatusList.h"
 #include "client/logic/npc/SCompoundVar.h"
-#include "client/logic/npc/SNpcAI.h"
 #include "client/logic/npc/SNpcAction.h"
 #include "client/logic/npc/SNpcNumeric.h"
 #include "client/logic/npc/SNpcPosMarker.h"
@@ -22,6 +22,7 @@
 class SCombatUnit;
 class SDmgPreData;
 struct SMotionRecord;
+class SNpcAI;
 class SNpcCombatEFHelper;
 class SNpcSkillList;
 class SNpcStatusList;
@@ -345,8 +346,11 @@ public:
     uint32_t GetFigure(int32_t index) const;
     /// The attribute value block from the NPC set, null when none.
     int32_t* GetAttrValues() const { return m_attrValues; }
-    SNpcAI& GetAICtrl() { return m_ai; }
-    const SNpcAI& GetAICtrl() const { return m_ai; }
+    /// The AI part as the record's AI services drive it.
+    INpcAI& GetAIPart() { return *m_ai; }
+    /// The AI, whole: its class is the AI module's (include its header to use it).
+    SNpcAI& GetAICtrl() { return m_ai->Full(); }
+    const SNpcAI& GetAICtrl() const { return m_ai->Full(); }
     SNpcAction& GetAction() { return m_action; }
     const SNpcAction& GetAction() const { return m_action; }
     /// The action component's damage set (scripts read and clear it).
@@ -769,7 +773,8 @@ private:
     char m_describe[DESCRIBE_SIZE] = {};
     int32_t m_valueBuffs[BUFF_COUNT] = {};
     int32_t m_unValueBuffs[BUFF_COUNT] = {};
-    SNpcAI m_ai;
+    // Made by the installed part factory; driven through INpcAIServices.
+    std::unique_ptr<INpcAI> m_ai;
     uint32_t m_mapAreaId = 0;
     SNpcRef m_owner;
     uint32_t m_userId = 0;

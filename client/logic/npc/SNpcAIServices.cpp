@@ -19,42 +19,42 @@ SNpcAIServices& SNpcAIServices::Get()
 void SNpcAIServices::Init(int32_t npcIndex)
 {
     if (SNpc* npc = SNpcPool::Get().GetNpc(npcIndex))
-        npc->GetAICtrl().Init(npcIndex);
+        npc->GetAIPart().Init(npcIndex);
 }
 
 void SNpcAIServices::LoadTemplate(int32_t npcIndex, int32_t aiType)
 {
     if (SNpc* npc = SNpcPool::Get().GetNpc(npcIndex))
-        npc->GetAICtrl().LoadTemplate(aiType);
+        npc->GetAIPart().LoadTemplate(aiType);
 }
 
 void SNpcAIServices::Step(int32_t npcIndex)
 {
     if (SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex))
-        npc->GetAICtrl().Tick();
+        npc->GetAIPart().Tick();
 }
 
 void SNpcAIServices::OnRevive(int32_t npcIndex)
 {
     if (SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex))
-        npc->GetAICtrl().OnRevive();
+        npc->GetAIPart().OnRevive();
 }
 
 void SNpcAIServices::Release(int32_t npcIndex)
 {
     if (SNpc* npc = SNpcPool::Get().GetNpc(npcIndex))
-        npc->GetAICtrl().Unit();
+        npc->GetAIPart().Unit();
 }
 
 void SNpcAIServices::SendInterActEvent(int32_t npcIndex, int32_t fromIndex, int32_t a, int32_t b,
                                        int32_t c, int32_t d, int32_t e)
 {
     if (SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex))
-        npc->GetAICtrl().PushInterEvent(SNpcPool::Get().GetValidNpc(fromIndex), a, b, c, d, e);
+        npc->GetAIPart().PushInterEvent(SNpcPool::Get().GetValidNpc(fromIndex), a, b, c, d, e);
 }
 
 void SNpcAIServices::OnDeath(int32_t npcIndex, int32_t killerIndex)
 {
     if (SNpc* npc = SNpcPool::Get().GetValidNpc(npcIndex))
-        npc->GetAICtrl().OnDeath(killerIndex);
+        npc->GetAIPart().OnDeath(killerIndex);
 }

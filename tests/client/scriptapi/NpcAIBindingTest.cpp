@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/ai/SNpcAI.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcAI.h"
 #include "client/logic/npc/SNpcAction.h"
 #include "tests/client/logic/actor/TNpcAIFixture.h"
 #include "tests/client/scriptapi/TActorBindingTest.h"
@@ -305,5 +305,23 @@ TEST_F(NpcAIBindingTest, ActionSelectionAndStatistics)
         "ai:SetGrpNpcOwner('g', nil) ai:AddStatusToMapPlayers(1, 2, 3)");
     const std::string error = ErrorOf("ai:FormationGrp('g', 1, 2, 3, 4)");
     EXPECT_NE(error.find("error in function 'FormationGrp'."), std::string::npos) << error;
+}
+
+TEST_F(NpcAIBindingTest, AHandleKeptPastItsNpcRaisesTheNullSelfError)
+{
+    Run("aiA = a:GetAICtrl()");
+    const int32_t index = m_a->GetPoolIndex();
+    Set().Destroy(index);
+    ASSERT_EQ(Npc(index), nullptr);
+    const std::string error = ErrorOf("aiA:SetAIIntData(0, 1)");
+    EXPECT_NE(error.find("invalid 'self' in function 'SetAIIntData'"), std::string::npos) << error;
+    // The slot's next NPC gets an AI handle of its own; the live NPC's handle still works.
+    SNpc* next = Enter(1);
+    ASSERT_EQ(next->GetPoolIndex(), index);
+    m_lua.Push("c", next, "SNpc");
+    Run("c:GetAICtrl():SetAIIntData(0, 3) ai:SetAIIntData(0, 7)");
+    EXPECT_EQ(next->GetAICtrl().GetAIIntData(0), 3);
+    EXPECT_EQ(AI().GetAIIntData(0), 7);
+    EXPECT_NE(ErrorOf("aiA:GetAIIntData(0)").find("invalid 'self'"), std::string::npos);
 }
 } // namespace

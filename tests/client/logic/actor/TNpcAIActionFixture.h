@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "client/logic/ai/SNpcAI.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcAI.h"
 #include "client/logic/npc/SNpcAction.h"
 #include "tests/client/logic/actor/TNpcAIFixture.h"
 

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "client/logic/ai/SNpcAI.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcAI.h"
 #include "client/logic/npc/SNpcAIServices.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 

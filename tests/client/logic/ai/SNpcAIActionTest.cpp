@@ -1,4 +1,4 @@
-#include "client/logic/npc/SNpcAI.h"
+#include "client/logic/ai/SNpcAI.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "client/logic/npc/SNpcAI.h"
+#include "client/logic/ai/SNpcAI.h"
 
 #include <cstdint>
 #include <string>
@@ -453,5 +453,39 @@ TEST_F(SNpcAITest, ReleaseEmptiesTheQueue)
     sender->SendInterActEvent(stone, 1, 0, 0, 0, 0);
     stone->GetAICtrl().Unit();
     EXPECT_EQ(stone->GetAICtrl().GetInterEventCount(), 0);
+}
+
+TEST_F(SNpcAITest, AnNpcInAFreedSlotStartsWithAFreshAI)
+{
+    SNpc* wolf = Enter(2);
+    SNpc* sender = Enter(3);
+    const int32_t index = wolf->GetPoolIndex();
+    SNpcAI& ai = wolf->GetAICtrl();
+    ai.SetAIIntData(3, 9);
+    ai.SetAIStrData(0, "memory");
+    ai.SetCurAtomTarget(sender);
+    ai.SetAtomOpTarget(sender);
+    ai.SetTimer(0, 1000, 11);
+    ai.BegCrtActChain(8, 0, 0);
+    ai.PushOneAct(1, 0, 0);
+    sender->SendInterActEvent(wolf, 1, 2, 3, 4, 5);
+    ASSERT_EQ(ai.GetInterEventCount(), 1);
+    Set().Destroy(index);
+    ASSERT_EQ(Npc(index), nullptr);
+
+    // The slot's next NPC keeps nothing of the AI before it, not even what a new use of the
+    // same record keeps (the atom targets and the queue).
+    SNpc* next = Enter(1);
+    ASSERT_EQ(next->GetPoolIndex(), index);
+    const SNpcAI& fresh = next->GetAICtrl();
+    EXPECT_EQ(fresh.GetAIType(), 3u);
+    EXPECT_EQ(fresh.GetAIIntData(3), 0);
+    EXPECT_STREQ(fresh.GetAIStrData(0), "");
+    EXPECT_EQ(fresh.GetCurAtomTarget(), nullptr);
+    EXPECT_EQ(fresh.GetAtomOpTarget(), nullptr);
+    EXPECT_EQ(fresh.GetTimer(0)->interval, -1);
+    EXPECT_EQ(fresh.GetActChainCount(), 0);
+    EXPECT_EQ(fresh.GetInterEventCount(), 0);
+    EXPECT_EQ(fresh.GetOwnerIndex(), index);
 }
 } // namespace

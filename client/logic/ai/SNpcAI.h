@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/logic/npc/INpcAI.h"
 #include "client/logic/npc/SNpcAIActSel.h"
 #include "client/logic/npc/SNpcRef.h"
 #include "client/logic/npc/SNpcThreat.h"
@@ -60,8 +61,8 @@ struct SNpcAIStsc
     int32_t threshold = 0;
 };
 
-/// The client side of an NPC's AI, embedded in every NPC record for the
-/// record's life. The decisions are the Lua scripts' (the script table
+/// The client side of an NPC's AI, owned by every NPC record through INpcAI
+/// for the record's life. The decisions are the Lua scripts' (the script table
 /// NpcAi); this object keeps the AI's state — type, flags, the scripts' data
 /// slots, five timers, the queue of interaction events, two statistics, the
 /// action chain, the atom operation and the weighted action selection — runs
@@ -71,7 +72,7 @@ struct SNpcAIStsc
 /// Script calls may destroy the NPC (and this object with it): after every
 /// event the AI goes on only while its NPC still holds the slot with the same
 /// serial id. Main thread only.
-class SNpcAI
+class SNpcAI final : public INpcAI
 {
 public:
     static constexpr int32_t INT_DATA_COUNT = 16;
@@ -110,30 +111,39 @@ public:
 
     /// Every reference reset, the texts and queues empty.
     SNpcAI();
+    /// A script's handle on the AI lets go of it: a bound method called through it afterwards
+    /// raises its null-self error.
+    ~SNpcAI() override;
+    SNpcAI(const SNpcAI&) = delete;
+    SNpcAI& operator=(const SNpcAI&) = delete;
+
+    SNpcAI& Full() override { return *this; }
+    const SNpcAI& Full() const override { return *this; }
 
     // The NPC's calls.
 
     /// Resets the AI for a new use of the record in pool slot `ownerIndex`; NPC data slots 6 and
     /// 7 and the interaction queue stay.
-    void Init(int32_t ownerIndex);
+    void Init(int32_t ownerIndex) override;
     /// The template setup of an NPC that is not a player: SetAIType(`aiType`) and the AI flags
     /// from the owner's template column npcta_server_aiflags.
-    void LoadTemplate(int32_t aiType);
+    void LoadTemplate(int32_t aiType) override;
     /// Gives back what the AI holds when the NPC is released: the threat list and the queue.
-    void Unit();
+    void Unit() override;
     /// The step of one NPC update (20 a second).
-    void Tick();
+    void Tick() override;
     /// When the AI is enabled: the revive reset, then NpcAi.OnRevive.
-    void OnRevive();
+    void OnRevive() override;
     /// When the AI is enabled: NpcAi.OnDeath with the killer (nil when `killerIndex` names no
     /// live NPC).
-    void OnDeath(int32_t killerIndex);
+    void OnDeath(int32_t killerIndex) override;
     /// A number from 0 to n - 1 of the shared logic random sequence while the owner slot is in
     /// use; 0 (nothing drawn) otherwise.
     int32_t Rand(int32_t n) const;
     /// Queues the event of `sender` with the five values; nothing for a null sender or while the
     /// owner is dead with FLAG_DEAD_NO_EVENTS set. A full queue drops its oldest record.
-    void PushInterEvent(const SNpc* sender, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+    void PushInterEvent(const SNpc* sender, int32_t a, int32_t b, int32_t c, int32_t d,
+                        int32_t e) override;
 
     // Script operations: type, enablement, parameters.
 
@@ -601,7 +611,6 @@ public:
     const SNpcAIPatrolState& GetPatrolState() const { return m_patrol; }
 
 private:
-    using SStep = void (SNpcAI::*)();
     /// Action state, movement, patrol and distance-to-walk as Init leaves them.
     void InitActions();
     /// Kind := `kind`, its start time stamped.
