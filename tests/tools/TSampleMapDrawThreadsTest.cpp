@@ -28,7 +28,7 @@
 #include "engine/base/math/SMatrix4.h"
 #include "engine/graphic/device/SSceneCreators.h"
 #include "engine/graphic/facade/SGraphic.h"
-#include "engine/graphic/facade/SGraphicRecord.h"
+#include "engine/graphic/ui/SGraphicRecord.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/core/SFontGlyphTable.h"
 #include "engine/scene/effect/SEffect.h"

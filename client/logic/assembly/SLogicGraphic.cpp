@@ -14,7 +14,7 @@
 #include "engine/audio/IAudioSystem.h"
 #include "engine/graphic/facade/IGraphic.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
-#include "engine/graphic/world/SWorldParameters.h"
+#include "engine/graphic/facade/SWorldParameters.h"
 #include "engine/sceneapi/INavigation.h"
 
 namespace

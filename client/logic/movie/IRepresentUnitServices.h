@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // The logic positions of the representation records are the facade's SPosParameter.
-#include "engine/graphic/world/SWorldParameters.h"
+#include "engine/graphic/facade/SWorldParameters.h"
 
 /// The user data a unit takes at its creation: its type and user index.
 struct SRepresentUserData

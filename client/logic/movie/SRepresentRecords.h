@@ -6,7 +6,7 @@
 // The scene records the representation hands to the facade as they are (rotations, node and
 // camera shakes, move types, action loops, the free-control curve and the short camera move)
 // are the facade's own.
-#include "engine/graphic/world/SWorldParameters.h"
+#include "engine/graphic/facade/SWorldParameters.h"
 
 /// How a node moves while an action plays: the values of SNodeMoveTypeDesc::MoveType. Stored
 /// from any 32-bit value a script gives and read back unsigned, so the type is fixed to 32

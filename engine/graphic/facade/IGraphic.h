@@ -5,7 +5,7 @@
 #include "engine/base/core/ITolvek.h"
 #include "engine/base/math/SVector3.h"
 #include "engine/graphic/facade/SGraphicInitInfo.h"
-#include "engine/graphic/world/SWorldParameters.h"
+#include "engine/graphic/facade/SWorldParameters.h"
 
 class IAudioSystem;
 class INavigation;

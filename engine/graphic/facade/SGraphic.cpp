@@ -378,10 +378,10 @@ void SGraphic::CreateEngineSingletons(const SGraphicInitInfo& info)
     m_loader->Start();
 
     m_staticMeshTree = SGraphicState::CreateWith(creators.CreateStaticMeshTree);
-    m_uiEffects = std::make_unique<SUiEffectManager>();
+    m_uiEffects = std::make_unique<SUiEffectManager>(this);
     g_UiEffectManager.store(m_uiEffects.get());
     m_imageUnit = SGraphicState::CreateWith(creators.CreateImageUnit);
-    m_postProcessor = std::make_unique<SRenderPostProcessor>();
+    m_postProcessor = std::make_unique<SRenderPostProcessor>(this);
     g_PostProcessor.store(m_postProcessor.get());
     m_shadowProject = SGraphicState::CreateByClassName("SShadowProject");
     CreateEmitterBatches();

@@ -16,15 +16,17 @@
 #include "engine/base/math/SVector3.h"
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SThreadParamData.h"
+#include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/graphic/device/SGraphicViewport.h"
 #include "engine/graphic/facade/IGraphic.h"
-#include "engine/graphic/facade/SEngineCapabilityTable.h"
 #include "engine/graphic/facade/SGraphicInitInfo.h"
-#include "engine/graphic/facade/SGraphicRecord.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
+#include "engine/graphic/facade/SWorldParameters.h"
+#include "engine/graphic/pipeline/IPostProcessHost.h"
 #include "engine/graphic/pipeline/IRoseBatchHost.h"
+#include "engine/graphic/ui/IUiHost.h"
+#include "engine/graphic/ui/SGraphicRecord.h"
 #include "engine/graphic/ui/SUiRenderer.h"
-#include "engine/graphic/world/SWorldParameters.h"
 #include "engine/sceneapi/IMeshEdgePass.h"
 #include "engine/sceneapi/ISceneHost.h"
 #include "engine/sceneapi/IShadowProject.h"
@@ -92,6 +94,8 @@ struct SGraphicMapSlot
 class SGraphic : public IResourceHost,
                  public IAudioHost,
                  public IRoseBatchHost,
+                 public IPostProcessHost,
+                 public IUiHost,
                  public ISceneHost,
                  public IGraphic
 {
@@ -303,7 +307,7 @@ public:
     void ApplyPendingSwitch();
     int32_t GetPendingSwitchSlot() const { return m_pendingSwitchSlot; }
     /// The current slot's map when it is loaded, else null.
-    IMap* GetLoadedCurrentMap();
+    IMap* GetLoadedCurrentMap() override;
     /// 1 when the current slot has a map and it is loaded (also what the vegetation reads).
     int32_t IsCurrentMapLoaded() override;
 
@@ -506,7 +510,7 @@ public:
     void ReservedSlot146(int32_t value) override { m_reservedValue146.store(value); }
     /// The warning flag: while bit 0 is set the UI renderer logs the nodes it cannot draw.
     void ReservedSlot214(uint32_t flags) override { m_warningFlags.store(flags); }
-    uint32_t GetWarningFlags() const { return m_warningFlags.load(); }
+    uint32_t GetWarningFlags() const override { return m_warningFlags.load(); }
 
     // Scene-node movement (posted).
 
@@ -728,7 +732,7 @@ public:
     }
     /// The same for a record already built (it begins with its SRecordHeader).
     int32_t PostCommandRecord(const void* record, uint32_t size, int32_t blocking,
-                              const char* name);
+                              const char* name) override;
     /// Render side: sends a record (it begins with its SRecordHeader) to the callback ring,
     /// non-blocking; the send's result (0 without a ring).
     int32_t PostCallbackRecord(const void* record, uint32_t size, const char* name);
@@ -739,6 +743,10 @@ public:
     void PostTriggeredCallback(const STriggerPassRecord& record);
     void PostClientCallback(const SClientNotifyRecord& record);
     void PostUiNotifyCallback(const SPlainNotifyRecord& record);
+    /// A finished UI effect's callback: on the callback ring threaded ("UINotifyCall"), else
+    /// on the UI's pending list.
+    void PostUiEffectFinished(uint64_t callback, uint64_t userData) override;
+    int NextUiRandom() override { return NextRandom(); }
 
     // Render-side steps.
 
@@ -937,18 +945,18 @@ public:
 
     int32_t IsInitialised() const { return m_initialised.load(); }
     /// The device (borrowed), or null.
-    IAdapter* GetDevice() const { return m_device; }
+    IAdapter* GetDevice() const override { return m_device; }
     /// The viewport of the display.
     const SGraphicViewport& GetViewport() const { return m_viewport; }
     /// The main and the off-screen view (borrowed), or null.
-    SViewport* GetMainView() const { return m_mainView.get(); }
-    SViewport* GetOffscreenView() const { return m_offscreenView.get(); }
+    SViewport* GetMainView() const override { return m_mainView.get(); }
+    SViewport* GetOffscreenView() const override { return m_offscreenView.get(); }
     /// The node the camera controller follows (borrowed from the node map), or null.
-    SGraphicObject* GetFocusNode() const { return m_focusNode; }
-    uint32_t GetClientWidth() const { return m_clientWidth; }
-    uint32_t GetClientHeight() const { return m_clientHeight; }
-    uint32_t GetOffscreenWidth() const { return m_offscreenWidth; }
-    uint32_t GetOffscreenHeight() const { return m_offscreenHeight; }
+    SGraphicObject* GetFocusNode() const override { return m_focusNode; }
+    uint32_t GetClientWidth() const override { return m_clientWidth; }
+    uint32_t GetClientHeight() const override { return m_clientHeight; }
+    uint32_t GetOffscreenWidth() const override { return m_offscreenWidth; }
+    uint32_t GetOffscreenHeight() const override { return m_offscreenHeight; }
     float GetUiScale() const { return m_uiScale; }
     uint32_t GetDisplayMode() const { return m_displayMode; }
     uint32_t GetMultisample() const { return m_multisample; }
@@ -992,10 +1000,10 @@ public:
     ITolvek* GetStaticMeshTree() const { return m_staticMeshTree; }
     ITolvek* GetImageUnit() const { return m_imageUnit; }
     /// The post processor (borrowed; null before Init and after the tear-down).
-    SRenderPostProcessor* GetPostProcessor() const { return m_postProcessor.get(); }
+    SRenderPostProcessor* GetPostProcessor() const override { return m_postProcessor.get(); }
     /// The colour every clear of the scene takes: the only-dynamic mode's colour while that
     /// mode is on, else transparent black (render side).
-    uint32_t GetSceneClearColor() const
+    uint32_t GetSceneClearColor() const override
     {
         return m_onlyDynamicRender != 0 ? m_onlyDynamicColor : 0;
     }
@@ -1018,7 +1026,7 @@ public:
     /// two of each (0 the first, 1 the second).
     SHWTerrainRoseBatch* GetTerrainRoseBatch(uint32_t index) const;
     SHWStaticMeshRoseVertexStreamBatch* GetStaticMeshRoseBatch(uint32_t index) const;
-    SEmitterBatch* GetEmitterBatch(uint32_t index) const;
+    SEmitterBatch* GetEmitterBatch(uint32_t index) const override;
 
     // What the vegetation batches read of the frame (render side).
     int32_t IsVegetationOn() override;

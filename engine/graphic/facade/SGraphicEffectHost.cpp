@@ -61,3 +61,15 @@ void SGraphic::PostEffectUiNotify(uint64_t callback, uint64_t userData)
     else
         Deliver(record);
 }
+
+void SGraphic::PostUiEffectFinished(uint64_t callback, uint64_t userData)
+{
+    SPlainNotifyRecord record;
+    record.header = {&SGraphic::ExecPlainNotify, 0};
+    record.callback = reinterpret_cast<SClientCallBack>(static_cast<uintptr_t>(callback));
+    record.userWord = userData;
+    if (IsThreaded())
+        PostCallbackRecord(&record, static_cast<uint32_t>(sizeof(record)), "UINotifyCall");
+    else
+        PostUiNotifyCallback(record);
+}

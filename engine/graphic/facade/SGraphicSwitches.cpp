@@ -1,5 +1,5 @@
 #include "engine/graphic/facade/SGraphic.h"
-#include "engine/graphic/facade/SReadRecordArgs.h"
+#include "engine/graphic/ui/SReadRecordArgs.h"
 #include "engine/graphic/ui/SUiEffectManager.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/graphic/facade/SGraphicRecord.h"
+#include "engine/graphic/ui/SGraphicRecord.h"
 
 // The notifications that the render side (skeletal instances, animation
 // triggers, effects) raises for the game logic: records of the facade's

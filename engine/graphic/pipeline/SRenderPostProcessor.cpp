@@ -15,10 +15,11 @@
 #include "engine/graphic/device/IMotionBlurMaterialSource.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/ITextureSource.h"
+#include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/graphic/device/SMaterialRenderFields.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/device/SViewport.h"
-#include "engine/graphic/facade/SGraphic.h"
+#include "engine/graphic/pipeline/IPostProcessHost.h"
 #include "engine/sceneapi/IBloomMaterial.h"
 #include "engine/sceneapi/IEmitter.h"
 #include "engine/sceneapi/IMap.h"
@@ -47,10 +48,9 @@ constexpr float DEFAULT_BASE_SATURATION = 1.0f;
 constexpr float DEFAULT_DOF_STEP_SCALE = 1.0f;
 
 // The current map's post values when a map is loaded; 0 without one.
-int32_t LoadedMapValues(SMapPostRenderValues* values)
+int32_t LoadedMapValues(IPostProcessHost* host, SMapPostRenderValues* values)
 {
-    SGraphic* graphic = g_Graphic.load();
-    IMap* map = graphic != nullptr ? graphic->GetLoadedCurrentMap() : nullptr;
+    IMap* map = host != nullptr ? host->GetLoadedCurrentMap() : nullptr;
     if (map == nullptr)
         return 0;
     map->GetPostRenderValues(values);
@@ -58,15 +58,14 @@ int32_t LoadedMapValues(SMapPostRenderValues* values)
 }
 
 // The device's capability record, or null without a device.
-const uint32_t* DeviceCaps()
+const uint32_t* DeviceCaps(const IPostProcessHost* host)
 {
-    SGraphic* graphic = g_Graphic.load();
-    IAdapter* device = graphic != nullptr ? graphic->GetDevice() : nullptr;
+    IAdapter* device = host != nullptr ? host->GetDevice() : nullptr;
     return device != nullptr ? device->GetDeviceCaps() : nullptr;
 }
 } // namespace
 
-SRenderPostProcessor::SRenderPostProcessor()
+SRenderPostProcessor::SRenderPostProcessor(IPostProcessHost* host) : m_host(host)
 {
     m_sceneTargets[0] = MakeTarget();
     m_sceneTargets[1] = MakeTarget();
@@ -166,16 +165,15 @@ const SDistortEmitterEntry& SRenderPostProcessor::GetDistortEntry(uint32_t index
 
 uint32_t SRenderPostProcessor::IsPostOn() const
 {
-    SGraphic* graphic = g_Graphic.load();
-    if (m_created == 0 || graphic == nullptr)
+    if (m_created == 0 || m_host == nullptr)
         return 0;
-    SEngineCapabilityTable& quality = graphic->GetQualityTable();
+    SEngineCapabilityTable& quality = m_host->GetQualityTable();
     return quality.Current().UsePostRender != 0 || quality.GetDownSample() != 0 ? 1 : 0;
 }
 
-int32_t SRenderPostProcessor::IsTargetForbidden()
+int32_t SRenderPostProcessor::IsTargetForbidden() const
 {
-    const uint32_t* caps = DeviceCaps();
+    const uint32_t* caps = DeviceCaps(m_host);
     return caps != nullptr && (caps[SOpenGLES2Adapter::CAP_NO_RENDER_TARGETS] != 0 ||
                                caps[SOpenGLES2Adapter::CAP_NO_TARGET_SIZE] != 0)
                ? 1
@@ -195,17 +193,16 @@ void SRenderPostProcessor::SizeTarget(STarget& target, uint32_t width, uint32_t 
 
 void SRenderPostProcessor::CreateTargets(uint32_t width, uint32_t height)
 {
-    SGraphic* graphic = g_Graphic.load();
-    if (graphic == nullptr)
+    if (m_host == nullptr)
         return;
-    SEngineCapabilityTable& quality = graphic->GetQualityTable();
+    SEngineCapabilityTable& quality = m_host->GetQualityTable();
     if (quality.Current().UsePostRender == 0 && quality.GetDownSample() == 0)
         return;
     // Without the scene module's targets there is nothing to size.
     if (m_sceneTargets[0].Object == nullptr || m_sceneTargets[1].Object == nullptr ||
         m_accumulation.Object == nullptr)
         return;
-    const uint32_t* caps = DeviceCaps();
+    const uint32_t* caps = DeviceCaps(m_host);
     if (m_created != 0 || caps == nullptr || IsTargetForbidden() != 0)
     {
         SGraphicOutputLine(CREATE_FAILED_LINE);
@@ -229,10 +226,9 @@ void SRenderPostProcessor::CreateTargets(uint32_t width, uint32_t height)
     m_created = 1;
 }
 
-void SRenderPostProcessor::ReleaseTargetGpu(const STarget& target)
+void SRenderPostProcessor::ReleaseTargetGpu(const STarget& target) const
 {
-    SGraphic* graphic = g_Graphic.load();
-    IAdapter* device = graphic != nullptr ? graphic->GetDevice() : nullptr;
+    IAdapter* device = m_host != nullptr ? m_host->GetDevice() : nullptr;
     if (device != nullptr && target.Material != nullptr)
         device->ReleaseResource(target.Material->GetTextureHandle());
 }
@@ -253,8 +249,7 @@ void SRenderPostProcessor::Swap()
 
 void SRenderPostProcessor::ClearBound(IRenderInterface* renderInterface, uint32_t colorOnly)
 {
-    SGraphic* graphic = g_Graphic.load();
-    const uint32_t color = graphic != nullptr ? graphic->GetSceneClearColor() : 0;
+    const uint32_t color = m_host != nullptr ? m_host->GetSceneClearColor() : 0;
     const uint32_t others = colorOnly != 0 ? 0 : 1;
     renderInterface->Clear(1, &color, others, others, 0, 1.0f);
 }
@@ -271,8 +266,7 @@ uint32_t SRenderPostProcessor::BeginScene(IRenderInterface* renderInterface)
 
 uint32_t SRenderPostProcessor::HasPictureEffect() const
 {
-    SGraphic* graphic = g_Graphic.load();
-    const uint32_t clearColor = graphic != nullptr ? graphic->GetSceneClearColor() : 0;
+    const uint32_t clearColor = m_host != nullptr ? m_host->GetSceneClearColor() : 0;
     return m_postEffect.load() != 0 || m_fuzzyMode == 1 || m_fuzzyHeld != 0 ||
                    m_motionBlurOn != 0 || clearColor != 0
                ? 1
@@ -345,17 +339,16 @@ void SRenderPostProcessor::DrawQuad(IRenderInterface* renderInterface)
 
 void SRenderPostProcessor::Render(IRenderInterface* renderInterface, SViewport* view)
 {
-    SGraphic* graphic = g_Graphic.load();
     // Only a scene drawn into a target is composed.
-    if (IsPostOn() == 0 || m_sceneBound == 0 || graphic == nullptr)
+    if (IsPostOn() == 0 || m_sceneBound == 0 || m_host == nullptr)
     {
         EmptyDistortList();
         return;
     }
-    const uint32_t clientWidth = graphic->GetClientWidth();
-    const uint32_t clientHeight = graphic->GetClientHeight();
-    const uint32_t offWidth = graphic->GetOffscreenWidth();
-    const uint32_t offHeight = graphic->GetOffscreenHeight();
+    const uint32_t clientWidth = m_host->GetClientWidth();
+    const uint32_t clientHeight = m_host->GetClientHeight();
+    const uint32_t offWidth = m_host->GetOffscreenWidth();
+    const uint32_t offHeight = m_host->GetOffscreenHeight();
     const SMatrix4 clientProjection =
         PixelProjection(static_cast<float>(clientWidth), static_cast<float>(clientHeight));
     const SMatrix4 offProjection =
@@ -369,10 +362,10 @@ void SRenderPostProcessor::Render(IRenderInterface* renderInterface, SViewport* 
     m_targetQuad.SetSize(static_cast<float>(offWidth), static_cast<float>(offHeight));
     m_clientQuad.SetSize(static_cast<float>(clientWidth), static_cast<float>(clientHeight));
 
-    if (m_motionBlurOn != 0 && graphic->GetQualityTable().GetDownSample() == 0)
+    if (m_motionBlurOn != 0 && m_host->GetQualityTable().GetDownSample() == 0)
         AccumulateMotionBlur(renderInterface, clientProjection);
 
-    const SEngineCapability& row = graphic->GetQualityTable().Current();
+    const SEngineCapability& row = m_host->GetQualityTable().Current();
     if (row.UsePostBloom != 0 || row.UseDOF != 0)
         ComposeBloomAndDepth(renderInterface, view, clientProjection, offProjection);
     else
@@ -430,10 +423,9 @@ void SRenderPostProcessor::AccumulateMotionBlur(IRenderInterface* renderInterfac
 
 int32_t SRenderPostProcessor::WantsBlurPass() const
 {
-    SGraphic* graphic = g_Graphic.load();
-    if (graphic == nullptr)
+    if (m_host == nullptr)
         return 0;
-    const SEngineCapability& row = graphic->GetQualityTable().Current();
+    const SEngineCapability& row = m_host->GetQualityTable().Current();
     return m_postEffect.load() != 0 ||
                    (row.UsePostMotionBlur != 0 && (m_fuzzyMode == 1 || m_fuzzyHeld != 0)) ||
                    (row.UsePostNoiseEffect != 0 && m_distortCount != 0)
@@ -445,8 +437,7 @@ void SRenderPostProcessor::ComposeBloomAndDepth(IRenderInterface* renderInterfac
                                                 const SMatrix4& clientProjection,
                                                 const SMatrix4& offProjection)
 {
-    SGraphic* graphic = g_Graphic.load();
-    const SEngineCapability& row = graphic->GetQualityTable().Current();
+    const SEngineCapability& row = m_host->GetQualityTable().Current();
     if (WantsBlurPass() != 0)
     {
         renderInterface->PushState();
@@ -523,7 +514,7 @@ void SRenderPostProcessor::DrawBloomComposite(IRenderInterface* renderInterface,
     fields.Bloom = m_bloom.Material;
     fields.Scene = GetFinishedScene();
     SMapPostRenderValues map;
-    if (LoadedMapValues(&map) != 0)
+    if (LoadedMapValues(m_host, &map) != 0)
     {
         fields.BloomIntensity = map.BloomIntensity;
         fields.BaseIntensity = map.BaseIntensity;
@@ -563,7 +554,8 @@ void SRenderPostProcessor::DrawDepthOfField(IRenderInterface* renderInterface, S
     fields.Blurred = m_bloom.Material;
     fields.Scene = GetFinishedScene();
     SMapPostRenderValues map;
-    const float scale = LoadedMapValues(&map) != 0 ? map.DofStepScale : DEFAULT_DOF_STEP_SCALE;
+    const float scale =
+        LoadedMapValues(m_host, &map) != 0 ? map.DofStepScale : DEFAULT_DOF_STEP_SCALE;
     const float width = static_cast<float>(view->Width);
     const float height = static_cast<float>(view->Height);
     if (width != 0.0f && height != 0.0f)
@@ -652,11 +644,10 @@ void SRenderPostProcessor::StopMotionBlur()
 
 void SRenderPostProcessor::AddDistortEmitter(IEmitter* emitter)
 {
-    SGraphic* graphic = g_Graphic.load();
     if (emitter == nullptr || emitter->GetBatchVertexCount() == 0 || m_created == 0 ||
-        graphic == nullptr || m_distortCount >= MAX_DISTORT_EMITTERS)
+        m_host == nullptr || m_distortCount >= MAX_DISTORT_EMITTERS)
         return;
-    const SEngineCapability& row = graphic->GetQualityTable().Current();
+    const SEngineCapability& row = m_host->GetQualityTable().Current();
     if (row.UsePostRender == 0 || row.UsePostNoiseEffect == 0)
         return;
     m_distortVertices.AddVertices(emitter->GetBatchVertexCount());

@@ -18,7 +18,7 @@ class IMotionBlurMaterialSource;
 class IRenderInterface;
 class IRenderTarget;
 class ITextureSource;
-class SGraphic;
+class IPostProcessHost;
 class SObject;
 class SVertexStream;
 class SViewport;
@@ -61,7 +61,9 @@ public:
     static constexpr const char* CREATE_FAILED_LINE =
         "Warning: PostRenderCreate Failed! Texture Size Does Not Surpport!!";
 
-    SRenderPostProcessor();
+    /// `host` (borrowed; null: nothing is sized or composed) is the owner the processor reads
+    /// the device, the quality and the view sizes of; it outlives the processor.
+    explicit SRenderPostProcessor(IPostProcessHost* host);
     /// Releases the targets' GPU objects, then the targets and materials.
     ~SRenderPostProcessor();
     SRenderPostProcessor(const SRenderPostProcessor&) = delete;
@@ -200,8 +202,8 @@ private:
     static SMaterialRef MakeMaterial(const char* className);
     static void ReleaseObject(SObject*& object);
     void SizeTarget(STarget& target, uint32_t width, uint32_t height, uint32_t format);
-    static void ReleaseTargetGpu(const STarget& target);
-    static int32_t IsTargetForbidden();
+    void ReleaseTargetGpu(const STarget& target) const;
+    int32_t IsTargetForbidden() const;
     void Swap();
     void EmptyDistortList();
     void ClearBound(IRenderInterface* renderInterface, uint32_t colorOnly);
@@ -218,6 +220,7 @@ private:
     void DrawDepthOfField(IRenderInterface* renderInterface, SViewport* view,
                           const SMatrix4& projection, SPostRenderVertexStream* quad);
 
+    IPostProcessHost* m_host; // not owned: the owner hands itself in
     uint32_t m_created = 0;
     uint32_t m_fuzzyMode = 0;
     SDistortEmitterEntry m_distortList[MAX_DISTORT_EMITTERS];

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/graphic/facade/SReadRecordArgs.h"
+#include "engine/graphic/ui/SReadRecordArgs.h"
 #include "engine/graphic/ui/SUiRenderer.h"
 
 /// The UI renderer and a record's arguments, for the executors of the UI's operations; null

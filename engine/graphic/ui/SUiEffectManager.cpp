@@ -9,8 +9,8 @@
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SViewport.h"
-#include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
+#include "engine/graphic/ui/IUiHost.h"
 #include "engine/sceneapi/ICamera.h"
 #include "engine/sceneapi/IEffect.h"
 #include "engine/sceneapi/IEmitter.h"
@@ -75,9 +75,9 @@ SVector3 UiNormalise(const SVector3& v)
 }
 
 // A uniform draw in [-pi/2, pi/2] from the facade's random source.
-float UiLaunchAngle()
+float UiLaunchAngle(IUiHost* host)
 {
-    const double share = static_cast<double>(SGraphic::NextRandom()) / 2147483648.0;
+    const double share = static_cast<double>(host->NextUiRandom()) / 2147483648.0;
     return static_cast<float>((share * 2.0 - 1.0) * 0.5 * static_cast<double>(UI_PI));
 }
 
@@ -92,7 +92,9 @@ template <class Step> void UiWithoutOverride(IEffect* effect, Step step)
 }
 } // namespace
 
-SUiEffectManager::SUiEffectManager() = default;
+SUiEffectManager::SUiEffectManager(IUiHost* host) : m_host(host)
+{
+}
 
 SUiEffectManager::~SUiEffectManager()
 {
@@ -237,17 +239,9 @@ void SUiEffectManager::AddExtraNode(SGraphicObject* node)
 void SUiEffectManager::NotifyFinished(IEffect* effect)
 {
     const SUiEffectFields* fields = effect->GetUiEffectFields();
-    SGraphic* graphic = g_Graphic.load();
-    if (fields->callback == 0 || graphic == nullptr)
+    if (fields->callback == 0 || m_host == nullptr)
         return;
-    SPlainNotifyRecord record;
-    record.header = {&SGraphic::ExecPlainNotify, 0};
-    record.callback = reinterpret_cast<SClientCallBack>(fields->callback);
-    record.userWord = fields->userData;
-    if (graphic->IsThreaded())
-        graphic->PostCallbackRecord(&record, static_cast<uint32_t>(sizeof(record)), "UINotifyCall");
-    else
-        graphic->PostUiNotifyCallback(record);
+    m_host->PostUiEffectFinished(fields->callback, fields->userData);
 }
 
 void SUiEffectManager::ApplyWaiting()
@@ -308,9 +302,8 @@ void SUiEffectManager::Update(float dt, float dilation)
 
 void SUiEffectManager::ResetEmitterBatches()
 {
-    SGraphic* graphic = g_Graphic.load();
-    for (uint32_t i = 0; graphic != nullptr && i < 2; ++i)
-        if (SEmitterBatch* batch = graphic->GetEmitterBatch(i))
+    for (uint32_t i = 0; m_host != nullptr && i < 2; ++i)
+        if (SEmitterBatch* batch = m_host->GetEmitterBatch(i))
         {
             batch->Clear();
             batch->SetBatching(1);
@@ -320,9 +313,8 @@ void SUiEffectManager::ResetEmitterBatches()
 void SUiEffectManager::FlushEmitterBatches(IRenderInterface* renderInterface, SViewport* view,
                                            int32_t value1, int32_t value2)
 {
-    SGraphic* graphic = g_Graphic.load();
-    for (uint32_t i = 0; graphic != nullptr && i < 2; ++i)
-        if (SEmitterBatch* batch = graphic->GetEmitterBatch(i))
+    for (uint32_t i = 0; m_host != nullptr && i < 2; ++i)
+        if (SEmitterBatch* batch = m_host->GetEmitterBatch(i))
         {
             batch->Submit(renderInterface, view, static_cast<uint32_t>(value1),
                           static_cast<uint32_t>(value2));
@@ -470,16 +462,15 @@ void SUiEffectManager::PlayUiEffect(uint32_t id, const SUiEffectDesc& desc,
 
     SVector3 start =
         ScreenToWorld(static_cast<float>(desc.startX), static_cast<float>(desc.startY), 0.0f);
-    SGraphic* graphic = g_Graphic.load();
-    if (desc.attachNode != -1 && graphic != nullptr && graphic->GetMainView() != nullptr)
+    if (desc.attachNode != -1 && m_host != nullptr && m_host->GetMainView() != nullptr)
     {
-        if (ISceneNode* attached = SceneNodeOf(graphic->FindNode(desc.attachNode)))
+        if (ISceneNode* attached = SceneNodeOf(m_host->FindSceneNode(desc.attachNode)))
         {
             const SBox box = attached->GetWorldBox();
             const SVector3 centre{(box.minimum.x + box.maximum.x) * 0.5f,
                                   (box.minimum.y + box.maximum.y) * 0.5f,
                                   (box.minimum.z + box.maximum.z) * 0.5f};
-            const SVector3 screen = graphic->GetMainView()->Project(centre);
+            const SVector3 screen = m_host->GetMainView()->Project(centre);
             start = ScreenToWorld(screen.x, screen.y, 0.0f);
         }
     }
@@ -496,7 +487,7 @@ void SUiEffectManager::PlayUiEffect(uint32_t id, const SUiEffectDesc& desc,
     {
         fields->targetPoint = target;
         const SVector3 towards = UiNormalise({target.x - start.x, target.y - start.y, 0.0f});
-        const float angle = UiLaunchAngle();
+        const float angle = UiLaunchAngle(m_host);
         const float c = std::cos(angle);
         const float s = std::sin(angle);
         fields->launchDirection =

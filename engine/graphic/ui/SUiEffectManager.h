@@ -8,11 +8,13 @@
 
 #include "engine/base/math/SMatrix4.h"
 #include "engine/base/math/SVector3.h"
+#include "engine/graphic/ui/SCallbackPair.h"
+#include "engine/graphic/ui/SUiEffectDesc.h"
 #include "engine/graphic/ui/SUiGeometryBatches.h"
-#include "engine/graphic/world/SWorldParameters.h"
 
 class IEffect;
 class IRenderInterface;
+class IUiHost;
 class SGraphicObject;
 class SViewport;
 
@@ -27,7 +29,8 @@ class SUiEffectManager
 public:
     static constexpr uint32_t MAX_EFFECTS = 256;
 
-    SUiEffectManager();
+    /// `host` (borrowed, not null) is the graphics that own the manager and outlive it.
+    explicit SUiEffectManager(IUiHost* host);
     ~SUiEffectManager();
     SUiEffectManager(const SUiEffectManager&) = delete;
     SUiEffectManager& operator=(const SUiEffectManager&) = delete;
@@ -97,13 +100,14 @@ public:
 
 private:
     // Tells the effect's callback that it finished ("UINotifyCall").
-    static void NotifyFinished(IEffect* effect);
+    void NotifyFinished(IEffect* effect);
     void ApplyWaiting();
     void DrawEffect(IRenderInterface* renderInterface, SGraphicObject* node, SViewport* view);
     void ResetEmitterBatches();
     void FlushEmitterBatches(IRenderInterface* renderInterface, SViewport* view, int32_t value1,
                              int32_t value2);
 
+    IUiHost* m_host;                               // not owned: the graphics own the manager
     std::map<uint32_t, SGraphicObject*> m_waiting; // one reference each
     std::map<uint32_t, uint32_t> m_waitingStops;
     int32_t m_walking = 0;

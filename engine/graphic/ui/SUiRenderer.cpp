@@ -12,8 +12,8 @@
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/graphic/device/SViewport.h"
-#include "engine/graphic/facade/SGraphic.h"
-#include "engine/graphic/facade/SReadRecordArgs.h"
+#include "engine/graphic/ui/IUiHost.h"
+#include "engine/graphic/ui/SReadRecordArgs.h"
 #include "engine/sceneapi/ITexture.h"
 
 std::atomic<SUiRenderer*> g_UiRenderer{nullptr};
@@ -69,15 +69,15 @@ int32_t IsWebAddress(const char* url)
 }
 
 // A header-only record (the operations without arguments).
-int32_t PostBare(SGraphic* graphic, SGraphicExecutor executor, const char* name)
+int32_t PostBare(IUiHost* host, SGraphicExecutor executor, const char* name)
 {
     const SRecordHeader record{executor, 0};
-    return graphic->PostCommandRecord(&record, static_cast<uint32_t>(sizeof(record)), 0, name);
+    return host->PostCommandRecord(&record, static_cast<uint32_t>(sizeof(record)), 0, name);
 }
 } // namespace
 
-SUiRenderer::SUiRenderer(SGraphic* graphic)
-    : m_graphic(graphic), m_materialClass(SCRuntime::FindClass("SMaterial")),
+SUiRenderer::SUiRenderer(IUiHost* host)
+    : m_host(host), m_materialClass(SCRuntime::FindClass("SMaterial")),
       m_textureClass(SCRuntime::FindClass("STexture")),
       m_bitmapClass(SCRuntime::FindClass("SBitmapMaterial"))
 {
@@ -112,7 +112,7 @@ uint32_t SUiRenderer::Release()
 
 int32_t SUiRenderer::IsThreaded() const
 {
-    return m_graphic != nullptr ? m_graphic->IsThreaded() : 0;
+    return m_host != nullptr ? m_host->IsThreaded() : 0;
 }
 
 void SUiRenderer::ReleaseTextures()
@@ -159,7 +159,7 @@ int32_t SUiRenderer::CreateTexture(int32_t id, const char* name, int32_t value)
         return 0;
     SCreateTextureArgs args{id, value, {}};
     SCopyRecordText(args.name, name);
-    m_graphic->PostCommand(&SUiRenderer::ExecCreateTexture, args, 0, "CreateTexture");
+    m_host->PostCommand(&SUiRenderer::ExecCreateTexture, args, 0, "CreateTexture");
     return 1;
 }
 
@@ -177,7 +177,7 @@ int32_t SUiRenderer::_CreateTexture(int32_t id, const char* name)
         return 0;
     }
     SGraphicObject* object =
-        SResourceFindOrCreate(m_graphic->GetResourceRegistry(), className, objectName, 1);
+        SResourceFindOrCreate(m_host->GetResourceRegistry(), className, objectName, 1);
     if (object == nullptr || m_materialClass == nullptr || object->IsKindOf(m_materialClass) == 0)
     {
         if (object != nullptr)
@@ -207,7 +207,7 @@ int32_t SUiRenderer::CreateTextureFromURL(int32_t id, const char* url)
         return 0;
     SCreateTextureFromURLArgs args{id, {}};
     SCopyRecordText(args.url, url);
-    m_graphic->PostCommand(&SUiRenderer::ExecCreateTextureFromURL, args, 0, "CreateTextureFromURL");
+    m_host->PostCommand(&SUiRenderer::ExecCreateTextureFromURL, args, 0, "CreateTextureFromURL");
     return 1;
 }
 
@@ -222,7 +222,7 @@ int32_t SUiRenderer::_CreateTextureFromURL(int32_t id, const char* url)
     {
         char name[256] = {};
         SNewGuidString(name);
-        object = SResourceFindOrCreate(m_graphic->GetResourceRegistry(), "STexture", name, 1);
+        object = SResourceFindOrCreate(m_host->GetResourceRegistry(), "STexture", name, 1);
     }
     ITexture* texture = dynamic_cast<ITexture*>(object);
     if (texture == nullptr || object->IsKindOf(m_textureClass) == 0)
@@ -253,8 +253,7 @@ void SUiRenderer::ExecCreateTextureFromURL(SGraphic*, const uint8_t* record, uin
 
 void SUiRenderer::DestroyTexture(int32_t id)
 {
-    m_graphic->PostCommand(&SUiRenderer::ExecDestroyTexture, STextureIdArgs{id}, 0,
-                           "DestroyTexture");
+    m_host->PostCommand(&SUiRenderer::ExecDestroyTexture, STextureIdArgs{id}, 0, "DestroyTexture");
 }
 
 void SUiRenderer::_DestroyTexture(int32_t id)
@@ -282,7 +281,7 @@ void SUiRenderer::ExecDestroyTexture(SGraphic*, const uint8_t* record, uint32_t 
 
 void SUiRenderer::AddRenderQueue(uint32_t key)
 {
-    m_graphic->PostCommand(&SUiRenderer::ExecAddRenderQueue, SKeyArgs{key}, 0, "AddRenderQueue");
+    m_host->PostCommand(&SUiRenderer::ExecAddRenderQueue, SKeyArgs{key}, 0, "AddRenderQueue");
 }
 
 void SUiRenderer::ExecAddRenderQueue(SGraphic*, const uint8_t* record, uint32_t size)
@@ -295,17 +294,17 @@ void SUiRenderer::ExecAddRenderQueue(SGraphic*, const uint8_t* record, uint32_t 
 
 void SUiRenderer::StartClip(int32_t left, int32_t right, int32_t top, int32_t bottom)
 {
-    m_graphic->PostCommand(&SUiRenderer::ExecStartClip, SClipArgs{left, right, top, bottom}, 0,
-                           "StartClip");
+    m_host->PostCommand(&SUiRenderer::ExecStartClip, SClipArgs{left, right, top, bottom}, 0,
+                        "StartClip");
 }
 
-void SUiRenderer::ExecStartClip(SGraphic* graphic, const uint8_t* record, uint32_t size)
+void SUiRenderer::ExecStartClip(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SClipArgs args;
     SUiRenderer* renderer = g_UiRenderer.load();
     if (renderer == nullptr || SReadRecordArgs(record, size, &args) == 0)
         return;
-    const SViewport* view = graphic != nullptr ? graphic->GetMainView() : nullptr;
+    const SViewport* view = renderer->m_host != nullptr ? renderer->m_host->GetMainView() : nullptr;
     const int32_t width = view != nullptr ? static_cast<int32_t>(view->Width) : 0;
     const int32_t height = view != nullptr ? static_cast<int32_t>(view->Height) : 0;
     renderer->m_geometry.StartClip(args.left, args.right, args.top, args.bottom, width, height);
@@ -313,7 +312,7 @@ void SUiRenderer::ExecStartClip(SGraphic* graphic, const uint8_t* record, uint32
 
 void SUiRenderer::FinishClip()
 {
-    PostBare(m_graphic, &SUiRenderer::ExecFinishClip, "FinishClip");
+    PostBare(m_host, &SUiRenderer::ExecFinishClip, "FinishClip");
 }
 
 void SUiRenderer::ExecFinishClip(SGraphic*, const uint8_t*, uint32_t)
@@ -326,8 +325,8 @@ void SUiRenderer::AddRenderEffect(uint32_t key, int32_t effectId, int32_t x, int
 {
     // A key cleared earlier in this frame must be gone before its effect arrives.
     FlushClearBatchRenderData();
-    m_graphic->PostCommand(&SUiRenderer::ExecAddRenderEffect, SEffectArgs{x, y, effectId, key}, 0,
-                           "AddRenderEffect");
+    m_host->PostCommand(&SUiRenderer::ExecAddRenderEffect, SEffectArgs{x, y, effectId, key}, 0,
+                        "AddRenderEffect");
 }
 
 void SUiRenderer::ExecAddRenderEffect(SGraphic*, const uint8_t* record, uint32_t size)
@@ -340,8 +339,8 @@ void SUiRenderer::ExecAddRenderEffect(SGraphic*, const uint8_t* record, uint32_t
 
 void SUiRenderer::RemoveRenderEffect(uint32_t key)
 {
-    m_graphic->PostCommand(&SUiRenderer::ExecRemoveRenderEffect, SKeyArgs{key}, 0,
-                           "RemoveRenderEffect");
+    m_host->PostCommand(&SUiRenderer::ExecRemoveRenderEffect, SKeyArgs{key}, 0,
+                        "RemoveRenderEffect");
 }
 
 void SUiRenderer::ExecRemoveRenderEffect(SGraphic*, const uint8_t* record, uint32_t size)
@@ -354,7 +353,7 @@ void SUiRenderer::ExecRemoveRenderEffect(SGraphic*, const uint8_t* record, uint3
 
 void SUiRenderer::ClearRenderQueue()
 {
-    PostBare(m_graphic, &SUiRenderer::ExecClearRenderQueue, "ClearRenderQueue");
+    PostBare(m_host, &SUiRenderer::ExecClearRenderQueue, "ClearRenderQueue");
 }
 
 void SUiRenderer::ExecClearRenderQueue(SGraphic*, const uint8_t*, uint32_t)
@@ -365,8 +364,8 @@ void SUiRenderer::ExecClearRenderQueue(SGraphic*, const uint8_t*, uint32_t)
 
 void SUiRenderer::DestoryGeomeBuffer(uint32_t key)
 {
-    m_graphic->PostCommand(&SUiRenderer::ExecDestoryGeomeBuffer, SKeyArgs{key}, 0,
-                           "DestoryGeomeBuffer");
+    m_host->PostCommand(&SUiRenderer::ExecDestoryGeomeBuffer, SKeyArgs{key}, 0,
+                        "DestoryGeomeBuffer");
 }
 
 void SUiRenderer::ExecDestoryGeomeBuffer(SGraphic*, const uint8_t* record, uint32_t size)
@@ -383,7 +382,7 @@ void SUiRenderer::DoRender()
     // order, blocking, so that the rebuild sees all of them.
     DrawBatchTexToFont();
     FlushGeometryBatches();
-    PostBare(m_graphic, &SUiRenderer::ExecDoRender, "DoRender");
+    PostBare(m_host, &SUiRenderer::ExecDoRender, "DoRender");
 }
 
 void SUiRenderer::ExecDoRender(SGraphic*, const uint8_t*, uint32_t)

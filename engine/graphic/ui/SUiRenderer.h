@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/base/math/SVector3.h"
-#include "engine/graphic/facade/SGraphicRecord.h"
 #include "engine/graphic/ui/IUiRenderer.h"
+#include "engine/graphic/ui/SGraphicRecord.h"
 #include "engine/graphic/ui/SRenderUIRTVertexStream.h"
 #include "engine/graphic/ui/SSpriteUiVertexStream.h"
 #include "engine/graphic/ui/SUiGeometryBatches.h"
@@ -23,6 +23,7 @@ class IRenderInterface;
 class ISceneNode;
 class ISkeletalInstance;
 class IUiSceneNodeTexture;
+class IUiHost;
 class SGraphic;
 class SGraphicObject;
 class SViewport;
@@ -175,8 +176,10 @@ public:
     static constexpr uint32_t NAME_SIZE = 64;
     static constexpr uint32_t URL_SIZE = 512;
 
-    /// A renderer posting through `graphic` (borrowed; it owns the renderer).
-    explicit SUiRenderer(SGraphic* graphic);
+    /// A renderer posting through `host` (borrowed; it owns the renderer).
+    explicit SUiRenderer(IUiHost* host);
+    /// The graphics the renderer posts through and reads the views of (borrowed).
+    IUiHost* GetHost() const { return m_host; }
 
     // Reference counting.
 
@@ -476,7 +479,7 @@ private:
     static void ExecDrawBatchTexToFont(SGraphic* graphic, const uint8_t* record, uint32_t size);
 
     uint32_t m_refCount = 0;
-    SGraphic* m_graphic; // not owned: the facade owns the renderer
+    IUiHost* m_host; // not owned: the facade owns the renderer
     int32_t m_fontTextureSize = FONT_TEXTURE_SIZE;
     int32_t m_headInfoVisible = 1;
     void* m_reserved = nullptr;

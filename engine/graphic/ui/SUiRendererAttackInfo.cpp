@@ -4,9 +4,10 @@
 
 #include "engine/base/math/SMatrix4.h"
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/graphic/device/SViewport.h"
-#include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
+#include "engine/graphic/ui/IUiHost.h"
 #include "engine/graphic/ui/SAttackInfoState.h"
 #include "engine/graphic/ui/SReadUiRecord.h"
 #include "engine/graphic/ui/SUiRenderer.h"
@@ -57,12 +58,12 @@ float AttackEaseOut(float p)
 
 // The view billboards are placed through: the off-screen one while the post chain draws the
 // scene into its targets.
-SViewport* AttackView(SGraphic* graphic)
+SViewport* AttackView(IUiHost* host)
 {
-    SRenderPostProcessor* post = graphic->GetPostProcessor();
-    if (post != nullptr && post->IsPostOn() != 0 && graphic->GetOffscreenView() != nullptr)
-        return graphic->GetOffscreenView();
-    return graphic->GetMainView();
+    SRenderPostProcessor* post = host->GetPostProcessor();
+    if (post != nullptr && post->IsPostOn() != 0 && host->GetOffscreenView() != nullptr)
+        return host->GetOffscreenView();
+    return host->GetMainView();
 }
 
 // Advances interpolator `index` and adds its change to `value`.
@@ -204,23 +205,23 @@ void AdvanceRising(SAttackInfoState& b, float t)
 void SUiRenderer::CreateScenNodeInteractiveTexture(int32_t id, int32_t width, int32_t height,
                                                    int32_t nodeId, int32_t kind)
 {
-    m_graphic->PostCommand(&ExecCreateScenNodeInteractiveTexture,
-                           SAttackCreateArgs{id, width, height, nodeId, kind}, 0,
-                           "CreateScenNodeInteractiveTexture");
+    m_host->PostCommand(&ExecCreateScenNodeInteractiveTexture,
+                        SAttackCreateArgs{id, width, height, nodeId, kind}, 0,
+                        "CreateScenNodeInteractiveTexture");
 }
 
 void SUiRenderer::BegineCreateInteractiveTexture()
 {
     const SRecordHeader record{&ExecBegineCreateInteractiveTexture, 0};
-    m_graphic->PostCommandRecord(&record, static_cast<uint32_t>(sizeof(record)), 0,
-                                 "BegineCreateInteractiveTexture");
+    m_host->PostCommandRecord(&record, static_cast<uint32_t>(sizeof(record)), 0,
+                              "BegineCreateInteractiveTexture");
 }
 
 void SUiRenderer::EndCreateInteractiveTexture()
 {
     const SRecordHeader record{&ExecEndCreateInteractiveTexture, 0};
-    m_graphic->PostCommandRecord(&record, static_cast<uint32_t>(sizeof(record)), 0,
-                                 "EndCreateInteractiveTexture");
+    m_host->PostCommandRecord(&record, static_cast<uint32_t>(sizeof(record)), 0,
+                              "EndCreateInteractiveTexture");
 }
 
 int32_t SUiRenderer::HitTestInteractiveTexture(int32_t id, int32_t x, int32_t y)
@@ -272,7 +273,7 @@ SAttackInfoState* SUiRenderer::FindAttackInfo(int32_t id) const
 int32_t SUiRenderer::_CreateScenNodeInteractiveTexture(int32_t id, int32_t width, int32_t height,
                                                        int32_t nodeId, int32_t kind)
 {
-    SGraphicObject* nodeObject = m_graphic->FindSceneNode(nodeId);
+    SGraphicObject* nodeObject = m_host->FindSceneNode(nodeId);
     ISceneNode* node = dynamic_cast<ISceneNode*>(nodeObject);
     if (node == nullptr)
         return 0;
@@ -331,7 +332,7 @@ void SUiRenderer::SetupAttackInfo(SGraphicObject* billboard, SGraphicObject* nod
         motion = SCurveMotionInterpolation<float>{};
     const SBox box = node->GetWorldBox();
     const SVector3 centre = (box.minimum + box.maximum) * 0.5f;
-    SViewport* view = AttackView(m_graphic);
+    SViewport* view = AttackView(m_host);
     if (kind >= 6)
     {
         b.world = SVector3{centre.x, centre.y + (box.maximum.y - box.minimum.y) * 0.5f, centre.z};
@@ -445,7 +446,7 @@ void SUiRenderer::ProcessPendingAttackInfo(float seconds)
             registered = 1;
     if (registered)
     {
-        SGraphicObject* node = m_graphic->FindSceneNode(next.nodeId);
+        SGraphicObject* node = m_host->FindSceneNode(next.nodeId);
         if (node != nullptr)
         {
             SetupAttackInfo(next.billboard, node, next.kind);
@@ -489,7 +490,7 @@ void SUiRenderer::RenderAttackInfoPass(IRenderInterface* renderInterface, SViewp
     }
     m_sprite.ClearVertices();
     m_sprite.GetBatches().clear();
-    const uint32_t downSample = m_graphic->GetQualityTable().GetDownSample();
+    const uint32_t downSample = m_host->GetQualityTable().GetDownSample();
     for (SGraphicObject* billboard : list)
     {
         SAttackInfoState& b =

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/graphic/facade/SGraphic.h"
+#include "engine/graphic/ui/IUiHost.h"
 
 namespace
 {
@@ -99,8 +99,8 @@ void SUiRenderer::FlushClearBatchRenderData()
 {
     const uint32_t count = m_clearBatch.count;
     if (count >= 1 && count <= SUiClearBatchRecord::CAPACITY)
-        m_graphic->PostCommandRecord(&m_clearBatch, RECORD_HEAD + 4 * count, 1,
-                                     "ClearBatchRenderData");
+        m_host->PostCommandRecord(&m_clearBatch, RECORD_HEAD + 4 * count, 1,
+                                  "ClearBatchRenderData");
     m_clearBatch.count = 0;
 }
 
@@ -108,7 +108,7 @@ void SUiRenderer::FlushAddBatchRenderData()
 {
     const uint32_t length = m_vertexBatch.length;
     if (m_vertexBatch.count != 0 && length >= 1 && length <= SUiVertexBatchRecord::CAPACITY)
-        m_graphic->PostCommandRecord(&m_vertexBatch, RECORD_HEAD + length, 1, "AddBatchRenderData");
+        m_host->PostCommandRecord(&m_vertexBatch, RECORD_HEAD + length, 1, "AddBatchRenderData");
     m_vertexBatch.count = 0;
     m_vertexBatch.length = 0;
 }
@@ -117,10 +117,10 @@ void SUiRenderer::FlushUpdateBatchRenderVerticesTransform()
 {
     const uint32_t count = m_transformBatch.count;
     if (count >= 1 && count <= SUiTransformBatchRecord::CAPACITY)
-        m_graphic->PostCommandRecord(&m_transformBatch,
-                                     RECORD_HEAD +
-                                         static_cast<uint32_t>(sizeof(SUiTransformEntry)) * count,
-                                     1, "UpdateBatchRenderVerticesTransform");
+        m_host->PostCommandRecord(&m_transformBatch,
+                                  RECORD_HEAD +
+                                      static_cast<uint32_t>(sizeof(SUiTransformEntry)) * count,
+                                  1, "UpdateBatchRenderVerticesTransform");
     m_transformBatch.count = 0;
 }
 

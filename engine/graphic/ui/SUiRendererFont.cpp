@@ -9,7 +9,7 @@
 #include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/SMaterialRenderFields.h"
-#include "engine/graphic/facade/SGraphic.h"
+#include "engine/graphic/ui/IUiHost.h"
 #include "engine/sceneapi/ITexture.h"
 
 namespace
@@ -77,8 +77,8 @@ uint32_t SUiRenderer::FontLevelSize(uint32_t format, uint32_t edge)
 
 int32_t SUiRenderer::CreateFontTexture(int32_t id)
 {
-    m_graphic->PostCommand(&SUiRenderer::ExecCreateFontTexture, SFontTextureIdArgs{id}, 0,
-                           "CreateFontTexture");
+    m_host->PostCommand(&SUiRenderer::ExecCreateFontTexture, SFontTextureIdArgs{id}, 0,
+                        "CreateFontTexture");
     return 1;
 }
 
@@ -104,7 +104,7 @@ int32_t SUiRenderer::_CreateFontTexture(int32_t id)
         return 0;
     }
     const uint32_t edge = static_cast<uint32_t>(m_fontTextureSize);
-    IAdapter* device = m_graphic->GetDevice();
+    IAdapter* device = m_host->GetDevice();
     const uint32_t format = device != nullptr ? device->GetDeviceCaps()[CAP_FONT_FORMAT] : 0;
     texture->SetAddressing(3, 3);
     texture->SetFilters(2, 2, 2);
@@ -163,7 +163,7 @@ void SUiRenderer::DrawBatchTexToFont()
 {
     const uint32_t length = m_glyphBatch.length;
     if (m_glyphBatch.count != 0 && length >= 1 && length <= SUiGlyphBatchRecord::CAPACITY)
-        m_graphic->PostCommandRecord(&m_glyphBatch, ENTRY_HEAD + length, 0, "DrawBatchTexToFont");
+        m_host->PostCommandRecord(&m_glyphBatch, ENTRY_HEAD + length, 0, "DrawBatchTexToFont");
     m_glyphBatch.count = 0;
     m_glyphBatch.length = 0;
 }

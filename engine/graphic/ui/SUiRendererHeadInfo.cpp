@@ -6,8 +6,9 @@
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/IRenderInterface.h"
+#include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/graphic/device/SViewport.h"
-#include "engine/graphic/facade/SGraphic.h"
+#include "engine/graphic/ui/IUiHost.h"
 #include "engine/graphic/ui/SAttackInfoState.h"
 #include "engine/graphic/ui/SHeadInfoTextureState.h"
 #include "engine/graphic/ui/SReadUiRecord.h"
@@ -262,7 +263,7 @@ void SUiRenderer::CreateSceneNodeHeadTexture(int32_t id, int32_t width, int32_t 
                                              int32_t nodeId, int32_t fade, int32_t anchorKind,
                                              int32_t distanceLimit, int32_t cameraOffset)
 {
-    m_graphic->PostCommand(
+    m_host->PostCommand(
         &ExecCreateSceneNodeHeadTexture,
         SHeadCreateArgs{id, width, height, nodeId, fade, anchorKind, distanceLimit, cameraOffset},
         0, "CreateSceneNodeHeadTexture");
@@ -270,52 +271,52 @@ void SUiRenderer::CreateSceneNodeHeadTexture(int32_t id, int32_t width, int32_t 
 
 void SUiRenderer::DestorySceneNodeHeadTexture(int32_t nodeId, int32_t id)
 {
-    m_graphic->PostCommand(&ExecDestorySceneNodeHeadTexture, SHeadNodeArgs{nodeId, id}, 0,
-                           "DestorySceneNodeHeadTexture");
+    m_host->PostCommand(&ExecDestorySceneNodeHeadTexture, SHeadNodeArgs{nodeId, id}, 0,
+                        "DestorySceneNodeHeadTexture");
 }
 
 void SUiRenderer::HideSceneNodeHeadTexture(int32_t nodeId, int32_t id)
 {
-    m_graphic->PostCommand(&ExecHideSceneNodeHeadTexture, SHeadNodeArgs{nodeId, id}, 0,
-                           "HideSceneNodeHeadTexture");
+    m_host->PostCommand(&ExecHideSceneNodeHeadTexture, SHeadNodeArgs{nodeId, id}, 0,
+                        "HideSceneNodeHeadTexture");
 }
 
 void SUiRenderer::BeginAddRenderTargetQueue(int32_t id, int32_t x, int32_t y)
 {
-    m_graphic->PostCommand(&ExecBeginAddRenderTargetQueue, SHeadBeginArgs{x, y, id}, 0,
-                           "BeginAddRenderTargetQueue");
+    m_host->PostCommand(&ExecBeginAddRenderTargetQueue, SHeadBeginArgs{x, y, id}, 0,
+                        "BeginAddRenderTargetQueue");
 }
 
 void SUiRenderer::AddRenderTargetQueue(int32_t id, uint32_t key)
 {
     FlushGeometryBatches();
-    m_graphic->PostCommand(&ExecAddRenderTargetQueue, SHeadAddArgs{id, key}, 0,
-                           "AddRenderTargetQueue");
+    m_host->PostCommand(&ExecAddRenderTargetQueue, SHeadAddArgs{id, key}, 0,
+                        "AddRenderTargetQueue");
 }
 
 void SUiRenderer::EndAddRenderTargetQueue(int32_t id)
 {
-    m_graphic->PostCommand(&ExecEndAddRenderTargetQueue, SHeadIdArgs{id}, 0,
-                           "EndAddRenderTargetQueue");
+    m_host->PostCommand(&ExecEndAddRenderTargetQueue, SHeadIdArgs{id}, 0,
+                        "EndAddRenderTargetQueue");
 }
 
 void SUiRenderer::AddEffectToHeadInfo(int32_t effectId, int32_t nodeId, int32_t value, int32_t x,
                                       int32_t y)
 {
-    m_graphic->PostCommand(&ExecAddEffectToHeadInfo, SHeadEffectArgs{effectId, nodeId, value, x, y},
-                           0, "AddEffectToHeadInfo");
+    m_host->PostCommand(&ExecAddEffectToHeadInfo, SHeadEffectArgs{effectId, nodeId, value, x, y}, 0,
+                        "AddEffectToHeadInfo");
 }
 
 void SUiRenderer::ClearEffectFromHeadInfo(int32_t nodeId, int32_t value)
 {
-    m_graphic->PostCommand(&ExecClearEffectFromHeadInfo, SHeadNodeArgs{nodeId, value}, 0,
-                           "ClearEffectFromHeadInfo");
+    m_host->PostCommand(&ExecClearEffectFromHeadInfo, SHeadNodeArgs{nodeId, value}, 0,
+                        "ClearEffectFromHeadInfo");
 }
 
 void SUiRenderer::ReservedSlot43(int32_t flag)
 {
     // The pass reads the flag on the render thread: it travels in order with the head infos.
-    m_graphic->PostCommand(&ExecSetHeadInfoVisible, SHeadIdArgs{flag}, 0, "ReservedSlot43");
+    m_host->PostCommand(&ExecSetHeadInfoVisible, SHeadIdArgs{flag}, 0, "ReservedSlot43");
 }
 
 // The render thread's halves.
@@ -623,7 +624,7 @@ void SUiRenderer::CollectHeadInfos(SViewport* view)
     std::vector<SSpriteUiVertexStream::SHeadInfoRenderElem>& elems = m_sprite.GetHeadInfoElems();
     elems.clear();
     ICamera* camera = view->GetCamera();
-    ISceneNode* focus = dynamic_cast<ISceneNode*>(m_graphic->GetFocusNode());
+    ISceneNode* focus = dynamic_cast<ISceneNode*>(m_host->GetFocusNode());
     const SVector3 from = focus != nullptr
                               ? focus->GetWorldPosition()
                               : (camera != nullptr ? camera->GetPosition(0) : SVector3::ZERO);
@@ -766,7 +767,7 @@ void SUiRenderer::RenderHeadInfoPass(IRenderInterface* renderInterface, SViewpor
         std::sort(elems.begin(), elems.end(), &SSpriteUiVertexStream::CompareHeadInfoElem);
     m_sprite.ClearVertices();
     m_sprite.GetBatches().clear();
-    const uint32_t downSample = m_graphic->GetQualityTable().GetDownSample();
+    const uint32_t downSample = m_host->GetQualityTable().GetDownSample();
     std::vector<SUiEffectRenderStyle>& effectStyles = m_headEffects;
     effectStyles.clear();
     for (SSpriteUiVertexStream::SHeadInfoRenderElem& elem : elems)

@@ -11,19 +11,19 @@
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/graphic/device/IMaterialSource.h"
 #include "engine/graphic/device/IRenderInterface.h"
+#include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/graphic/device/SViewport.h"
-#include "engine/graphic/facade/SEngineCapabilityTable.h"
-#include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
+#include "engine/graphic/ui/IUiHost.h"
 #include "engine/graphic/ui/SReadUiRecord.h"
 #include "engine/graphic/ui/SUiRenderer.h"
-#include "engine/graphic/world/SAutoMoveBlend.h"
 #include "engine/sceneapi/ICamera.h"
 #include "engine/sceneapi/IOctreeSceneManager.h"
 #include "engine/sceneapi/ISceneNode.h"
 #include "engine/sceneapi/ISkeletalInstance.h"
 #include "engine/sceneapi/IUiSceneNodeTexture.h"
+#include "engine/sceneapi/SClientRotBlend.h"
 
 namespace
 {
@@ -136,22 +136,21 @@ void ExecSetAnimClipRect(SGraphic*, const uint8_t* record, uint32_t size)
 }
 
 // The scene node of the model `id`, or null.
-ISceneNode* ModelNode(SUiRenderer* renderer, SGraphic* graphic, int32_t id,
-                      SUiSceneNodeFields** model)
+ISceneNode* ModelNode(SUiRenderer* renderer, int32_t id, SUiSceneNodeFields** model)
 {
     *model = renderer != nullptr ? renderer->FindModel(id) : nullptr;
-    if (*model == nullptr || graphic == nullptr)
+    IUiHost* host = renderer != nullptr ? renderer->GetHost() : nullptr;
+    if (*model == nullptr || host == nullptr)
         return nullptr;
-    return dynamic_cast<ISceneNode*>(
-        graphic->FindSceneNode(static_cast<int32_t>((*model)->NodeId)));
+    return dynamic_cast<ISceneNode*>(host->FindSceneNode(static_cast<int32_t>((*model)->NodeId)));
 }
 
-void ExecEnableAnimTextureAutoRotation(SGraphic* graphic, const uint8_t* record, uint32_t size)
+void ExecEnableAnimTextureAutoRotation(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SModelRateArgs args{};
     SUiSceneNodeFields* model = nullptr;
     SUiRenderer* renderer = SReadUiRecord(record, size, &args);
-    ISceneNode* node = ModelNode(renderer, graphic, args.id, &model);
+    ISceneNode* node = ModelNode(renderer, args.id, &model);
     if (node != nullptr)
         node->SetAutoRotation(args.enable,
                               SVector3{args.rate1 * MODEL_DEGREES, args.rate2 * MODEL_DEGREES,
@@ -166,23 +165,23 @@ SQuaternion ModelRotation(const float angles[3])
 
 // Reads a rotation record and turns the model's own rotation on or off; false when the record
 // or the model is missing. `node` is the model's scene node, or null.
-bool ApplyRotationRecord(SGraphic* graphic, const uint8_t* record, uint32_t size,
-                         SModelRotArgs* args, ISceneNode** node)
+bool ApplyRotationRecord(const uint8_t* record, uint32_t size, SModelRotArgs* args,
+                         ISceneNode** node)
 {
     SUiSceneNodeFields* model = nullptr;
     SUiRenderer* renderer = SReadUiRecord(record, size, args);
-    *node = ModelNode(renderer, graphic, args->id, &model);
+    *node = ModelNode(renderer, args->id, &model);
     if (model == nullptr)
         return false;
     model->NodeRotation = static_cast<uint32_t>(args->enable);
     return true;
 }
 
-void ExecSetAnimTextureSceneNodeRot(SGraphic* graphic, const uint8_t* record, uint32_t size)
+void ExecSetAnimTextureSceneNodeRot(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SModelRotArgs args{};
     ISceneNode* node = nullptr;
-    if (!ApplyRotationRecord(graphic, record, size, &args, &node))
+    if (!ApplyRotationRecord(record, size, &args, &node))
         return;
     if (args.enable != 0 && node != nullptr)
     {
@@ -191,11 +190,11 @@ void ExecSetAnimTextureSceneNodeRot(SGraphic* graphic, const uint8_t* record, ui
     }
 }
 
-void ExecChangeAnimTextureSceneNodeRot(SGraphic* graphic, const uint8_t* record, uint32_t size)
+void ExecChangeAnimTextureSceneNodeRot(SGraphic*, const uint8_t* record, uint32_t size)
 {
     SModelRotArgs args{};
     ISceneNode* node = nullptr;
-    if (!ApplyRotationRecord(graphic, record, size, &args, &node))
+    if (!ApplyRotationRecord(record, size, &args, &node))
         return;
     SClientRotBlend* blend =
         args.enable != 0 && node != nullptr ? node->GetClientRotBlend(1) : nullptr;
@@ -260,31 +259,30 @@ int32_t SUiRenderer::CreateAnimRenderTarget(int32_t id, int32_t nodeId,
 {
     if (nodeId == -1 || data == nullptr)
         return 0;
-    m_graphic->PostCommand(&ExecCreateAnimRenderTarget, SModelTargetArgs{id, nodeId, *data}, 0,
-                           "CreateAnimRenderTarget");
+    m_host->PostCommand(&ExecCreateAnimRenderTarget, SModelTargetArgs{id, nodeId, *data}, 0,
+                        "CreateAnimRenderTarget");
     return 1;
 }
 
 void SUiRenderer::SetAnimRenderData(int32_t id, const SUiAnimRenderData* data)
 {
     if (data != nullptr)
-        m_graphic->PostCommand(&ExecSetAnimRenderData, SModelDataArgs{id, *data}, 0,
-                               "SetAnimRenderData");
+        m_host->PostCommand(&ExecSetAnimRenderData, SModelDataArgs{id, *data}, 0,
+                            "SetAnimRenderData");
 }
 
 void SUiRenderer::SetAnimClipRect(int32_t id, const SUiAnimClipRect* rect)
 {
     if (rect != nullptr)
-        m_graphic->PostCommand(&ExecSetAnimClipRect, SModelClipArgs{id, *rect}, 0,
-                               "SetAnimClipRect");
+        m_host->PostCommand(&ExecSetAnimClipRect, SModelClipArgs{id, *rect}, 0, "SetAnimClipRect");
 }
 
 void SUiRenderer::EnableAnimTextureAutoRotation(int32_t id, int32_t enable, float rate1,
                                                 float rate2, float rate3)
 {
-    m_graphic->PostCommand(&ExecEnableAnimTextureAutoRotation,
-                           SModelRateArgs{id, enable, rate1, rate3, rate2}, 0,
-                           "EnableAnimTextureAutoRotation");
+    m_host->PostCommand(&ExecEnableAnimTextureAutoRotation,
+                        SModelRateArgs{id, enable, rate1, rate3, rate2}, 0,
+                        "EnableAnimTextureAutoRotation");
 }
 
 void SUiRenderer::SetAnimTextureSceneNodeRot(int32_t id, int32_t enable, float angle1, float angle2,
@@ -296,35 +294,35 @@ void SUiRenderer::SetAnimTextureSceneNodeRot(int32_t id, int32_t enable, float a
         int32_t enable;
         float angles[3];
     };
-    m_graphic->PostCommand(&ExecSetAnimTextureSceneNodeRot,
-                           SArgs{id, enable, {angle1, angle2, angle3}}, 0,
-                           "SetAnimTextureSceneNodeRot");
+    m_host->PostCommand(&ExecSetAnimTextureSceneNodeRot,
+                        SArgs{id, enable, {angle1, angle2, angle3}}, 0,
+                        "SetAnimTextureSceneNodeRot");
 }
 
 void SUiRenderer::ChangeAnimTextureSceneNodeRot(int32_t id, int32_t enable, float angle1,
                                                 float angle2, float angle3, float seconds)
 {
-    m_graphic->PostCommand(&ExecChangeAnimTextureSceneNodeRot,
-                           SModelRotArgs{id, enable, {angle1, angle2, angle3}, seconds}, 0,
-                           "ChangeAnimTextureSceneNodeRot");
+    m_host->PostCommand(&ExecChangeAnimTextureSceneNodeRot,
+                        SModelRotArgs{id, enable, {angle1, angle2, angle3}, seconds}, 0,
+                        "ChangeAnimTextureSceneNodeRot");
 }
 
 void SUiRenderer::EnableAnimTextureHorizontalFlip(int32_t id, int32_t flag)
 {
-    m_graphic->PostCommand(&ExecEnableAnimTextureHorizontalFlip, SModelFlipArgs{flag, id}, 0,
-                           "EnableAnimTextureHorizontalFlip");
+    m_host->PostCommand(&ExecEnableAnimTextureHorizontalFlip, SModelFlipArgs{flag, id}, 0,
+                        "EnableAnimTextureHorizontalFlip");
 }
 
 void SUiRenderer::SetAnimTextureMask(int32_t id, int32_t maskId)
 {
-    m_graphic->PostCommand(&ExecSetAnimTextureMask, SModelMaskArgs{id, maskId}, 0,
-                           "SetAnimTextureMask");
+    m_host->PostCommand(&ExecSetAnimTextureMask, SModelMaskArgs{id, maskId}, 0,
+                        "SetAnimTextureMask");
 }
 
 void SUiRenderer::SetAnimTextureShadowPower(int32_t id, int32_t enable, float power)
 {
-    m_graphic->PostCommand(&ExecSetAnimTextureShadowPower, SModelShadowArgs{id, enable, power}, 0,
-                           "SetAnimTextureShadowPower");
+    m_host->PostCommand(&ExecSetAnimTextureShadowPower, SModelShadowArgs{id, enable, power}, 0,
+                        "SetAnimTextureShadowPower");
 }
 
 // The render thread's halves.
@@ -352,7 +350,7 @@ SUiSceneNodeFields* SUiRenderer::FindModel(int32_t id) const
 
 ISkeletalInstance* SUiRenderer::FindSkeletal(int32_t nodeId, SGraphicObject** node) const
 {
-    *node = m_graphic->FindSceneNode(nodeId);
+    *node = m_host->FindSceneNode(nodeId);
     return dynamic_cast<ISkeletalInstance*>(*node);
 }
 
@@ -407,7 +405,7 @@ int32_t SUiRenderer::TestModelOverlap(const SIRect& rect, IRenderInterface* rend
     {
         // The first model of the pass finds the scene's depth in the buffer unless the post
         // chain kept it apart.
-        SRenderPostProcessor* post = m_graphic->GetPostProcessor();
+        SRenderPostProcessor* post = m_host->GetPostProcessor();
         if (post != nullptr && post->IsPostOn() != 0 && renderInterface != nullptr)
             renderInterface->Clear(0, nullptr, 1, 0, 0, 1.0f);
     }
@@ -468,11 +466,11 @@ int32_t SUiRenderer::CanUseModelTarget(float rotation) const
 {
     if (m_sharedTargetUsed != 0 || std::fabs(rotation) <= MODEL_MIN_ROTATION)
         return 0;
-    SEngineCapabilityTable& quality = m_graphic->GetQualityTable();
+    SEngineCapabilityTable& quality = m_host->GetQualityTable();
     if (quality.GetCurrentLevel() >= MODEL_TARGET_LEVELS || quality.GetDownSample() != 0)
         return 0;
     // Without post-processing targets there is no shared target either.
-    SRenderPostProcessor* post = m_graphic->GetPostProcessor();
+    SRenderPostProcessor* post = m_host->GetPostProcessor();
     return post != nullptr && post->GetUiTarget() != nullptr ? 1 : 0;
 }
 
@@ -480,13 +478,13 @@ int32_t SUiRenderer::FindModelSubject(SGraphicObject* texture, const SUiModelPla
                                       SViewport* view, int32_t toTarget, SUiModelSubject* subject)
 {
     IUiSceneNodeTexture* modelTexture = dynamic_cast<IUiSceneNodeTexture*>(texture);
-    if (modelTexture == nullptr || view == nullptr || m_graphic->IsCurrentMapLoaded() == 0)
+    if (modelTexture == nullptr || view == nullptr || m_host->IsCurrentMapLoaded() == 0)
         return 0;
     subject->model = modelTexture->GetUiSceneNodeFields();
     const int32_t nodeId = static_cast<int32_t>(subject->model->NodeId);
     subject->skeletal = FindSkeletal(nodeId, &subject->nodeObject);
     subject->node = dynamic_cast<ISceneNode*>(subject->nodeObject);
-    const int32_t warn = m_graphic->GetWarningFlags() != 0 ? 1 : 0;
+    const int32_t warn = m_host->GetWarningFlags() != 0 ? 1 : 0;
     if (subject->nodeObject == nullptr)
     {
         if (warn)
@@ -575,7 +573,7 @@ int32_t SUiRenderer::PlaceModelCamera(const SUiModelSubject& subject, float roll
     node->SetStatusFlags(
         static_cast<uint8_t>(node->GetStatusFlags() & ~ISceneNode::STATUS_VISIBLE));
     if (node->GetSceneManager() == nullptr)
-        if (IOctreeSceneManager* scene = m_graphic->GetCurrentSceneManager())
+        if (IOctreeSceneManager* scene = m_host->GetCurrentSceneManager())
             scene->AddSceneNode(subject.nodeObject);
     node->NotifyMoved();
     skeletal->UpdateAttachedTransforms();
@@ -587,7 +585,7 @@ void SUiRenderer::DrawModel(IRenderInterface* renderInterface, const SUiModelSub
 {
     SViewport& local = *m_modelView;
     const SUiSceneNodeFields& model = *subject.model;
-    SEmitterBatch* particles[2] = {m_graphic->GetEmitterBatch(0), m_graphic->GetEmitterBatch(1)};
+    SEmitterBatch* particles[2] = {m_host->GetEmitterBatch(0), m_host->GetEmitterBatch(1)};
     for (SEmitterBatch* batch : particles)
         if (batch != nullptr)
         {
@@ -742,7 +740,7 @@ void SUiRenderer::RenderSceneNodeToUIWithRenderTarget(SGraphicObject* texture,
                                                       const SUiModelPlacement& placement)
 {
     SUiModelSubject subject;
-    SRenderPostProcessor* post = m_graphic->GetPostProcessor();
+    SRenderPostProcessor* post = m_host->GetPostProcessor();
     IMaterialSource* target = post != nullptr ? post->GetUiTarget() : nullptr;
     if (renderInterface == nullptr || target == nullptr ||
         FindModelSubject(texture, placement, view, 1, &subject) == 0)

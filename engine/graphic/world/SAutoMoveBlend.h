@@ -6,6 +6,7 @@
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
 #include "engine/graphic/world/SMotionCurve.h"
+#include "engine/sceneapi/SClientRotBlend.h"
 
 /// The automatic move a scene node carries out frame by frame: what the facade's move
 /// operations fill and the node's update reads. Every node embeds one.
@@ -49,16 +50,6 @@ struct SAutoMoveBlend
     SAutoMoveBlend();
     /// Every field back to its default.
     void Clear();
-};
-
-/// A node's client rotation blend: from the start to the target rotation over the duration.
-struct SClientRotBlend
-{
-    SQuaternion target = SQuaternion::IDENTITY;
-    SQuaternion start = SQuaternion::IDENTITY;
-    float duration = 0.0f;
-    float elapsed = 0.0f;
-    uint32_t done = 1;
 };
 
 /// A node's client logic move blend: a straight move at a velocity for a duration, or at the

@@ -4,7 +4,7 @@
 
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
-#include "engine/graphic/world/SWorldParameters.h"
+#include "engine/graphic/facade/SWorldParameters.h"
 
 /// The conversions between the logic's angles (65535 units to a turn) and the render side's
 /// radians and orientations, as every world operation of the facade uses them.

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/graphic/facade/SGraphic.h"
-#include "engine/graphic/facade/SReadRecordArgs.h"
+#include "engine/graphic/ui/SReadRecordArgs.h"
 
 // The executors of the facade's world operations: each unpacks its record's arguments and hands
 // them to the render-side step `Run`; a record too short for its arguments runs nothing.

@@ -5,7 +5,7 @@
 #include "engine/audio/SAudioSystem.h"
 #include "engine/base/core/SCRuntime.h"
 #include "engine/graphic/device/SEngineCapability.h"
-#include "engine/graphic/facade/SEngineCapabilityTable.h"
+#include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/sceneapi/IEffect.h"
 #include "engine/sceneapi/ISceneHost.h"
 #include "engine/sceneapi/ISceneNode.h"

@@ -5,7 +5,7 @@
 
 #include "engine/base/math/SMath.h"
 #include "engine/base/resource/IResourceHost.h"
-#include "engine/graphic/facade/SEngineCapabilityTable.h"
+#include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleRandom.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/graphic/device/SViewport.h"
-#include "engine/graphic/facade/SEngineCapabilityTable.h"
 #include "engine/scene/camera/SFrustum.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/particle/SParticleEmitter.h"

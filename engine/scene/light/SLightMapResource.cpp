@@ -7,7 +7,7 @@
 #include "engine/base/pak/SGFileArchive.h"
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/IResourceLoader.h"
-#include "engine/graphic/facade/SEngineCapabilityTable.h"
+#include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/scene/light/SLightMap.h"
 #include "engine/sceneapi/ISceneHost.h"
 

@@ -2,9 +2,9 @@
 
 #include "engine/base/system/SRandom.h"
 #include "engine/graphic/device/IRenderInterface.h"
+#include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/graphic/device/SGetMaterial.h"
 #include "engine/graphic/device/SViewport.h"
-#include "engine/graphic/facade/SEngineCapabilityTable.h"
 #include "engine/graphic/pipeline/SHWStaticMeshRoseVertexStreamBatch.h"
 #include "engine/graphic/pipeline/SStaticMeshBatchList.h"
 #include "engine/graphic/pipeline/SStaticMeshBatchRender.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/graphic/world/SWorldParameters.h"
+#include "engine/graphic/facade/SWorldParameters.h"
 #include "engine/scene/node/ISceneQueries.h"
 #include "engine/scene/node/SCheckResult.h"
 #include "engine/scene/node/SSceneNode.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/graphic/facade/SEngineCapabilityTable.h"
+#include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/scene/light/SLight.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/sceneapi/ICamera.h"

@@ -2,8 +2,8 @@
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/graphic/device/IRenderInterface.h"
+#include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/graphic/device/SViewport.h"
-#include "engine/graphic/facade/SEngineCapabilityTable.h"
 #include "engine/graphic/pipeline/SEmitterBatch.h"
 #include "engine/graphic/pipeline/SHWStaticMeshRoseVertexStreamBatch.h"
 #include "engine/graphic/pipeline/SHWTerrainRoseBatch.h"

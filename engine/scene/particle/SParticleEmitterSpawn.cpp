@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/base/math/SMath.h"
-#include "engine/graphic/facade/SEngineCapabilityTable.h"
+#include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/scene/particle/ISpawnMesh.h"
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleMath.h"

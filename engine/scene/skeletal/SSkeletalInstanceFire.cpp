@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/base/core/SCRuntime.h"
-#include "engine/graphic/world/SWorldParameters.h"
+#include "engine/graphic/facade/SWorldParameters.h"
 #include "engine/scene/skeletal/IClientNotifyTrigger.h"
 #include "engine/scene/skeletal/ISkillKeyFrameMarkers.h"
 #include "engine/scene/skeletal/SAnimSequence.h"

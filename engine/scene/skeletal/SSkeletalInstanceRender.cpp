@@ -5,7 +5,7 @@
 // late pass and the pre-pass of attached effects.
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SEngineCapability.h"
-#include "engine/graphic/facade/SEngineCapabilityTable.h"
+#include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/light/SLight.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"

@@ -7,8 +7,8 @@
 
 #include "engine/graphic/device/IColorArgumentSource.h"
 #include "engine/graphic/device/IRenderInterface.h"
+#include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/graphic/device/SViewport.h"
-#include "engine/graphic/facade/SEngineCapabilityTable.h"
 #include "engine/scene/material/SConstColor.h"
 #include "engine/scene/material/SFinalMaterial.h"
 #include "engine/scene/material/STerrainMaterial.h"

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "engine/graphic/device/IRenderInterface.h"
+#include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/graphic/device/SViewport.h"
-#include "engine/graphic/facade/SEngineCapabilityTable.h"
 #include "engine/scene/material/SProjectMaterial.h"
 #include "engine/scene/terrain/STerrain.h"
 #include "engine/scene/terrain/STerrainTile.h"

@@ -1,7 +1,7 @@
 #include "engine/scene/trigger/SAnimMoveFuzzyTrigger.h"
 
 #include "engine/base/io/SArchive.h"
-#include "engine/graphic/facade/SEngineCapabilityTable.h"
+#include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/scene/trigger/STriggerServices.h"
 #include "engine/sceneapi/ISceneHost.h"
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/graphic/world/SWorldParameters.h"
+#include "engine/graphic/facade/SWorldParameters.h"
 #include "tests/client/scriptapi/ClientScriptTestSupport.h"
 
 namespace

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/graphic/facade/SWorldParameters.h"
 #include "engine/graphic/world/SAutoMoveBlend.h"
-#include "engine/graphic/world/SWorldParameters.h"
 #include "engine/sceneapi/IEffect.h"
 #include "engine/sceneapi/IOctreeSceneManager.h"
 #include "engine/sceneapi/ISceneNode.h"

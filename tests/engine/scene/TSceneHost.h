@@ -14,7 +14,7 @@
 #include "engine/base/math/SVector3.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/base/system/SRandom.h"
-#include "engine/graphic/facade/SEngineCapabilityTable.h"
+#include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
 #include "engine/sceneapi/ICamera.h"
 #include "engine/sceneapi/INavigation.h"

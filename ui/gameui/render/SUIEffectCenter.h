@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/graphic/world/SWorldParameters.h"
+#include "engine/graphic/facade/SWorldParameters.h"
 
 #include <cstddef>
 #include <cstdint>

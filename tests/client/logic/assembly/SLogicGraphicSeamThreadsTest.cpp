@@ -19,7 +19,7 @@
 #include "engine/base/core/SCRuntime.h"
 #include "engine/graphic/device/SSceneCreators.h"
 #include "engine/graphic/facade/SGraphic.h"
-#include "engine/graphic/facade/SGraphicRecord.h"
+#include "engine/graphic/ui/SGraphicRecord.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/light/SLight.h"

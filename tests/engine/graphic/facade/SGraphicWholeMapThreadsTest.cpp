@@ -24,7 +24,7 @@
 #include "engine/graphic/device/SSceneCreators.h"
 #include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/facade/SGraphic.h"
-#include "engine/graphic/facade/SGraphicRecord.h"
+#include "engine/graphic/ui/SGraphicRecord.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/map/SNavigation.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"

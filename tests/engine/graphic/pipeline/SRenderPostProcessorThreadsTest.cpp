@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "engine/graphic/facade/SGraphic.h"
-#include "engine/graphic/facade/SGraphicRecord.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
+#include "engine/graphic/ui/SGraphicRecord.h"
 #include "tests/engine/graphic/pipeline/TPostFixture.h"
 
 namespace

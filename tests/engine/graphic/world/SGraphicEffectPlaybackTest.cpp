@@ -7,7 +7,7 @@
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/graphic/facade/SGraphic.h"
-#include "engine/graphic/world/SWorldParameters.h"
+#include "engine/graphic/facade/SWorldParameters.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/emitter/SSpriteEmitter.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"

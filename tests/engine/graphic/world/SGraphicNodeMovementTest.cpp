@@ -7,8 +7,8 @@
 
 #include "engine/base/core/SMutex.h"
 #include "engine/graphic/facade/SGraphic.h"
+#include "engine/graphic/facade/SWorldParameters.h"
 #include "engine/graphic/world/SAutoMoveBlend.h"
-#include "engine/graphic/world/SWorldParameters.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "tests/engine/graphic/pipeline/TPostFixture.h"

@@ -7,7 +7,7 @@
 
 #include "engine/graphic/device/SSceneCreators.h"
 #include "engine/graphic/device/SViewport.h"
-#include "engine/graphic/world/SWorldParameters.h"
+#include "engine/graphic/facade/SWorldParameters.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/node/SSceneNode.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/graphic/facade/SNotifyRecords.h"
-#include "engine/graphic/world/SWorldParameters.h"
+#include "engine/graphic/facade/SWorldParameters.h"
 #include "engine/scene/skeletal/SClientNotifyObject.h"
 #include "engine/scene/skeletal/SSkelMeshAttachedInfo.h"
 #include "engine/scene/trigger/SActionSkilKeyFrames.h"

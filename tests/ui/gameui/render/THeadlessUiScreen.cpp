@@ -7,7 +7,7 @@
 
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/graphic/facade/SGraphic.h"
-#include "engine/graphic/facade/SGraphicRecord.h"
+#include "engine/graphic/ui/SGraphicRecord.h"
 #include "engine/graphic/ui/SUiRenderer.h"
 #include "platform/SPlatformLayer.h"
 #include "platform/SPlatformScreen.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/graphic/facade/SGraphicRecord.h"
+#include "engine/graphic/ui/SGraphicRecord.h"
 
 /// Copies a record's arguments (what follows its header) into `args`; 1, or 0 (nothing copied)
 /// when the record is too short for them.

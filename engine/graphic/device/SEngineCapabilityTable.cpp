@@ -1,4 +1,4 @@
-#include "engine/graphic/facade/SEngineCapabilityTable.h"
+#include "engine/graphic/device/SEngineCapabilityTable.h"
 
 #include <algorithm>
 #include <cctype>

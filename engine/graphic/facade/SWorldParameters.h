@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "engine/graphic/ui/SCallbackPair.h"
+#include "engine/graphic/ui/SUiEffectDesc.h"
+
 // The wire types that the game logic and the scripts hand to the facade's world operations:
 // logic positions and rotations (65535 units to a turn), shakes and the camera-curve
 // descriptors. Layouts are fixed: they are copied whole into posted records. The logic's
@@ -220,14 +223,6 @@ struct SPlayEffectDesc
 };
 static_assert(sizeof(SPlayEffectDesc) == 148, "the effect descriptor is 148 bytes");
 
-/// A callback with its user data, as the logic hands it over (two 64-bit values).
-struct SCallbackPair
-{
-    uint64_t callback = 0;
-    uint64_t userData = 0;
-};
-static_assert(sizeof(SCallbackPair) == 16, "a callback pair is 16 bytes");
-
 /// What PickSceneNodes answers (24 bytes): the kind, the hit point in logic coordinates and, for
 /// a node, its id.
 struct SPickResult
@@ -242,31 +237,3 @@ struct SPickResult
     uint32_t reserved = 0;
 };
 static_assert(sizeof(SPickResult) == 24, "a pick result is 24 bytes");
-
-/// The description PlayUiEffect takes (128 bytes, copied whole into its record).
-struct SUiEffectDesc
-{
-    /// Types: fixed, launched towards the target at a random angle, fixed as the variant.
-    static constexpr int32_t TYPE_FIXED = 0;
-    static constexpr int32_t TYPE_LAUNCHED = 1;
-    static constexpr int32_t TYPE_VARIANT = 2;
-
-    char name[64];      ///< effect resource name (at most 63 characters)
-    int32_t type;       ///< TYPE_*
-    int32_t marked;     ///< non-zero: updated even while it does not play
-    int32_t attachNode; ///< scene node the start point follows, -1 none
-    int32_t startX;     ///< screen pixels, origin top left, y down
-    int32_t startY;
-    int32_t hasTarget;
-    int32_t targetX;
-    int32_t targetY;
-    int32_t reserved;
-    int32_t layer; ///< the pass after the UI draws layer 1
-    uint32_t scalePercent;
-    int32_t rotation; ///< degrees about the view axis
-    int32_t effectParamA;
-    int32_t effectParamB;
-    int32_t effectParamC;
-    int32_t screenSpace; ///< non-zero: prepared as a screen-space UI effect
-};
-static_assert(sizeof(SUiEffectDesc) == 128, "the UI effect description is 128 bytes");
