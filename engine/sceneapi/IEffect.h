@@ -134,7 +134,7 @@ public:
     // What the scene's render walk reads.
 
     /// Nonzero for an effect the map placed (the map marks its effects when it adds them).
-    virtual int32_t IsMapEffect() { return 0; }
+    virtual int32_t IsPlacedByMap() { return 0; }
     /// Nonzero while the effect fades out after a stop.
     virtual int32_t IsStopping() { return 0; }
 

@@ -236,8 +236,9 @@ public:
     /// Once the template's settings are taken over.
     int32_t IsEffectLoaded() override { return Cloned != 0 ? 1 : 0; }
 
-    // The flag, not the facade's question of the same name (IEffect::IsMapEffect).
-    using SParticleOwner::IsMapEffect;
+    // What the scene's render walk asks of the map mark and the stop.
+    int32_t IsPlacedByMap() override { return IsMapEffect != 0 ? 1 : 0; }
+    int32_t IsStopping() override { return Stopping != 0 ? 1 : 0; }
 
     // Fields, in declaration order, besides those its emitters read (SParticleOwner). Stored
     // fields are in the body.

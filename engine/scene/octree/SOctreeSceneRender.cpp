@@ -339,7 +339,7 @@ void SOctreeSceneManager::ClassifyNode(SSceneNode* node, ICamera* camera)
     if (host != nullptr && host->IsOnlyDynamicRender() != 0)
     {
         IEffect* effect = dynamic_cast<IEffect*>(node);
-        if (effect != nullptr && effect->IsMapEffect() != 0)
+        if (effect != nullptr && effect->IsPlacedByMap() != 0)
             return;
         if (IsDynamicKind(node) == 0)
         {

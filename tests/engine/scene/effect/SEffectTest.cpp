@@ -178,6 +178,17 @@ TEST(SEffectTest, TheNodeAnswersOfAnEffect)
     EXPECT_EQ(0, e->ReservedQueryA());
     EXPECT_EQ(0, e->ReservedQueryB());
     EXPECT_EQ(0, e->ReservedQueryC());
+
+    // The scene's render walk asks through the effect interface: the map's mark skips the
+    // effect when only moving things are drawn, and a stopping effect fades out while its owner
+    // is hidden.
+    IEffect* seen = e.get();
+    EXPECT_EQ(0, seen->IsPlacedByMap());
+    EXPECT_EQ(0, seen->IsStopping());
+    e->IsMapEffect = 1;
+    e->SetStopping(1);
+    EXPECT_EQ(1, seen->IsPlacedByMap());
+    EXPECT_EQ(1, seen->IsStopping());
 }
 
 TEST(SEffectTest, AlwaysUpdatedWhileItsTemplateIsMissingOrLoadingOrItWasSeen)

@@ -104,6 +104,8 @@ TEST_F(SMapLoadTest, ALoadedMapPlacesItsNodesInItsSlotsScene)
     EXPECT_EQ(nodes[2], m_scene.Added[1]);
     EXPECT_EQ(nodes[3], m_scene.Added[2]);
     EXPECT_EQ(1u, static_cast<SEffect*>(nodes[2])->IsMapEffect);
+    // The scene's render walk sees the mark through the effect interface.
+    EXPECT_EQ(1, static_cast<IEffect*>(static_cast<SEffect*>(nodes[2]))->IsPlacedByMap());
     // Two nodes of one name: the later.
     EXPECT_EQ(nodes[3], m_map->FindSceneNodeByName("tree"));
     EXPECT_EQ(1, m_host.CurveBinds);

@@ -144,7 +144,7 @@ public:
     {
         TOctreeNode::Render(renderInterface, view);
     }
-    int32_t IsMapEffect() override { return MapEffect; }
+    int32_t IsPlacedByMap() override { return MapEffect; }
     int32_t IsStopping() override { return Stopping; }
     const char* GetEffectResName() override { return ResName.empty() ? nullptr : ResName.c_str(); }
 
