@@ -15,6 +15,14 @@ SNpc* Npc(int32_t npcIndex)
     return SNpcPool::Get().GetValidNpc(npcIndex);
 }
 
+// The NPC's own answer to `ask` (with `args`), in the type of `none`, which stands for no NPC.
+template <typename Answer, typename Ask, typename... Args>
+Answer AskNpc(Answer none, int32_t npcIndex, Ask ask, Args... args)
+{
+    const SNpc* npc = Npc(npcIndex);
+    return npc ? static_cast<Answer>((npc->*ask)(args...)) : none;
+}
+
 // The position of no NPC.
 constexpr SLogicVectorBase NO_POS{-1, -1, -1};
 
@@ -43,8 +51,7 @@ int32_t SNpcServices::IsValid(int32_t npcIndex)
 
 int32_t SNpcServices::IsClientPlayer(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->IsClientPlayer() : 0;
+    return AskNpc(0, npcIndex, &SNpc::IsClientPlayer);
 }
 
 int32_t SNpcServices::IsDead(int32_t npcIndex)
@@ -55,20 +62,17 @@ int32_t SNpcServices::IsDead(int32_t npcIndex)
 
 int32_t SNpcServices::GetKind(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->GetKind() : -1;
+    return AskNpc(-1, npcIndex, &SNpc::GetKind);
 }
 
 int32_t SNpcServices::GetSerialId(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? static_cast<int32_t>(npc->GetSerial()) : 0;
+    return AskNpc(0, npcIndex, &SNpc::GetSerial);
 }
 
 int32_t SNpcServices::GetTemplateId(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->GetTemplateId() : 0;
+    return AskNpc(0, npcIndex, &SNpc::GetTemplateId);
 }
 
 int32_t SNpcServices::GetPlayer(int32_t npcIndex)
@@ -79,8 +83,7 @@ int32_t SNpcServices::GetPlayer(int32_t npcIndex)
 
 int32_t SNpcServices::GetMapIndex(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->GetMapIndex() : -1;
+    return AskNpc(-1, npcIndex, &SNpc::GetMapIndex);
 }
 
 void SNpcServices::SetMapIndex(int32_t npcIndex, int32_t mapIndex)
@@ -91,8 +94,7 @@ void SNpcServices::SetMapIndex(int32_t npcIndex, int32_t mapIndex)
 
 int32_t SNpcServices::GetCellIndex(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->GetCellIndex() : -1;
+    return AskNpc(-1, npcIndex, &SNpc::GetCellIndex);
 }
 
 void SNpcServices::SetCellIndex(int32_t npcIndex, int32_t cellIndex)
@@ -103,8 +105,7 @@ void SNpcServices::SetCellIndex(int32_t npcIndex, int32_t cellIndex)
 
 int32_t SNpcServices::GetSyncState(int32_t npcIndex, int32_t state)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? static_cast<int32_t>(npc->GetSyncState(state)) : -1;
+    return AskNpc(-1, npcIndex, &SNpc::GetSyncState, state);
 }
 
 const char* SNpcServices::GetSpawnGroupName(int32_t npcIndex)
@@ -121,8 +122,7 @@ void SNpcServices::SetSpawnGroupName(int32_t npcIndex, const char* name)
 
 int32_t SNpcServices::GetTemplateFlags(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->GetTemplateFlags() : 0;
+    return AskNpc(0, npcIndex, &SNpc::GetTemplateFlags);
 }
 
 int32_t SNpcServices::HasCombatUnit(int32_t npcIndex)
@@ -227,14 +227,12 @@ int32_t SNpcServices::FindNpcByID(uint32_t serial)
 
 SLogicVectorBase SNpcServices::GetPos(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->GetPosition() : NO_POS;
+    return AskNpc(NO_POS, npcIndex, &SNpc::GetPosition);
 }
 
 int32_t SNpcServices::GetH(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->GetH() : 0;
+    return AskNpc(0, npcIndex, &SNpc::GetH);
 }
 
 int32_t SNpcServices::CheckPlacement(int32_t templateId, int32_t mapIndex,
@@ -290,14 +288,12 @@ void SNpcServices::SetSyncState(int32_t npcIndex, int32_t state, int32_t value)
 
 int32_t SNpcServices::GetMarkState(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->GetMarkState() : 0;
+    return AskNpc(0, npcIndex, &SNpc::GetMarkState);
 }
 
 int32_t SNpcServices::GetFuncMask(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->GetFuncMask() : 0;
+    return AskNpc(0, npcIndex, &SNpc::GetFuncMask);
 }
 
 uint32_t SNpcServices::GetPlayerId(int32_t npcIndex)
@@ -308,8 +304,7 @@ uint32_t SNpcServices::GetPlayerId(int32_t npcIndex)
 
 int32_t SNpcServices::GetDoing(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->GetDoing() : 0;
+    return AskNpc(0, npcIndex, &SNpc::GetDoing);
 }
 
 void SNpcServices::StopRun(int32_t npcIndex, int32_t flag)
@@ -326,14 +321,12 @@ void SNpcServices::PosReact(int32_t npcIndex)
 
 int32_t SNpcServices::IsRunning(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->IsRunning() : 0;
+    return AskNpc(0, npcIndex, &SNpc::IsRunning);
 }
 
 int32_t SNpcServices::IsCasting(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->IsCasting() : 0;
+    return AskNpc(0, npcIndex, &SNpc::IsCasting);
 }
 
 int32_t SNpcServices::HasMotion(int32_t npcIndex, int32_t motion)
@@ -356,8 +349,7 @@ void SNpcServices::ReqSwFight(int32_t npcIndex)
 
 int32_t SNpcServices::GetSyncFlags(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? static_cast<int32_t>(npc->GetSyncFlags()) : 0;
+    return AskNpc(0, npcIndex, &SNpc::GetSyncFlags);
 }
 
 void SNpcServices::Revive(int32_t npcIndex, int32_t silent)
@@ -418,38 +410,32 @@ void SNpcServices::PlayDeathEF(int32_t)
 
 int32_t SNpcServices::GetLevel(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? static_cast<int32_t>(npc->GetLevel()) : 0;
+    return AskNpc(0, npcIndex, &SNpc::GetLevel);
 }
 
 int32_t SNpcServices::GetLifePercent(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->GetLifePercent() : 0;
+    return AskNpc(0, npcIndex, &SNpc::GetLifePercent);
 }
 
 int32_t SNpcServices::GetManaPercent(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->GetManaPercent() : 0;
+    return AskNpc(0, npcIndex, &SNpc::GetManaPercent);
 }
 
 const char* SNpcServices::GetName(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->GetName() : "";
+    return AskNpc("", npcIndex, &SNpc::GetName);
 }
 
 int32_t SNpcServices::GetProf(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->GetProfession() : 0;
+    return AskNpc(0, npcIndex, &SNpc::GetProfession);
 }
 
 int32_t SNpcServices::GetSex(int32_t npcIndex)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->GetSex() : 0;
+    return AskNpc(0, npcIndex, &SNpc::GetSex);
 }
 
 int32_t SNpcServices::FindPlayerNpc(uint32_t playerId)
@@ -471,6 +457,5 @@ void SNpcServices::PlaySpecial(int32_t, int32_t, int32_t)
 
 int32_t SNpcServices::GetRunDist(int32_t npcIndex, int32_t forward, int32_t raw)
 {
-    const SNpc* npc = Npc(npcIndex);
-    return npc ? npc->GetRunDist(forward, raw) : 0;
+    return AskNpc(0, npcIndex, &SNpc::GetRunDist, forward, raw);
 }
