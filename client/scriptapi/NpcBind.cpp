@@ -1,5 +1,6 @@
 #include "client/scriptapi/NpcBind.h"
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/combat/SNpcStatusList.h"
 #include "client/logic/npc/SNpc.h"
 

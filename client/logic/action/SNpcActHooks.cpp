@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "client/logic/action/SNpcAction.h"
+
 namespace
 {
 constexpr int32_t MODE_UNDER_CONTROL = 2;
@@ -16,7 +18,7 @@ void SNpc::Kill(int32_t killerIndex)
         return;
     const uint32_t serial = m_serial;
     m_killerGuard = killerIndex;
-    m_action.StartDeathPacked(0, 0, 0, 0, 0);
+    GetAction().StartDeathPacked(0, 0, 0, 0, 0);
     if (m_serial != serial)
         return;
     m_killerGuard = -1;
@@ -34,9 +36,9 @@ void SNpc::StartSpecial(int32_t actionId, int32_t mode, int32_t count, int32_t d
     if (actionId < 0 || actionId > ACTION_MAX || mode < 0 || mode > MODE_MAX)
         return;
     if (!m_combatDead && standFirst)
-        m_action.ForceStand();
-    m_action.Special(actionId, mode, count, direction, moveBreak, interruptValue, SPEED_NORMAL,
-                     turnFlag, firstPlay, SNpcAction::ANI_NONE, 0);
+        GetAction().ForceStand();
+    GetAction().Special(actionId, mode, count, direction, moveBreak, interruptValue, SPEED_NORMAL,
+                        turnFlag, firstPlay, SNpcAction::ANI_NONE, 0);
 }
 
 void SNpc::EndSpecial()
@@ -44,13 +46,13 @@ void SNpc::EndSpecial()
     constexpr uint32_t BYTE = 0xFF;
     if (GetDoing() != SNpcAction::KIND_SPECIAL)
         return;
-    const SNpcAction::SNpcActionCmd& cur = m_action.GetCurCmd();
+    const SNpcAction::SNpcActionCmd& cur = GetAction().GetCurCmd();
     if (cur.param4 == ENDLESS_WORD)
     {
-        m_action.ForceStand();
+        GetAction().ForceStand();
         return;
     }
     const uint32_t p2 = static_cast<uint32_t>(cur.param2);
-    m_action.Special(cur.param1, MODE_UNDER_CONTROL, 1, -1, 0, 0, static_cast<int32_t>(p2 >> 16),
-                     static_cast<int32_t>(p2 & BYTE), 0, SNpcAction::ANI_NONE, 0);
+    GetAction().Special(cur.param1, MODE_UNDER_CONTROL, 1, -1, 0, 0, static_cast<int32_t>(p2 >> 16),
+                        static_cast<int32_t>(p2 & BYTE), 0, SNpcAction::ANI_NONE, 0);
 }

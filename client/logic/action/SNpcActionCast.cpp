@@ -2,7 +2,7 @@
 // key frames, its cancel, aim, extra values, re-cast and cast motion, and DoCmd's starts of the
 // kinds whose body is driven by the model and by data.
 
-#include "client/logic/npc/SNpcAction.h"
+#include "client/logic/action/SNpcAction.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // commands that start kinds outside DoCmd, the motion setters, the queries, the prediction and
 // the key-frame Lua text.
 
-#include "client/logic/npc/SNpcAction.h"
+#include "client/logic/action/SNpcAction.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The action component's death and revive: the death word with its hold, fall value and phases, the
 // death cut-scene and animations, and the revive animation and effect.
 
-#include "client/logic/npc/SNpcAction.h"
+#include "client/logic/action/SNpcAction.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // An NPC's special actions (packed parameters, repeats and chains), its attachment to another NPC
 // (carried or riding) and its named normal acts.
 
-#include "client/logic/npc/SNpcAction.h"
+#include "client/logic/action/SNpcAction.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The action component's hurt reaction: the start with its turn toward or away from the attacker,
 // and the frames that push the NPC by the hurt data's key frames.
 
-#include "client/logic/npc/SNpcAction.h"
+#include "client/logic/action/SNpcAction.h"
 
 #include <cstdint>
 

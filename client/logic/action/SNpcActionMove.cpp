@@ -1,7 +1,7 @@
 // The action component's run (kind 2): the start, the animation choice by direction class, the
 // speed scale, the motion's set-up and refresh, the arrival and the stop animation.
 
-#include "client/logic/npc/SNpcAction.h"
+#include "client/logic/action/SNpcAction.h"
 
 #include <cmath>
 #include <cstdint>

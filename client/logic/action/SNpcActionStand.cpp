@@ -2,7 +2,7 @@
 // animations, the end of every kind (EndAction) with falls, jumps, gravity, dodges, waits and
 // quarter turns on the spot.
 
-#include "client/logic/npc/SNpcAction.h"
+#include "client/logic/action/SNpcAction.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillMgr.h"
@@ -67,13 +68,13 @@ int32_t SNpc::CanCast(int32_t skillId, SNpc* obj)
                                                               SSkill::CHECK_ALL, nullptr);
     if (checked != SSkill::CAST_OK)
         return 0;
-    return m_action.IsBusy() ? 0 : 1;
+    return GetAction().IsBusy() ? 0 : 1;
 }
 
 int32_t SNpc::CanActSkill(int32_t skillId) const
 {
     (void)skillId;
-    return m_action.IsBusy() ? 0 : 1;
+    return GetAction().IsBusy() ? 0 : 1;
 }
 
 int32_t SNpc::CastSkillTo(int32_t skillId, SNpc* obj)
@@ -100,20 +101,20 @@ int32_t SNpc::CastSkillTo(int32_t skillId, SNpc* obj)
     if (m_serial != serial || serial == 0 || (obj && obj->GetSerial() != objSerial))
         return 0;
     SetCastTarget(obj ? obj->GetPoolIndex() : -1);
-    return m_action.CastSkill(skillId, aim.mode, aim.a, aim.b) == 0 ? 1 : 0;
+    return GetAction().CastSkill(skillId, aim.mode, aim.a, aim.b) == 0 ? 1 : 0;
 }
 
 void SNpc::ContiCastSkill(int32_t skillId)
 {
     if (IsCasting())
-        m_action.ContiCastSkill(skillId);
+        GetAction().ContiCastSkill(skillId);
     else
         CastSkillTo(skillId, nullptr);
 }
 
 SSkill* SNpc::GetCurCastSkill() const
 {
-    const int32_t id = m_action.GetCurCastSkillID();
+    const int32_t id = GetAction().GetCurCastSkillID();
     return id != 0 ? GetSkillList().FindSkill(id) : nullptr;
 }
 

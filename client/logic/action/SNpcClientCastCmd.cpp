@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillMgr.h"
@@ -31,7 +32,7 @@ constexpr int32_t AUTO_RESULT_COUNT = 1;
 void SNpc::ClientCastSkill(int32_t skill, int32_t ignored)
 {
     (void)ignored;
-    m_action.DoCmd(SNpcAction::KIND_SKILL, skill, SSkill::MODE_DIR, GetDirection(), 0);
+    GetAction().DoCmd(SNpcAction::KIND_SKILL, skill, SSkill::MODE_DIR, GetDirection(), 0);
 }
 
 void SNpc::ClientCastSkillToNpc(SNpc* target, int32_t skill, int32_t resultKind)
@@ -49,19 +50,19 @@ void SNpc::ClientCastSkillToNpc(SNpc* target, int32_t skill, int32_t resultKind)
         // The own player's skill event runs scripts.
         if (m_serial != serial || serial == 0 || target->GetSerial() != targetSerial)
             return;
-        m_action.ForceStand();
+        GetAction().ForceStand();
         // The target goes as its pool index: the cast does not look a serial id up.
-        m_action.CastSkill(skill, SSkill::MODE_NPC, target->GetPoolIndex(), 0);
+        GetAction().CastSkill(skill, SSkill::MODE_NPC, target->GetPoolIndex(), 0);
     }
     else if (desc->IsDirStyle())
     {
-        m_action.DoCmd(SNpcAction::KIND_SKILL, skill, SSkill::MODE_DIR,
-                       AngleTo(target->GetPosition()), 0);
+        GetAction().DoCmd(SNpcAction::KIND_SKILL, skill, SSkill::MODE_DIR,
+                          AngleTo(target->GetPosition()), 0);
     }
     else
     {
         const SLogicVectorBase at = target->GetPosition();
-        m_action.DoCmd(SNpcAction::KIND_SKILL, skill, at.x, at.y, at.z);
+        GetAction().DoCmd(SNpcAction::KIND_SKILL, skill, at.x, at.y, at.z);
     }
     if (m_serial != serial || serial == 0 || target->GetSerial() != targetSerial)
         return;
@@ -79,18 +80,18 @@ void SNpc::ClientCastSkillToMovieRole(const char* roleName, int32_t skill, int32
 
 int32_t SNpc::CastSkillNow(int32_t skill, int32_t a, int32_t b, int32_t c)
 {
-    return m_action.CastSkill(skill, a, b, c);
+    return GetAction().CastSkill(skill, a, b, c);
 }
 
 void SNpc::StopAction()
 {
-    m_action.CancelCast(0);
+    GetAction().CancelCast(0);
 }
 
 void SNpc::ClientNormalAct(const char* actName, int32_t a, int32_t b, int32_t c, int32_t seek)
 {
     const uint32_t serial = m_serial;
-    m_action.NormalAct(actName, a, b, c);
+    GetAction().NormalAct(actName, a, b, c);
     if (seek != 0 && m_serial == serial && serial != 0)
         SGetNpcRepresentServices().Seek(m_poolIndex, seek);
 }
@@ -101,6 +102,6 @@ void SNpc::UIStartSpecial(int32_t act, int32_t a, int32_t b, int32_t c)
     // Negative ids from scripts would index the animation tables as well.
     if (act < 0 || act >= SPECIAL_ACTION_END)
         return;
-    m_action.Special(act, UI_SPECIAL_MODE, a, OWN_FACING, 0, UI_SPECIAL_INTERRUPTIBLE, SPEED_NORMAL,
-                     UI_SPECIAL_TURN, 0, b, c);
+    GetAction().Special(act, UI_SPECIAL_MODE, a, OWN_FACING, 0, UI_SPECIAL_INTERRUPTIBLE,
+                        SPEED_NORMAL, UI_SPECIAL_TURN, 0, b, c);
 }

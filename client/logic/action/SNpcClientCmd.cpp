@@ -4,6 +4,7 @@
 
 #include "client/logic/npc/SNpc.h"
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/combat/SCombatUnit.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
@@ -82,7 +83,7 @@ void SNpc::TickFrames(int32_t n)
 void SNpc::SetHideAction(uint32_t on)
 {
     m_hideAction = on;
-    m_action.ClearRunBlock();
+    GetAction().ClearRunBlock();
     if (on)
         SGetNpcRepresentServices().EnableFade(m_poolIndex, 0);
 }
@@ -188,7 +189,7 @@ void SNpc::ClientEnableTrigger(int32_t actionId, const char* trigger, int32_t on
 
 void SNpc::EnableActTrigger(const char* trigger, int32_t on)
 {
-    ClientEnableTrigger(m_action.GetCurAct(), trigger, on);
+    ClientEnableTrigger(GetAction().GetCurAct(), trigger, on);
 }
 
 SLogicVector SNpc::GetRPPos() const
@@ -290,5 +291,5 @@ void SNpc::ClientRunTo(int32_t x, int32_t y, int32_t z, int32_t, int32_t walk, i
         SetCompoundAttr(attr, SCompoundVar::compound_current_idx,
                         speed < 1 ? RUN_SPEED_PERCENT : speed);
     }
-    m_action.DoCmd(SNpcAction::KIND_RUN, x, y, walk, 0);
+    GetAction().DoCmd(SNpcAction::KIND_RUN, x, y, walk, 0);
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"

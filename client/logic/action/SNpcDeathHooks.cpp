@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SCombatUnit.h"
 #include "client/logic/combat/SNpcStatusList.h"
@@ -18,6 +19,7 @@
 #include "client/logic/creature/SNpcTemplateSet.h"
 #include "client/logic/npc/SCombatInfoDesc.h"
 #include "client/logic/npc/SNpcCombatEFHelper.h"
+#include "client/logic/npc/SNpcMotion.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/services/INpcAIServices.h"
@@ -177,7 +179,7 @@ void SNpc::Revive(int32_t silent)
     m_tickCount = 0;
     m_lastMoveTick = 0;
     if (silent)
-        m_action.Revive();
+        GetAction().Revive();
     else
         OnRevive();
 }

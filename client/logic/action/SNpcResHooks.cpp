@@ -3,6 +3,7 @@
 
 #include "client/logic/npc/SNpc.h"
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/combat/SNpcStatusList.h"
 #include "client/logic/combat/SStatus.h"
 #include "client/logic/creature/SNpcFigureSet.h"
@@ -140,7 +141,7 @@ void SNpc::OnResChged(int32_t unused, int32_t flag)
     const int32_t extraHeight = row.IsValid() ? row.GetInt(SNpcTemplateCol::NPCTA_EXTEND_H) : 0;
     if (extraHeight > 0)
         represent.SetExtraHeight(poolIndex, extraHeight);
-    m_action.StandIfAlive();
+    GetAction().StandIfAlive();
 }
 
 void SNpc::ChgRes(int32_t resId)
@@ -187,7 +188,7 @@ void SNpc::ChgFigure(int32_t slot, int32_t value)
         }
     }
     if (GetFigureValue() != figureValue)
-        m_action.RefreshRun();
+        GetAction().RefreshRun();
 }
 
 void SNpc::RmvHeadInfo()

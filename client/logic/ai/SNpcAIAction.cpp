@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/core/SClientCoreValues.h"

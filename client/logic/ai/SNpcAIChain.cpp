@@ -2,6 +2,7 @@
 
 #include "client/logic/ai/SNpcAI.h"
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/ai/SNpcAIEvent.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/world/SLMap.h"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/npc/SNpc.h"

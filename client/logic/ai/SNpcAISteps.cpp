@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/ai/SNpcAIEvent.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/world/SLMap.h"

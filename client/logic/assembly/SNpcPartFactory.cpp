@@ -1,5 +1,6 @@
 #include "client/logic/assembly/SNpcPartFactory.h"
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/ai/SNpcAI.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SNpcStatusList.h"
@@ -13,6 +14,11 @@ SNpcPartFactory& SNpcPartFactory::Get()
 std::unique_ptr<INpcAI> SNpcPartFactory::MakeAI()
 {
     return std::make_unique<SNpcAI>();
+}
+
+std::unique_ptr<INpcAction> SNpcPartFactory::MakeAction()
+{
+    return std::make_unique<SNpcAction>();
 }
 
 std::unique_ptr<INpcSkillList> SNpcPartFactory::MakeSkillList()

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"

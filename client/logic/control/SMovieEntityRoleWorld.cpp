@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/creature/SNpcFigureSet.h"
 #include "client/logic/creature/SNpcTemplateSet.h"

@@ -3,6 +3,7 @@
 #include <memory>
 
 class INpcAI;
+class INpcAction;
 class INpcSkillList;
 class INpcStatusList;
 
@@ -18,6 +19,8 @@ public:
 
     /// A new AI, not yet bound to a record.
     virtual std::unique_ptr<INpcAI> MakeAI() = 0;
+    /// A new action part, not yet bound to a record.
+    virtual std::unique_ptr<INpcAction> MakeAction() = 0;
     /// A new, empty skill list.
     virtual std::unique_ptr<INpcSkillList> MakeSkillList() = 0;
     /// A new, empty status list.

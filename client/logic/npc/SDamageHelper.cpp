@@ -1,5 +1,23 @@
 #include "client/logic/npc/SDamageHelper.h"
 
+#include "client/logic/core/SClientCoreValues.h"
+#include "engine/script/IScriptEnv.h"
+#include "engine/script/SToluaSupport.h"
+
+SDamageHelper::~SDamageHelper()
+{
+    // The set lives in its NPC's action part, which goes with the NPC: a script that kept
+    // npc:GetDamageHelper() or one of its records must not reach freed memory, nor a later
+    // set that happens to get this address.
+    IScriptEnv* env = SGetClientScriptEnv();
+    lua_State* L = env ? env->GetLuaState() : nullptr;
+    if (!L)
+        return;
+    SToluaForgetObject(L, this, "SDamageHelper");
+    for (SDamagePreData& record : m_records)
+        SToluaForgetObject(L, &record, "SDamagePreData");
+}
+
 void SDamageHelper::Clear()
 {
     for (SDamagePreData& record : m_records)

@@ -13,6 +13,12 @@ class SDamageHelper
 public:
     static constexpr int32_t MAX_RECORDS = 128;
 
+    SDamageHelper() = default;
+    /// The scripts' handles of the set and of its records let go of them.
+    ~SDamageHelper();
+    SDamageHelper(const SDamageHelper&) = delete;
+    SDamageHelper& operator=(const SDamageHelper&) = delete;
+
     /// Every record's references and every unit entry reset; no records; the last two
     /// bookkeeping values 0.
     void Clear();

@@ -9,6 +9,7 @@
 #include "client/logic/creature/SNpcTemplateSet.h"
 #include "client/logic/npc/INpcPartFactory.h"
 #include "client/logic/npc/SNpcCombatEFServices.h"
+#include "client/logic/npc/SNpcMotion.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
@@ -89,6 +90,7 @@ SNpc::SNpc()
 {
     INpcPartFactory* parts = SGetNpcPartFactory();
     m_ai = parts->MakeAI();
+    m_action = parts->MakeAction();
     m_skillList = parts->MakeSkillList();
     m_statusList = parts->MakeStatusList();
 }
@@ -193,7 +195,7 @@ void SNpc::InitParts(int32_t poolIndex)
         var.Clear();
     std::memset(m_figures, 0, sizeof(m_figures));
     std::memset(m_titles, 0, sizeof(m_titles));
-    m_action.Init(poolIndex);
+    m_action->Init(poolIndex);
     const SNpcCfg* cfg = SNpcComVar();
     const int32_t relax = cfg ? cfg->GetInt(0, npc_relax_interval) : 0;
     m_relaxCountdown[0] = relax;
@@ -307,7 +309,7 @@ void SNpc::ReleaseParts()
     if (INpcStatusListServices* statuses = SLogicEnv::Get().npcStatusListServices)
         statuses->Release(m_poolIndex);
     m_numeric.Unit();
-    m_action.Reset(0);
+    m_action->Reset(0);
     SGetNpcAIServices().Release(m_poolIndex);
     SNpcCombatEFServices::Get().Release(m_poolIndex);
 }
@@ -373,7 +375,7 @@ void SNpc::TimeTrigger20FPS()
         SGetNpcStatusListServices().Step(m_poolIndex);
         SNpcCombatEFServices::Get().Step(m_poolIndex);
     }
-    m_action.Tick(static_cast<int32_t>(SNpcMotion::FRAME_MS));
+    m_action->Tick(static_cast<int32_t>(SNpcMotion::FRAME_MS));
 }
 
 SLMap* SNpc::GetMap() const

@@ -8,10 +8,10 @@
 
 #include "client/logic/core/SLogicVector.h"
 #include "client/logic/npc/INpcAI.h"
+#include "client/logic/npc/INpcAction.h"
 #include "client/logic/npc/INpcSkillList.h"
 #include "client/logic/npc/INpcStatusList.h"
 #include "client/logic/npc/SCompoundVar.h"
-#include "client/logic/npc/SNpcAction.h"
 #include "client/logic/npc/SNpcNumeric.h"
 #include "client/logic/npc/SNpcPosMarker.h"
 #include "client/logic/npc/SNpcRef.h"
@@ -20,9 +20,11 @@
 #include "engine/sceneapi/INavigation.h"
 
 class SCombatUnit;
+class SDamageHelper;
 class SDmgPreData;
 struct SMotionRecord;
 class SNpcAI;
+class SNpcAction;
 class SNpcCombatEFHelper;
 class SNpcSkillList;
 class SNpcStatusList;
@@ -351,10 +353,14 @@ public:
     /// The AI, whole: its class is the AI module's (include its header to use it).
     SNpcAI& GetAICtrl() { return m_ai->Full(); }
     const SNpcAI& GetAICtrl() const { return m_ai->Full(); }
-    SNpcAction& GetAction() { return m_action; }
-    const SNpcAction& GetAction() const { return m_action; }
+    /// The action part as the record and its layer drive it.
+    INpcAction& GetActionPart() { return *m_action; }
+    const INpcAction& GetActionPart() const { return *m_action; }
+    /// The action, whole: its class is the action module's (include its header to use it).
+    SNpcAction& GetAction() { return m_action->Full(); }
+    const SNpcAction& GetAction() const { return m_action->Full(); }
     /// The action component's damage set (scripts read and clear it).
-    SDamageHelper& GetDamageHelper() { return m_action.GetDamageHelper(); }
+    SDamageHelper& GetDamageHelper() { return m_action->GetDamageHelper(); }
     SNpcNumeric& GetNumeric() { return m_numeric; }
     /// The skill list, whole: its class is the skill module's (include its header to use it).
     SNpcSkillList& GetSkillList() { return m_skillList->Full(); }
@@ -561,12 +567,12 @@ public:
     /// SNpcAction::Hurt.
     int32_t Hurt(int32_t skillId, int32_t variant, int32_t attacker, int32_t turnMode)
     {
-        return m_action.Hurt(skillId, variant, attacker, turnMode);
+        return m_action->Hurt(skillId, variant, attacker, turnMode);
     }
     void SetCastMotion(const SLogicVectorBase& velocity, const SLogicVectorBase& acceleration,
                        int32_t distance)
     {
-        m_action.SetCastMotion(velocity, acceleration, distance);
+        m_action->SetCastMotion(velocity, acceleration, distance);
     }
 
     // Placement, movement and turning.
@@ -689,42 +695,42 @@ public:
     /// The distance per frame of a move in `direction` (backward beyond 20480 off the facing).
     int32_t GetRunDistDir(int32_t direction, int32_t mode, int32_t raw) const;
     /// A move of the motion stopped; `landed` when it stopped a fall.
-    void OnMoveResult(int32_t landed) { m_action.OnMoveResult(0, landed); }
+    void OnMoveResult(int32_t landed) { m_action->OnMoveResult(0, landed); }
     /// Stores the ground tilt and hands it to the action component (at once with `flag`).
     void SetGroundTilt(int32_t angle, int32_t flag);
     int32_t GetGroundTilt() const { return m_groundTilt; }
     /// The action component's current kind.
-    int32_t GetDoing() const { return m_action.GetCurKind(); }
-    int32_t IsCasting() const { return GetDoing() == SNpcAction::KIND_SKILL ? 1 : 0; }
-    int32_t IsActDead() const { return GetDoing() == SNpcAction::KIND_DEATH ? 1 : 0; }
-    int32_t IsRunning() const { return m_action.IsMoving(); }
-    int32_t IsActionBusy() const { return m_action.IsInterruptible() ? 0 : 1; }
+    int32_t GetDoing() const { return m_action->GetCurKind(); }
+    int32_t IsCasting() const { return GetDoing() == INpcAction::KIND_SKILL ? 1 : 0; }
+    int32_t IsActDead() const { return GetDoing() == INpcAction::KIND_DEATH ? 1 : 0; }
+    int32_t IsRunning() const { return m_action->IsMoving(); }
+    int32_t IsActionBusy() const { return m_action->IsInterruptible() ? 0 : 1; }
     int32_t IsDoSpecial(int32_t) const { return 1; }
-    void ForceStand() { m_action.ForceStand(); }
-    void PauseAction(int32_t frames) { m_action.PauseAction(frames); }
-    void PosReact() { m_action.EndAction(); }
+    void ForceStand() { m_action->ForceStand(); }
+    void PauseAction(int32_t frames) { m_action->PauseAction(frames); }
+    void PosReact() { m_action->EndAction(); }
     /// Stands when running (`flag` is not read).
     void StopRun(int32_t flag);
-    void RefreshStandAction(int32_t force) { m_action.PlayStandAni(0, -1, force); }
+    void RefreshStandAction(int32_t force) { m_action->PlayStandAni(0, -1, force); }
     /// Turns to `direction` at once, then dodges (`type` of distance) toward `side`.
     void ForceDodge(int32_t direction, int32_t side, int32_t type);
     /// A jump of `level` (0..2): turned to `turnDirection` when allowed, then in `direction` by
     /// the run distance when `directed`, else on the spot; `d` the vertical speed.
     void ForceJump(int32_t direction, int32_t turnDirection, int32_t directed, int32_t level,
                    int32_t d, int32_t e);
-    int32_t CanBreakForMove() const { return m_action.CanBreakForMove(); }
-    int32_t CanJump() const { return m_action.CanJump(); }
-    int32_t CanPlay(int32_t n) const { return m_action.CanPlay(n); }
-    int32_t GetMoveDir() const { return m_action.GetMoveDir(); }
-    int32_t IsSettled() const { return m_action.IsSettled(); }
-    int32_t IsAttached() const { return m_action.IsAttached(); }
-    int32_t IsCastMovePermitted() const { return m_action.IsCastMovePermitted(); }
+    int32_t CanBreakForMove() const { return m_action->CanBreakForMove(); }
+    int32_t CanJump() const { return m_action->CanJump(); }
+    int32_t CanPlay(int32_t n) const { return m_action->CanPlay(n); }
+    int32_t GetMoveDir() const { return m_action->GetMoveDir(); }
+    int32_t IsSettled() const { return m_action->IsSettled(); }
+    int32_t IsAttached() const { return m_action->IsAttached(); }
+    int32_t IsCastMovePermitted() const { return m_action->IsCastMovePermitted(); }
     int32_t PredictPos(int32_t frames, SLogicVectorBase* out)
     {
-        return m_action.PredictPos(frames, out);
+        return m_action->PredictPos(frames, out);
     }
-    void Detach() { m_action.Detach(); }
-    int32_t CanTurn(int32_t a) const { return m_action.CanTurn(a); }
+    void Detach() { m_action->Detach(); }
+    int32_t CanTurn(int32_t a) const { return m_action->CanTurn(a); }
     /// A wait of `frames` (above 0) at the NPC's position.
     void StartWait(int32_t frames);
 
@@ -799,7 +805,8 @@ private:
     SCompoundVar m_range[RANGE_COUNT];
     uint32_t m_figures[FIGURE_COUNT] = {};
     int32_t m_titles[TITLE_COUNT] = {};
-    SNpcAction m_action;
+    // Made by the installed part factory; bound at Init and unbound at release.
+    std::unique_ptr<INpcAction> m_action;
     int32_t m_relaxCountdown[2] = {};
     SNpcNumeric m_numeric;
     // Made by the installed part factory.
@@ -1052,7 +1059,7 @@ public:
     void ClientRunTo(int32_t x, int32_t y, int32_t z, int32_t w = 0, int32_t walk = 0,
                      int32_t speed = 100, int32_t keep = 1, int32_t ms = -1);
     /// The editor's free act of the action component.
-    void ClientEdFreeAct() { m_action.EdFreeAct(); }
+    void ClientEdFreeAct() { m_action->EdFreeAct(); }
     /// The editor unit; without an editor host, the NPC itself.
     SNpc* GetEditorNode() { return this; }
     /// The editor shapes: 0 without an editor host.
@@ -1232,7 +1239,7 @@ public:
     /// A non-player NPC with a resource loses it, so that its model goes at once.
     void ForceImeDead();
     /// The action component's revive.
-    void ForceRevive() { m_action.Revive(); }
+    void ForceRevive() { m_action->Revive(); }
     int32_t IsAlive() const { return m_combatDead == 0 ? 1 : 0; }
     int32_t GetCombatDeadType() const { return m_combatDeadType; }
     void SetCombatUnitDeadType(int32_t type) { m_combatDeadType = type; }

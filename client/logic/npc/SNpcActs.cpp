@@ -9,6 +9,7 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/creature/SNpcFigureSet.h"
 #include "client/logic/creature/SNpcMotionSet.h"
+#include "client/logic/npc/SNpcMotion.h"
 #include "engine/base/math/SLogicMath.h"
 
 namespace
@@ -121,14 +122,14 @@ int32_t SNpc::GetRunDistDir(int32_t direction, int32_t mode, int32_t raw) const
 void SNpc::SetGroundTilt(int32_t angle, int32_t flag)
 {
     m_groundTilt = angle;
-    m_action.SetBodyAngle(angle, flag);
+    m_action->SetBodyAngle(angle, flag);
 }
 
 void SNpc::StopRun(int32_t flag)
 {
     (void)flag;
-    if (GetDoing() == SNpcAction::KIND_RUN)
-        m_action.ForceStand();
+    if (GetDoing() == INpcAction::KIND_RUN)
+        m_action->ForceStand();
 }
 
 void SNpc::ForceDodge(int32_t direction, int32_t side, int32_t type)
@@ -136,7 +137,7 @@ void SNpc::ForceDodge(int32_t direction, int32_t side, int32_t type)
     const uint32_t serial = m_serial;
     Turn(direction, ROT_CHG_SYNC, 1, 1, 0);
     if (m_serial == serial)
-        m_action.Dodge(side, type);
+        m_action->Dodge(side, type);
 }
 
 void SNpc::ForceJump(int32_t direction, int32_t turnDirection, int32_t directed, int32_t level,
@@ -146,30 +147,30 @@ void SNpc::ForceJump(int32_t direction, int32_t turnDirection, int32_t directed,
     if (static_cast<uint32_t>(level) > static_cast<uint32_t>(MAX_JUMP_LEVEL))
         return;
     const uint32_t serial = m_serial;
-    if (m_action.CanTurn(0))
+    if (m_action->CanTurn(0))
     {
         Turn(turnDirection, ROT_CHG_SYNC, 1, 1, 0);
         if (m_serial != serial)
             return;
     }
-    if (IsCasting() && !m_action.IsCastMovePermitted())
+    if (IsCasting() && !m_action->IsCastMovePermitted())
     {
-        m_action.Jump(-1, -1, d, level, e);
+        m_action->Jump(-1, -1, d, level, e);
         return;
     }
     const SLogicMath* math = SGetMathUtil();
     if (!directed || !math)
     {
-        m_action.Jump(0, 0, d, level, e);
+        m_action->Jump(0, 0, d, level, e);
         return;
     }
     const int64_t distance = GetRunDistDir(direction, 0, 0);
-    m_action.Jump(SNpcMotion::Saturate((distance * math->Cos(direction)) >> TABLE_SHIFT),
-                  SNpcMotion::Saturate((distance * math->Sin(direction)) >> TABLE_SHIFT), d, level,
-                  e);
+    m_action->Jump(SNpcMotion::Saturate((distance * math->Cos(direction)) >> TABLE_SHIFT),
+                   SNpcMotion::Saturate((distance * math->Sin(direction)) >> TABLE_SHIFT), d, level,
+                   e);
 }
 
 void SNpc::StartWait(int32_t frames)
 {
-    m_action.StartWait(m_pos.x, m_pos.y, m_pos.z, frames);
+    m_action->StartWait(m_pos.x, m_pos.y, m_pos.z, frames);
 }

@@ -134,7 +134,7 @@ void SNpcMotion::SetModelDriven(uint32_t on)
             a[1] += slot.acceleration.y;
             a[2] += slot.acceleration.z;
         }
-        const int32_t divisor = npc->GetAction().GetFrameDivisor();
+        const int32_t divisor = npc->GetActionPart().GetFrameDivisor();
         const float f = FRAMES_PER_SECOND / static_cast<float>(divisor > 0 ? divisor : 1);
         velocity = {PerSecond(f, v[0]), PerSecond(f, v[1]), PerSecond(f, v[2])};
         acceleration = {PerSecond(f * f, a[0]), PerSecond(f * f, a[1]), PerSecond(f * f, a[2])};

@@ -86,7 +86,7 @@ bool IsTargetSet(const SLogicVectorBase& target)
 int32_t SNpcMotion::IsFrozen() const
 {
     const SNpc* npc = GetNpc();
-    if (!npc || npc->GetAction().GetCurKind() != KIND_STAND)
+    if (!npc || npc->GetActionPart().GetCurKind() != KIND_STAND)
         return 0;
     const SLMap* map = npc->GetMap();
     if (!map)
@@ -281,7 +281,7 @@ int32_t SNpcMotion::ApplyMove(const SLogicVectorBase& d)
     }
     // Only a move the map stopped is a collision: a run takes it as its end.
     if (collided)
-        npc->GetAction().OnMoveResult(result, landed);
+        npc->GetActionPart().OnMoveResult(result, landed);
     if (m_modelDriven)
         SetModelDriven(1);
     return result;

@@ -5,6 +5,7 @@
 
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SMsgBytes.h"
+#include "client/logic/npc/SNpcMotion.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcServices.h"
@@ -79,13 +80,13 @@ void SNpc::OnMsgAction13(const uint8_t* packet, uint32_t)
 {
     Turn(ReadU16(packet + 5), ROT_CHG_SYNC, 1, 1, 0);
     MoveToPos(ReadPos(packet + 9), PLACE_FORCED, 1);
-    m_action.DoCmd(SNpcAction::KIND_DODGE, packet[7], packet[8], packet[21], 0);
+    m_action->DoCmd(INpcAction::KIND_DODGE, packet[7], packet[8], packet[21], 0);
 }
 
 void SNpc::OnMsgAction15(const uint8_t* packet, uint32_t)
 {
     MoveToPos(ReadPos(packet + 9), PLACE_FORCED, 1);
-    m_action.DoCmd(SNpcAction::KIND_TURN, ReadU16(packet + 5), packet[7], packet[8], 0);
+    m_action->DoCmd(INpcAction::KIND_TURN, ReadU16(packet + 5), packet[7], packet[8], 0);
 }
 
 void SNpc::OnMsgRun5(const uint8_t* packet, uint32_t)
@@ -99,7 +100,7 @@ void SNpc::OnMsgRun5(const uint8_t* packet, uint32_t)
     int32_t q = 0;
     RunFlags(packet[0], &p, &q);
     Turn(ReadU16(packet + 5), ROT_CHG_NORMAL, 1, 1, 0);
-    m_action.DoCmd(SNpcAction::KIND_RUN, x, y, p, q);
+    m_action->DoCmd(INpcAction::KIND_RUN, x, y, p, q);
 }
 
 void SNpc::OnMsgRun6(const uint8_t* packet, uint32_t)
@@ -114,13 +115,13 @@ void SNpc::OnMsgRun6(const uint8_t* packet, uint32_t)
     int32_t q = 0;
     RunFlags(packet[0], &p, &q);
     Turn(ReadU16(packet + 5), ROT_CHG_NORMAL, 1, 1, 0);
-    m_action.DoCmd(SNpcAction::KIND_RUN, x, y, p, q | (w << 8));
+    m_action->DoCmd(INpcAction::KIND_RUN, x, y, p, q | (w << 8));
 }
 
 void SNpc::OnMsgStopRun(const uint8_t*, uint32_t)
 {
-    if (m_action.IsMoving() && m_action.GetCurKind() == SNpcAction::KIND_RUN)
-        m_action.ForceStand();
+    if (m_action->IsMoving() && m_action->GetCurKind() == INpcAction::KIND_RUN)
+        m_action->ForceStand();
 }
 
 void SNpc::OnMsgCastFull(const uint8_t* packet, uint32_t)
@@ -149,9 +150,9 @@ void SNpc::PlaceAndCast(const uint8_t* packedPos, int32_t z, int32_t aim, int32_
     int32_t skill = 0;
     SLMap::UnpackPos(packedPos, &x, &y, &skill);
     PlaceByCastDistance({x, y, z});
-    if (m_action.IsAirAction())
-        m_action.SetMotionVelocity({0, 0, 0}, {0, 0, 0});
-    m_action.DoCmd(SNpcAction::KIND_SKILL, skill, aim, a, b);
+    if (m_action->IsAirAction())
+        m_action->SetMotionVelocity({0, 0, 0}, {0, 0, 0});
+    m_action->DoCmd(INpcAction::KIND_SKILL, skill, aim, a, b);
 }
 
 void SNpc::OnMsgCastWithAct(const uint8_t* packet, uint32_t)
@@ -163,14 +164,14 @@ void SNpc::OnMsgCastWithAct(const uint8_t* packet, uint32_t)
     int32_t skill = 0;
     SLMap::UnpackPos(packet + 28, &x, &y, &skill);
     PlaceByCastDistance({x, y, ReadI32(packet + 17)});
-    if (!m_action.IsAirAction())
+    if (!m_action->IsAirAction())
     {
-        m_action.ForceStand();
-        m_action.DoCmd(SNpcAction::KIND_JUMP, ReadI16(packet + 21), ReadI16(packet + 23),
-                       ReadI16(packet + 25), packet[27]);
+        m_action->ForceStand();
+        m_action->DoCmd(INpcAction::KIND_JUMP, ReadI16(packet + 21), ReadI16(packet + 23),
+                        ReadI16(packet + 25), packet[27]);
     }
-    m_action.DoCmd(SNpcAction::KIND_SKILL, skill, ReadI32(packet + 5), ReadI32(packet + 9),
-                   ReadI32(packet + 13));
+    m_action->DoCmd(INpcAction::KIND_SKILL, skill, ReadI32(packet + 5), ReadI32(packet + 9),
+                    ReadI32(packet + 13));
 }
 
 void SNpc::OnMsgCastTurn(const uint8_t* packet, uint32_t)
@@ -193,15 +194,15 @@ void SNpc::OnMsgSpecialAct(const uint8_t* packet, uint32_t)
     MoveToPos(ReadPos(packet + 13), PLACE_FORCED, 1);
     // The special action's words: speed, mode and turn flag; interruptible and move-break
     // values; direction and play count.
-    m_action.DoCmd(SNpcAction::KIND_SPECIAL, packet[5],
-                   (SPECIAL_SPEED << 16) | (packet[6] << 8) | packet[7],
-                   packet[8] | (packet[9] << 16), (direction << 8) | packet[12]);
+    m_action->DoCmd(INpcAction::KIND_SPECIAL, packet[5],
+                    (SPECIAL_SPEED << 16) | (packet[6] << 8) | packet[7],
+                    packet[8] | (packet[9] << 16), (direction << 8) | packet[12]);
 }
 
 void SNpc::OnMsgAction9(const uint8_t* packet, uint32_t)
 {
-    m_action.DoCmd(SNpcAction::KIND_ATTACH, static_cast<int32_t>(ReadU32(packet + 5)), packet[9],
-                   packet[10], 0);
+    m_action->DoCmd(INpcAction::KIND_ATTACH, static_cast<int32_t>(ReadU32(packet + 5)), packet[9],
+                    packet[10], 0);
 }
 
 void SNpc::OnMsgAction11(const uint8_t* packet, uint32_t)
@@ -211,8 +212,8 @@ void SNpc::OnMsgAction11(const uint8_t* packet, uint32_t)
     if (!IsClientPlayer())
         Turn(ReadU16(packet + 5), ROT_CHG_SYNC, 1, 1, 0);
     const int32_t k = packet[25];
-    m_action.DoCmd(SNpcAction::KIND_JUMP, ReadI16(packet + 19), ReadI16(packet + 21),
-                   ReadI16(packet + 23), (k >> 4) | ((k & 0x0F) << 8));
+    m_action->DoCmd(INpcAction::KIND_JUMP, ReadI16(packet + 19), ReadI16(packet + 21),
+                    ReadI16(packet + 23), (k >> 4) | ((k & 0x0F) << 8));
 }
 
 void SNpc::OnMsgTransTo(const uint8_t* packet, uint32_t)
@@ -241,7 +242,7 @@ void SNpc::OnMsgBodyEF(const uint8_t* packet, uint32_t)
 
 void SNpc::OnMsgRevive(const uint8_t*, uint32_t)
 {
-    m_action.Revive();
+    m_action->Revive();
 }
 
 void SNpc::OnMsgShowUnitAt(const uint8_t* packet, uint32_t)
@@ -268,16 +269,16 @@ void SNpc::OnMsgMotion(const uint8_t* packet, uint32_t)
     const SLogicVectorBase point{ReadI16(packet + 8), ReadI16(packet + 10), ReadI16(packet + 12)};
     const SLogicVectorBase triple{static_cast<int8_t>(packet[14]), static_cast<int8_t>(packet[15]),
                                   ReadI32(packet + 16)};
-    m_action.GetMotion().SetSlot(packet[7], point, triple, distance != 0 ? 1 : 0, distance, 0);
+    m_action->GetMotion().SetSlot(packet[7], point, triple, distance != 0 ? 1 : 0, distance, 0);
 }
 
 void SNpc::OnMsgMoveTo(const uint8_t* packet, uint32_t)
 {
     const SLogicVectorBase pos = ReadPos(packet + 5);
-    if (m_action.CanBreakForMove() && !IsClientPlayer())
+    if (m_action->CanBreakForMove() && !IsClientPlayer())
     {
         const int64_t distance = Distance2(m_pos, pos.x, pos.y);
-        m_action.DoCmd(SNpcAction::KIND_RUN, pos.x, pos.y, 0, RunDistanceParam(distance));
+        m_action->DoCmd(INpcAction::KIND_RUN, pos.x, pos.y, 0, RunDistanceParam(distance));
         return;
     }
     const int32_t own = IsClientPlayer();
@@ -290,12 +291,12 @@ void SNpc::OnMsgMoveTo(const uint8_t* packet, uint32_t)
 void SNpc::OnMsgActSync(const uint8_t* packet, uint32_t)
 {
     const SLogicVectorBase pos = ReadPos(packet + 7);
-    if (m_action.GetCurAct() == packet[5])
+    if (m_action->GetCurAct() == packet[5])
     {
         MoveToPos(pos, PLACE_FORCED, 1);
         const SLogicVectorBase vector{ReadI16(packet + 19), ReadI16(packet + 21),
                                       ReadI16(packet + 23)};
-        m_action.SetMotionSlot0(packet[6], vector, {0, 0, 0}, ACT_SYNC_FLAGS);
+        m_action->SetMotionSlot0(packet[6], vector, {0, 0, 0}, ACT_SYNC_FLAGS);
         return;
     }
     if (Distance3(m_pos, pos) >= ACT_SYNC_DISTANCE)

@@ -72,7 +72,7 @@ void SNpc::PlaceAt(const SLogicVectorBase& pos, int32_t moveFlag, int32_t speedK
     if (moved)
     {
         m_modelUpdate = 1;
-        m_action.MarkMoved();
+        m_action->MarkMoved();
     }
     m_pos = pos;
     m_mapBody.pos = pos;
@@ -82,8 +82,8 @@ void SNpc::PlaceAt(const SLogicVectorBase& pos, int32_t moveFlag, int32_t speedK
         return;
     INpcRepresentServices& represent = SGetNpcRepresentServices();
     const int32_t speed =
-        SNpcMotion::Saturate(int64_t{m_action.GetSpeedWord()} * FRAMES_PER_SECOND);
-    represent.SetPos(m_poolIndex, pos, moveFlag, MODEL_UNIT_FLAG, speed, m_action.GetCurAct(),
+        SNpcMotion::Saturate(int64_t{m_action->GetSpeedWord()} * FRAMES_PER_SECOND);
+    represent.SetPos(m_poolIndex, pos, moveFlag, MODEL_UNIT_FLAG, speed, m_action->GetCurAct(),
                      NO_EFFECT);
     represent.SetUnitLogicPos(m_poolIndex, pos);
     if (moved && withHooks)
@@ -209,7 +209,7 @@ int32_t SNpc::TransToPos(const SLogicVectorBase& pos, int32_t movieId, int32_t f
     }
     MoveToPos(adjusted, moveFlag, 0);
     if (!movies.IsPlaying())
-        m_action.MarkMoved();
+        m_action->MarkMoved();
     return 1;
 }
 
@@ -264,7 +264,7 @@ void SNpc::ChgEnvByDir(int32_t dir1, int32_t z1, int32_t dir2, int32_t z2, int32
     math->TransDeltaLocalToWorld(0, 0, z1, dir1, c, 0, &velocity.x, &velocity.y, &velocity.z);
     math->TransDeltaLocalToWorld(0, 0, z2, dir2, c, 0, &acceleration.x, &acceleration.y,
                                  &acceleration.z);
-    m_action.GetMotion().SetSlotVA(index, velocity, acceleration, 0);
+    m_action->GetMotion().SetSlotVA(index, velocity, acceleration, 0);
 }
 
 // Floors and ground.

@@ -62,7 +62,7 @@ bool IsCurrentMap(int32_t mapIndex)
 int32_t SNpc::GetBodyMotionHeight() const
 {
     const SNpcMotionSet* motions = SGetNpcMotionSet();
-    return motions ? motions->FindMoveLine(GetResId(), m_action.GetCurAct(), GetFigureValue()) : 0;
+    return motions ? motions->FindMoveLine(GetResId(), m_action->GetCurAct(), GetFigureValue()) : 0;
 }
 
 void SNpc::BuildBody()

@@ -38,8 +38,8 @@ void SNpc::Turn(int32_t direction, int32_t mode, int32_t now, int32_t keep, int3
         m_wantedDirection = static_cast<uint32_t>(direction);
     if (now)
     {
-        if (m_action.GetCurKind() == KIND_SKILL)
-            TurnWhileCasting(direction, m_action.GetCastTurnMode(), -1, 0);
+        if (m_action->GetCurKind() == KIND_SKILL)
+            TurnWhileCasting(direction, m_action->GetCastTurnMode(), -1, 0);
         else
             SetDirection(direction, mode, c);
     }
@@ -53,7 +53,7 @@ void SNpc::SetDirection(int32_t direction, int32_t mode, int32_t c)
     const uint32_t wanted = static_cast<uint32_t>(direction);
     if (wanted == m_direction)
     {
-        m_action.Reface(direction, mode, c);
+        m_action->Reface(direction, mode, c);
         return;
     }
     const uint32_t old = m_direction;
@@ -64,25 +64,25 @@ void SNpc::SetDirection(int32_t direction, int32_t mode, int32_t c)
     if (m_serial != serial)
         return;
     m_modelUpdate = 1;
-    m_action.Reface(direction, mode, c);
+    m_action->Reface(direction, mode, c);
     if (IsClientPlayer())
         SNpcCallScript("OnPlayerEvent", "Turn", 0, direction);
 }
 
 void SNpc::TurnWhileCasting(int32_t direction, int32_t mode, int32_t c, int32_t d)
 {
-    if (m_action.GetCurKind() != KIND_SKILL)
+    if (m_action->GetCurKind() != KIND_SKILL)
         return;
-    if (m_action.AcceptCastTurn(direction, mode, c))
+    if (m_action->AcceptCastTurn(direction, mode, c))
         return;
     SetDirection(direction, ROT_CHG_SYNC, d);
 }
 
 void SNpc::SyncTurn(int32_t direction, int32_t mode, int32_t c)
 {
-    if (m_action.GetCurKind() != KIND_SKILL)
+    if (m_action->GetCurKind() != KIND_SKILL)
         return;
-    if (IsClientPlayer() && !m_action.CanTurn(TURN_OWN))
+    if (IsClientPlayer() && !m_action->CanTurn(TURN_OWN))
         return;
     m_wantedDirection = static_cast<uint32_t>(direction);
     TurnWhileCasting(direction, mode, c, 0);
@@ -90,13 +90,13 @@ void SNpc::SyncTurn(int32_t direction, int32_t mode, int32_t c)
 
 void SNpc::ApplyPendingTurn()
 {
-    if (m_direction == m_wantedDirection || !m_action.CanTurn(TURN_OWN))
+    if (m_direction == m_wantedDirection || !m_action->CanTurn(TURN_OWN))
         return;
     const int32_t wanted = static_cast<int32_t>(m_wantedDirection);
-    if (m_action.GetCurKind() != KIND_SKILL)
-        SetDirection(wanted, m_action.GetTurnMode(), 0);
+    if (m_action->GetCurKind() != KIND_SKILL)
+        SetDirection(wanted, m_action->GetTurnMode(), 0);
     else
-        TurnWhileCasting(wanted, m_action.GetCastTurnMode(), -1, 0);
+        TurnWhileCasting(wanted, m_action->GetCastTurnMode(), -1, 0);
 }
 
 void SNpc::TurnTo(const SLogicVectorBase& point, int32_t mode, int32_t c)

@@ -231,7 +231,7 @@ int32_t SNpc::ChkAttackable(int32_t index, int32_t flags) const
         return 0;
     if (!(flags & ATTACK_DEAD_TOO) && (target->m_combatDead || m_combatDead))
         return 0;
-    if (target->m_action.GetCurCmd().kind == NPCDO_REVIVE)
+    if (target->m_action->GetCurKind() == NPCDO_REVIVE)
         return 0;
     const SNpc* attacker = OwnerOrSelf(this);
     const SNpc* victim = OwnerOrSelf(target);

@@ -777,7 +777,7 @@ void SNpcSet::InitModel(int32_t slot, int32_t templateId)
         return;
     npc->InitWithParams(index, serial, templateId, DISPLAY_LEVEL, DISPLAY_LEVEL_GROUP, RES_FLAG, 1);
     SGetNpcRepresentServices().SetVisible(index, 0, 0, VISIBLE_FADE_MS);
-    npc->GetAction().ForceStand();
+    npc->GetActionPart().ForceStand();
 }
 
 void SNpcSet::UnitModel(int32_t slot)

@@ -9,6 +9,7 @@
 #include "client/logic/creature/SCreatureTemplateSet.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcMotion.h"
 #include "client/logic/npc/SNpcPool.h"
 
 namespace

@@ -153,10 +153,10 @@ void SNpc::ProcessSync(const uint8_t* packet, uint32_t length)
             represent.SetVisible(m_poolIndex, VOTE_MOVIE, 0, VISIBLE_FADE_MS);
     }
     Turn(ReadU16(packet + FULL_DIRECTION), ROT_CHG_SYNC, 1, 1, 0);
-    m_action.ForceStand();
-    m_action.DoCmd(packet[FULL_CMD_KIND], ReadI32(packet + FULL_CMD_P1),
-                   ReadI32(packet + FULL_CMD_P2), ReadI32(packet + FULL_CMD_P3),
-                   ReadI32(packet + FULL_CMD_P4));
+    m_action->ForceStand();
+    m_action->DoCmd(packet[FULL_CMD_KIND], ReadI32(packet + FULL_CMD_P1),
+                    ReadI32(packet + FULL_CMD_P2), ReadI32(packet + FULL_CMD_P3),
+                    ReadI32(packet + FULL_CMD_P4));
     m_syncFlags |= SYNC_FLAG_SYNCED;
     m_bloodShowTime = 0;
     RefreshHeadInfo();
@@ -180,7 +180,7 @@ void SNpc::ProcessSyncTiny(const uint8_t* packet, uint32_t length)
     Turn(GetSpawnRowValue7(), ROT_CHG_SYNC, 1, 1, 0);
     if (!m_hideAction)
     {
-        m_action.ForceStand();
+        m_action->ForceStand();
         INpcRepresentServices& represent = SGetNpcRepresentServices();
         if (m_kind == npc_type_player && m_playerIndex != 0)
             represent.SetVisible(m_poolIndex, VOTE_PLAYER_TINY, 0, VISIBLE_FADE_MS);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SMsgBytes.h"

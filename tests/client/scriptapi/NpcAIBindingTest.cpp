@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/ai/SNpcAI.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcAction.h"
 #include "tests/client/logic/actor/TNpcAIFixture.h"
 #include "tests/client/scriptapi/TActorBindingTest.h"
 #include "tests/client/scriptapi/TBindingProbe.h"

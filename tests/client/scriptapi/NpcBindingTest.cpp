@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <tolua++.h>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/combat/SDmgPreData.h"
 #include "client/logic/npc/SNpc.h"
 #include "tests/client/logic/actor/TSctBuilder.h"

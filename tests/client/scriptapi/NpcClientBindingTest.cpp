@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcAction.h"
 #include "tests/client/scriptapi/TActorBindingTest.h"
 
 // The NPC's client actions, presentation, combat state and attribute access,
@@ -156,5 +156,23 @@ TEST_F(NpcClientBindingTest, EffectsEditorShapesAndSpecialActions)
     m_npc->GetAction().Init(m_npc->GetPoolIndex());
     Run("npc:StartSpecial(140) npc:StartSpecial(5, 3)");
     EXPECT_NE(m_npc->GetDoing(), SNpcAction::KIND_SPECIAL);
+}
+TEST_F(NpcClientBindingTest, ADamageSetHandleKeptPastItsNpcRaisesTheNullSelfError)
+{
+    const int32_t index = m_npc->GetPoolIndex();
+    ASSERT_NE(m_npc->GetDamageHelper().Append(m_npc->GetSerial(), index, index), nullptr);
+    Run("helper = npc:GetDamageHelper() record = helper:GetUnitData(0)");
+    ASSERT_EQ(Eval("helper:GetUnitCnt() .. ',' .. record:GetTargetIdx()"),
+              "1," + std::to_string(index));
+    Set().Destroy(index);
+    ASSERT_EQ(Pool().GetNpc(index), nullptr);
+    for (const char* call : {"helper:GetUnitCnt()", "record:GetTargetIdx()"})
+        EXPECT_NE(ErrorOf(call).find("invalid 'self'"), std::string::npos) << call;
+    // The slot's next NPC gets a damage set of its own, which its handle reaches.
+    SNpc* next = Enter(1);
+    ASSERT_EQ(next->GetPoolIndex(), index);
+    PushNpc("c", next);
+    EXPECT_EQ(Eval("c:GetDamageHelper():GetUnitCnt()"), "0");
+    EXPECT_NE(ErrorOf("helper:GetUnitCnt()").find("invalid 'self'"), std::string::npos);
 }
 } // namespace

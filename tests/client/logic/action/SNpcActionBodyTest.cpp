@@ -1,8 +1,8 @@
 // The action kinds whose body the model and the data drive: casts, hurts, deaths and revives.
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/assembly/SClientServices.h"
 #include "client/logic/combat/SNpcSkillList.h"
-#include "client/logic/npc/SNpcAction.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "client/logic/npc/SNpcAction.h"
+#include "client/logic/action/SNpcAction.h"
 
 #include <cmath>
 #include <cstdint>
@@ -713,7 +713,8 @@ TEST_F(SNpcActionKindsTest, AReleasedNpcsActionPartDoesNothing)
     SNpc* npc = Begin(Anis({0, 3}));
     SNpcAction& action = npc->GetAction();
     action.DoCmd(2, 3000, 1000, 0, 0);
-    Set().Destroy(npc->GetPoolIndex());
+    // Released but not destroyed: the part lives as long as its record.
+    npc->Release();
     Journal().Clear();
     EXPECT_EQ(action.DoCmd(1, 0, 0, 0, 0), 0);
     action.Tick(500);

@@ -1,4 +1,4 @@
-#include "client/logic/npc/SNpcAction.h"
+#include "client/logic/action/SNpcAction.h"
 
 #include <cstdint>
 #include <string>

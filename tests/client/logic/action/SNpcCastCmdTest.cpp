@@ -1,5 +1,6 @@
 // Casts started through the NPC and the client-side casts and acts.
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpc.h"
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/action/SNpcAction.h"
 #include "tests/client/logic/actor/TNpcCombatFixture.h"
 
 namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "tests/client/logic/actor/TNpcCombatFixture.h"
 

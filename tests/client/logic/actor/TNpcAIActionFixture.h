@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/ai/SNpcAI.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcAction.h"
 #include "tests/client/logic/actor/TNpcAIFixture.h"
 
 // The AI's actions on a flat map: the AI bench with the recording navigation (a floor at height

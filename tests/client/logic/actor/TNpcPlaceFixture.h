@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"

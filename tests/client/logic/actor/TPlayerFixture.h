@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/IClientCoreServices.h"
 #include "client/logic/core/SLogicEnv.h"

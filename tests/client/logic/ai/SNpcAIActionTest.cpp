@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/core/SLogicRand.h"
 #include "tests/client/logic/actor/TNpcAIActionFixture.h"
 

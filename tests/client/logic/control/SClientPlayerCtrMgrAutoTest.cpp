@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpc.h"

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/assembly/SClientServices.h"
 #include "client/logic/combat/SCameraCombatCfg.h"
 #include "client/logic/combat/SCombatMgr.h"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/npc/SNpc.h"
 #include "tests/client/logic/actor/TNpcPlaceFixture.h"
 

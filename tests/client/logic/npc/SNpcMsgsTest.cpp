@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/npc/SNpcAction.h"
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/npc/SNpcMotion.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "tests/client/logic/actor/TNpcMsgFixture.h"

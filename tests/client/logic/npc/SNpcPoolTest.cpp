@@ -1,12 +1,15 @@
 #include "client/logic/npc/SNpcPool.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/assembly/SClientServices.h"
+#include "client/logic/assembly/SNpcPartFactory.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcServices.h"
@@ -256,6 +259,33 @@ TEST_F(SNpcPoolTest, ShutDownDestroysTheRecordsStillInUse)
     EXPECT_EQ(Pool().GetClientNpcIndex(), -1);
     EXPECT_EQ(SNpcSet::AllocNpc(0, &serial), -1);
     ASSERT_EQ(SNpcSet::InitPool(), 1);
+}
+
+TEST_F(SNpcPoolTest, EveryRecordGetsAnActionPartOfItsOwnFromTheFactory)
+{
+    uint32_t serial = 0;
+    const int32_t first = SNpcSet::AllocNpc(0, &serial);
+    const uint32_t firstSerial = serial;
+    const int32_t second = SNpcSet::AllocNpc(0, &serial);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    SNpc* a = Pool().GetNpc(first);
+    SNpc* b = Pool().GetNpc(second);
+    // The part is the action module's class, which GetAction gives whole; it is bound to its
+    // slot by the record's Init only.
+    EXPECT_EQ(&a->GetActionPart(), static_cast<INpcAction*>(&a->GetAction()));
+    EXPECT_NE(&a->GetAction(), &b->GetAction());
+    EXPECT_EQ(a->GetAction().GetNpcIndex(), -1);
+    a->Init(first, firstSerial);
+    EXPECT_EQ(a->GetAction().GetNpcIndex(), first);
+    EXPECT_EQ(b->GetAction().GetNpcIndex(), -1);
+
+    const std::unique_ptr<INpcAction> made = SNpcPartFactory::Get().MakeAction();
+    ASSERT_NE(dynamic_cast<SNpcAction*>(made.get()), nullptr);
+    EXPECT_EQ(static_cast<INpcAction*>(&made->Full()), made.get());
+    EXPECT_EQ(made->Full().GetNpcIndex(), -1);
+    EXPECT_EQ(made->GetCurKind(), INpcAction::KIND_NONE);
+    EXPECT_EQ(made->GetMotion().GetNpcIndex(), -1);
 }
 
 TEST_F(SNpcPoolTest, NoRecordIsBuiltWithoutThePartFactory)

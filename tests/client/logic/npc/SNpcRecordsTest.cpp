@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/core/SLogicEnv.h"
-#include "client/logic/npc/SNpcAction.h"
 #include "client/logic/npc/SNpcMotion.h"
 #include "client/logic/npc/SNpcRef.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
@@ -231,6 +231,35 @@ TEST_F(SNpcRecordsTest, ReleaseRaisesTheRemovalEventsAndLeavesTheRecordInvalid)
     EXPECT_EQ(npc->GetAttrValues(), nullptr);
     EXPECT_EQ(npc->GetAction().GetNpcIndex(), -1);
     EXPECT_EQ(npc->GetAction().GetMotion().GetNpcIndex(), -1);
+}
+
+TEST_F(SNpcRecordsTest, AnNpcInAFreedSlotStartsWithAFreshActionPart)
+{
+    LoadNpcTables();
+    const int32_t index = Make(7);
+    SNpc* npc = Pool().GetNpc(index);
+    ASSERT_NE(npc->GetDamageHelper().Append(npc->GetSerial(), index, index), nullptr);
+    npc->GetAction().PauseAction(4);
+    npc->GetAction().SetInterruptible(0);
+    // A new use of the same record starts the commands anew but keeps the damage set.
+    npc->Init(index, npc->GetSerial());
+    EXPECT_EQ(npc->GetAction().GetPauseFrames(), 0);
+    EXPECT_EQ(npc->GetAction().IsInterruptible(), 1u);
+    EXPECT_EQ(npc->GetDamageHelper().GetUnitCnt(), 1);
+    npc->GetAction().PauseAction(4);
+    Set().Destroy(index);
+    ASSERT_EQ(Pool().GetNpc(index), nullptr);
+
+    // The slot's next NPC keeps nothing of the action part before it.
+    ASSERT_EQ(Make(7), index);
+    SNpc* next = Pool().GetNpc(index);
+    const SNpcAction& fresh = next->GetAction();
+    EXPECT_EQ(&next->GetActionPart(), static_cast<const INpcAction*>(&fresh));
+    EXPECT_EQ(next->GetDamageHelper().GetUnitCnt(), 0);
+    EXPECT_EQ(fresh.GetPauseFrames(), 0);
+    EXPECT_EQ(fresh.IsInterruptible(), 1u);
+    EXPECT_EQ(fresh.GetNpcIndex(), index);
+    EXPECT_EQ(fresh.GetMotion().GetNpcIndex(), index);
 }
 
 TEST_F(SNpcRecordsTest, AReferenceFailsOnceItsSlotServesAnotherNpcOrIsPendingDestruction)

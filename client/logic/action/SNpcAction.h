@@ -3,19 +3,21 @@
 #include <cstdint>
 #include <string>
 
+#include "client/logic/npc/INpcAction.h"
 #include "client/logic/npc/SDamageHelper.h"
 #include "client/logic/npc/SNpcMotion.h"
 #include "engine/base/math/SLogicVectorBase.h"
 
 class SNpc;
 
-/// The action component embedded in every NPC record: it decides and times the
+/// The action component of every NPC record, which owns it through
+/// INpcAction (made by the part factory, one per record): it decides and times the
 /// NPC's bodily actions (stand, run, cast, hurt, death, revive, special
 /// actions, ...) in action frames of 50 ms, from a current, a previous and a
 /// queued command, and moves the NPC through its motion record. Reaches its
 /// NPC through the NPC pool by index; unbound (-1) every operation does
 /// nothing. Main thread only.
-class SNpcAction
+class SNpcAction final : public INpcAction
 {
 public:
     /// One command: an action kind (0 none) with four numbers whose meaning depends on the kind,
@@ -32,20 +34,23 @@ public:
 
     SNpcAction() = default;
 
+    SNpcAction& Full() override { return *this; }
+    const SNpcAction& Full() const override { return *this; }
+
     /// Binds the component to pool slot `npcIndex` for a new use: interruptible, nothing paused or
     /// blocked, the three commands empty, the motion bound and cleared, the clocks at now,
     /// frame divisor 1, no death started, turns unlocked.
-    void Init(int32_t npcIndex);
+    void Init(int32_t npcIndex) override;
     /// Unbinds the component and its motion (`unused` is not read).
-    void Reset(int32_t unused);
+    void Reset(int32_t unused) override;
 
     /// Runs the action frames of `ms` elapsed milliseconds, scaled by the NPC's action speed
     /// percent (0..255): each frame counts the run block down, eats a pause frame (which ends
     /// the tick and drops its other frames and leftover time) or steps the motion by 50 ms and
     /// keeps the previous command. The model's action rate follows the speed percent.
-    void Tick(int32_t ms);
+    void Tick(int32_t ms) override;
     /// Skips the next `frames` action frames; the model pauses for as long.
-    void PauseAction(int32_t frames);
+    void PauseAction(int32_t frames) override;
     /// Ends a pause at once; the model's action resumes.
     void StopPauseAction();
     /// Lets a run start again at once.
@@ -61,60 +66,42 @@ public:
     const SNpcActionCmd& GetNewCmd() const { return m_newCmd; }
     int32_t GetPauseFrames() const { return m_pauseFrames; }
     int32_t GetRunBlockFrames() const { return m_runBlockFrames; }
-    uint32_t IsInterruptible() const { return m_interruptible; }
-    int32_t GetFrameDivisor() const { return m_frameDivisor; }
+    uint32_t IsInterruptible() const override { return m_interruptible; }
+    int32_t GetFrameDivisor() const override { return m_frameDivisor; }
     uint32_t IsDeathStarted() const { return m_deathStarted; }
     uint32_t GetInitTime() const { return m_initTime; }
-    SNpcMotion& GetMotion() { return m_motion; }
-    const SNpcMotion& GetMotion() const { return m_motion; }
+    SNpcMotion& GetMotion() override { return m_motion; }
+    const SNpcMotion& GetMotion() const override { return m_motion; }
 
     // What placement, turning and motion ask of the action component.
     /// The kind of the current command (`npcdo_none` .. 15).
-    int32_t GetCurKind() const { return m_curCmd.kind; }
+    int32_t GetCurKind() const override { return m_curCmd.kind; }
     /// The NPC moved: the support test is due again.
-    void MarkMoved() { m_supportDirty = 1; }
+    void MarkMoved() override { m_supportDirty = 1; }
     uint32_t IsSupportDirty() const { return m_supportDirty; }
     /// The speed handed with every placement to the model (units per frame); 0 until a run
     /// sets it.
-    int32_t GetSpeedWord() const { return m_speedWord; }
+    int32_t GetSpeedWord() const override { return m_speedWord; }
     void SetSpeedWord(int32_t speed) { m_speedWord = speed; }
     void SetFrameDivisor(int32_t divisor) { m_frameDivisor = divisor; }
     /// The animation id the model plays for the current kind: 3 while running, 0 while
     /// standing, 140 (none) otherwise.
-    int32_t GetCurAct() const;
+    int32_t GetCurAct() const override;
     /// The turn mode of turns outside a cast, and of turns during a cast.
-    int32_t GetTurnMode() const { return m_turnMode; }
-    int32_t GetCastTurnMode() const { return m_castTurnMode; }
+    int32_t GetTurnMode() const override { return m_turnMode; }
+    int32_t GetCastTurnMode() const override { return m_castTurnMode; }
     /// 1 when the NPC may turn now: never before the turn lock time or during a cut-scene;
     /// standing, running and jumping always, a turn on the spot never, a special action by its
     /// turn flag, a cast when its skill turns while casting, any other kind when `a` is 2.
-    int32_t CanTurn(int32_t a) const;
+    int32_t CanTurn(int32_t a) const override;
     /// Re-faces the model to `direction` when the NPC turns.
-    void Reface(int32_t direction, int32_t strafe, int32_t modelFlag);
+    void Reface(int32_t direction, int32_t strafe, int32_t modelFlag) override;
     /// 1 when the running cast takes the turn itself; 0 leaves the turn to the NPC.
-    int32_t AcceptCastTurn(int32_t direction, int32_t mode, int32_t c);
+    int32_t AcceptCastTurn(int32_t direction, int32_t mode, int32_t c) override;
     /// A move of the motion stopped at something; `landed` when it stopped a fall.
-    void OnMoveResult(int32_t flags, int32_t landed);
+    void OnMoveResult(int32_t flags, int32_t landed) override;
 
     // Commands, kinds and queries.
-
-    /// Action kinds (the kind of the current command).
-    static constexpr int32_t KIND_NONE = 0;
-    static constexpr int32_t KIND_STAND = 1;
-    static constexpr int32_t KIND_RUN = 2;
-    static constexpr int32_t KIND_SKILL = 3;
-    static constexpr int32_t KIND_HURT = 4;
-    static constexpr int32_t KIND_DEATH = 5;
-    static constexpr int32_t KIND_REVIVE = 6;
-    static constexpr int32_t KIND_SPECIAL = 7;
-    static constexpr int32_t KIND_ATTACH = 9;
-    static constexpr int32_t KIND_NORMAL_ACT = 10;
-    static constexpr int32_t KIND_JUMP = 11;
-    static constexpr int32_t KIND_DODGE = 13;
-    static constexpr int32_t KIND_WAIT = 14;
-    static constexpr int32_t KIND_TURN = 15;
-    /// The animation id that names none.
-    static constexpr int32_t ANI_NONE = 140;
 
     /// The per-kind working values; each kind uses only its own fields.
     struct SNpcActionState
@@ -191,13 +178,13 @@ public:
     /// Starts kind `kind` with the parameters now (kinds 8, 10, 12 and 14 do nothing; a turn
     /// during a turn waits for its end); the start routine's result. A refused start leaves
     /// `interruptible` as it was.
-    int32_t DoCmd(int32_t kind, int32_t p1, int32_t p2, int32_t p3, int32_t p4);
+    int32_t DoCmd(int32_t kind, int32_t p1, int32_t p2, int32_t p3, int32_t p4) override;
     /// Stands at once.
-    void ForceStand();
+    void ForceStand() override;
     /// Stands at once unless the NPC is dead.
     void StandIfAlive();
     /// The end of every kind: a fall when high above the floor, else placed on it, and stand.
-    void EndAction();
+    void EndAction() override;
     /// The support test is due; a run is re-issued to its target, else an interruptible NPC
     /// stands.
     void RefreshRun();
@@ -205,28 +192,29 @@ public:
     /// command is dropped. StartRun's result.
     int32_t RunTo(int32_t x, int32_t y, int32_t z, int32_t mode, int32_t word);
     /// A jump (or fall) with the velocity per frame, at `level` (low byte) with `extra`.
-    int32_t Jump(int32_t vx, int32_t vy, int32_t vz, int32_t level, int32_t extra);
+    int32_t Jump(int32_t vx, int32_t vy, int32_t vz, int32_t level, int32_t extra) override;
     /// A dodge in `direction` (0..3) of distance type `type` (0..2).
-    void Dodge(int32_t direction, int32_t type);
+    void Dodge(int32_t direction, int32_t type) override;
     /// Holds the NPC at the point for the AI; only for a count above 0.
-    void StartWait(int32_t x, int32_t y, int32_t z, int32_t frames);
+    void StartWait(int32_t x, int32_t y, int32_t z, int32_t frames) override;
     /// An unlimited attach ends two frames later.
-    void Detach();
+    void Detach() override;
     /// The editor's free act: no kind, interruptible, the model drives the movement.
-    void EdFreeAct();
+    void EdFreeAct() override;
     /// Motion slot 0 gets the velocity and acceleration (whole units), unlimited.
-    void SetMotionVelocity(const SLogicVectorBase& velocity, const SLogicVectorBase& acceleration);
+    void SetMotionVelocity(const SLogicVectorBase& velocity,
+                           const SLogicVectorBase& acceleration) override;
     /// Flag 2: `a` goes to the model; flag 1: slot 0's velocity; flag 4: its acceleration.
     void SetMotionSlot0(int32_t a, const SLogicVectorBase& velocity,
-                        const SLogicVectorBase& acceleration, int32_t flags);
+                        const SLogicVectorBase& acceleration, int32_t flags) override;
     /// Dying: the model's body part 2 tilts to `angle` (at once with `immediate`, else over
     /// 200 ms); casting: body part 0 over 200 ms; nothing in other kinds.
-    void SetBodyAngle(int32_t angle, int32_t immediate);
+    void SetBodyAngle(int32_t angle, int32_t immediate) override;
     /// Plays the idle animation that fits the NPC's state (only while standing unless
     /// `force`), turning the model toward `direction` (-1: the NPC's).
-    void PlayStandAni(int32_t strafe, int32_t direction, int32_t force);
+    void PlayStandAni(int32_t strafe, int32_t direction, int32_t force) override;
     /// Where the NPC will be after `frames` frames into `out`; the direction it moves in.
-    int32_t PredictPos(int32_t frames, SLogicVectorBase* out);
+    int32_t PredictPos(int32_t frames, SLogicVectorBase* out) override;
     /// Runs key-frame Lua `text` with the global `pRole` set to the NPC, restored afterwards;
     /// skipped without a script environment.
     void RunKeyFrameText(const char* text);
@@ -234,24 +222,24 @@ public:
     /// The current kind, its parameters into the outs given.
     int32_t GetCurCmd(int32_t* p1, int32_t* p2, int32_t* p3, int32_t* p4) const;
     int32_t GetStandFrames() const;
-    int32_t IsMoving() const { return m_curCmd.kind == KIND_RUN ? 1 : 0; }
+    int32_t IsMoving() const override { return m_curCmd.kind == KIND_RUN ? 1 : 0; }
     /// The run direction while running, else the NPC's direction.
-    int32_t GetMoveDir() const;
+    int32_t GetMoveDir() const override;
     /// The run target (z 0) while running, else the NPC's position.
     SLogicVectorBase GetMoveTarget() const;
     /// 0 while casting; else 1 when not interruptible.
     int32_t IsBusy() const;
     /// 1 when a move may break into the current kind now.
-    int32_t CanBreakForMove() const;
-    int32_t CanJump() const;
+    int32_t CanBreakForMove() const override;
+    int32_t CanJump() const override;
     /// 1 when the figure has animation `n` and the NPC is interruptible.
-    int32_t CanPlay(int32_t n) const;
+    int32_t CanPlay(int32_t n) const override;
     int32_t IsCancelableCast() const;
     int32_t CanCancelCast() const;
-    int32_t IsCastMovePermitted() const;
-    int32_t IsAirAction() const { return m_curCmd.kind == KIND_JUMP ? 1 : 0; }
-    int32_t IsSettled() const;
-    int32_t IsAttached() const;
+    int32_t IsCastMovePermitted() const override;
+    int32_t IsAirAction() const override { return m_curCmd.kind == KIND_JUMP ? 1 : 0; }
+    int32_t IsSettled() const override;
+    int32_t IsAttached() const override;
     int32_t IsSpecialEndless() const;
     const SNpcActionState& GetState() const { return m_state; }
     /// Runs may not start for `frames` frames.
@@ -296,7 +284,7 @@ private:
     // The damage helper of the combat's damage records joins here.
 public:
     /// The NPC's older per-NPC damage set, read and cleared by the scripts.
-    SDamageHelper& GetDamageHelper() { return m_damageHelper; }
+    SDamageHelper& GetDamageHelper() override { return m_damageHelper; }
 
 private:
     SDamageHelper m_damageHelper;
@@ -365,7 +353,7 @@ public:
     /// While casting: motion slot 1 gets the velocity and acceleration (whole units), limited
     /// to `distance` when it is above 0.
     void SetCastMotion(const SLogicVectorBase& velocity, const SLogicVectorBase& acceleration,
-                       int32_t distance);
+                       int32_t distance) override;
     /// The cast skill id while casting, else 0.
     int32_t GetCurCastSkillID() const;
     /// The cast frame counter while casting, else 0.
@@ -376,14 +364,14 @@ public:
     /// A hurt by skill `skillId` (data group `variant`) from the NPC of pool slot `attacker`,
     /// turning by `turnMode` (0 away from the attacker, 1 toward it, else none); 1 when it
     /// started.
-    int32_t Hurt(int32_t skillId, int32_t variant, int32_t attacker, int32_t turnMode);
+    int32_t Hurt(int32_t skillId, int32_t variant, int32_t attacker, int32_t turnMode) override;
     /// While hurt: the hurt ends `frames` frames after the current one.
     void SetHurtEndFrameByCur(int32_t frames);
     /// A death with the parameters and the death word of the phase (low 4 bits), the fall
     /// byte and the template's hold (column 40).
     void StartDeathPacked(int32_t p1, int32_t p2, int32_t p3, int32_t fall, int32_t phase);
     /// Revives the NPC.
-    void Revive();
+    void Revive() override;
     /// Death word fields: the hold (bit 15 unlimited), the fall value and the phase.
     static constexpr uint32_t DEATH_HOLD_MASK = 0xFFFF;
     static constexpr uint32_t DEATH_HOLD_UNLIMITED = 0x8000;
