@@ -389,7 +389,8 @@ public:
     /// started, 0 refused).
     int32_t Special(int32_t actionId, int32_t mode, int32_t count, int32_t direction,
                     int32_t moveBreak, int32_t interruptValue, int32_t speedPercent,
-                    int32_t turnFlag, int32_t firstPlay, int32_t chained, int32_t chainedCount);
+                    int32_t turnFlag, int32_t firstPlay, int32_t chained,
+                    int32_t chainedCount) override;
     /// Plays the named animation as a normal act (`p2` non-zero loops it; `p3` the rate in
     /// thousandths).
     void NormalAct(const char* name, int32_t p1, int32_t p2, int32_t p3);

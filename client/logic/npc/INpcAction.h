@@ -114,6 +114,12 @@ public:
     virtual int32_t Hurt(int32_t skillId, int32_t variant, int32_t attacker, int32_t turnMode) = 0;
     /// Revives the NPC.
     virtual void Revive() = 0;
+    /// A special action `actionId` in `mode`, played `count` times facing `direction`; 1 when
+    /// it started, 0 when refused (SNpcAction::Special).
+    virtual int32_t Special(int32_t actionId, int32_t mode, int32_t count, int32_t direction,
+                            int32_t moveBreak, int32_t interruptValue, int32_t speedPercent,
+                            int32_t turnFlag, int32_t firstPlay, int32_t chained,
+                            int32_t chainedCount) = 0;
 
     // Queries.
 

@@ -451,8 +451,12 @@ void SNpcServices::TurnTo(int32_t npcIndex, const SLogicVectorBase& pos, int32_t
         npc->TurnTo(pos, mode, c);
 }
 
-void SNpcServices::PlaySpecial(int32_t, int32_t, int32_t)
+void SNpcServices::PlaySpecial(int32_t npcIndex, int32_t specialId, int32_t actionId)
 {
+    // Played once toward the NPC's own heading, breakable, at normal speed; `actionId` is the
+    // chained action, and ANI_NONE chains none.
+    if (SNpc* npc = Npc(npcIndex))
+        npc->GetActionPart().Special(specialId, 0, 1, -1, 0, 1, 100, 1, 1, actionId, 0);
 }
 
 int32_t SNpcServices::GetRunDist(int32_t npcIndex, int32_t forward, int32_t raw)

@@ -107,11 +107,12 @@ public:
     /// SNpc::ChgFigure.
     void ChgFigure(int32_t npcIndex, int32_t part, int32_t resourceId) override;
 
-    // Not wired to the NPC's parts yet: the leave refresh, the visibility, the death effect and
-    // the special action (the greeting) do nothing.
+    // Not wired to the NPC's parts yet: the leave refresh, the visibility and the death effect
+    // do nothing.
     void RefreshOnLeave(int32_t npcIndex) override;
     void SetVisible(int32_t npcIndex, int32_t a, int32_t b) override;
     void PlayDeathEF(int32_t npcIndex) override;
+    /// The NPC's action part starts the special action (the greeting).
     void PlaySpecial(int32_t npcIndex, int32_t specialId, int32_t actionId) override;
 
     // The NPC record's own answers; for no NPC 0, "" or -1 as the interface says.

@@ -17,6 +17,7 @@
 #include "client/logic/combat/SSkillCtrlSet.h"
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcServices.h"
 #include "client/logic/services/INpcServices.h"
 #include "tests/client/logic/combat/TSkillBench.h"
 
@@ -82,7 +83,8 @@ protected:
                        {{"1", "1500"}});
         WriteNpcTemplates({{{"npcta_name", "wolf"}, {"npcta_type", "1"}},
                            {{"npcta_name", "hero"}, {"npcta_type", "0"}},
-                           {{"npcta_name", "ogre"}, {"npcta_type", "1"}, {"npcta_rpscale", "1"}}});
+                           {{"npcta_name", "ogre"}, {"npcta_type", "1"}, {"npcta_rpscale", "1"}},
+                           {{"npcta_name", "sage"}, {"npcta_type", "2"}, {"npcta_dlgstyle", "0"}}});
         WriteTemplates(std::vector<TMapRow>{TMapRow()});
         WriteSkills({{{"skill_attr_cast_ctrl_id", "1"}},
                      {{"skill_attr_cast_ctrl_id", "2"}},
@@ -510,6 +512,29 @@ TEST_F(SNpcActionBodyTest, ASpecialActionPlaysItsCountThenStands)
     EXPECT_EQ(action.GetCurCmd().param4 & 0xFF, 1);
     Frames(npc, 1);
     EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_STAND);
+}
+
+// The player's greeting goes through the NPC services the client installs to the greeted
+// NPC's action part: special action 80 once, breakable, chaining none.
+TEST_F(SNpcActionBodyTest, APlayerFacingAnNpcMakesItPlayTheGreeting)
+{
+    Open();
+    SNpc* hero = Make(2);
+    SNpc* sage = Make(4, {1500, 1000, 0});
+    ASSERT_EQ(&SGetNpcServices(), static_cast<INpcServices*>(&SNpcServices::Get()));
+    hero->FaceTarget(sage);
+    SNpcAction& action = sage->GetAction();
+    EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_SPECIAL);
+    EXPECT_EQ(action.GetCurCmd().param1, SNpc::GREET_SPECIAL);
+    EXPECT_EQ(action.GetCurCmd().param2, (100 << 16) | 1);
+    EXPECT_EQ(action.GetCurCmd().param3, 1);
+    EXPECT_EQ(action.GetCurCmd().param4, static_cast<int32_t>((0xFFFFFFFFu << 8) | 1u));
+    EXPECT_EQ(action.IsInterruptible(), 1u);
+    EXPECT_EQ(action.GetState().specialChained, SNpc::GREET_ACTION);
+    EXPECT_EQ(Journal().Matching("NpcRepresent.ExportSetAction"),
+              Lines{"NpcRepresent.ExportSetAction(" + Idx(sage) + ", 80, 1, 1, 0, 0, 0, 1)"});
+    // The player does not greet back: the sage's dialogue style does not ask for it.
+    EXPECT_NE(hero->GetAction().GetCurKind(), SNpcAction::KIND_SPECIAL);
 }
 
 TEST_F(SNpcActionBodyTest, APlayCountOf0BecomesEndlessAfterItsFirstPlay)

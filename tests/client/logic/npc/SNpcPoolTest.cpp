@@ -124,7 +124,6 @@ TEST_F(SNpcPoolTest, TheServicesAnswerFromTheNpcsRecordAndAsForNoneWithoutOne)
     const int32_t direction = npc->GetDirection();
 
     // The calls not wired to the NPC's parts leave it as it was.
-    npcs.PlaySpecial(index, 1, 2);
     npcs.SetVisible(index, 0, 0);
     npcs.PlayDeathEF(index);
     npcs.RefreshOnLeave(index);
@@ -132,6 +131,9 @@ TEST_F(SNpcPoolTest, TheServicesAnswerFromTheNpcsRecordAndAsForNoneWithoutOne)
     EXPECT_EQ(npc->GetPosition().x, pos.x);
     EXPECT_EQ(npc->GetPosition().y, pos.y);
     EXPECT_EQ(npcs.IsValid(index), 1);
+
+    // A greeting of no NPC is dropped.
+    npcs.PlaySpecial(gone, 80, SNpcAction::ANI_NONE);
 }
 
 TEST_F(SNpcPoolTest, SerialIdsRunFromOneTo4999AndNeverGiveZero)
