@@ -60,7 +60,6 @@ void SSkeletalInstance::Reset()
     poseTime = 0.0f;
     frameData[0].lastFrame = -1;
     frameData[1].lastFrame = -1;
-    defaultFaceStopTime = 0;
     isAttachment = 0;
     defaultAction.clear();
     defaultActionRate = 1.0f;
@@ -88,8 +87,7 @@ void SSkeletalInstance::Reset()
     upYawChanges.clear();
     upPitchChanges.clear();
     attachVisibility.clear();
-    defaultFaceAction.clear();
-    faceTracks.clear();
+    faceTracks.Reset();
     rootMotionOffset = SVector3::ZERO;
     rootMotionDelta = SVector3::ZERO;
     upYaw = 0.0f;
@@ -126,8 +124,7 @@ void SSkeletalInstance::ReleaseMesh()
     upYawChanges.clear();
     upPitchChanges.clear();
     attachVisibility.clear();
-    defaultFaceAction.clear();
-    faceTracks.clear();
+    faceTracks.Clear();
     transition.sequence = nullptr;
     for (SMeshAnimChannel& channel : channels)
     {

@@ -19,6 +19,7 @@
 #include "engine/scene/skeletal/SPoseMath.h"
 #include "engine/scene/skeletal/SPoseTrackBlendChannel.h"
 #include "engine/scene/skeletal/SSceneNodeAttachedInfo.h"
+#include "engine/scene/skeletal/SSkelFaceTracks.h"
 #include "engine/scene/skeletal/SSkelMeshMaterial.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
 #include "engine/scene/skeletal/STLAllocator16Aligned.h"
@@ -1038,10 +1039,8 @@ public:
     std::vector<SQuadraticInterpolation<float>> upPitchChanges;
     float upPitch = 0.0f;
     std::map<uint32_t, SDynamicAttachInfo> attachVisibility;
-    uint32_t defaultFaceStopTime = 0;
-    std::string defaultFaceAction;
-    // Face tracks playing on this instance.
-    std::vector<SPoseTrackBlendChannel> faceTracks;
+    /// The face tracks playing on this instance and its default face.
+    SSkelFaceTracks faceTracks;
     std::string defaultAction;
     float defaultActionRate = 1.0f;
     STexture* simpleFigure = nullptr; ///< one reference, or null
@@ -1101,7 +1100,6 @@ private:
     // The default face kept playing or stopped; the face tracks
     // advanced by `seconds`.
     void StepDefaultFace();
-    void AdvanceFaceTracks(float seconds);
     // The face targets: the skeletal instances of the "face" group, else this instance.
     std::vector<SSkeletalInstance*> FaceTargets();
     // The action map from the configuration's default group (nothing when it has none).

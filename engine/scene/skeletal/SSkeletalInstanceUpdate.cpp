@@ -50,7 +50,7 @@ void SSkeletalInstance::UpdateAnimation(uint32_t stepFlags, float seconds)
         transition.weight.Interpolation(seconds);
     else
         transition.sequence = nullptr;
-    AdvanceFaceTracks(seconds);
+    faceTracks.Advance(seconds);
     FollowRideHost();
     ProcessPendingSelfAttachments();
 }
