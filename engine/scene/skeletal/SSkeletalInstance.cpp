@@ -84,14 +84,11 @@ void SSkeletalInstance::Reset()
     pendingSeekTime = 0.0f;
     fixedAlpha = 1.0f;
     fixedHeadInfoHeight = 120.0f;
-    upYawChanges.clear();
-    upPitchChanges.clear();
+    upperBodyTurn.Reset();
     attachVisibility.clear();
     faceTracks.Reset();
     rootMotionOffset = SVector3::ZERO;
     rootMotionDelta = SVector3::ZERO;
-    upYaw = 0.0f;
-    upPitch = 0.0f;
     autoAttachments.clear();
     autoAttachedEffects.clear();
     delayedAttachments.clear();
@@ -121,8 +118,7 @@ void SSkeletalInstance::ReleaseMesh()
     delayedPlays.clear();
     autoAttachments.clear();
     actionMap.clear();
-    upYawChanges.clear();
-    upPitchChanges.clear();
+    upperBodyTurn.ClearChanges();
     attachVisibility.clear();
     faceTracks.Clear();
     transition.sequence = nullptr;

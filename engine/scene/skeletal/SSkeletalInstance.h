@@ -21,6 +21,7 @@
 #include "engine/scene/skeletal/SSceneNodeAttachedInfo.h"
 #include "engine/scene/skeletal/SSkelFaceTracks.h"
 #include "engine/scene/skeletal/SSkelMeshMaterial.h"
+#include "engine/scene/skeletal/SSkelUpperBodyTurn.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
 #include "engine/scene/skeletal/STLAllocator16Aligned.h"
 #include "engine/sceneapi/ISkeletalInstance.h"
@@ -203,7 +204,7 @@ public:
     static constexpr uint32_t LAYER_TRANSPARENT = 7;
     static constexpr uint32_t LAYER_FORCED = 8;
     /// Most entries of one upper-body change list.
-    static constexpr size_t MAX_UP_CHANGES = 16;
+    static constexpr size_t MAX_UP_CHANGES = SSkelUpperBodyTurn::MAX_CHANGES;
     /// Kinds of the action-rotation commands.
     static constexpr int32_t ROTATE_NODE = 1;
     static constexpr int32_t ROTATE_NODE_AND_UPPER_BODY = 2;
@@ -421,7 +422,7 @@ public:
                                 SQuaternion* alphaRotations, SVector3* alphaPositions,
                                 const SMeshAnimChannel& channel,
                                 const SMeshAnimChannel& alphaChannel);
-    // The same with the upper body turned by `upYaw` and `upPitch` about the root.
+    // The same with the upper body turned by `upperBodyTurn` about the root.
     void BlendSingleSequenceUpRot(SQuaternion* rotations, SVector3* positions);
     void BlendSingleSequenceAlphaBlendUpRot(SQuaternion* rotations, SVector3* positions,
                                             SQuaternion* alphaRotations, SVector3* alphaPositions,
@@ -1034,10 +1035,8 @@ public:
     uint32_t fadeState = 0;
     SSceneNode* attachOwner = nullptr;
     std::vector<SSleepTriggerDelayDesc> sleepTriggerRequests;
-    float upYaw = 0.0f;
-    std::vector<SQuadraticInterpolation<float>> upYawChanges;
-    std::vector<SQuadraticInterpolation<float>> upPitchChanges;
-    float upPitch = 0.0f;
+    /// The upper body's own turn (on while FLAG_UP_ROTATION is set).
+    SSkelUpperBodyTurn upperBodyTurn;
     std::map<uint32_t, SDynamicAttachInfo> attachVisibility;
     /// The face tracks playing on this instance and its default face.
     SSkelFaceTracks faceTracks;
@@ -1159,8 +1158,6 @@ private:
     // Rotation helpers.
     void NodeYawPitch(float* yaw, float* pitch);
     void SetNodeRotation(float yaw, float pitch, float third);
-    void QueueUpChange(std::vector<SQuadraticInterpolation<float>>& list, float start, float target,
-                       float seconds, float* settled, int32_t turned);
     void ClearUpRotationWhenSettled();
     // Frame update steps: the regimes that end the frame early (1 when they did), the root
     // placement, the trigger pass (the attachments' time step back), the one-frame state.

@@ -64,7 +64,7 @@ uint32_t SSkeletalInstance::GetMemorySize()
         bytes +=
             ACTION_ENTRY_BYTES + entry.second.sequenceName.size() + entry.second.secondName.size();
     bytes += faceTracks.GetHeapBytes();
-    bytes += SizeBytes(upYawChanges) + SizeBytes(upPitchChanges);
+    bytes += upperBodyTurn.GetHeapBytes();
     for (const auto& entry : sectionMaterials)
         bytes += SECTION_OVERRIDE_BYTES + entry.second.socketName.size() +
                  entry.second.skinName.size() + entry.second.skinClass.size();

@@ -160,8 +160,8 @@ TEST_F(SGraphicSkeletalSeamsTest, EverySkeletalCommandReachesTheRealInstance)
          },
          [](T&, TSeamNodes& n)
          {
-             ASSERT_EQ(1u, n.instance->upYawChanges.size());
-             EXPECT_DOUBLE_EQ(0.5, n.instance->upYawChanges[0].duration);
+             ASSERT_EQ(1u, n.instance->upperBodyTurn.GetYawChanges().size());
+             EXPECT_DOUBLE_EQ(0.5, n.instance->upperBodyTurn.GetYawChanges()[0].duration);
          }},
         {"SetSceneNodeActionRate",
          [](T& t, SGraphic* g, TSeamNodes& n)
