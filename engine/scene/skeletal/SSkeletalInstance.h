@@ -19,6 +19,7 @@
 #include "engine/scene/skeletal/SPoseMath.h"
 #include "engine/scene/skeletal/SPoseTrackBlendChannel.h"
 #include "engine/scene/skeletal/SSceneNodeAttachedInfo.h"
+#include "engine/scene/skeletal/SSkelDrawLights.h"
 #include "engine/scene/skeletal/SSkelFaceTracks.h"
 #include "engine/scene/skeletal/SSkelMeshMaterial.h"
 #include "engine/scene/skeletal/SSkelUpperBodyTurn.h"
@@ -1072,15 +1073,10 @@ public:
     /// The value of node property 7, kept beside flag bit 19.
     int32_t property7Value = 0;
     /// Most lights of one skinned draw.
-    static constexpr uint32_t MAX_DRAW_LIGHTS = 8;
-    /// The lights gathered for the frame's draws (not referenced: the scene's lights of this
-    /// frame), with their intensities; attached instances get a copy before they are drawn.
-    uint32_t drawLightCount = 0;
-    SLight* drawLights[MAX_DRAW_LIGHTS] = {};
-    float drawLightIntensity[MAX_DRAW_LIGHTS] = {};
-    uint32_t drawAmbientColor = 0xFF3F3F3Fu;
-    /// The facade frame of the last light gathering.
-    uint32_t drawFrame = 0;
+    static constexpr uint32_t MAX_DRAW_LIGHTS = SSkelDrawLights::MAX_LIGHTS;
+    /// The lights and ambient colour gathered for the frame's draws; attached instances get a
+    /// copy before they are drawn.
+    SSkelDrawLights drawLights;
     /// The material pass kept for the outline pass to draw (lighting value and pass).
     int32_t outlineLighting = 0;
     SHWPassDesc outlinePass;

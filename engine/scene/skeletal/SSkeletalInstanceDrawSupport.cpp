@@ -245,10 +245,8 @@ void SSkeletalInstance::SetUpUiLight(SViewport* view, int32_t fade, float fadeVa
     uiLight = light;
     uiAmbientColor = ambient.ToWord();
     // The draw reads the lights of the instance's light state.
-    drawLightCount = 1;
-    drawLights[0] = light;
-    drawLightIntensity[0] = 1.0f;
-    drawAmbientColor = uiAmbientColor;
+    drawLights.SetOnly(light, 1.0f);
+    drawLights.SetAmbientColor(uiAmbientColor);
     flags |= FLAG_DYNAMIC_LIGHTING;
 }
 

@@ -162,23 +162,23 @@ void SectionsSetLights(SSkeletalInstance& instance, IRenderInterface* renderInte
         return;
     }
     const float lightScale = SectionsLightScale(pass);
-    const uint32_t count = std::min(instance.drawLightCount, SSkeletalInstance::MAX_DRAW_LIGHTS);
+    const SSkelDrawLights& lights = instance.drawLights;
     uint32_t set = 0;
-    for (uint32_t i = 0; i < count; ++i)
+    for (uint32_t i = 0; i < lights.GetCount(); ++i)
     {
-        SLight* light = instance.drawLights[i];
+        SLight* light = lights.GetLight(i);
         if (light == nullptr)
             continue;
         SLightDescription description;
         light->ComputeLighting(&description, lightScale);
-        const float factor = instance.drawLightIntensity[i] * instance.lightFactor;
+        const float factor = lights.GetIntensity(i) * instance.lightFactor;
         description.Color = (SColorI::FromWord(description.Color) * factor).ToWord();
         renderInterface->SetLight(set++, &description);
     }
     // A set without lights must not keep the lights of the last draw.
     if (set == 0)
         renderInterface->SetLight(0, nullptr);
-    renderInterface->SetAmbientColor(&instance.drawAmbientColor);
+    renderInterface->SetAmbientColor(&lights.GetAmbientColor());
     renderInterface->SetLighting(1, 0, 0, 0, nullptr, 0);
 }
 
@@ -281,13 +281,7 @@ SMaterial* SSkeletalInstance::GetSectionMaterial(uint32_t section)
 
 void SSkeletalInstance::CopyDrawLights(const SSkeletalInstance& source)
 {
-    drawLightCount = std::min(source.drawLightCount, MAX_DRAW_LIGHTS);
-    for (uint32_t i = 0; i < MAX_DRAW_LIGHTS; ++i)
-    {
-        drawLights[i] = source.drawLights[i];
-        drawLightIntensity[i] = source.drawLightIntensity[i];
-    }
-    drawAmbientColor = source.drawAmbientColor;
+    drawLights.CopyFrom(source.drawLights);
 }
 
 void SSkeletalInstance::DrawHWSections(IRenderInterface* renderInterface, SViewport* view,

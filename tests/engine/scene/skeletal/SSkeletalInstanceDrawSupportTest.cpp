@@ -248,15 +248,16 @@ TEST_F(SSkeletalInstanceDrawSupportTest, TheUiLight)
     EXPECT_NEAR(expected.z, turned.z, 1e-3f);
     EXPECT_NEAR(expected.w, turned.w, 1e-3f);
     EXPECT_NE(0u, m_instance->flags & (1ull << 12));
-    EXPECT_EQ(1u, m_instance->drawLightCount);
-    EXPECT_EQ(light, m_instance->drawLights[0]);
-    EXPECT_FLOAT_EQ(1.0f, m_instance->drawLightIntensity[0]);
-    EXPECT_EQ(0xFF102030u, m_instance->drawAmbientColor);
+    EXPECT_EQ(1u, m_instance->drawLights.GetCount());
+    EXPECT_EQ(light, m_instance->drawLights.GetLight(0));
+    EXPECT_FLOAT_EQ(1.0f, m_instance->drawLights.GetIntensity(0));
+    EXPECT_EQ(0xFF102030u, m_instance->drawLights.GetAmbientColor());
 
     ++m_host.FrameCounter;
     m_instance->RenderToUI(&m_render, m_view.get(), 1, 0.5f);
     EXPECT_EQ((SColorI::FromWord(0xFF804020u) * 0.5f).ToWord(), light->Color.ToWord());
-    EXPECT_EQ((SColorI::FromWord(0xFF102030u) * 0.5f).ToWord(), m_instance->drawAmbientColor);
+    EXPECT_EQ((SColorI::FromWord(0xFF102030u) * 0.5f).ToWord(),
+              m_instance->drawLights.GetAmbientColor());
     EXPECT_EQ(light, SSkeletalInstance::GetUiLight()) << "one light for every UI draw";
 
     m_host.CurrentRow().UseDynamicLighting = 0;
