@@ -74,7 +74,7 @@ void SSkeletalInstance::Reset()
     delayedPlays.clear();
     actionGroupName.clear();
     actionMap.clear();
-    highlightColor = 0xFFFF0000u;
+    highlight.SetColor(SSkelHighlight::DEFAULT_COLOR);
     boneBox.state = SBox::EMPTY;
     moveType = 0;
     transition.weight.active = 0;
@@ -129,8 +129,7 @@ void SSkeletalInstance::ReleaseMesh()
     }
     frameData[0].Init();
     frameData[1].Init();
-    highlightState = 0;
-    highlightWeight = 0.0f;
+    highlight.Stop();
     SReleaseRef(corrosionMaterial);
 }
 

@@ -21,6 +21,7 @@
 #include "engine/scene/skeletal/SSceneNodeAttachedInfo.h"
 #include "engine/scene/skeletal/SSkelDrawLights.h"
 #include "engine/scene/skeletal/SSkelFaceTracks.h"
+#include "engine/scene/skeletal/SSkelHighlight.h"
 #include "engine/scene/skeletal/SSkelMeshMaterial.h"
 #include "engine/scene/skeletal/SSkelUpperBodyTurn.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
@@ -943,7 +944,7 @@ public:
     SMaterial* GetSectionMaterial(uint32_t section);
     /// Takes `source`'s gathered lights (count, references, intensities, ambient colour).
     void CopyDrawLights(const SSkeletalInstance& source);
-    /// Nonzero while the selection highlight runs (`highlightState` not 0).
+    /// Nonzero while the selection highlight shows (`highlight` not off).
     int32_t HasOutline() override;
     /// Every mesh is skinned on the GPU: 1.
     int32_t IsGPUSkinned() override;
@@ -1050,10 +1051,8 @@ public:
     float pendingSeekTime = 0.0f;
     std::string pendingRateAction;
     float pendingRate = 1.0f;
-    uint32_t highlightState = 0;
-    SQuadraticInterpolation<float> highlightCurve;
-    float highlightWeight = 0.0f;
-    uint32_t highlightColor = 0xFFFF0000u;
+    /// The outline's highlight.
+    SSkelHighlight highlight;
     float fixedAlpha = 1.0f;
     uint64_t flags = 0;
     uint32_t renderableFrame = 0;
@@ -1166,7 +1165,6 @@ private:
     void FireChannelWindow(SMeshAnimChannel& channel);
     void FinishFrame(float seconds);
     void FinishVisibleFade();
-    void StepHighlight(float seconds);
     void MarkTranslucentChain();
     // Pose helpers.
     uint32_t PoseBoneCount() const;

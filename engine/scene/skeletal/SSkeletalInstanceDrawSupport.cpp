@@ -137,11 +137,7 @@ void SSkeletalInstance::RenderShadowMap(IRenderInterface* renderInterface, SView
 
 uint32_t SSkeletalInstance::GetOutlineColor() const
 {
-    if (highlightState == 0)
-        return OUTLINE_COLOR;
-    SColorI highlight = SColorI::FromWord(highlightColor);
-    highlight *= highlightWeight;
-    return highlight.ToWord();
+    return highlight.GetOutlineColor(OUTLINE_COLOR);
 }
 
 void SSkeletalInstance::RenderOutline(IRenderInterface* renderInterface, SViewport* view)

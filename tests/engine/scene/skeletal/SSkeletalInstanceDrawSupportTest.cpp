@@ -163,12 +163,11 @@ TEST_F(SSkeletalInstanceDrawSupportTest, TheOutlineColour)
     EXPECT_EQ(18, bytes[2]);
     EXPECT_EQ(255, bytes[3]);
 
-    m_instance->highlightColor = 0xFF80FF40u;
-    m_instance->highlightWeight = 0.5f;
-    m_instance->highlightState = 3;
+    m_instance->highlight.SetColor(0xFF80FF40u);
+    m_instance->highlight.Set(3, 0.5f);
     EXPECT_EQ((SColorI::FromWord(0xFF80FF40u) * 0.5f).ToWord(), m_instance->GetOutlineColor());
     EXPECT_EQ(0x7F3F7F1Fu, m_instance->GetOutlineColor());
-    m_instance->highlightState = 0;
+    m_instance->highlight.Set(0, 0.5f);
     EXPECT_EQ(SSkeletalInstance::OUTLINE_COLOR, m_instance->GetOutlineColor());
 }
 

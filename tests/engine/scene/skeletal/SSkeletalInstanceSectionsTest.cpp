@@ -607,7 +607,7 @@ TEST_F(SSkeletalInstanceSectionsTest, TheOutlinePassReplaysTheKeptPassAndFindsTh
     carrier.AddSection(0, {0});
     SSkeletalInstance& instance = *carrier.Instance;
     EXPECT_EQ(0, instance.HasOutline());
-    instance.highlightState = 1;
+    instance.highlight.Set(1, instance.highlight.GetWeight());
     EXPECT_EQ(1, instance.HasOutline());
     EXPECT_EQ(1, instance.IsGPUSkinned());
 

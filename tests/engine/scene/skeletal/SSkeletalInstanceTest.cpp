@@ -156,7 +156,7 @@ TEST_F(SSkeletalInstanceTest, DefaultsAndResetSetTheirFlagBitsAndValues)
     EXPECT_EQ(expected, low);
     EXPECT_EQ(~0ull & ~((1ull << 37) - 1), instance.flags & ~((1ull << 37) - 1));
     EXPECT_EQ(0xFFFFFF00u, instance.tintColor);
-    EXPECT_EQ(0xFFFF0000u, instance.highlightColor);
+    EXPECT_EQ(0xFFFF0000u, instance.highlight.GetColor());
     EXPECT_EQ(70.0f, instance.standHeight);
     EXPECT_EQ(1.0f, instance.scale);
     EXPECT_EQ(120.0f, instance.fixedHeadInfoHeight);
