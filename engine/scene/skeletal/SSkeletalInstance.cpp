@@ -47,7 +47,7 @@ void SSkeletalInstance::Reset()
     // The simple figure and the corrosion material keep their references: ReleaseMesh drops
     // them beforehand.
     simpleFigure = nullptr;
-    corrosionMaterial = nullptr;
+    corrosion.ForgetMaterial();
     standHeight = 70.0f;
     scale = 1.0f;
     lodLevel = 0;
@@ -130,7 +130,7 @@ void SSkeletalInstance::ReleaseMesh()
     frameData[0].Init();
     frameData[1].Init();
     highlight.Stop();
-    SReleaseRef(corrosionMaterial);
+    corrosion.ReleaseMaterial();
 }
 
 void SSkeletalInstance::ReleaseResources()

@@ -19,6 +19,7 @@
 #include "engine/scene/skeletal/SPoseMath.h"
 #include "engine/scene/skeletal/SPoseTrackBlendChannel.h"
 #include "engine/scene/skeletal/SSceneNodeAttachedInfo.h"
+#include "engine/scene/skeletal/SSkelCorrosion.h"
 #include "engine/scene/skeletal/SSkelDrawLights.h"
 #include "engine/scene/skeletal/SSkelFaceTracks.h"
 #include "engine/scene/skeletal/SSkelHighlight.h"
@@ -1056,13 +1057,9 @@ public:
     float fixedAlpha = 1.0f;
     uint64_t flags = 0;
     uint32_t renderableFrame = 0;
-    int32_t corrosionInts[3] = {2, 2, 2};
-    float corrosionVectorA[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    int32_t corrosionValue = 0;
-    float corrosionVectorB[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    float corrosionScale = 1.0f;
+    /// The dissolve settings (drawn while FLAG_CORROSION is set).
+    SSkelCorrosion corrosion;
     float fixedHeadInfoHeight = 120.0f;
-    SGraphicObject* corrosionMaterial = nullptr; ///< one reference, or null
     uint8_t flagBytes[2] = {0x40, 0};
     std::vector<SMatrix4, STLAllocator16Aligned<SMatrix4>> skinningMatrices;
     SSkeletalPropertyBlend propertyBlend;

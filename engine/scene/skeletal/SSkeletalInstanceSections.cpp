@@ -2,7 +2,6 @@
 // materials and every pass that walks the sections of a level of detail chunk by chunk.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "engine/base/math/SColorI.h"
 #include "engine/graphic/device/IAdapter.h"
@@ -323,21 +322,10 @@ void SSkeletalInstance::DrawHWSections(IRenderInterface* renderInterface, SViewp
         }
         else if ((flags & FLAG_CORROSION) != 0)
         {
-            SCorrosionMaterial& corrosion = passMaterials.Corrosion();
-            corrosion.ColorMode = static_cast<uint32_t>(corrosionInts[0]);
-            corrosion.ColorSubMode = static_cast<uint32_t>(corrosionInts[1]);
-            corrosion.NoiseMode = static_cast<uint32_t>(corrosionInts[2]);
-            corrosion.Base = material;
-            corrosion.NoiseTexture = dynamic_cast<SMaterial*>(corrosionMaterial);
-            std::copy(corrosionVectorA, corrosionVectorA + 4, corrosion.Color);
-            corrosion.UVOffset[0] = corrosionVectorB[0];
-            corrosion.UVOffset[1] = corrosionVectorB[1];
-            corrosion.UVScale[0] = corrosionVectorB[2];
-            corrosion.UVScale[1] = corrosionVectorB[3];
-            // The alpha word is kept by its bits.
-            std::memcpy(&corrosion.Threshold, &corrosionValue, sizeof(corrosion.Threshold));
-            corrosion.ParamY = corrosionScale;
-            chosen = &corrosion;
+            SCorrosionMaterial& corrosionPass = passMaterials.Corrosion();
+            corrosion.Fill(corrosionPass);
+            corrosionPass.Base = material;
+            chosen = &corrosionPass;
         }
         else if ((pass.flags & (SHWPassDesc::FIRST_HIGHLIGHT | SHWPassDesc::SECOND_HIGHLIGHT)) != 0)
         {

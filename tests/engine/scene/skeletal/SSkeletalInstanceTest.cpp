@@ -129,13 +129,16 @@ TEST_F(SSkeletalInstanceTest, DefaultsAndResetSetTheirFlagBitsAndValues)
 {
     SSkeletalInstance& instance = *m_instance;
     // Construction: the corrosion words, the first flag byte with bit 6.
-    EXPECT_EQ(2, instance.corrosionInts[0]);
-    EXPECT_EQ(2, instance.corrosionInts[2]);
-    EXPECT_EQ(1.0f, instance.corrosionVectorA[3]);
-    EXPECT_EQ(0, instance.corrosionValue);
-    EXPECT_EQ(0.0f, instance.corrosionVectorB[0]);
-    EXPECT_EQ(1.0f, instance.corrosionVectorB[3]);
-    EXPECT_EQ(1.0f, instance.corrosionScale);
+    const SCorrosionRecord& corrosion = instance.corrosion.GetRecord();
+    EXPECT_EQ(2u, corrosion.mode);
+    EXPECT_EQ(2u, corrosion.wordB);
+    EXPECT_EQ(1.0f, corrosion.color[3]);
+    uint32_t alphaBits = 1;
+    std::memcpy(&alphaBits, &corrosion.alpha, sizeof(alphaBits));
+    EXPECT_EQ(0u, alphaBits);
+    EXPECT_EQ(0.0f, corrosion.offsetU);
+    EXPECT_EQ(1.0f, corrosion.valueB);
+    EXPECT_EQ(1.0f, corrosion.valueC);
     EXPECT_EQ(0x40, instance.flagBytes[0]);
     EXPECT_EQ(SBox::EMPTY, instance.boneBox.state);
     EXPECT_EQ(-1, instance.frameData[0].lastFrame);
