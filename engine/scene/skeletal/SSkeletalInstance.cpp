@@ -87,8 +87,7 @@ void SSkeletalInstance::Reset()
     upperBodyTurn.Reset();
     attachVisibility.clear();
     faceTracks.Reset();
-    rootMotionOffset = SVector3::ZERO;
-    rootMotionDelta = SVector3::ZERO;
+    rootMotion.Clear();
     autoAttachments.clear();
     autoAttachedEffects.clear();
     delayedAttachments.clear();

@@ -24,6 +24,7 @@
 #include "engine/scene/skeletal/SSkelFaceTracks.h"
 #include "engine/scene/skeletal/SSkelHighlight.h"
 #include "engine/scene/skeletal/SSkelMeshMaterial.h"
+#include "engine/scene/skeletal/SSkelRootMotion.h"
 #include "engine/scene/skeletal/SSkelUpperBodyTurn.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
 #include "engine/scene/skeletal/STLAllocator16Aligned.h"
@@ -1030,8 +1031,8 @@ public:
     float lightFactor = 1.0f;
     float ambientFactor = 1.0f;
     SBox boneBox{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, SBox::EMPTY};
-    SVector3 rootMotionOffset = SVector3::ZERO;
-    SVector3 rootMotionDelta = SVector3::ZERO;
+    /// The root motion of the playing sequence, kept for the movement step.
+    SSkelRootMotion rootMotion;
     uint32_t moveType = 0;
     std::map<uint32_t, int32_t> customLoopOverrides;
     SPoseTransition transition;
@@ -1088,8 +1089,7 @@ private:
     int32_t BindMeshAnimation();
     void StepScale(float seconds);
     void FollowRideHost();
-    // The default face kept playing or stopped; the face tracks
-    // advanced by `seconds`.
+    // The default face kept playing or stopped.
     void StepDefaultFace();
     // The face targets: the skeletal instances of the "face" group, else this instance.
     std::vector<SSkeletalInstance*> FaceTargets();

@@ -145,8 +145,7 @@ void SSkeletalInstance::PassDisplayState(SSkeletalInstance* linked)
     linked->SetInheritedFlag((flags & FLAG_INHERITED_LOD) != 0 ? 1 : 0);
     linked->flags &= ~FLAG_UP_ROTATION;
     linked->upperBodyTurn.ClearChanges();
-    linked->rootMotionOffset = SVector3::ZERO;
-    linked->rootMotionDelta = SVector3::ZERO;
+    linked->rootMotion.Clear();
 }
 
 void SSkeletalInstance::AttachTo(SGraphicObject* target, const char* pointName,
