@@ -47,7 +47,7 @@ void SSkeletalInstance::Reset()
     // The simple figure and the corrosion material keep their references: ReleaseMesh drops
     // them beforehand.
     simpleFigure = nullptr;
-    corrosionMaterial = nullptr;
+    corrosion.ForgetMaterial();
     standHeight = 70.0f;
     scale = 1.0f;
     lodLevel = 0;
@@ -60,7 +60,6 @@ void SSkeletalInstance::Reset()
     poseTime = 0.0f;
     frameData[0].lastFrame = -1;
     frameData[1].lastFrame = -1;
-    defaultFaceStopTime = 0;
     isAttachment = 0;
     defaultAction.clear();
     defaultActionRate = 1.0f;
@@ -75,7 +74,7 @@ void SSkeletalInstance::Reset()
     delayedPlays.clear();
     actionGroupName.clear();
     actionMap.clear();
-    highlightColor = 0xFFFF0000u;
+    highlight.SetColor(SSkelHighlight::DEFAULT_COLOR);
     boneBox.state = SBox::EMPTY;
     moveType = 0;
     transition.weight.active = 0;
@@ -85,15 +84,10 @@ void SSkeletalInstance::Reset()
     pendingSeekTime = 0.0f;
     fixedAlpha = 1.0f;
     fixedHeadInfoHeight = 120.0f;
-    upYawChanges.clear();
-    upPitchChanges.clear();
+    upperBodyTurn.Reset();
     attachVisibility.clear();
-    defaultFaceAction.clear();
-    faceTracks.clear();
-    rootMotionOffset = SVector3::ZERO;
-    rootMotionDelta = SVector3::ZERO;
-    upYaw = 0.0f;
-    upPitch = 0.0f;
+    faceTracks.Reset();
+    rootMotion.Clear();
     autoAttachments.clear();
     autoAttachedEffects.clear();
     delayedAttachments.clear();
@@ -123,11 +117,9 @@ void SSkeletalInstance::ReleaseMesh()
     delayedPlays.clear();
     autoAttachments.clear();
     actionMap.clear();
-    upYawChanges.clear();
-    upPitchChanges.clear();
+    upperBodyTurn.ClearChanges();
     attachVisibility.clear();
-    defaultFaceAction.clear();
-    faceTracks.clear();
+    faceTracks.Clear();
     transition.sequence = nullptr;
     for (SMeshAnimChannel& channel : channels)
     {
@@ -136,9 +128,8 @@ void SSkeletalInstance::ReleaseMesh()
     }
     frameData[0].Init();
     frameData[1].Init();
-    highlightState = 0;
-    highlightWeight = 0.0f;
-    SReleaseRef(corrosionMaterial);
+    highlight.Stop();
+    corrosion.ReleaseMaterial();
 }
 
 void SSkeletalInstance::ReleaseResources()

@@ -19,7 +19,13 @@
 #include "engine/scene/skeletal/SPoseMath.h"
 #include "engine/scene/skeletal/SPoseTrackBlendChannel.h"
 #include "engine/scene/skeletal/SSceneNodeAttachedInfo.h"
+#include "engine/scene/skeletal/SSkelCorrosion.h"
+#include "engine/scene/skeletal/SSkelDrawLights.h"
+#include "engine/scene/skeletal/SSkelFaceTracks.h"
+#include "engine/scene/skeletal/SSkelHighlight.h"
 #include "engine/scene/skeletal/SSkelMeshMaterial.h"
+#include "engine/scene/skeletal/SSkelRootMotion.h"
+#include "engine/scene/skeletal/SSkelUpperBodyTurn.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
 #include "engine/scene/skeletal/STLAllocator16Aligned.h"
 #include "engine/sceneapi/ISkeletalInstance.h"
@@ -202,7 +208,7 @@ public:
     static constexpr uint32_t LAYER_TRANSPARENT = 7;
     static constexpr uint32_t LAYER_FORCED = 8;
     /// Most entries of one upper-body change list.
-    static constexpr size_t MAX_UP_CHANGES = 16;
+    static constexpr size_t MAX_UP_CHANGES = SSkelUpperBodyTurn::MAX_CHANGES;
     /// Kinds of the action-rotation commands.
     static constexpr int32_t ROTATE_NODE = 1;
     static constexpr int32_t ROTATE_NODE_AND_UPPER_BODY = 2;
@@ -420,7 +426,7 @@ public:
                                 SQuaternion* alphaRotations, SVector3* alphaPositions,
                                 const SMeshAnimChannel& channel,
                                 const SMeshAnimChannel& alphaChannel);
-    // The same with the upper body turned by `upYaw` and `upPitch` about the root.
+    // The same with the upper body turned by `upperBodyTurn` about the root.
     void BlendSingleSequenceUpRot(SQuaternion* rotations, SVector3* positions);
     void BlendSingleSequenceAlphaBlendUpRot(SQuaternion* rotations, SVector3* positions,
                                             SQuaternion* alphaRotations, SVector3* alphaPositions,
@@ -940,7 +946,7 @@ public:
     SMaterial* GetSectionMaterial(uint32_t section);
     /// Takes `source`'s gathered lights (count, references, intensities, ambient colour).
     void CopyDrawLights(const SSkeletalInstance& source);
-    /// Nonzero while the selection highlight runs (`highlightState` not 0).
+    /// Nonzero while the selection highlight shows (`highlight` not off).
     int32_t HasOutline() override;
     /// Every mesh is skinned on the GPU: 1.
     int32_t IsGPUSkinned() override;
@@ -1025,23 +1031,19 @@ public:
     float lightFactor = 1.0f;
     float ambientFactor = 1.0f;
     SBox boneBox{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, SBox::EMPTY};
-    SVector3 rootMotionOffset = SVector3::ZERO;
-    SVector3 rootMotionDelta = SVector3::ZERO;
+    /// The root motion of the playing sequence, kept for the movement step.
+    SSkelRootMotion rootMotion;
     uint32_t moveType = 0;
     std::map<uint32_t, int32_t> customLoopOverrides;
     SPoseTransition transition;
     uint32_t fadeState = 0;
     SSceneNode* attachOwner = nullptr;
     std::vector<SSleepTriggerDelayDesc> sleepTriggerRequests;
-    float upYaw = 0.0f;
-    std::vector<SQuadraticInterpolation<float>> upYawChanges;
-    std::vector<SQuadraticInterpolation<float>> upPitchChanges;
-    float upPitch = 0.0f;
+    /// The upper body's own turn (on while FLAG_UP_ROTATION is set).
+    SSkelUpperBodyTurn upperBodyTurn;
     std::map<uint32_t, SDynamicAttachInfo> attachVisibility;
-    uint32_t defaultFaceStopTime = 0;
-    std::string defaultFaceAction;
-    // Face tracks playing on this instance.
-    std::vector<SPoseTrackBlendChannel> faceTracks;
+    /// The face tracks playing on this instance and its default face.
+    SSkelFaceTracks faceTracks;
     std::string defaultAction;
     float defaultActionRate = 1.0f;
     STexture* simpleFigure = nullptr; ///< one reference, or null
@@ -1051,20 +1053,14 @@ public:
     float pendingSeekTime = 0.0f;
     std::string pendingRateAction;
     float pendingRate = 1.0f;
-    uint32_t highlightState = 0;
-    SQuadraticInterpolation<float> highlightCurve;
-    float highlightWeight = 0.0f;
-    uint32_t highlightColor = 0xFFFF0000u;
+    /// The outline's highlight.
+    SSkelHighlight highlight;
     float fixedAlpha = 1.0f;
     uint64_t flags = 0;
     uint32_t renderableFrame = 0;
-    int32_t corrosionInts[3] = {2, 2, 2};
-    float corrosionVectorA[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    int32_t corrosionValue = 0;
-    float corrosionVectorB[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    float corrosionScale = 1.0f;
+    /// The dissolve settings (drawn while FLAG_CORROSION is set).
+    SSkelCorrosion corrosion;
     float fixedHeadInfoHeight = 120.0f;
-    SGraphicObject* corrosionMaterial = nullptr; ///< one reference, or null
     uint8_t flagBytes[2] = {0x40, 0};
     std::vector<SMatrix4, STLAllocator16Aligned<SMatrix4>> skinningMatrices;
     SSkeletalPropertyBlend propertyBlend;
@@ -1074,15 +1070,10 @@ public:
     /// The value of node property 7, kept beside flag bit 19.
     int32_t property7Value = 0;
     /// Most lights of one skinned draw.
-    static constexpr uint32_t MAX_DRAW_LIGHTS = 8;
-    /// The lights gathered for the frame's draws (not referenced: the scene's lights of this
-    /// frame), with their intensities; attached instances get a copy before they are drawn.
-    uint32_t drawLightCount = 0;
-    SLight* drawLights[MAX_DRAW_LIGHTS] = {};
-    float drawLightIntensity[MAX_DRAW_LIGHTS] = {};
-    uint32_t drawAmbientColor = 0xFF3F3F3Fu;
-    /// The facade frame of the last light gathering.
-    uint32_t drawFrame = 0;
+    static constexpr uint32_t MAX_DRAW_LIGHTS = SSkelDrawLights::MAX_LIGHTS;
+    /// The lights and ambient colour gathered for the frame's draws; attached instances get a
+    /// copy before they are drawn.
+    SSkelDrawLights drawLights;
     /// The material pass kept for the outline pass to draw (lighting value and pass).
     int32_t outlineLighting = 0;
     SHWPassDesc outlinePass;
@@ -1098,10 +1089,8 @@ private:
     int32_t BindMeshAnimation();
     void StepScale(float seconds);
     void FollowRideHost();
-    // The default face kept playing or stopped; the face tracks
-    // advanced by `seconds`.
+    // The default face kept playing or stopped.
     void StepDefaultFace();
-    void AdvanceFaceTracks(float seconds);
     // The face targets: the skeletal instances of the "face" group, else this instance.
     std::vector<SSkeletalInstance*> FaceTargets();
     // The action map from the configuration's default group (nothing when it has none).
@@ -1161,8 +1150,6 @@ private:
     // Rotation helpers.
     void NodeYawPitch(float* yaw, float* pitch);
     void SetNodeRotation(float yaw, float pitch, float third);
-    void QueueUpChange(std::vector<SQuadraticInterpolation<float>>& list, float start, float target,
-                       float seconds, float* settled, int32_t turned);
     void ClearUpRotationWhenSettled();
     // Frame update steps: the regimes that end the frame early (1 when they did), the root
     // placement, the trigger pass (the attachments' time step back), the one-frame state.
@@ -1175,7 +1162,6 @@ private:
     void FireChannelWindow(SMeshAnimChannel& channel);
     void FinishFrame(float seconds);
     void FinishVisibleFade();
-    void StepHighlight(float seconds);
     void MarkTranslucentChain();
     // Pose helpers.
     uint32_t PoseBoneCount() const;

@@ -118,7 +118,7 @@ void AttachDrawAttached(SSkeletalInstance& carrier, SSkeletalInstance& attached,
         section = socket->skinIndex;
     }
     ISceneHost* host = SGetSceneHost();
-    attached.drawFrame = host != nullptr ? host->GetSceneFrameCounter() : 0;
+    attached.drawLights.SetFrame(host != nullptr ? host->GetSceneFrameCounter() : 0);
     attached.PrepareAttachments(renderInterface, view);
     attached.CopyDrawLights(carrier);
     {

@@ -387,23 +387,8 @@ void SSkeletalInstance::SetCoverColorRecursive(uint32_t argb)
 void SSkeletalInstance::SetCorrosionMaterial(uint32_t on, const SCorrosionRecord& record,
                                              SGraphicObject* material)
 {
-    if (material != nullptr)
-        material->AddRef();
-    if (corrosionMaterial != nullptr)
-        corrosionMaterial->Release();
-    corrosionMaterial = material;
+    corrosion.Set(record, material);
     FrameSetBit(flags, FRAME_CORROSION_BIT, on != 0 ? 1 : 0);
-    corrosionInts[0] = static_cast<int32_t>(record.mode);
-    corrosionInts[1] = static_cast<int32_t>(record.wordA);
-    corrosionInts[2] = static_cast<int32_t>(record.wordB);
-    std::memcpy(corrosionVectorA, record.color, sizeof(corrosionVectorA));
-    // The record's words are kept as they are; the alpha word is stored by its bits.
-    std::memcpy(&corrosionValue, &record.alpha, sizeof(corrosionValue));
-    corrosionVectorB[0] = record.offsetU;
-    corrosionVectorB[1] = record.offsetV;
-    corrosionVectorB[2] = record.valueA;
-    corrosionVectorB[3] = record.valueB;
-    corrosionScale = record.valueC;
     ForEachSkeletalDependant([on, &record, material](SSkeletalInstance& node)
                              { node.SetCorrosionMaterial(on, record, material); });
 }

@@ -66,7 +66,7 @@ void SSkeletalInstance::ComposeTwoChannels(SQuaternion* rotationsA, SVector3* po
     positionsB[0] = positionsA[0];
     SPoseAim aim;
     if (aimed != 0)
-        aim = SPoseMath::ComputeAim(m_rotation, upYaw, upPitch);
+        aim = SPoseMath::ComputeAim(m_rotation, upperBodyTurn.GetYaw(), upperBodyTurn.GetPitch());
     SPoseMath::Accumulate(bones, count, rotationsA, positionsA);
     if (aimed != 0)
         SPoseMath::AccumulateRootRelative(bones, count, rotationsB, positionsB);

@@ -137,11 +137,7 @@ void SSkeletalInstance::RenderShadowMap(IRenderInterface* renderInterface, SView
 
 uint32_t SSkeletalInstance::GetOutlineColor() const
 {
-    if (highlightState == 0)
-        return OUTLINE_COLOR;
-    SColorI highlight = SColorI::FromWord(highlightColor);
-    highlight *= highlightWeight;
-    return highlight.ToWord();
+    return highlight.GetOutlineColor(OUTLINE_COLOR);
 }
 
 void SSkeletalInstance::RenderOutline(IRenderInterface* renderInterface, SViewport* view)
@@ -245,10 +241,8 @@ void SSkeletalInstance::SetUpUiLight(SViewport* view, int32_t fade, float fadeVa
     uiLight = light;
     uiAmbientColor = ambient.ToWord();
     // The draw reads the lights of the instance's light state.
-    drawLightCount = 1;
-    drawLights[0] = light;
-    drawLightIntensity[0] = 1.0f;
-    drawAmbientColor = uiAmbientColor;
+    drawLights.SetOnly(light, 1.0f);
+    drawLights.SetAmbientColor(uiAmbientColor);
     flags |= FLAG_DYNAMIC_LIGHTING;
 }
 

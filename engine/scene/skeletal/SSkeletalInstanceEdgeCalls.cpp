@@ -36,7 +36,7 @@ SSkeletalInstance* EdgeCallsSkeletalNode(SGraphicObject* object)
 
 int32_t SSkeletalInstance::HasOutline()
 {
-    return highlightState != 0 ? 1 : 0;
+    return highlight.IsShown();
 }
 
 int32_t SSkeletalInstance::IsGPUSkinned()

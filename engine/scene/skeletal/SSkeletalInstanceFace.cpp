@@ -1,11 +1,9 @@
 // Facial actions of a skeletal instance: face tracks started, stopped and advanced, the default
 // face kept playing, the hand-over to the instances of a "face" attach group, and the visible
 // fade the hidden-range trigger drives.
-#include <algorithm>
 #include <cstring>
 
 #include "engine/base/codec/SCrc32.h"
-#include "engine/base/system/STime.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
@@ -66,51 +64,24 @@ void SSkeletalInstance::AddFaceTrack(const char* name, int32_t loop, float rate)
     if (name == nullptr || IsMeshReady() == 0)
         return;
     auto track = mesh->config->vertexTracks.find(FaceNameCrc(name));
-    if (track == mesh->config->vertexTracks.end())
-        return;
-    for (const SPoseTrackBlendChannel& playing : faceTracks)
-        if (playing.active != 0 && playing.name == name)
-            return;
-    // The default face rests for its own length after it was stopped (a stop time of 0: never
-    // stopped).
-    const float duration = track->second.duration;
-    if (!defaultFaceAction.empty() && defaultFaceAction == name && defaultFaceStopTime != 0 &&
-        static_cast<float>(SGetMilliSecondes() - defaultFaceStopTime) < duration * 1000.0f)
-        return;
-    SPoseTrackBlendChannel added;
-    added.name = name;
-    added.length = duration;
-    added.rate = rate;
-    added.loop = loop;
-    added.active = 1;
-    faceTracks.push_back(added);
+    if (track != mesh->config->vertexTracks.end())
+        faceTracks.Start(name, track->second.duration, loop, rate);
 }
 
 void SSkeletalInstance::RemoveFaceTrack(const char* name)
 {
-    if (FaceMeshLoaded(mesh) == 0)
-        return;
-    if (name == nullptr)
-    {
-        faceTracks.clear();
-        return;
-    }
-    auto found = std::find_if(faceTracks.begin(), faceTracks.end(),
-                              [name](const SPoseTrackBlendChannel& t) { return t.name == name; });
-    if (found != faceTracks.end())
-        faceTracks.erase(found);
-    if (defaultFaceAction == name)
-        defaultFaceStopTime = SGetMilliSecondes();
+    if (FaceMeshLoaded(mesh) != 0)
+        faceTracks.Remove(name);
 }
 
 void SSkeletalInstance::PlayFacialAction(const char* name, int32_t loop, int32_t stopAll,
                                          float rate)
 {
-    if (name == nullptr || FaceMeshLoaded(mesh) == 0 || defaultFaceAction == name)
+    if (name == nullptr || FaceMeshLoaded(mesh) == 0 || faceTracks.GetDefaultAction() == name)
         return;
     for (SSkeletalInstance* target : FaceTargets())
     {
-        target->StopFacialAction(defaultFaceAction.c_str());
+        target->StopFacialAction(faceTracks.GetDefaultAction().c_str());
         if (stopAll != 0)
             target->RemoveFaceTrack(nullptr);
         target->AddFaceTrack(name, loop, rate);
@@ -127,37 +98,26 @@ void SSkeletalInstance::StopFacialAction(const char* name)
 
 void SSkeletalInstance::SetDefaultFaceAction(const char* name)
 {
-    if (name == nullptr || defaultFaceAction == name)
+    if (name == nullptr || faceTracks.GetDefaultAction() == name)
         return;
-    if (!defaultFaceAction.empty())
-        StopFacialAction(defaultFaceAction.c_str());
-    defaultFaceAction = name;
+    if (!faceTracks.GetDefaultAction().empty())
+        StopFacialAction(faceTracks.GetDefaultAction().c_str());
+    faceTracks.SetDefaultAction(name);
 }
 
 void SSkeletalInstance::StepDefaultFace()
 {
-    if (defaultFaceAction.empty())
+    if (faceTracks.GetDefaultAction().empty())
         return;
     if ((flags & FLAG_DEFAULT_FACE) == 0)
     {
-        StopFacialAction(defaultFaceAction.c_str());
+        StopFacialAction(faceTracks.GetDefaultAction().c_str());
         return;
     }
     // A copy: the face instances may be handed the same name.
-    const std::string name = defaultFaceAction;
+    const std::string name = faceTracks.GetDefaultAction();
     for (SSkeletalInstance* target : FaceTargets())
         target->AddFaceTrack(name.c_str(), 1, 1.0f);
-}
-
-void SSkeletalInstance::AdvanceFaceTracks(float seconds)
-{
-    for (auto it = faceTracks.begin(); it != faceTracks.end();)
-    {
-        if (it->Advance(seconds) == 0)
-            it = faceTracks.erase(it);
-        else
-            ++it;
-    }
 }
 
 void SSkeletalInstance::SetVisibleFade(int32_t show, int32_t faded, float duration)

@@ -1,7 +1,6 @@
 // The skeletal instance's frame: the node's own update, the loads while the instance is not
 // ready, the pose, root motion and movement, the triggers the channels passed, the level of
 // detail, the attachments and the display state that lives one frame. Render thread.
-#include <algorithm>
 
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
@@ -21,11 +20,6 @@ constexpr float FRAME_PLACEHOLDER_EXTENT = 100.0f;
 // The longest owner chain the translucent marks climb (links refuse cycles; this only keeps a
 // broken chain from holding the frame).
 constexpr int32_t FRAME_MAX_OWNER_CHAIN = 64;
-// Highlight states: rising, falling, fully on, off.
-constexpr uint32_t HIGHLIGHT_RISING = 1;
-constexpr uint32_t HIGHLIGHT_FALLING = 2;
-constexpr uint32_t HIGHLIGHT_ON = 3;
-constexpr uint32_t HIGHLIGHT_OFF = 0;
 // Visible-fade states of the instance.
 constexpr uint32_t FADE_OUT = 1;
 constexpr uint32_t FADE_IN = 2;
@@ -207,7 +201,7 @@ void SSkeletalInstance::FinishFrame(float seconds)
     drawnCoverColor = coverColor;
     coverColor = 0;
     FinishVisibleFade();
-    StepHighlight(seconds);
+    highlight.Step(seconds);
 }
 
 void SSkeletalInstance::FinishVisibleFade()
@@ -226,17 +220,6 @@ void SSkeletalInstance::FinishVisibleFade()
         flags &= ~FLAG_SHOWN;
         fadeState = FADE_NONE;
     }
-}
-
-void SSkeletalInstance::StepHighlight(float seconds)
-{
-    if (highlightState != HIGHLIGHT_RISING && highlightState != HIGHLIGHT_FALLING)
-        return;
-    if (highlightCurve.Interpolation(seconds) != 0)
-        highlightWeight += highlightCurve.step;
-    if (highlightCurve.active == 0)
-        highlightState = highlightState == HIGHLIGHT_RISING ? HIGHLIGHT_ON : HIGHLIGHT_OFF;
-    highlightWeight = std::min(1.0f, std::max(0.0f, highlightWeight));
 }
 
 void SSkeletalInstance::CheckMaterialBlend()

@@ -144,10 +144,8 @@ void SSkeletalInstance::PassDisplayState(SSkeletalInstance* linked)
     linked->SetDrawFlagRecursive((flags & FLAG_DRAW_STATE) != 0 ? 1 : 0);
     linked->SetInheritedFlag((flags & FLAG_INHERITED_LOD) != 0 ? 1 : 0);
     linked->flags &= ~FLAG_UP_ROTATION;
-    linked->upYawChanges.clear();
-    linked->upPitchChanges.clear();
-    linked->rootMotionOffset = SVector3::ZERO;
-    linked->rootMotionDelta = SVector3::ZERO;
+    linked->upperBodyTurn.ClearChanges();
+    linked->rootMotion.Clear();
 }
 
 void SSkeletalInstance::AttachTo(SGraphicObject* target, const char* pointName,
@@ -279,8 +277,7 @@ void SSkeletalInstance::DropPendingLinks(SGraphicObject* node)
 void SSkeletalInstance::Dismount(SSkeletalInstance* rider, uint32_t rode)
 {
     rider->flags &= ~FLAG_UP_ROTATION;
-    rider->upYawChanges.clear();
-    rider->upPitchChanges.clear();
+    rider->upperBodyTurn.ClearChanges();
     if (rode != 0)
     {
         rider->LeaveSequenceGroup("Ride");

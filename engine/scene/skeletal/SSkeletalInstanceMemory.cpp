@@ -63,14 +63,12 @@ uint32_t SSkeletalInstance::GetMemorySize()
     for (const auto& entry : actionMap)
         bytes +=
             ACTION_ENTRY_BYTES + entry.second.sequenceName.size() + entry.second.secondName.size();
-    bytes += CapacityBytes(faceTracks);
-    for (const SPoseTrackBlendChannel& track : faceTracks)
-        bytes += track.name.size();
-    bytes += SizeBytes(upYawChanges) + SizeBytes(upPitchChanges);
+    bytes += faceTracks.GetHeapBytes();
+    bytes += upperBodyTurn.GetHeapBytes();
     for (const auto& entry : sectionMaterials)
         bytes += SECTION_OVERRIDE_BYTES + entry.second.socketName.size() +
                  entry.second.skinName.size() + entry.second.skinClass.size();
-    bytes += defaultFaceAction.size() + defaultAction.size();
+    bytes += defaultAction.size();
     bytes += SizeBytes(skinningMatrices);
     return bytes > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(bytes);
 }

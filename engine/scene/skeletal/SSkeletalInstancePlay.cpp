@@ -338,8 +338,7 @@ SMeshAnimChannel* SSkeletalInstance::StartChosenChannel(SMeshAnimChannel& channe
     channel.actionRotation = request.actionRotation;
     if ((request.actionFlags & 1u) != 0 && other.active == 0)
     {
-        upYawChanges.clear();
-        upPitchChanges.clear();
+        upperBodyTurn.ClearChanges();
         flags &= ~FLAG_UP_ROTATION;
     }
     int32_t rootOffset = 0;

@@ -323,7 +323,8 @@ void SSkeletalInstance::BlendDownPosAlphaBlend(
 
 void SSkeletalInstance::BlendSingleSequenceUpRot(SQuaternion* rotations, SVector3* positions)
 {
-    const SPoseAim aim = SPoseMath::ComputeAim(m_rotation, upYaw, upPitch);
+    const SPoseAim aim =
+        SPoseMath::ComputeAim(m_rotation, upperBodyTurn.GetYaw(), upperBodyTurn.GetPitch());
     BlendSingleImpl(rotations, positions, nullptr, nullptr, nullptr, &aim);
 }
 
@@ -333,7 +334,8 @@ void SSkeletalInstance::BlendSingleSequenceAlphaBlendUpRot(SQuaternion* rotation
                                                            SVector3* alphaPositions,
                                                            const SMeshAnimChannel& alphaChannel)
 {
-    const SPoseAim aim = SPoseMath::ComputeAim(m_rotation, upYaw, upPitch);
+    const SPoseAim aim =
+        SPoseMath::ComputeAim(m_rotation, upperBodyTurn.GetYaw(), upperBodyTurn.GetPitch());
     BlendSingleImpl(rotations, positions, alphaRotations, alphaPositions, &alphaChannel, &aim);
 }
 
@@ -341,7 +343,8 @@ void SSkeletalInstance::BlendUpPoseUpRot(SQuaternion* rotations, SVector3* posit
                                          SQuaternion* scratchRotations, SVector3* scratchPositions,
                                          const SMeshAnimChannel& channel)
 {
-    const SPoseAim aim = SPoseMath::ComputeAim(m_rotation, upYaw, upPitch);
+    const SPoseAim aim =
+        SPoseMath::ComputeAim(m_rotation, upperBodyTurn.GetYaw(), upperBodyTurn.GetPitch());
     BlendUpImpl(rotations, positions, scratchRotations, scratchPositions, nullptr, nullptr, channel,
                 nullptr, &aim);
 }
@@ -351,7 +354,8 @@ void SSkeletalInstance::BlendDownPoseUpRot(SQuaternion* rotations, SVector3* pos
                                            SVector3* scratchPositions,
                                            const SMeshAnimChannel& channel)
 {
-    const SPoseAim aim = SPoseMath::ComputeAim(m_rotation, upYaw, upPitch);
+    const SPoseAim aim =
+        SPoseMath::ComputeAim(m_rotation, upperBodyTurn.GetYaw(), upperBodyTurn.GetPitch());
     BlendDownImpl(rotations, positions, scratchRotations, scratchPositions, nullptr, nullptr,
                   channel, nullptr, &aim);
 }
@@ -361,7 +365,8 @@ void SSkeletalInstance::BlendUpPosAlphaBlendUpRot(
     SVector3* scratchPositions, SQuaternion* alphaRotations, SVector3* alphaPositions,
     const SMeshAnimChannel& channel, const SMeshAnimChannel& alphaChannel)
 {
-    const SPoseAim aim = SPoseMath::ComputeAim(m_rotation, upYaw, upPitch);
+    const SPoseAim aim =
+        SPoseMath::ComputeAim(m_rotation, upperBodyTurn.GetYaw(), upperBodyTurn.GetPitch());
     BlendUpImpl(rotations, positions, scratchRotations, scratchPositions, alphaRotations,
                 alphaPositions, channel, &alphaChannel, &aim);
 }
@@ -371,7 +376,8 @@ void SSkeletalInstance::BlendDownPosAlphaBlendUpRot(
     SVector3* scratchPositions, SQuaternion* alphaRotations, SVector3* alphaPositions,
     const SMeshAnimChannel& channel, const SMeshAnimChannel& alphaChannel)
 {
-    const SPoseAim aim = SPoseMath::ComputeAim(m_rotation, upYaw, upPitch);
+    const SPoseAim aim =
+        SPoseMath::ComputeAim(m_rotation, upperBodyTurn.GetYaw(), upperBodyTurn.GetPitch());
     BlendDownImpl(rotations, positions, scratchRotations, scratchPositions, alphaRotations,
                   alphaPositions, channel, &alphaChannel, &aim);
 }

@@ -15,8 +15,7 @@
 
 namespace
 {
-// The lighting state before anything is gathered, and without a scene to ask.
-constexpr uint32_t RENDER_DEFAULT_AMBIENT = 0xFF3F3F3Fu;
+// The ambient colour without a scene to ask.
 constexpr uint32_t RENDER_WHITE = 0xFFFFFFFFu;
 // Depth compares of the override (0 never .. 7 always).
 constexpr int32_t RENDER_DEPTH_EQUAL = 2;
@@ -127,9 +126,7 @@ int32_t SSkeletalInstance::IsFading()
 int32_t SSkeletalInstance::GatherDrawLights()
 {
     ISceneHost* host = SGetSceneHost();
-    drawLightCount = 0;
-    drawAmbientColor = RENDER_DEFAULT_AMBIENT;
-    drawFrame = host != nullptr ? host->GetSceneFrameCounter() : 0;
+    drawLights.Begin(host != nullptr ? host->GetSceneFrameCounter() : 0);
     const int32_t lighting = RenderLightingValue(host);
     const float lightScale = host != nullptr ? host->GetSceneDynamicLightScale() : 1.0f;
     SOctreeSceneManager* scene = dynamic_cast<SOctreeSceneManager*>(GetSceneManager());
@@ -138,20 +135,18 @@ int32_t SSkeletalInstance::GatherDrawLights()
         SLight* found[MAX_DRAW_LIGHTS] = {};
         uint32_t count = 0;
         scene->CollectLights(found, &count, 1, MAX_DRAW_LIGHTS);
-        for (uint32_t i = 0; i < count && drawLightCount < MAX_DRAW_LIGHTS; ++i)
+        for (uint32_t i = 0; i < count && drawLights.IsFull() == 0; ++i)
         {
             // The skinning shader lights with point and directional lights only.
             if (found[i] == nullptr || found[i]->Kind == SLight::KIND_SPOT)
                 continue;
-            drawLights[drawLightCount] = found[i];
-            drawLightIntensity[drawLightCount] = found[i]->FixedColor != 0 ? 1.0f : lightScale;
-            ++drawLightCount;
+            drawLights.Add(found[i], found[i]->FixedColor != 0 ? 1.0f : lightScale);
         }
     }
     uint32_t ambient = RENDER_WHITE;
     if (scene != nullptr)
         ambient = scene->GetAmbientColorAt(GetPosition(), 0);
-    drawAmbientColor = RenderScaleColour(ambient, ambientFactor * lightScale);
+    drawLights.SetAmbientColor(RenderScaleColour(ambient, ambientFactor * lightScale));
     return lighting;
 }
 
@@ -186,7 +181,7 @@ void SSkeletalInstance::RenderLate(IRenderInterface* renderInterface, SViewport*
     const int32_t seeThrough = RenderPassAlpha(*this, &alpha);
     // The lights Render gathered this frame stay; only the frame is stamped.
     ISceneHost* host = SGetSceneHost();
-    drawFrame = host != nullptr ? host->GetSceneFrameCounter() : 0;
+    drawLights.SetFrame(host != nullptr ? host->GetSceneFrameCounter() : 0);
     const int32_t lighting = (flags & FLAG_DYNAMIC_LIGHTING) != 0 ? RenderLightingValue(host) : 0;
     if (seeThrough == 0)
     {

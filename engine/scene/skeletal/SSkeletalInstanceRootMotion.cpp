@@ -43,15 +43,16 @@ void RootMotionStep(SSkeletalInstance& instance)
     SAnimSequence* sequence = channel != nullptr ? channel->sequence : nullptr;
     if (sequence == nullptr)
     {
-        instance.rootMotionOffset = SVector3::ZERO;
+        instance.rootMotion.HoldAt(SVector3::ZERO);
         return;
     }
-    instance.GetMoveOffset(sequence, &instance.rootMotionOffset, channel->time);
+    SVector3 offset;
+    instance.GetMoveOffset(sequence, &offset, channel->time);
     SVector3 before;
     if (channel->time > channel->prevTime)
     {
         instance.GetMoveOffset(sequence, &before, channel->prevTime);
-        instance.rootMotionDelta = instance.rootMotionOffset - before;
+        instance.rootMotion.MoveTo(offset, before);
     }
     else if (channel->time < channel->prevTime)
     {
@@ -61,7 +62,11 @@ void RootMotionStep(SSkeletalInstance& instance)
         instance.GetMoveOffset(sequence, &end, 1.0f);
         instance.GetMoveOffset(sequence, &before, channel->prevTime);
         instance.GetMoveOffset(sequence, &start, 0.0f);
-        instance.rootMotionDelta = (end - before) + (instance.rootMotionOffset - start);
+        instance.rootMotion.WrapTo(offset, before, end, start);
+    }
+    else
+    {
+        instance.rootMotion.HoldAt(offset);
     }
 }
 
@@ -117,10 +122,10 @@ void SSkeletalInstance::GetMoveOffset(SAnimSequence* sequence, SVector3* out, fl
 
 void SSkeletalInstance::UpdateRootMotion()
 {
-    rootMotionDelta = SVector3::ZERO;
+    rootMotion.ClearDelta();
     if (isAttachment != 0 || frameData[0].boneMatrices.empty())
     {
-        rootMotionOffset = SVector3::ZERO;
+        rootMotion.HoldAt(SVector3::ZERO);
         return;
     }
     if (IsMeshReady() != 0 && !mesh->bones.empty() && GetActiveSequenceValueA() == 0 &&
@@ -129,14 +134,14 @@ void SSkeletalInstance::UpdateRootMotion()
         RootMotionStep(*this);
         return;
     }
-    rootMotionOffset = SVector3::ZERO;
+    rootMotion.HoldAt(SVector3::ZERO);
     if (GetActiveSequenceValueA() == 0)
         return;
     // A sequence that keeps its root in place holds it at the root's starting position.
     const SMeshAnimChannel* channel = RootMotionMainChannel(channels);
     if (channel != nullptr && channel->sequence != nullptr && channel->useRootOffset != 0 &&
         channel->sequence->rootLockValue <= ROOT_LOCK_LIMIT)
-        rootMotionOffset = channel->rootOffset;
+        rootMotion.HoldAt(channel->rootOffset);
 }
 
 void SSkeletalInstance::ApplyRootPin()
@@ -180,9 +185,5 @@ SVector3 SSkeletalInstance::GetRootBonePosition()
 
 SVector3 SSkeletalInstance::GetRootMotion(float /*seconds*/)
 {
-    // Handed over once: a movement step of a frame that computed no new delta (a hidden or
-    // loading instance, a stop command) must not move the node by the old one again.
-    const SVector3 delta = rootMotionDelta;
-    rootMotionDelta = SVector3::ZERO;
-    return delta;
+    return rootMotion.TakeDelta();
 }

@@ -2,7 +2,6 @@
 // materials and every pass that walks the sections of a level of detail chunk by chunk.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "engine/base/math/SColorI.h"
 #include "engine/graphic/device/IAdapter.h"
@@ -162,23 +161,23 @@ void SectionsSetLights(SSkeletalInstance& instance, IRenderInterface* renderInte
         return;
     }
     const float lightScale = SectionsLightScale(pass);
-    const uint32_t count = std::min(instance.drawLightCount, SSkeletalInstance::MAX_DRAW_LIGHTS);
+    const SSkelDrawLights& lights = instance.drawLights;
     uint32_t set = 0;
-    for (uint32_t i = 0; i < count; ++i)
+    for (uint32_t i = 0; i < lights.GetCount(); ++i)
     {
-        SLight* light = instance.drawLights[i];
+        SLight* light = lights.GetLight(i);
         if (light == nullptr)
             continue;
         SLightDescription description;
         light->ComputeLighting(&description, lightScale);
-        const float factor = instance.drawLightIntensity[i] * instance.lightFactor;
+        const float factor = lights.GetIntensity(i) * instance.lightFactor;
         description.Color = (SColorI::FromWord(description.Color) * factor).ToWord();
         renderInterface->SetLight(set++, &description);
     }
     // A set without lights must not keep the lights of the last draw.
     if (set == 0)
         renderInterface->SetLight(0, nullptr);
-    renderInterface->SetAmbientColor(&instance.drawAmbientColor);
+    renderInterface->SetAmbientColor(&lights.GetAmbientColor());
     renderInterface->SetLighting(1, 0, 0, 0, nullptr, 0);
 }
 
@@ -281,13 +280,7 @@ SMaterial* SSkeletalInstance::GetSectionMaterial(uint32_t section)
 
 void SSkeletalInstance::CopyDrawLights(const SSkeletalInstance& source)
 {
-    drawLightCount = std::min(source.drawLightCount, MAX_DRAW_LIGHTS);
-    for (uint32_t i = 0; i < MAX_DRAW_LIGHTS; ++i)
-    {
-        drawLights[i] = source.drawLights[i];
-        drawLightIntensity[i] = source.drawLightIntensity[i];
-    }
-    drawAmbientColor = source.drawAmbientColor;
+    drawLights.CopyFrom(source.drawLights);
 }
 
 void SSkeletalInstance::DrawHWSections(IRenderInterface* renderInterface, SViewport* view,
@@ -329,21 +322,10 @@ void SSkeletalInstance::DrawHWSections(IRenderInterface* renderInterface, SViewp
         }
         else if ((flags & FLAG_CORROSION) != 0)
         {
-            SCorrosionMaterial& corrosion = passMaterials.Corrosion();
-            corrosion.ColorMode = static_cast<uint32_t>(corrosionInts[0]);
-            corrosion.ColorSubMode = static_cast<uint32_t>(corrosionInts[1]);
-            corrosion.NoiseMode = static_cast<uint32_t>(corrosionInts[2]);
-            corrosion.Base = material;
-            corrosion.NoiseTexture = dynamic_cast<SMaterial*>(corrosionMaterial);
-            std::copy(corrosionVectorA, corrosionVectorA + 4, corrosion.Color);
-            corrosion.UVOffset[0] = corrosionVectorB[0];
-            corrosion.UVOffset[1] = corrosionVectorB[1];
-            corrosion.UVScale[0] = corrosionVectorB[2];
-            corrosion.UVScale[1] = corrosionVectorB[3];
-            // The alpha word is kept by its bits.
-            std::memcpy(&corrosion.Threshold, &corrosionValue, sizeof(corrosion.Threshold));
-            corrosion.ParamY = corrosionScale;
-            chosen = &corrosion;
+            SCorrosionMaterial& corrosionPass = passMaterials.Corrosion();
+            corrosion.Fill(corrosionPass);
+            corrosionPass.Base = material;
+            chosen = &corrosionPass;
         }
         else if ((pass.flags & (SHWPassDesc::FIRST_HIGHLIGHT | SHWPassDesc::SECOND_HIGHLIGHT)) != 0)
         {

@@ -22,8 +22,7 @@ void SSkeletalInstance::UpdateAnimation(uint32_t stepFlags, float seconds)
     if (isAttachment != 0 || GetOwner() != nullptr)
     {
         flags &= ~FLAG_UP_ROTATION;
-        upYawChanges.clear();
-        upPitchChanges.clear();
+        upperBodyTurn.ClearChanges();
     }
     if ((flags & FLAG_UP_ROTATION) != 0)
         StepUpRotation(seconds);
@@ -50,7 +49,7 @@ void SSkeletalInstance::UpdateAnimation(uint32_t stepFlags, float seconds)
         transition.weight.Interpolation(seconds);
     else
         transition.sequence = nullptr;
-    AdvanceFaceTracks(seconds);
+    faceTracks.Advance(seconds);
     FollowRideHost();
     ProcessPendingSelfAttachments();
 }

@@ -160,8 +160,8 @@ TEST_F(SGraphicSkeletalSeamsTest, EverySkeletalCommandReachesTheRealInstance)
          },
          [](T&, TSeamNodes& n)
          {
-             ASSERT_EQ(1u, n.instance->upYawChanges.size());
-             EXPECT_DOUBLE_EQ(0.5, n.instance->upYawChanges[0].duration);
+             ASSERT_EQ(1u, n.instance->upperBodyTurn.GetYawChanges().size());
+             EXPECT_DOUBLE_EQ(0.5, n.instance->upperBodyTurn.GetYawChanges()[0].duration);
          }},
         {"SetSceneNodeActionRate",
          [](T& t, SGraphic* g, TSeamNodes& n)
@@ -221,8 +221,8 @@ TEST_F(SGraphicSkeletalSeamsTest, EverySkeletalCommandReachesTheRealInstance)
          [](T&, SGraphic* g, TSeamNodes& n) { g->PlayFacialAction(n.id, "smile", 1, 0, 1.0f); },
          [](T&, TSeamNodes& n)
          {
-             ASSERT_EQ(1u, n.instance->faceTracks.size());
-             EXPECT_EQ("smile", n.instance->faceTracks[0].name);
+             ASSERT_EQ(1u, n.instance->faceTracks.GetTracks().size());
+             EXPECT_EQ("smile", n.instance->faceTracks.GetTracks()[0].name);
          }},
         {"StopFacialAction",
          [](T&, SGraphic* g, TSeamNodes& n)
@@ -230,10 +230,10 @@ TEST_F(SGraphicSkeletalSeamsTest, EverySkeletalCommandReachesTheRealInstance)
              g->PlayFacialAction(n.id, "smile", 1, 0, 1.0f);
              g->StopFacialAction(n.id, "");
          },
-         [](T&, TSeamNodes& n) { EXPECT_TRUE(n.instance->faceTracks.empty()); }},
+         [](T&, TSeamNodes& n) { EXPECT_TRUE(n.instance->faceTracks.GetTracks().empty()); }},
         {"SetDefaultFaceAction",
          [](T&, SGraphic* g, TSeamNodes& n) { g->SetDefaultFaceAction(n.id, "smile"); },
-         [](T&, TSeamNodes& n) { EXPECT_EQ("smile", n.instance->defaultFaceAction); }},
+         [](T&, TSeamNodes& n) { EXPECT_EQ("smile", n.instance->faceTracks.GetDefaultAction()); }},
         {"WakeUpSceneNodeTrigger",
          [](T& t, SGraphic* g, TSeamNodes& n)
          {

@@ -665,7 +665,7 @@ TEST_F(SSkeletalAttachTest, RecursiveSettersReachEveryLevel)
     record.valueC = 7.0f;
     body->SetCorrosionMaterial(1, record, corrosion.get());
     EXPECT_EQ(4, corrosion->GetRefCount());
-    EXPECT_EQ(7.0f, gemNode->corrosionScale);
+    EXPECT_EQ(7.0f, gemNode->corrosion.GetRecord().valueC);
     EXPECT_NE(0u, gemNode->flags & (1ull << 32));
     body->SetCorrosionMaterial(0, SCorrosionRecord(), nullptr);
     EXPECT_EQ(1, corrosion->GetRefCount());

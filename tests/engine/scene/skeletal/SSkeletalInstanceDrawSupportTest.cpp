@@ -163,12 +163,11 @@ TEST_F(SSkeletalInstanceDrawSupportTest, TheOutlineColour)
     EXPECT_EQ(18, bytes[2]);
     EXPECT_EQ(255, bytes[3]);
 
-    m_instance->highlightColor = 0xFF80FF40u;
-    m_instance->highlightWeight = 0.5f;
-    m_instance->highlightState = 3;
+    m_instance->highlight.SetColor(0xFF80FF40u);
+    m_instance->highlight.Set(3, 0.5f);
     EXPECT_EQ((SColorI::FromWord(0xFF80FF40u) * 0.5f).ToWord(), m_instance->GetOutlineColor());
     EXPECT_EQ(0x7F3F7F1Fu, m_instance->GetOutlineColor());
-    m_instance->highlightState = 0;
+    m_instance->highlight.Set(0, 0.5f);
     EXPECT_EQ(SSkeletalInstance::OUTLINE_COLOR, m_instance->GetOutlineColor());
 }
 
@@ -248,15 +247,16 @@ TEST_F(SSkeletalInstanceDrawSupportTest, TheUiLight)
     EXPECT_NEAR(expected.z, turned.z, 1e-3f);
     EXPECT_NEAR(expected.w, turned.w, 1e-3f);
     EXPECT_NE(0u, m_instance->flags & (1ull << 12));
-    EXPECT_EQ(1u, m_instance->drawLightCount);
-    EXPECT_EQ(light, m_instance->drawLights[0]);
-    EXPECT_FLOAT_EQ(1.0f, m_instance->drawLightIntensity[0]);
-    EXPECT_EQ(0xFF102030u, m_instance->drawAmbientColor);
+    EXPECT_EQ(1u, m_instance->drawLights.GetCount());
+    EXPECT_EQ(light, m_instance->drawLights.GetLight(0));
+    EXPECT_FLOAT_EQ(1.0f, m_instance->drawLights.GetIntensity(0));
+    EXPECT_EQ(0xFF102030u, m_instance->drawLights.GetAmbientColor());
 
     ++m_host.FrameCounter;
     m_instance->RenderToUI(&m_render, m_view.get(), 1, 0.5f);
     EXPECT_EQ((SColorI::FromWord(0xFF804020u) * 0.5f).ToWord(), light->Color.ToWord());
-    EXPECT_EQ((SColorI::FromWord(0xFF102030u) * 0.5f).ToWord(), m_instance->drawAmbientColor);
+    EXPECT_EQ((SColorI::FromWord(0xFF102030u) * 0.5f).ToWord(),
+              m_instance->drawLights.GetAmbientColor());
     EXPECT_EQ(light, SSkeletalInstance::GetUiLight()) << "one light for every UI draw";
 
     m_host.CurrentRow().UseDynamicLighting = 0;

@@ -65,7 +65,7 @@ protected:
     static std::vector<std::string> Names(const SSkeletalInstance& instance)
     {
         std::vector<std::string> names;
-        for (const SPoseTrackBlendChannel& track : instance.faceTracks)
+        for (const SPoseTrackBlendChannel& track : instance.faceTracks.GetTracks())
             names.push_back(track.name);
         return names;
     }
@@ -82,14 +82,14 @@ TEST_F(SSkeletalInstanceFaceTest, PlayingAddsOneTrackOfAKnownNameOnly)
     m_instance->PlayFacialAction("frown", 0, 0, 1.0f);
     m_instance->PlayFacialAction(nullptr, 0, 0, 1.0f);
     ASSERT_EQ(std::vector<std::string>{"smile"}, Names(*m_instance));
-    EXPECT_EQ(1.0f, m_instance->faceTracks[0].length);
-    EXPECT_EQ(2.0f, m_instance->faceTracks[0].rate);
-    EXPECT_EQ(1, m_instance->faceTracks[0].active);
+    EXPECT_EQ(1.0f, m_instance->faceTracks.GetTracks()[0].length);
+    EXPECT_EQ(2.0f, m_instance->faceTracks.GetTracks()[0].rate);
+    EXPECT_EQ(1, m_instance->faceTracks.GetTracks()[0].active);
     // Stop-all clears the others first.
     m_instance->PlayFacialAction("blink", 1, 1, 1.0f);
     EXPECT_EQ(std::vector<std::string>{"blink"}, Names(*m_instance));
     m_instance->StopFacialAction(nullptr);
-    EXPECT_TRUE(m_instance->faceTracks.empty());
+    EXPECT_TRUE(m_instance->faceTracks.GetTracks().empty());
 }
 
 TEST_F(SSkeletalInstanceFaceTest, TheDefaultFacePlaysThroughTheStepAndRestsAfterAStop)
@@ -97,10 +97,10 @@ TEST_F(SSkeletalInstanceFaceTest, TheDefaultFacePlaysThroughTheStepAndRestsAfter
     m_instance->SetDefaultFaceAction("rest");
     // By name it is never played.
     m_instance->PlayFacialAction("rest", 0, 0, 1.0f);
-    EXPECT_TRUE(m_instance->faceTracks.empty());
+    EXPECT_TRUE(m_instance->faceTracks.GetTracks().empty());
     m_instance->UpdateAnimation(0, 0.1f);
     ASSERT_EQ(std::vector<std::string>{"rest"}, Names(*m_instance));
-    EXPECT_EQ(1, m_instance->faceTracks[0].loop);
+    EXPECT_EQ(1, m_instance->faceTracks.GetTracks()[0].loop);
 
     // Another action stops the default face; it rests for its own length.
     STimeSetTestMilliSecondes(1000);
@@ -125,7 +125,7 @@ TEST_F(SSkeletalInstanceFaceTest, TheStepAdvancesWrapsAndDropsTracks)
     m_instance->PlayFacialAction("smile", 0, 0, 1.0f);
     m_instance->UpdateAnimation(0, 1.2f);
     ASSERT_EQ(std::vector<std::string>{"blink"}, Names(*m_instance));
-    EXPECT_NEAR(0.2f, m_instance->faceTracks[0].time, 1e-5f);
+    EXPECT_NEAR(0.2f, m_instance->faceTracks.GetTracks()[0].time, 1e-5f);
 }
 
 TEST_F(SSkeletalInstanceFaceTest, WithAFaceGroupTheTracksLiveOnTheFaceAttachments)
@@ -138,11 +138,11 @@ TEST_F(SSkeletalInstanceFaceTest, WithAFaceGroupTheTracksLiveOnTheFaceAttachment
     EXPECT_EQ(nullptr, m_instance->FindAttachGroup(""));
     EXPECT_EQ(nullptr, m_instance->FindAttachGroup("wings"));
     m_instance->PlayFacialAction("smile", 0, 0, 1.0f);
-    EXPECT_TRUE(m_instance->faceTracks.empty());
+    EXPECT_TRUE(m_instance->faceTracks.GetTracks().empty());
     EXPECT_EQ(std::vector<std::string>{"smile"}, Names(*face));
     m_instance->SetDefaultFaceAction("rest");
     m_instance->UpdateAnimation(0, 0.0f);
-    EXPECT_TRUE(m_instance->faceTracks.empty());
+    EXPECT_TRUE(m_instance->faceTracks.GetTracks().empty());
     EXPECT_EQ((std::vector<std::string>{"smile", "rest"}), Names(*face));
     m_instance->StopFacialAction("smile");
     EXPECT_EQ(std::vector<std::string>{"rest"}, Names(*face));

@@ -329,19 +329,17 @@ TEST_F(SSkeletalInstanceFrameTest, HighlightRisesToOnAndFallsToOff)
     for (const Case& c : {Case{1, 0.0f, 1.0f, 0.5f, 3, 1.0f}, Case{2, 1.0f, -1.0f, 0.5f, 0, 0.0f},
                           Case{1, 0.5f, 1.0f, 1.0f, 3, 1.0f}})
     {
-        m_instance->highlightState = c.state;
-        m_instance->highlightWeight = c.from;
-        m_instance->highlightCurve.InitAccModel(c.change, 0.5f);
+        m_instance->highlight.Fade(c.state, c.from, c.change, 0.5f);
         Frame(0.25f);
-        EXPECT_EQ(c.state, m_instance->highlightState) << "from " << c.from;
-        EXPECT_NEAR(c.halfway, m_instance->highlightWeight, 1e-5f) << "from " << c.from;
+        EXPECT_EQ(c.state, m_instance->highlight.GetState()) << "from " << c.from;
+        EXPECT_NEAR(c.halfway, m_instance->highlight.GetWeight(), 1e-5f) << "from " << c.from;
         Frame(0.25f);
-        EXPECT_EQ(c.endState, m_instance->highlightState) << "from " << c.from;
-        EXPECT_NEAR(c.endWeight, m_instance->highlightWeight, 1e-5f) << "from " << c.from;
+        EXPECT_EQ(c.endState, m_instance->highlight.GetState()) << "from " << c.from;
+        EXPECT_NEAR(c.endWeight, m_instance->highlight.GetWeight(), 1e-5f) << "from " << c.from;
     }
-    m_instance->highlightWeight = 0.25f;
+    m_instance->highlight.Set(m_instance->highlight.GetState(), 0.25f);
     Frame(0.25f);
-    EXPECT_EQ(0.25f, m_instance->highlightWeight) << "held states do not step";
+    EXPECT_EQ(0.25f, m_instance->highlight.GetWeight()) << "held states do not step";
 }
 
 // A translucent mesh material marks the instance and every instance up its chain (the carrier of

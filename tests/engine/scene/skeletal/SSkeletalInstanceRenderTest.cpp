@@ -356,10 +356,12 @@ TEST_F(SSkeletalInstanceRenderTest, TheLatePassDrawsOnceOrAsTheSeeThroughPair)
 {
     TRenderInstance* sword = HangInstance(*Body, 1, 1, "sword", m_sword.Mesh);
     Body->Outline = 0;
-    Body->drawLightCount = 3;
+    Body->drawLights.Begin(0);
+    for (int32_t i = 0; i < 3; ++i)
+        Body->drawLights.Add(nullptr, 1.0f);
     Body->RenderLate(&m_render, m_view.get());
-    EXPECT_EQ(3u, Body->drawLightCount);
-    EXPECT_EQ(7u, Body->drawFrame);
+    EXPECT_EQ(3u, Body->drawLights.GetCount());
+    EXPECT_EQ(7u, Body->drawLights.GetFrame());
     EXPECT_EQ((std::vector<TKeptRequest>{{1, 0x40, 0}}), sword->Kept());
 
     sword->Asked.clear();
@@ -380,10 +382,10 @@ TEST_F(SSkeletalInstanceRenderTest, ThePrePassDrawsTheAttachedEffectsAndTheLinke
     HangObject(*Body, 1, 1, "flame", TCreate<SEffect>("SEffect").release());
     HangObject(*Body, 1, 2, "shield", TCreate<SSceneNode>("SSceneNode").release());
     HangInstance(*Body, 1, 3, "sword", m_sword.Mesh);
-    Body->drawFrame = 0;
+    Body->drawLights.SetFrame(0);
     Body->RenderPrePass(&m_render, m_view.get());
     EXPECT_EQ((std::vector<std::string>{"body prepare", "flame render", "body linked"}), Log);
-    EXPECT_EQ(7u, Body->drawFrame);
+    EXPECT_EQ(7u, Body->drawLights.GetFrame());
 }
 
 // ---- The lights ----
@@ -422,24 +424,24 @@ TEST_F(SSkeletalInstanceRenderTest, LightsGatheredSkipSpotLightsAndTakeTheDynami
 
     EXPECT_EQ(1, Body->GatherDrawLights());
     const std::vector<std::string> names = {"sun", "p0", "p1", "p2", "p3", "p4", "p5"};
-    ASSERT_EQ(names.size(), Body->drawLightCount);
-    for (size_t i = 0; i < names.size(); ++i)
+    ASSERT_EQ(names.size(), Body->drawLights.GetCount());
+    for (uint32_t i = 0; i < names.size(); ++i)
     {
-        EXPECT_EQ(names[i], Body->drawLights[i]->GetName());
-        EXPECT_EQ(names[i] == "p1" ? 1.0f : 2.0f, Body->drawLightIntensity[i]) << names[i];
+        EXPECT_EQ(names[i], Body->drawLights.GetLight(i)->GetName());
+        EXPECT_EQ(names[i] == "p1" ? 1.0f : 2.0f, Body->drawLights.GetIntensity(i)) << names[i];
     }
     // No volume gives the place a colour: the scene's 0xFF4D4D4D, doubled.
-    EXPECT_EQ(0xFF9A9A9Au, Body->drawAmbientColor);
-    EXPECT_EQ(7u, Body->drawFrame);
+    EXPECT_EQ(0xFF9A9A9Au, Body->drawLights.GetAmbientColor());
+    EXPECT_EQ(7u, Body->drawLights.GetFrame());
 
     // An instance that takes no dynamic lights, or a quality row without them: none.
     Body->flags &= ~RENDER_TEST_LIGHTING;
     EXPECT_EQ(1, Body->GatherDrawLights());
-    EXPECT_EQ(0u, Body->drawLightCount);
+    EXPECT_EQ(0u, Body->drawLights.GetCount());
     Body->flags |= RENDER_TEST_LIGHTING;
     m_host.CurrentRow().UseDynamicLighting = 0;
     EXPECT_EQ(0, Body->GatherDrawLights());
-    EXPECT_EQ(0u, Body->drawLightCount);
+    EXPECT_EQ(0u, Body->drawLights.GetCount());
     Body->SetPlacement(nullptr, nullptr);
 }
 
@@ -447,13 +449,14 @@ TEST_F(SSkeletalInstanceRenderTest, LightsGatheredSkipSpotLightsAndTakeTheDynami
 // ambient factor.
 TEST_F(SSkeletalInstanceRenderTest, WithoutAMapTheAmbientIsWhite)
 {
-    Body->drawLightCount = 5;
+    for (int32_t i = 0; i < 5; ++i)
+        Body->drawLights.Add(nullptr, 1.0f);
     EXPECT_EQ(1, Body->GatherDrawLights());
-    EXPECT_EQ(0u, Body->drawLightCount);
-    EXPECT_EQ(0xFFFFFFFFu, Body->drawAmbientColor);
+    EXPECT_EQ(0u, Body->drawLights.GetCount());
+    EXPECT_EQ(0xFFFFFFFFu, Body->drawLights.GetAmbientColor());
     Body->ambientFactor = 0.5f;
     Body->GatherDrawLights();
-    EXPECT_EQ(0xFF808080u, Body->drawAmbientColor);
+    EXPECT_EQ(0xFF808080u, Body->drawLights.GetAmbientColor());
 }
 
 // ---- The attachments ----
@@ -467,20 +470,18 @@ TEST_F(SSkeletalInstanceRenderTest, AttachedWeaponsDrawWithTheCarriersLights)
     TRenderInstance* sword = HangInstance(*Body, 1, 1, "sword", m_sword.Mesh);
     HangObject(*Body, 2, 1, "quiver", TCreate<SSceneNode>("SSceneNode").release());
     Body->Outline = 0;
-    Body->drawLightCount = 1;
-    Body->drawLights[0] = lamp.get();
-    Body->drawLightIntensity[0] = 0.25f;
-    Body->drawAmbientColor = 0xFF102030u;
+    Body->drawLights.SetOnly(lamp.get(), 0.25f);
+    Body->drawLights.SetAmbientColor(0xFF102030u);
 
     Draw(Pass(0x40));
     EXPECT_EQ((std::vector<std::string>{"body material", "sword prepare", "sword material",
                                         "sword linked", "quiver render"}),
               Log);
-    EXPECT_EQ(1u, sword->drawLightCount);
-    EXPECT_EQ(lamp.get(), sword->drawLights[0]);
-    EXPECT_EQ(0.25f, sword->drawLightIntensity[0]);
-    EXPECT_EQ(0xFF102030u, sword->drawAmbientColor);
-    EXPECT_EQ(7u, sword->drawFrame);
+    EXPECT_EQ(1u, sword->drawLights.GetCount());
+    EXPECT_EQ(lamp.get(), sword->drawLights.GetLight(0));
+    EXPECT_EQ(0.25f, sword->drawLights.GetIntensity(0));
+    EXPECT_EQ(0xFF102030u, sword->drawLights.GetAmbientColor());
+    EXPECT_EQ(7u, sword->drawLights.GetFrame());
     EXPECT_EQ((std::vector<TKeptRequest>{{1, 0x40, 0}}), sword->Kept());
 
     Log.clear();

@@ -158,21 +158,21 @@ TEST_F(SSkeletalInstanceRootMotionTest, RootMotionDeltaFollowsTheChannelAcrossAW
 
     Play(*instance, m_walk, 0.25f, 0.5f);
     instance->UpdateRootMotion();
-    ExpectNear(Linear(0.5f), instance->rootMotionOffset, "forward offset");
-    ExpectNear(Linear(0.5f) - Linear(0.25f), instance->rootMotionDelta, "forward delta");
+    ExpectNear(Linear(0.5f), instance->rootMotion.GetOffset(), "forward offset");
+    ExpectNear(Linear(0.5f) - Linear(0.25f), instance->rootMotion.GetDelta(), "forward delta");
 
     Play(*instance, m_walk, 0.9f, 0.1f);
     instance->UpdateRootMotion();
-    ExpectNear(Linear(0.1f), instance->rootMotionOffset, "wrapped offset");
+    ExpectNear(Linear(0.1f), instance->rootMotion.GetOffset(), "wrapped offset");
     // (o(1) - o(0.9)) + (o(0.1) - o(0)): two tenths of the way on, not eight back.
-    ExpectNear(SVector3{24.0f, 0.0f, -12.0f}, instance->rootMotionDelta, "wrapped delta");
+    ExpectNear(SVector3{24.0f, 0.0f, -12.0f}, instance->rootMotion.GetDelta(), "wrapped delta");
     ExpectNear(SVector3{24.0f, 0.0f, -12.0f}, instance->GetRootMotion(0.016f), "handed on");
     ExpectNear(SVector3::ZERO, instance->GetRootMotion(0.016f), "handed on once");
 
     Play(*instance, m_walk, 0.5f, 0.5f);
     instance->UpdateRootMotion();
-    ExpectNear(Linear(0.5f), instance->rootMotionOffset, "still offset");
-    ExpectNear(SVector3::ZERO, instance->rootMotionDelta, "still delta");
+    ExpectNear(Linear(0.5f), instance->rootMotion.GetOffset(), "still offset");
+    ExpectNear(SVector3::ZERO, instance->rootMotion.GetDelta(), "still delta");
 
     // Channel 0 idle: channel 1 is the first active main channel.
     instance->channels[0].active = 0;
@@ -180,7 +180,7 @@ TEST_F(SSkeletalInstanceRootMotionTest, RootMotionDeltaFollowsTheChannelAcrossAW
     instance->channels[1].prevTime = 0.0f;
     instance->channels[1].time = 0.25f;
     instance->UpdateRootMotion();
-    ExpectNear(Linear(0.25f), instance->rootMotionDelta, "channel 1");
+    ExpectNear(Linear(0.25f), instance->rootMotion.GetDelta(), "channel 1");
 }
 
 // Nothing moves an attachment, an instance without a pose, or one whose sequence keeps the root
@@ -196,12 +196,12 @@ TEST_F(SSkeletalInstanceRootMotionTest, RootKeptInPlaceHandsNoDelta)
 
     instance->isAttachment = 1;
     instance->UpdateRootMotion();
-    ExpectNear(SVector3::ZERO, instance->rootMotionOffset, "attachment offset");
-    ExpectNear(SVector3::ZERO, instance->rootMotionDelta, "attachment delta");
+    ExpectNear(SVector3::ZERO, instance->rootMotion.GetOffset(), "attachment offset");
+    ExpectNear(SVector3::ZERO, instance->rootMotion.GetDelta(), "attachment delta");
     instance->isAttachment = 0;
     instance->frameData[0].boneMatrices.clear();
     instance->UpdateRootMotion();
-    ExpectNear(SVector3::ZERO, instance->rootMotionDelta, "no pose");
+    ExpectNear(SVector3::ZERO, instance->rootMotion.GetDelta(), "no pose");
     instance->frameData[0].boneMatrices.assign(1, SMatrix4::IDENTITY);
 
     struct Case
@@ -225,11 +225,10 @@ TEST_F(SSkeletalInstanceRootMotionTest, RootKeptInPlaceHandsNoDelta)
         m_walk->rootPin = c.pin;
         m_walk->rootLockValue = c.lock;
         instance->channels[0].useRootOffset = c.useRootOffset;
-        instance->rootMotionOffset = SVector3{9.0f, 9.0f, 9.0f};
-        instance->rootMotionDelta = SVector3{9.0f, 9.0f, 9.0f};
+        instance->rootMotion.MoveTo(SVector3{9.0f, 9.0f, 9.0f}, SVector3::ZERO);
         instance->UpdateRootMotion();
-        ExpectNear(c.offset, instance->rootMotionOffset, c.what);
-        ExpectNear(SVector3::ZERO, instance->rootMotionDelta, c.what);
+        ExpectNear(c.offset, instance->rootMotion.GetOffset(), c.what);
+        ExpectNear(SVector3::ZERO, instance->rootMotion.GetDelta(), c.what);
     }
 }
 

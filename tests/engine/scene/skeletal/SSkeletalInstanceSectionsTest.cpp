@@ -449,11 +449,9 @@ TEST_F(SSkeletalInstanceSectionsTest, LightsAreScaledByIntensityCommonFactorAndM
     map->LightingScales[1] = 0.5f;
     m_host.Map = map.get();
     SSkeletalInstance& instance = *character.Instance;
-    instance.drawLightCount = 1;
-    instance.drawLights[0] = light.get();
-    instance.drawLightIntensity[0] = 0.5f;
+    instance.drawLights.SetOnly(light.get(), 0.5f);
     instance.lightFactor = 0.5f;
-    instance.drawAmbientColor = 0xFF102030u;
+    instance.drawLights.SetAmbientColor(0xFF102030u);
 
     instance.DrawHWSections(&m_ri, m_view.get(), 1, Pass(SHWPassDesc::LIGHT_SCALE), 0);
     instance.DrawHWSections(&m_ri, m_view.get(), 1, Pass(0), 0);
@@ -464,7 +462,7 @@ TEST_F(SSkeletalInstanceSectionsTest, LightsAreScaledByIntensityCommonFactorAndM
               m_ri.Of("SetAmbientColor"));
 
     m_ri.Calls.clear();
-    instance.drawLightCount = 0;
+    instance.drawLights.Begin(0);
     instance.DrawHWSections(&m_ri, m_view.get(), 1, Pass(0), 0);
     EXPECT_EQ((std::vector<std::string>{"SetLight 0 none"}), m_ri.Of("SetLight"));
     EXPECT_EQ((std::vector<std::string>{"SetLighting 1 0 0 0 none 0"}), m_ri.Of("SetLighting"));
@@ -609,7 +607,7 @@ TEST_F(SSkeletalInstanceSectionsTest, TheOutlinePassReplaysTheKeptPassAndFindsTh
     carrier.AddSection(0, {0});
     SSkeletalInstance& instance = *carrier.Instance;
     EXPECT_EQ(0, instance.HasOutline());
-    instance.highlightState = 1;
+    instance.highlight.Set(1, instance.highlight.GetWeight());
     EXPECT_EQ(1, instance.HasOutline());
     EXPECT_EQ(1, instance.IsGPUSkinned());
 
@@ -645,11 +643,11 @@ TEST_F(SSkeletalInstanceSectionsTest, TheOutlinePassReplaysTheKeptPassAndFindsTh
     attachment->renderable = 1;
     EXPECT_EQ(1, weapon.Instance->IsAttachmentDrawn());
 
-    instance.drawLightCount = 1;
-    instance.drawAmbientColor = 0xFF445566u;
+    instance.drawLights.SetOnly(nullptr, 0.0f);
+    instance.drawLights.SetAmbientColor(0xFF445566u);
     weapon.Instance->CopyBonePalette(&instance);
-    EXPECT_EQ(1u, weapon.Instance->drawLightCount);
-    EXPECT_EQ(0xFF445566u, weapon.Instance->drawAmbientColor);
+    EXPECT_EQ(1u, weapon.Instance->drawLights.GetCount());
+    EXPECT_EQ(0xFF445566u, weapon.Instance->drawLights.GetAmbientColor());
     EXPECT_EQ(SHWPassDesc::DEPTH_ONLY, weapon.Instance->outlinePass.flags);
 
     weapon.Instance->attachOwner = nullptr;

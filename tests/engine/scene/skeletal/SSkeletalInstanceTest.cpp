@@ -129,13 +129,16 @@ TEST_F(SSkeletalInstanceTest, DefaultsAndResetSetTheirFlagBitsAndValues)
 {
     SSkeletalInstance& instance = *m_instance;
     // Construction: the corrosion words, the first flag byte with bit 6.
-    EXPECT_EQ(2, instance.corrosionInts[0]);
-    EXPECT_EQ(2, instance.corrosionInts[2]);
-    EXPECT_EQ(1.0f, instance.corrosionVectorA[3]);
-    EXPECT_EQ(0, instance.corrosionValue);
-    EXPECT_EQ(0.0f, instance.corrosionVectorB[0]);
-    EXPECT_EQ(1.0f, instance.corrosionVectorB[3]);
-    EXPECT_EQ(1.0f, instance.corrosionScale);
+    const SCorrosionRecord& corrosion = instance.corrosion.GetRecord();
+    EXPECT_EQ(2u, corrosion.mode);
+    EXPECT_EQ(2u, corrosion.wordB);
+    EXPECT_EQ(1.0f, corrosion.color[3]);
+    uint32_t alphaBits = 1;
+    std::memcpy(&alphaBits, &corrosion.alpha, sizeof(alphaBits));
+    EXPECT_EQ(0u, alphaBits);
+    EXPECT_EQ(0.0f, corrosion.offsetU);
+    EXPECT_EQ(1.0f, corrosion.valueB);
+    EXPECT_EQ(1.0f, corrosion.valueC);
     EXPECT_EQ(0x40, instance.flagBytes[0]);
     EXPECT_EQ(SBox::EMPTY, instance.boneBox.state);
     EXPECT_EQ(-1, instance.frameData[0].lastFrame);
@@ -156,7 +159,7 @@ TEST_F(SSkeletalInstanceTest, DefaultsAndResetSetTheirFlagBitsAndValues)
     EXPECT_EQ(expected, low);
     EXPECT_EQ(~0ull & ~((1ull << 37) - 1), instance.flags & ~((1ull << 37) - 1));
     EXPECT_EQ(0xFFFFFF00u, instance.tintColor);
-    EXPECT_EQ(0xFFFF0000u, instance.highlightColor);
+    EXPECT_EQ(0xFFFF0000u, instance.highlight.GetColor());
     EXPECT_EQ(70.0f, instance.standHeight);
     EXPECT_EQ(1.0f, instance.scale);
     EXPECT_EQ(120.0f, instance.fixedHeadInfoHeight);
@@ -656,10 +659,10 @@ TEST_F(SSkeletalInstanceTest, TheFacadeDrivesTheInstanceThroughItsInterface)
 
     // Channel rotations are the action rotations with the channel as the kind.
     EXPECT_EQ(1, facing->SetChannelRotation(2, 3, 1.2f, 0.1f));
-    EXPECT_EQ(1.2f, m_instance->upYaw);
-    EXPECT_EQ(0.1f, m_instance->upPitch);
+    EXPECT_EQ(1.2f, m_instance->upperBodyTurn.GetYaw());
+    EXPECT_EQ(0.1f, m_instance->upperBodyTurn.GetPitch());
     EXPECT_EQ(1, facing->ChangeChannelRotation(0, SSkeletalInstance::ROTATE_YAW, 0.5f, 0.0f, 1.0f));
-    ASSERT_EQ(1u, m_instance->upYawChanges.size());
+    ASSERT_EQ(1u, m_instance->upperBodyTurn.GetYawChanges().size());
 
     facing->SetScale(2.0f);
     EXPECT_EQ(2.0f, facing->GetInstanceScale());
@@ -707,8 +710,8 @@ TEST_F(SSkeletalInstanceTest, DetachingARiderUndoesItsLinksAndTurnsItToTheCarrie
     EXPECT_EQ(nullptr, rider->GetOwner());
     EXPECT_EQ(0u, rider->flags &
                       (SSkeletalInstance::FLAG_RIDING | SSkeletalInstance::FLAG_UP_ROTATION));
-    EXPECT_TRUE(rider->upYawChanges.empty());
-    EXPECT_TRUE(rider->upPitchChanges.empty());
+    EXPECT_TRUE(rider->upperBodyTurn.GetYawChanges().empty());
+    EXPECT_TRUE(rider->upperBodyTurn.GetPitchChanges().empty());
     float yaw = 0.0f;
     float pitch = 0.0f;
     float roll = 0.0f;
@@ -805,23 +808,24 @@ TEST_F(SSkeletalInstanceRotationTest, AYawOf350DegreesFromZeroQueuesMinus10)
 {
     const float a = 350.0f * TWO_PI_F / 360.0f;
     m_instance->ChangeUpRotation(SSkeletalInstance::ROTATE_YAW, a, 0.0f, 1.0f);
-    ASSERT_EQ(1u, m_instance->upYawChanges.size());
-    EXPECT_NEAR(-10.0f * TWO_PI_F / 360.0f, m_instance->upYawChanges[0].total, 1e-4f);
+    ASSERT_EQ(1u, m_instance->upperBodyTurn.GetYawChanges().size());
+    EXPECT_NEAR(-10.0f * TWO_PI_F / 360.0f, m_instance->upperBodyTurn.GetYawChanges()[0].total,
+                1e-4f);
     EXPECT_NE(0u, UpBit());
-    EXPECT_TRUE(m_instance->upPitchChanges.empty());
+    EXPECT_TRUE(m_instance->upperBodyTurn.GetPitchChanges().empty());
 }
 
 TEST_F(SSkeletalInstanceRotationTest, TinyChangesAddNothingAndListsHoldSixteen)
 {
     m_instance->ChangeUpRotation(SSkeletalInstance::ROTATE_YAW, 0.0005f, 0.0f, 1.0f);
-    EXPECT_TRUE(m_instance->upYawChanges.empty());
+    EXPECT_TRUE(m_instance->upperBodyTurn.GetYawChanges().empty());
     EXPECT_EQ(0u, UpBit());
     for (int i = 0; i < 17; ++i)
         m_instance->ChangeUpRotation(SSkeletalInstance::ROTATE_PITCH, 0.1f * (i + 1),
                                      0.1f * (i + 1), 1.0f);
-    EXPECT_EQ(16u, m_instance->upPitchChanges.size());
+    EXPECT_EQ(16u, m_instance->upperBodyTurn.GetPitchChanges().size());
     // Each queued change goes from where the ones before end.
-    EXPECT_NEAR(0.1f, m_instance->upPitchChanges[15].total, 1e-4f);
+    EXPECT_NEAR(0.1f, m_instance->upperBodyTurn.GetPitchChanges()[15].total, 1e-4f);
 }
 
 TEST_F(SSkeletalInstanceRotationTest, AnUpperBodyChangeIsSteppedLinearly)
@@ -832,12 +836,12 @@ TEST_F(SSkeletalInstanceRotationTest, AnUpperBodyChangeIsSteppedLinearly)
     for (float expected : steps)
     {
         m_instance->UpdateAnimation(0, 0.1f);
-        EXPECT_NEAR(expected, m_instance->upYaw, 1e-5f);
-        EXPECT_EQ(1u, m_instance->upYawChanges.size());
+        EXPECT_NEAR(expected, m_instance->upperBodyTurn.GetYaw(), 1e-5f);
+        EXPECT_EQ(1u, m_instance->upperBodyTurn.GetYawChanges().size());
     }
     m_instance->UpdateAnimation(0, 0.1f);
-    EXPECT_TRUE(m_instance->upYawChanges.empty());
-    EXPECT_NEAR(0.5f, m_instance->upYaw, 1e-5f);
+    EXPECT_TRUE(m_instance->upperBodyTurn.GetYawChanges().empty());
+    EXPECT_NEAR(0.5f, m_instance->upperBodyTurn.GetYaw(), 1e-5f);
     // The node still faces 0: the upper body stays turned.
     EXPECT_NE(0u, UpBit());
 }
@@ -846,13 +850,13 @@ TEST_F(SSkeletalInstanceRotationTest, SetActionRotationKinds)
 {
     // Kind 0 at the node's own angles switches the upper body off at once.
     m_instance->flags |= SSkeletalInstance::FLAG_UP_ROTATION;
-    m_instance->upYaw = 1.0f;
+    m_instance->upperBodyTurn.SetYaw(1.0f);
     m_instance->SetActionRotation(0, 3, 0.0f, 0.0f);
     EXPECT_EQ(0u, UpBit());
     // Kind 0 elsewhere turns the upper body only.
     m_instance->SetActionRotation(0, SSkeletalInstance::ROTATE_YAW, 1.0f, 0.0f);
     EXPECT_NE(0u, UpBit());
-    EXPECT_EQ(1.0f, m_instance->upYaw);
+    EXPECT_EQ(1.0f, m_instance->upperBodyTurn.GetYaw());
     float yaw = 0.0f;
     float pitch = 0.0f;
     float roll = 0.0f;
@@ -870,8 +874,8 @@ TEST_F(SSkeletalInstanceRotationTest, SetActionRotationKinds)
 
     // Kind 2 with both bits: node and upper body together, the upper body off.
     m_instance->SetActionRotation(2, 3, 1.2f, 0.1f);
-    EXPECT_EQ(1.2f, m_instance->upYaw);
-    EXPECT_EQ(0.1f, m_instance->upPitch);
+    EXPECT_EQ(1.2f, m_instance->upperBodyTurn.GetYaw());
+    EXPECT_EQ(0.1f, m_instance->upperBodyTurn.GetPitch());
     EXPECT_EQ(0u, UpBit());
 }
 
@@ -885,7 +889,7 @@ TEST_F(SSkeletalInstanceRotationTest, ALinkedNodeIgnoresEveryRotation)
     m_instance->ChangeActionRotation(0, 3, 1.0f, 0.5f, 1.0f);
     m_instance->SetOwner(nullptr);
     EXPECT_EQ(0u, UpBit());
-    EXPECT_TRUE(m_instance->upYawChanges.empty());
+    EXPECT_TRUE(m_instance->upperBodyTurn.GetYawChanges().empty());
     EXPECT_EQ(nullptr, m_instance->GetClientRotBlend(0));
     EXPECT_EQ(SQuaternion::IDENTITY.w, m_instance->GetOrientation().w);
 }
@@ -918,8 +922,8 @@ TEST_F(SSkeletalInstanceRotationTest, AnAttachmentOrARiderDropsItsUpperBodyTurnE
     m_instance->isAttachment = 1;
     m_instance->UpdateAnimation(0, 0.1f);
     EXPECT_EQ(0u, UpBit());
-    EXPECT_TRUE(m_instance->upYawChanges.empty());
-    EXPECT_TRUE(m_instance->upPitchChanges.empty());
+    EXPECT_TRUE(m_instance->upperBodyTurn.GetYawChanges().empty());
+    EXPECT_TRUE(m_instance->upperBodyTurn.GetPitchChanges().empty());
 }
 
 } // namespace

@@ -425,7 +425,9 @@ TEST_F(SSkeletalLinksTest, LinkedNodeTakesTheCarriersDisplayStateAndLeavesItsOth
     carrier->drawnCoverColor = 0x55667788u;
     carrier->flags |= SSkeletalInstance::FLAG_INHERITED_LOD | SSkeletalInstance::FLAG_COVERED;
     linked->flags |= SSkeletalInstance::FLAG_UP_ROTATION;
-    linked->rootMotionDelta = SVector3{1, 2, 3};
+    const SVector3 held = linked->rootMotion.GetOffset();
+    linked->rootMotion.MoveTo(held, held - SVector3{1, 2, 3});
+    ASSERT_EQ(2.0f, linked->rootMotion.GetDelta().y);
     const SVector3 unit{1, 1, 1};
     other->LinkNode(linked.get(), nullptr, SQuaternion::IDENTITY, SVector3::ZERO, unit, nullptr, 1,
                     1, nullptr, 0);
@@ -440,7 +442,7 @@ TEST_F(SSkeletalLinksTest, LinkedNodeTakesTheCarriersDisplayStateAndLeavesItsOth
     EXPECT_NE(0u, linked->flags & SSkeletalInstance::FLAG_COVERED);
     EXPECT_NE(0u, linked->flags & SSkeletalInstance::FLAG_INHERITED_LOD);
     EXPECT_EQ(0u, linked->flags & SSkeletalInstance::FLAG_UP_ROTATION);
-    EXPECT_EQ(0.0f, linked->rootMotionDelta.y);
+    EXPECT_EQ(0.0f, linked->rootMotion.GetDelta().y);
     EXPECT_EQ(0u, linked->flags & SSkeletalInstance::FLAG_RIDING);
     carrier->ReleaseMesh();
 }

@@ -380,8 +380,8 @@ TEST_F(SSkeletalPoseTest, AimTurnsUpperBodyBonesByTheirWeightAboutTheRoot)
     auto instance = character.MakeInstance();
     auto run = [&](float upYaw, float upPitch)
     {
-        instance->upYaw = upYaw;
-        instance->upPitch = upPitch;
+        instance->upperBodyTurn.SetYaw(upYaw);
+        instance->upperBodyTurn.SetPitch(upPitch);
         SQuaternion r[3] = {SQuaternion::IDENTITY, SQuaternion::IDENTITY, SQuaternion::IDENTITY};
         SVector3 p[3] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}};
         instance->BlendSingleSequenceUpRot(r, p);
@@ -795,8 +795,8 @@ TEST_F(SSkeletalPoseTest, EvaluationChoosesTheMemberByTransitionOverlayAndAim)
     SAnimSequence* main = character.AddSequence("main", mainKeys, 0, 1);
     SAnimSequence* over = character.AddSequence("over", overKeys);
     auto instance = character.MakeInstance();
-    instance->upYaw = 0.4f;
-    instance->upPitch = 0.2f;
+    instance->upperBodyTurn.SetYaw(0.4f);
+    instance->upperBodyTurn.SetPitch(0.2f);
     for (int32_t part = -1; part <= 2; ++part)
         for (int32_t overlay = 0; overlay <= 1; ++overlay)
             for (int32_t aim = 0; aim <= 1; ++aim)
@@ -870,7 +870,7 @@ TEST_F(SSkeletalPoseTest, TwoChannelAimScalesAllAnglesWithoutOverlayAndOnlyZWith
     SAnimSequence* over = character.AddSequence("over", {{}, {SQuaternion::IDENTITY, {0, 1, 0}}});
     auto instance = character.MakeInstance();
     instance->flags |= SSkeletalInstance::FLAG_UP_ROTATION;
-    instance->upPitch = 0.4f;
+    instance->upperBodyTurn.SetPitch(0.4f);
     TPoseSetChannel(*instance, 0, lower);
     TPoseSetChannel(*instance, 1, upper);
     SQuaternion r[3][2];

@@ -327,11 +327,11 @@ TEST_F(STriggerKindOwnerTest, TheFaceTriggerPlaysItsActionAndHandsTheDefaultFace
     face->keepDefaultFace = 0;
     EXPECT_EQ(0, face->Trigger(nullptr, nullptr, 0.0f, 1.0f));
     EXPECT_EQ(1, face->Trigger(m_instance.get(), &m_channel, 0.0f, 1.0f));
-    ASSERT_EQ(1u, m_instance->faceTracks.size());
-    EXPECT_EQ("smile", m_instance->faceTracks[0].name);
+    ASSERT_EQ(1u, m_instance->faceTracks.GetTracks().size());
+    EXPECT_EQ("smile", m_instance->faceTracks.GetTracks()[0].name);
     EXPECT_EQ(0u, m_instance->flags & SSkeletalInstance::FLAG_DEFAULT_FACE);
     face->RemoveOwner(m_instance.get());
-    EXPECT_TRUE(m_instance->faceTracks.empty());
+    EXPECT_TRUE(m_instance->faceTracks.GetTracks().empty());
     EXPECT_NE(0u, m_instance->flags & SSkeletalInstance::FLAG_DEFAULT_FACE);
 }
 } // namespace
