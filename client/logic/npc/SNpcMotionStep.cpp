@@ -16,7 +16,6 @@
 
 namespace
 {
-constexpr int32_t KIND_STAND = 1;
 // Map types in which a standing NPC is never pushed.
 constexpr int32_t STILL_MAP_TYPE_A = 0;
 constexpr int32_t STILL_MAP_TYPE_B = 4;
@@ -86,7 +85,7 @@ bool IsTargetSet(const SLogicVectorBase& target)
 int32_t SNpcMotion::IsFrozen() const
 {
     const SNpc* npc = GetNpc();
-    if (!npc || npc->GetActionPart().GetCurKind() != KIND_STAND)
+    if (!npc || npc->GetActionPart().GetCurKind() != INpcAction::KIND_STAND)
         return 0;
     const SLMap* map = npc->GetMap();
     if (!map)

@@ -15,7 +15,6 @@
 namespace
 {
 constexpr int32_t MAX_DIRECTION = 65535;
-constexpr int32_t KIND_SKILL = 3;
 // A point this close on both axes gives no direction worth turning to.
 constexpr int64_t TURN_TO_MIN = 8;
 // CanTurn's argument for the turns the NPC makes by itself.
@@ -38,7 +37,7 @@ void SNpc::Turn(int32_t direction, int32_t mode, int32_t now, int32_t keep, int3
         m_wantedDirection = static_cast<uint32_t>(direction);
     if (now)
     {
-        if (m_action->GetCurKind() == KIND_SKILL)
+        if (m_action->GetCurKind() == INpcAction::KIND_SKILL)
             TurnWhileCasting(direction, m_action->GetCastTurnMode(), -1, 0);
         else
             SetDirection(direction, mode, c);
@@ -71,7 +70,7 @@ void SNpc::SetDirection(int32_t direction, int32_t mode, int32_t c)
 
 void SNpc::TurnWhileCasting(int32_t direction, int32_t mode, int32_t c, int32_t d)
 {
-    if (m_action->GetCurKind() != KIND_SKILL)
+    if (m_action->GetCurKind() != INpcAction::KIND_SKILL)
         return;
     if (m_action->AcceptCastTurn(direction, mode, c))
         return;
@@ -80,7 +79,7 @@ void SNpc::TurnWhileCasting(int32_t direction, int32_t mode, int32_t c, int32_t 
 
 void SNpc::SyncTurn(int32_t direction, int32_t mode, int32_t c)
 {
-    if (m_action->GetCurKind() != KIND_SKILL)
+    if (m_action->GetCurKind() != INpcAction::KIND_SKILL)
         return;
     if (IsClientPlayer() && !m_action->CanTurn(TURN_OWN))
         return;
@@ -93,7 +92,7 @@ void SNpc::ApplyPendingTurn()
     if (m_direction == m_wantedDirection || !m_action->CanTurn(TURN_OWN))
         return;
     const int32_t wanted = static_cast<int32_t>(m_wantedDirection);
-    if (m_action->GetCurKind() != KIND_SKILL)
+    if (m_action->GetCurKind() != INpcAction::KIND_SKILL)
         SetDirection(wanted, m_action->GetTurnMode(), 0);
     else
         TurnWhileCasting(wanted, m_action->GetCastTurnMode(), -1, 0);

@@ -17,8 +17,6 @@
 
 namespace
 {
-// The action state of a reviving NPC.
-constexpr int32_t NPCDO_REVIVE = 6;
 // State 1: this NPC cannot attack; the target cannot be attacked (0x2000) or attack (0x2).
 constexpr uint32_t FLAG_NO_ATTACK = 0x2;
 constexpr uint32_t FLAG_UNATTACKABLE = 0x2002;
@@ -231,7 +229,7 @@ int32_t SNpc::ChkAttackable(int32_t index, int32_t flags) const
         return 0;
     if (!(flags & ATTACK_DEAD_TOO) && (target->m_combatDead || m_combatDead))
         return 0;
-    if (target->m_action->GetCurKind() == NPCDO_REVIVE)
+    if (target->m_action->GetCurKind() == INpcAction::KIND_REVIVE)
         return 0;
     const SNpc* attacker = OwnerOrSelf(this);
     const SNpc* victim = OwnerOrSelf(target);
