@@ -20,7 +20,7 @@ int32_t* AsDrawSeed(SlPSeed* seed)
 
 SCombatMgr* SLMapScriptGetCombatMgr(SLMap* self)
 {
-    return &self->GetCombatMgr();
+    return SCombatMgr::Of(self);
 }
 
 int32_t SMapSetScriptGetInstanceMinLv(SMapSet* self, uint32_t templateId, int32_t)

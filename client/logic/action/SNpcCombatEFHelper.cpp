@@ -541,9 +541,8 @@ void SNpcCombatEFHelper::DisplayLife(SNpc* owner, SNpc* receiver, SCombatInfoDes
     {
         const SMapSet* maps = SGetMapSet();
         SLMap* map = maps ? maps->GetClientMap() : nullptr;
-        if (map)
-            map->GetCombatMgr().OnCombatHit(receiver->GetCombatUnit(), owner->GetCombatUnit(),
-                                            desc->Dot);
+        if (SCombatMgr* combat = SCombatMgr::Of(map))
+            combat->OnCombatHit(receiver->GetCombatUnit(), owner->GetCombatUnit(), desc->Dot);
         owner = StillThere(ownerIndex, ownerSerial);
         receiver = StillThere(receiverIndex, receiverSerial);
         if (owner && receiver)

@@ -46,6 +46,7 @@ int32_t SClientPools::Create()
     // The five fixed pools: a refusal here (one made already) does not stop the start.
     SPlayerSet::InitPool();
     store.slotCounts[POOL_PLAYERS] = SPlayerSet::POOL_SIZE;
+    SClientServices::InstallMapCombat();
     store.maps.Init();
     SLMapPool::SetInstance(&store.maps);
     store.slotCounts[POOL_MAPS] = SLMapPool::MAP_COUNT;
@@ -124,6 +125,7 @@ void SClientPools::CheckLeaksAndRelease()
     store.slotCounts[POOL_PLAYERS] = 0;
     store.maps.Destroy();
     store.slotCounts[POOL_MAPS] = 0;
+    SClientServices::UninstallMapCombat();
     store.cells.Free();
     SClientServices::UninstallNpcPoolServices();
     SNpcSet::UnInitPool();

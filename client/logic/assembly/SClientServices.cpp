@@ -4,6 +4,7 @@
 
 #include "client/logic/assembly/SClientCore.h"
 #include "client/logic/assembly/SLogicGraphic.h"
+#include "client/logic/assembly/SMapCombatFactory.h"
 #include "client/logic/assembly/SNpcPartFactory.h"
 #include "client/logic/combat/SMissleSet.h"
 #include "client/logic/combat/SSkillMgr.h"
@@ -131,6 +132,16 @@ void SClientServices::UninstallNpcParts()
     UninstallIs(SLogicEnv::Get().npcPartFactory, SNpcPartFactory::Get());
 }
 
+void SClientServices::InstallMapCombat()
+{
+    SLogicEnv::Get().mapCombatFactory = &SMapCombatFactory::Get();
+}
+
+void SClientServices::UninstallMapCombat()
+{
+    UninstallIs(SLogicEnv::Get().mapCombatFactory, SMapCombatFactory::Get());
+}
+
 void SClientServices::InstallNpcPoolServices()
 {
     SLogicEnv& env = SLogicEnv::Get();
@@ -201,6 +212,7 @@ std::vector<std::string> SClientServices::FindMissing()
         {"NpcHeadServices", env.npcHeadServices == nullptr},
         {"NpcTaskServices", env.npcTaskServices == nullptr},
         {"NpcPartFactory", env.npcPartFactory == nullptr},
+        {"MapCombatFactory", env.mapCombatFactory == nullptr},
         {"NpcCombatEFServices", SNpcCombatEFServices::Get().IsInstalled() == 0},
         {"NpcSkillListServices", env.npcSkillListServices == nullptr},
         {"NpcStatusListServices", env.npcStatusListServices == nullptr},

@@ -44,6 +44,11 @@ public:
     /// Removes it; the NPC pool is gone.
     static void UninstallNpcParts();
 
+    /// Installs the factory of the maps' combat managers; the map pool needs it.
+    static void InstallMapCombat();
+    /// Removes it; the map pool is gone.
+    static void UninstallMapCombat();
+
     /// Installs the services of the NPC pool (NPCs, skill use, AI, representation, head and
     /// task display, combat display).
     static void InstallNpcPoolServices();

@@ -109,6 +109,11 @@ SCombatMgr::SCombatMgr()
 
 SCombatMgr::~SCombatMgr() = default;
 
+SCombatMgr* SCombatMgr::Of(const SLMap* map)
+{
+    return map ? dynamic_cast<SCombatMgr*>(map->GetCombatMgr()) : nullptr;
+}
+
 int32_t SCombatMgr::Reset(int32_t parentMap)
 {
     m_syncType = 0;
@@ -352,7 +357,8 @@ int32_t SCombatMgr::OpenCombatMap(int32_t mapTemplateId)
         m_combatMap = -1;
         return 0;
     }
-    map->GetCombatMgr().ResetParentMap(m_parentMap);
+    if (SCombatMgr* combat = Of(map))
+        combat->ResetParentMap(m_parentMap);
     map->OnMapOpen();
     return 1;
 }

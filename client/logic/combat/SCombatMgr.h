@@ -9,6 +9,7 @@
 #include "client/logic/combat/SCombatUnit.h"
 #include "client/logic/core/SLogicVector.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
+#include "client/logic/world/IMapCombatMgr.h"
 #include "engine/base/core/SMiniObjAlloc.h"
 #include "engine/script/SScriptObject.h"
 
@@ -29,7 +30,7 @@ class SNpc;
 /// the NPC set and map instances to the map pool. Script callbacks run
 /// inside the operation that raises them and may call back into the manager.
 /// Logic thread only.
-class SCombatMgr : public SScriptObject
+class SCombatMgr : public SScriptObject, public IMapCombatMgr
 {
 public:
     /// The units of one manager's pool.
@@ -52,15 +53,18 @@ public:
     SCombatMgr();
     ~SCombatMgr() override;
 
+    /// The combat manager `map` owns, null for no map or a map without one.
+    static SCombatMgr* Of(const SLMap* map);
+
     // Engine side.
 
     /// The owning map `parentMap` was initialised: every field to its start, the focus NPC
     /// made, the unit pool prepared; the pool's answer (1, or 0 when it was prepared before).
-    int32_t Reset(int32_t parentMap);
+    int32_t Reset(int32_t parentMap) override;
     /// The owning map unloads: G_CombatMgr:Unit, Unload, the focus NPC destroyed.
-    void Release();
+    void Release() override;
     /// One tick of the owning map (20 a second): the timelines, the camera and every unit.
-    void Tick();
+    void Tick() override;
     /// Visibility vote 5 of every unit's current NPC, then every world object's model.
     void SetAllUnitsVisible(int32_t show);
     /// The NPC of `unit` died (its pre-calculation NPC with `isPre`): G_CombatMgr:OnUnitDeath.
@@ -74,7 +78,7 @@ public:
     /// returned, the timeline emptied, G_CombatMgr:LeaveCombat.
     void Unload();
     void ResetParentMap(int32_t index) { m_parentMap = index; }
-    int32_t IsNull() const { return m_combatMap == -1 ? 1 : 0; }
+    int32_t IsNull() const override { return m_combatMap == -1 ? 1 : 0; }
     int32_t IsPlaying() const { return m_state == STATE_PLAYING ? 1 : 0; }
     int32_t GetResult() const { return m_result; }
     void SetResult(int32_t result) { m_result = result; }
@@ -153,7 +157,7 @@ public:
     /// `State` := 4: the timeline runs.
     void TriggerPlay() { m_state = STATE_PLAYING; }
     /// Unloads the combat and restores the world scene.
-    void Stop();
+    void Stop() override;
     void Jump() {}
     /// 2 when side 1 has fallen, else 1 when side 2 has, else -1 (by the pre-calculation NPCs
     /// / the current NPCs).

@@ -22,6 +22,7 @@
 #include "client/logic/player/SPlayer.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcServices.h"
+#include "client/logic/world/IMapCombatMgr.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "engine/base/io/SOutput.h"
@@ -249,7 +250,8 @@ bool SClientPlayerCtrMgr::IsClientMapInCombat()
 {
     const SMapSet* maps = SGetMapSet();
     SLMap* map = maps ? maps->GetClientMap() : nullptr;
-    return map && map->GetCombatMgr().IsNull() == 0;
+    const IMapCombatMgr* combat = map ? map->GetCombatMgr() : nullptr;
+    return combat && combat->IsNull() == 0;
 }
 
 // Services -----------------------------------------------------------------------

@@ -120,7 +120,8 @@ void SClientPlayerCtrMgr::DoUseCamera(int32_t line, int32_t smooth, int32_t ms)
     if (smooth != 0 && m_cameraDirty == 0)
         return;
     m_cameraDirty = 0;
-    const SNpc* focus = map->GetCombatMgr().GetCombatFocuse();
+    const SCombatMgr* combat = SCombatMgr::Of(map);
+    const SNpc* focus = combat ? combat->GetCombatFocuse() : nullptr;
     if (!focus)
         return;
     const SLogicVectorBase& focusPos = focus->GetPosition();

@@ -49,10 +49,8 @@ constexpr int32_t MOVIE_FADE_MS = 1250;
 // The combat of `map`, null without a map or a loaded combat.
 SCombatMgr* CombatOf(SLMap* map)
 {
-    if (!map)
-        return nullptr;
-    SCombatMgr& combat = map->GetCombatMgr();
-    return combat.IsNull() ? nullptr : &combat;
+    SCombatMgr* combat = SCombatMgr::Of(map);
+    return combat && !combat->IsNull() ? combat : nullptr;
 }
 
 IAudioSystem* Audio()

@@ -13,6 +13,7 @@ class INpcRepresentServices;
 class INpcHeadServices;
 class INpcTaskServices;
 class INpcPartFactory;
+class IMapCombatFactory;
 class INpcSkillListServices;
 class INpcStatusListServices;
 class IMissleServices;
@@ -51,6 +52,8 @@ public:
     INpcTaskServices* npcTaskServices = nullptr;
     /// Makes the NPC records' parts of the higher layers; there before the NPC pool is made.
     INpcPartFactory* npcPartFactory = nullptr;
+    /// Makes the maps' combat managers; there before the map pool is made.
+    IMapCombatFactory* mapCombatFactory = nullptr;
     /// The modules' services.
     INpcSkillListServices* npcSkillListServices = nullptr;
     INpcStatusListServices* npcStatusListServices = nullptr;

@@ -13,6 +13,8 @@
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/services/IPlayerServices.h"
+#include "client/logic/world/IMapCombatFactory.h"
+#include "client/logic/world/IMapCombatMgr.h"
 #include "client/logic/world/SLMapCell.h"
 #include "client/logic/world/SLMapCellPool.h"
 #include "client/logic/world/SLMapPool.h"
@@ -57,7 +59,53 @@ bool IsOnMap(const SLogicVectorBase& pos)
 {
     return pos.x >= 0 && pos.y >= 0 && pos.z >= 0;
 }
+
+// A new manager from the installed combat factory, none without one.
+std::unique_ptr<IMapCombatMgr> MakeCombatMgr()
+{
+    IMapCombatFactory* factory = SGetMapCombatFactory();
+    return factory ? factory->MakeCombatMgr() : nullptr;
+}
 } // namespace
+
+SLMap::SLMap() : m_combatMgr(MakeCombatMgr())
+{
+}
+
+SLMap::~SLMap()
+{
+    // A map destroyed while loaded still hands its cells back.
+    ReturnCells();
+}
+
+void SLMap::TickCombat()
+{
+    if (m_combatMgr)
+        m_combatMgr->Tick();
+}
+
+void SLMap::UnloadCombat()
+{
+    if (m_combatMgr)
+        m_combatMgr->Release();
+}
+
+void SLMap::ResetCombat(int32_t poolIndex)
+{
+    if (m_combatMgr)
+        m_combatMgr->Reset(poolIndex);
+}
+
+void SLMap::EndCombat()
+{
+    if (!m_combatMgr)
+        return;
+    // Only a loaded combat has a scene to give back; every map releases its
+    // manager (the scripts' farewell, the focus NPC).
+    if (!m_combatMgr->IsNull())
+        m_combatMgr->Stop();
+    m_combatMgr->Release();
+}
 
 bool SLMap::Init(int32_t poolIndex, int32_t templateId, int32_t level, int32_t mode,
                  const char* resName)

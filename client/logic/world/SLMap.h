@@ -9,7 +9,7 @@
 #include "client/logic/world/SMapSpawner.h"
 #include "engine/base/math/SLogicVectorBase.h"
 
-class SCombatMgr;
+class IMapCombatMgr;
 class SLMapCell;
 class SNpc;
 class SObj;
@@ -48,7 +48,7 @@ public:
     static constexpr int32_t FLAG_14 = 0x4000;
 
     /// Free: no template, no cells, empty resource name, geometry without navigation, no spawn
-    /// points.
+    /// points; with a combat manager from the installed combat factory (none without one).
     SLMap();
     ~SLMap();
     SLMap(const SLMap&) = delete;
@@ -80,8 +80,9 @@ public:
     SMapGeometry& GetGeometry() { return m_geometry; }
     const SLMapHandle& GetHandle() const { return m_handle; }
     SMapSpawner& GetSpawner() { return m_spawner; }
-    /// The map's combat manager (reset by Init, stopped and released by Unload).
-    SCombatMgr& GetCombatMgr() { return *m_combatMgr; }
+    /// The map's combat manager (reset by Init, stopped and released by Unload); null for a
+    /// map made while no combat factory was installed.
+    IMapCombatMgr* GetCombatMgr() const { return m_combatMgr.get(); }
     /// Runs one tick of the map's combat manager.
     void TickCombat();
     /// Releases the map's combat manager: the combat scripts' farewell, a loaded combat unloaded
@@ -311,7 +312,6 @@ private:
     int32_t m_gameEnd = 0;
     int32_t m_bossDead = 0;
     char m_ownerName[TEXT_SIZE] = {};
-    // The combat layer sits above the maps: the manager is made, reset, ended and ticked by the
-    // members defined beside it (combat/SLMapCombat.cpp), so that no map file needs its type.
-    std::unique_ptr<SCombatMgr> m_combatMgr;
+    // Made by the installed combat factory: the manager's type lives above the maps.
+    std::unique_ptr<IMapCombatMgr> m_combatMgr;
 };

@@ -592,7 +592,9 @@ TEST_F(MapBindingTest, ExportReloadClientSwitchesAtTheGivenLevelInModeZero)
 
 TEST_F(MapBindingTest, UnloadCombatReleasesTheMapsCombatManager)
 {
-    SCombatMgr& mgr = m_clientMap->GetCombatMgr();
+    SCombatMgr* combat = SCombatMgr::Of(m_clientMap);
+    ASSERT_NE(combat, nullptr);
+    SCombatMgr& mgr = *combat;
     const int32_t focus = mgr.GetFocusNpcIndex();
     ASSERT_GE(focus, 0);
     Journal().Clear();

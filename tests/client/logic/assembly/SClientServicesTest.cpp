@@ -61,6 +61,7 @@ std::vector<SServiceCase> Services()
         Entry("NpcHeadServices", &SLogicEnv::npcHeadServices),
         Entry("NpcTaskServices", &SLogicEnv::npcTaskServices),
         Entry("NpcPartFactory", &SLogicEnv::npcPartFactory),
+        Entry("MapCombatFactory", &SLogicEnv::mapCombatFactory),
         {"NpcCombatEFServices", [] { return SNpcCombatEFServices::Get().IsInstalled() == 0; },
          [](bool away)
          {

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SMapCombatFactory.h"
 #include "client/logic/npc/SNpc.h"
+#include "client/logic/world/IMapCombatFactory.h"
+#include "client/logic/world/IMapCombatMgr.h"
 #include "client/logic/world/SLMapPool.h"
 #include "tests/client/logic/combat/TCombatBench.h"
 
@@ -426,7 +429,7 @@ TEST_F(SCombatMgrTest, AnInstanceFightOpensPlaysAndUnloadsWithEveryUnitBack)
     EXPECT_EQ(Mgr().GetUIEndStyle(), 3);
     EXPECT_EQ(Mgr().ChkUIProperty(4), 1);
     EXPECT_EQ(Mgr().ChkUIProperty(2), 0);
-    EXPECT_EQ(Mgr().GetMap()->GetCombatMgr().GetParentMapIndex(), m_parentIndex);
+    EXPECT_EQ(SCombatMgr::Of(Mgr().GetMap())->GetParentMapIndex(), m_parentIndex);
     // Two enemies of group 0 on the same point; group 1's template group is missing.
     ASSERT_EQ(Mgr().GetCombatUnitNum(2), 2);
     for (int32_t i = 0; i < 2; ++i)
@@ -625,4 +628,21 @@ TEST_F(SCombatMgrTest, UnloadCombatReleasesTheManagerAndKeepsTheMap)
     EXPECT_EQ(Maps().Pool().GetUsedCount(), 1);
     EXPECT_TRUE(m_parent->IsValid());
     EXPECT_EQ(m_parent->GetIndex(), m_parentIndex);
+}
+
+TEST_F(SCombatMgrTest, TheMapTicksTheManagerTheInstalledFactoryMadeForIt)
+{
+    Start();
+    ASSERT_EQ(SGetMapCombatFactory(), &SMapCombatFactory::Get());
+    EXPECT_EQ(m_parent->GetCombatMgr(), static_cast<IMapCombatMgr*>(&Mgr()));
+    OpenFight(1);
+    Mgr().PushCommand(0, nullptr, 8);
+    Mgr().TriggerPlay();
+    Journal().Clear();
+
+    m_parent->TickCombat();
+    const std::vector<std::string> performed{
+        "G_CombatMgr:ProcessCmd(SCombatMgr#?, nil, 8, 0, 0, \"\", 0)"};
+    EXPECT_EQ(Journal().Matching("G_CombatMgr:ProcessCmd"), performed);
+    EXPECT_EQ(Mgr().GetProcFrame(), 1);
 }

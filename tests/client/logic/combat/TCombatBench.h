@@ -224,7 +224,7 @@ protected:
         Journal().Clear();
     }
 
-    SCombatMgr& Mgr() { return m_parent->GetCombatMgr(); }
+    SCombatMgr& Mgr() { return *SCombatMgr::Of(m_parent); }
     TFakeRepresentUnits& Units() { return m_units; }
     TCombatNpcServices& NpcServices() { return *m_npcServices; }
 

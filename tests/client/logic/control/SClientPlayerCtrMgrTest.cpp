@@ -402,7 +402,7 @@ TEST_F(SClientPlayerCtrMgrTest, FollowCameraAndScrollSnapBetweenTwoDistances)
 
 TEST_F(SClientPlayerCtrMgrTest, DuringACombatTheCameraModeStays)
 {
-    ASSERT_EQ(m_map->GetCombatMgr().BeginGen(1), 1);
+    ASSERT_EQ(SCombatMgr::Of(m_map)->BeginGen(1), 1);
     Journal().Clear();
     Ctr().SwitchCameraCtrl(1, 0, 1000, -1);
     EXPECT_EQ(Ctr().GetCurCameraMode(), 2);
@@ -465,7 +465,7 @@ TEST_F(SClientPlayerCtrMgrTest, ScreenPickRaisesTheResultOfEachHitKind)
 
 TEST_F(SClientPlayerCtrMgrTest, TheCombatCameraPlaysOnceUntilTheLineChanges)
 {
-    SNpc* focus = m_map->GetCombatMgr().GetCombatFocuse();
+    SNpc* focus = SCombatMgr::Of(m_map)->GetCombatFocuse();
     ASSERT_NE(focus, nullptr);
     focus->StorePosition({500, 600, 0});
     Ctr().RereshCameraLine(2);

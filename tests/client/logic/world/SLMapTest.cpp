@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/assembly/SClientModules.h"
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/world/SLMapCell.h"
 #include "client/logic/world/SObj.h"
 #include "client/logic/world/SObjPool.h"
@@ -161,6 +162,28 @@ TEST_F(SLMapTest, MissingTemplateRowFailsAndLeavesNoCells)
     // A failed map spawns nothing on its seconds.
     map->OnSecond();
     EXPECT_TRUE(m_journal.empty());
+}
+
+TEST_F(SLMapTest, AMapMadeWithoutACombatFactoryLoadsTicksAndUnloadsWithoutAManager)
+{
+    LoadTemplates({TMapRow()});
+    SClientServices::UninstallMapCombat();
+    const int32_t index = m_mapPool.Require();
+    SClientServices::InstallMapCombat();
+    SLMap* map = m_mapPool.GetElement(index);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetCombatMgr(), nullptr);
+    ASSERT_TRUE(map->Init(index, 1, 0, 0, ""));
+    map->TickCombat();
+    map->UnloadCombat();
+    map->Unload();
+    EXPECT_FALSE(map->IsValid());
+    EXPECT_EQ(m_cellPool.GetFreeCount(), SLMapCellPool::CELL_COUNT);
+    m_mapPool.Release(index);
+    // The factory back, the next map made has its manager again.
+    const int32_t next = m_mapPool.Require();
+    EXPECT_NE(m_mapPool.GetElement(next)->GetCombatMgr(), nullptr);
+    m_mapPool.Release(next);
 }
 
 TEST_F(SLMapTest, ExhaustedCellPoolFailsAndReturnsTheCellsTaken)

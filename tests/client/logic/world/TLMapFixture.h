@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/assembly/SClientCfgReaders.h"
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/world/SLMap.h"
@@ -38,6 +39,8 @@ protected:
             env.representUnitServices = &m_noUnits;
         ASSERT_EQ(m_cellPool.Init(), 1);
         SLMapCellPool::SetInstance(&m_cellPool);
+        // Every map gets the product's combat manager, as the client's own pools give it.
+        SClientServices::InstallMapCombat();
         ASSERT_EQ(m_mapPool.Init(), 1);
         SLMapPool::SetInstance(&m_mapPool);
         TDeclareToluaTypes(m_env.Env()->GetLuaState(), {"SLMap", "SNpc"});
@@ -58,6 +61,7 @@ protected:
     void TearDown() override
     {
         m_mapPool.Destroy();
+        SClientServices::UninstallMapCombat();
         if (SLogicEnv::Get().representUnitServices == &m_noUnits)
             SLogicEnv::Get().representUnitServices = nullptr;
         SLMapPool::SetInstance(nullptr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/assembly/SClientServices.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "engine/base/math/SLogicMath.h"
@@ -10,6 +11,8 @@ TBenchMaps::TBenchMaps()
 {
     EXPECT_EQ(m_cellPool.Init(), 1);
     SLMapCellPool::SetInstance(&m_cellPool);
+    // Every map gets the product's combat manager, as the client's own pools give it.
+    SClientServices::InstallMapCombat();
     EXPECT_EQ(m_mapPool.Init(), 1);
     SLMapPool::SetInstance(&m_mapPool);
     SMapNavCache::SetInstance(&m_navCache);
@@ -20,6 +23,7 @@ TBenchMaps::TBenchMaps()
 TBenchMaps::~TBenchMaps()
 {
     m_mapPool.Destroy();
+    SClientServices::UninstallMapCombat();
     SLMapPool::SetInstance(nullptr);
     SLMapCellPool::SetInstance(nullptr);
     m_cellPool.Free();
