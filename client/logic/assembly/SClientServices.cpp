@@ -30,6 +30,7 @@
 #include "client/logic/npc/SNpcRepresentServices.h"
 #include "client/logic/npc/SNpcServices.h"
 #include "client/logic/npc/SNpcSkillUseServices.h"
+#include "client/logic/player/SNpcSetMsgs.h"
 #include "client/logic/player/SPlayerSet.h"
 #include "client/logic/world/SClientTeamMgr.h"
 
@@ -124,12 +125,16 @@ void SClientServices::UninstallCoreServices(SClientCore* core)
 
 void SClientServices::InstallNpcParts()
 {
-    SLogicEnv::Get().npcPartFactory = &SNpcPartFactory::Get();
+    SLogicEnv& env = SLogicEnv::Get();
+    env.npcPartFactory = &SNpcPartFactory::Get();
+    env.npcSetMsgs = &SNpcSetMsgs::Get();
 }
 
 void SClientServices::UninstallNpcParts()
 {
-    UninstallIs(SLogicEnv::Get().npcPartFactory, SNpcPartFactory::Get());
+    SLogicEnv& env = SLogicEnv::Get();
+    UninstallIs(env.npcSetMsgs, SNpcSetMsgs::Get());
+    UninstallIs(env.npcPartFactory, SNpcPartFactory::Get());
 }
 
 void SClientServices::InstallMapCombat()
@@ -213,6 +218,7 @@ std::vector<std::string> SClientServices::FindMissing()
         {"NpcTaskServices", env.npcTaskServices == nullptr},
         {"NpcPartFactory", env.npcPartFactory == nullptr},
         {"MapCombatFactory", env.mapCombatFactory == nullptr},
+        {"NpcSetMsgs", env.npcSetMsgs == nullptr},
         {"NpcCombatEFServices", SNpcCombatEFServices::Get().IsInstalled() == 0},
         {"NpcSkillListServices", env.npcSkillListServices == nullptr},
         {"NpcStatusListServices", env.npcStatusListServices == nullptr},

@@ -39,9 +39,10 @@ public:
     /// Removes them when they are the core's.
     static void UninstallCoreServices(SClientCore* core);
 
-    /// Installs the factory of the NPC records' higher-layer parts; the NPC pool needs it.
+    /// Installs the factory of the NPC records' higher-layer parts, which the NPC pool needs,
+    /// and the handling of the NPC set's server messages.
     static void InstallNpcParts();
-    /// Removes it; the NPC pool is gone.
+    /// Removes both; the NPC pool is gone.
     static void UninstallNpcParts();
 
     /// Installs the factory of the maps' combat managers; the map pool needs it.

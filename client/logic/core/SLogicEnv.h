@@ -14,6 +14,7 @@ class INpcHeadServices;
 class INpcTaskServices;
 class INpcPartFactory;
 class IMapCombatFactory;
+class INpcSetMsgs;
 class INpcSkillListServices;
 class INpcStatusListServices;
 class IMissleServices;
@@ -54,6 +55,8 @@ public:
     INpcPartFactory* npcPartFactory = nullptr;
     /// Makes the maps' combat managers; there before the map pool is made.
     IMapCombatFactory* mapCombatFactory = nullptr;
+    /// Handles the NPC set's server messages; installed with the NPC records' parts.
+    INpcSetMsgs* npcSetMsgs = nullptr;
     /// The modules' services.
     INpcSkillListServices* npcSkillListServices = nullptr;
     INpcStatusListServices* npcStatusListServices = nullptr;

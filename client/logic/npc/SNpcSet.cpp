@@ -8,6 +8,7 @@
 #include "client/logic/creature/SNpcCfg.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/npc/INpcSetMsgs.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcAIServices.h"
 #include "client/logic/npc/SNpcCombatEFServices.h"
@@ -103,7 +104,6 @@ bool ParseTarget(const char* text, SNpcTemplateTarget* out)
 SNpcSet::SNpcSet()
     : m_walkCursor(m_active.end()), m_playerCursor(m_players.end()), m_roundRobin(m_active.end())
 {
-    InitMsgHandlers();
 }
 
 SNpcSet::~SNpcSet() = default;
@@ -199,9 +199,8 @@ void SNpcSet::OnMsg(const uint8_t* message, uint32_t length)
 {
     if (!message || length == 0)
         return;
-    MsgHandler handler = GetMsgHandler(message[0]);
-    if (handler)
-        (this->*handler)(message, length);
+    if (INpcSetMsgs* msgs = SGetNpcSetMsgs())
+        msgs->OnMsg(*this, message, length);
 }
 
 void SNpcSet::OnExit()
@@ -209,10 +208,10 @@ void SNpcSet::OnExit()
     SNpcCallScript("G_NpcSet", "OnExit", 1);
 }
 
-SNpcSet::MsgHandler SNpcSet::GetMsgHandler(int32_t id) const
+int32_t SNpcSet::HasMsgHandler(int32_t id) const
 {
-    const int32_t slot = (id - MSG_FIRST) & 0xFF;
-    return slot < MSG_COUNT ? m_msgHandlers[slot] : nullptr;
+    const INpcSetMsgs* msgs = SGetNpcSetMsgs();
+    return msgs ? msgs->HasHandler(id) : 0;
 }
 
 // The pool.
@@ -523,6 +522,18 @@ int32_t SNpcSet::FindIndexBySerial(uint32_t serial) const
         return -1;
     auto entry = m_active.find(serial);
     return entry == m_active.end() ? -1 : entry->second;
+}
+
+void SNpcSet::ChangeSerial(SNpc& npc, uint32_t serial)
+{
+    const int32_t index = npc.GetPoolIndex();
+    auto old = m_active.find(npc.GetSerial());
+    const bool registered = old != m_active.end() && old->second == index;
+    if (registered)
+        EraseActive(old);
+    npc.SetSerial(serial);
+    if (registered)
+        m_active[serial] = index;
 }
 
 SNpc* SNpcSet::FindNpcByIndex(int32_t index) const

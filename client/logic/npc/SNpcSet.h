@@ -52,9 +52,6 @@ public:
     /// The fade of the visibility changes the set makes, in ms.
     static constexpr int32_t VISIBLE_FADE_MS = 1250;
 
-    /// A server message handler of the set.
-    using MsgHandler = void (SNpcSet::*)(const uint8_t* message, uint32_t length);
-
     SNpcSet();
     ~SNpcSet() override;
     SNpcSet(const SNpcSet&) = delete;
@@ -70,12 +67,14 @@ public:
     void UnInit() override;
     /// "SNpcSet:" and the bytes of the records in use and of the set; returns them.
     uint32_t DumpMemory(SOutput* stream) override;
-    /// Hands the message to the handler of its id (id - 23); nothing without one.
+    /// Hands the message to the installed handling of the set's messages (INpcSetMsgs);
+    /// nothing for an empty message or while none is installed.
     void OnMsg(const uint8_t* message, uint32_t length) override;
     /// G_NpcSet:OnExit.
     void OnExit() override;
-    /// The handler of message `id`, null when none (or outside 23 to 73).
-    MsgHandler GetMsgHandler(int32_t id) const;
+    /// 1 when the installed handling has a handler of message `id`; 0 otherwise or while none
+    /// is installed.
+    int32_t HasMsgHandler(int32_t id) const;
 
     // The pool (SNpcPool): start-up and shut-down by the core, slots, serial ids and the
     // attribute blocks.
@@ -139,6 +138,10 @@ public:
 
     SNpc* FindNpcByID(uint32_t serial) const;
     int32_t FindIndexBySerial(uint32_t serial) const;
+    /// Gives `npc` serial id `serial` (not 0, not in the active set). An NPC listed in the
+    /// active set under its old serial is listed under the new one; one in no map stays
+    /// unlisted, the map switch enters it.
+    void ChangeSerial(SNpc& npc, uint32_t serial);
     SNpc* FindNpcByIndex(int32_t index) const;
     SNpc* FindNpcByName(const char* name) const;
     SNpc* FindNpcByTemplateID(int32_t templateId) const;
@@ -285,48 +288,6 @@ private:
     uint32_t m_bossSerial = 0;
     int32_t m_visibleForOthers = 0;
     int32_t m_needMiniRefresh = 0;
-    MsgHandler m_msgHandlers[MSG_COUNT] = {};
-
-public:
-    // Server messages 23 to 73 (SNpcSetMsgs.cpp). Each handler checks that the message holds
-    // the fields it reads; a shorter one is ignored with a line in the client log.
-
-    /// Message 23: binds (or makes) the own player's NPC and applies the login data.
-    void OnLoginDone(const uint8_t* message, uint32_t length);
-    /// Message 24: another player's NPC comes into view (an older one of the serial destroyed).
-    void OnPlayerAdded(const uint8_t* message, uint32_t length);
-    /// Message 25: an NPC made at a spawn point of the client map.
-    void OnNpcSpawn(const uint8_t* message, uint32_t length);
-    /// Message 26: a player's NPC leaves and is destroyed.
-    void OnPlayerLeft(const uint8_t* message, uint32_t length);
-    /// Message 27: life and mana.
-    void OnMsgLifeMana(const uint8_t* message, uint32_t length);
-    /// Message 51: placed, then the motion of the running cast.
-    void OnMsgCastMotion(const uint8_t* message, uint32_t length);
-    /// Message 55: an unlimited attach ends two action frames later.
-    void OnMsgEndAction9(const uint8_t* message, uint32_t length);
-    /// Message 56: as message 55, placed over 136 ms first.
-    void OnMsgEndAction9At(const uint8_t* message, uint32_t length);
-    /// Messages 66 and 67: the facing the NPC turns to at its next pending turn.
-    void OnMsgTurn(const uint8_t* message, uint32_t length);
-    /// Message 68: as message 66 with the direction at bytes 7-8.
-    void OnMsgTurnAt7(const uint8_t* message, uint32_t length);
-    /// Message 71: the NPC type.
-    void OnMsgSetType(const uint8_t* message, uint32_t length);
-    /// The messages that name one NPC: the NPC of the serial at bytes 1-4 gets the message.
-    void OnNpcMsg(const uint8_t* message, uint32_t length);
-
-private:
-    /// Fills the handler table.
-    void InitMsgHandlers();
-    /// The common start of messages 24 and 25: a message of at least `minLength` bytes destroys
-    /// any NPC of its serial (stored in `serial`); the client map's index, -1 when the message is
-    /// short or no client map is loaded.
-    int32_t BeginCreationMsg(const uint8_t* message, uint32_t length, uint32_t minLength,
-                             uint32_t* serial);
-    /// The NPC of the serial at bytes 1-4 of a message of at least `minLength` bytes; null (with
-    /// a log line when the message is short) otherwise.
-    SNpc* FindMsgNpc(const uint8_t* message, uint32_t length, uint32_t minLength) const;
 
 public:
     // Summons (SNpcSetSummon.cpp).

@@ -1,8 +1,4 @@
-// The NPC module's server messages 23 to 73: the handler table, the creation and removal
-// messages and the messages the set handles for one NPC itself. They sit with the player layer:
-// login done binds the own player's record to its NPC.
-
-#include "client/logic/npc/SNpcSet.h"
+#include "client/logic/player/SNpcSetMsgs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +12,7 @@
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcScriptCall.h"
+#include "client/logic/npc/SNpcSet.h"
 #include "client/logic/player/SPlayer.h"
 #include "client/logic/services/INpcAIServices.h"
 #include "client/logic/services/INpcRepresentServices.h"
@@ -59,19 +56,19 @@ constexpr int32_t PLACE_GLIDE = 2;
 /// (reached through OnNpcMsg), with the shortest length the handler reads.
 struct SNpcSetMsgEntry
 {
-    SNpcSet::MsgHandler set;
+    SNpcSetMsgs::Handler set;
     SNpc::MsgHandler npc;
     uint32_t minLength;
 };
 
-constexpr SNpcSetMsgEntry Set(SNpcSet::MsgHandler handler)
+constexpr SNpcSetMsgEntry Set(SNpcSetMsgs::Handler handler)
 {
     return {handler, nullptr, 0};
 }
 
 constexpr SNpcSetMsgEntry Npc(SNpc::MsgHandler handler, uint32_t minLength)
 {
-    return {&SNpcSet::OnNpcMsg, handler, minLength};
+    return {&SNpcSetMsgs::OnNpcMsg, handler, minLength};
 }
 
 constexpr SNpcSetMsgEntry NONE = {nullptr, nullptr, 0};
@@ -80,57 +77,57 @@ constexpr SNpcSetMsgEntry NONE = {nullptr, nullptr, 0};
 // least the serial id for the variable ones), so that a message handed in directly is checked
 // as the dispatcher checks a received one.
 constexpr SNpcSetMsgEntry MSG_TABLE[SNpcSet::MSG_COUNT] = {
-    Set(&SNpcSet::OnLoginDone),        // 23
-    Set(&SNpcSet::OnPlayerAdded),      // 24
-    Set(&SNpcSet::OnNpcSpawn),         // 25
-    Set(&SNpcSet::OnPlayerLeft),       // 26
-    Set(&SNpcSet::OnMsgLifeMana),      // 27
-    Npc(&SNpc::OnMsgIgnore28, 8),      // 28
-    Npc(&SNpc::OnMsgSyncStates, 5),    // 29
-    Npc(&SNpc::OnMsgCompoundAttrs, 5), // 30
-    Npc(&SNpc::OnMsgPairAttrs, 5),     // 31
-    NONE,                              // 32
-    NONE,                              // 33
-    NONE,                              // 34
-    Npc(&SNpc::OnMsgAction13, 22),     // 35
-    Npc(&SNpc::OnMsgAction15, 21),     // 36
-    Npc(&SNpc::OnMsgRun5, 12),         // 37
-    Npc(&SNpc::OnMsgRun6, 13),         // 38
-    Npc(&SNpc::OnMsgRun5, 15),         // 39
-    Npc(&SNpc::OnMsgRun6, 13),         // 40
-    Npc(&SNpc::OnMsgRun5, 12),         // 41
-    Npc(&SNpc::OnMsgRun6, 13),         // 42
-    Npc(&SNpc::OnMsgStopRun, 5),       // 43
-    Npc(&SNpc::OnMsgCastFull, 27),     // 44
-    Npc(&SNpc::OnMsgCastAtDir, 19),    // 45
-    Npc(&SNpc::OnMsgCastWithAct, 34),  // 46
-    Npc(&SNpc::OnMsgCastTurn, 9),      // 47
-    Npc(&SNpc::OnMsgCastTurnAt, 21),   // 48
-    NONE,                              // 49
-    NONE,                              // 50
-    Set(&SNpcSet::OnMsgCastMotion),    // 51
-    NONE,                              // 52
-    Npc(&SNpc::OnMsgSpecialAct, 25),   // 53
-    Npc(&SNpc::OnMsgAction9, 11),      // 54
-    Set(&SNpcSet::OnMsgEndAction9),    // 55
-    Set(&SNpcSet::OnMsgEndAction9At),  // 56
-    Npc(&SNpc::OnMsgAction11, 26),     // 57
-    NONE,                              // 58
-    Npc(&SNpc::OnMsgTransTo, 20),      // 59
-    Npc(&SNpc::OnMsgCastEF, 11),       // 60
-    Npc(&SNpc::OnMsgBodyEF, 8),        // 61
-    Npc(&SNpc::OnMsgRevive, 5),        // 62
-    Npc(&SNpc::OnMsgShowUnitAt, 17),   // 63
-    Npc(&SNpc::OnMsgFigure, 13),       // 64
-    NONE,                              // 65
-    Set(&SNpcSet::OnMsgTurn),          // 66
-    Set(&SNpcSet::OnMsgTurn),          // 67
-    Set(&SNpcSet::OnMsgTurnAt7),       // 68
-    Npc(&SNpc::OnMsgMotion, 20),       // 69
-    Npc(&SNpc::OnMsgMoveTo, 17),       // 70
-    Set(&SNpcSet::OnMsgSetType),       // 71
-    Npc(&SNpc::OnMsgActSync, 25),      // 72
-    Npc(&SNpc::OnMsgSetLevel, 6),      // 73
+    Set(&SNpcSetMsgs::OnLoginDone),       // 23
+    Set(&SNpcSetMsgs::OnPlayerAdded),     // 24
+    Set(&SNpcSetMsgs::OnNpcSpawn),        // 25
+    Set(&SNpcSetMsgs::OnPlayerLeft),      // 26
+    Set(&SNpcSetMsgs::OnMsgLifeMana),     // 27
+    Npc(&SNpc::OnMsgIgnore28, 8),         // 28
+    Npc(&SNpc::OnMsgSyncStates, 5),       // 29
+    Npc(&SNpc::OnMsgCompoundAttrs, 5),    // 30
+    Npc(&SNpc::OnMsgPairAttrs, 5),        // 31
+    NONE,                                 // 32
+    NONE,                                 // 33
+    NONE,                                 // 34
+    Npc(&SNpc::OnMsgAction13, 22),        // 35
+    Npc(&SNpc::OnMsgAction15, 21),        // 36
+    Npc(&SNpc::OnMsgRun5, 12),            // 37
+    Npc(&SNpc::OnMsgRun6, 13),            // 38
+    Npc(&SNpc::OnMsgRun5, 15),            // 39
+    Npc(&SNpc::OnMsgRun6, 13),            // 40
+    Npc(&SNpc::OnMsgRun5, 12),            // 41
+    Npc(&SNpc::OnMsgRun6, 13),            // 42
+    Npc(&SNpc::OnMsgStopRun, 5),          // 43
+    Npc(&SNpc::OnMsgCastFull, 27),        // 44
+    Npc(&SNpc::OnMsgCastAtDir, 19),       // 45
+    Npc(&SNpc::OnMsgCastWithAct, 34),     // 46
+    Npc(&SNpc::OnMsgCastTurn, 9),         // 47
+    Npc(&SNpc::OnMsgCastTurnAt, 21),      // 48
+    NONE,                                 // 49
+    NONE,                                 // 50
+    Set(&SNpcSetMsgs::OnMsgCastMotion),   // 51
+    NONE,                                 // 52
+    Npc(&SNpc::OnMsgSpecialAct, 25),      // 53
+    Npc(&SNpc::OnMsgAction9, 11),         // 54
+    Set(&SNpcSetMsgs::OnMsgEndAction9),   // 55
+    Set(&SNpcSetMsgs::OnMsgEndAction9At), // 56
+    Npc(&SNpc::OnMsgAction11, 26),        // 57
+    NONE,                                 // 58
+    Npc(&SNpc::OnMsgTransTo, 20),         // 59
+    Npc(&SNpc::OnMsgCastEF, 11),          // 60
+    Npc(&SNpc::OnMsgBodyEF, 8),           // 61
+    Npc(&SNpc::OnMsgRevive, 5),           // 62
+    Npc(&SNpc::OnMsgShowUnitAt, 17),      // 63
+    Npc(&SNpc::OnMsgFigure, 13),          // 64
+    NONE,                                 // 65
+    Set(&SNpcSetMsgs::OnMsgTurn),         // 66
+    Set(&SNpcSetMsgs::OnMsgTurn),         // 67
+    Set(&SNpcSetMsgs::OnMsgTurnAt7),      // 68
+    Npc(&SNpc::OnMsgMotion, 20),          // 69
+    Npc(&SNpc::OnMsgMoveTo, 17),          // 70
+    Set(&SNpcSetMsgs::OnMsgSetType),      // 71
+    Npc(&SNpc::OnMsgActSync, 25),         // 72
+    Npc(&SNpc::OnMsgSetLevel, 6),         // 73
 };
 
 // Lengths of the set's own per-NPC handlers.
@@ -183,33 +180,51 @@ void ReadPlayerName(const uint8_t* message, char (&name)[PLAYER_NAME_SIZE + 1])
 }
 } // namespace
 
-void SNpcSet::InitMsgHandlers()
+SNpcSetMsgs& SNpcSetMsgs::Get()
 {
-    for (int32_t i = 0; i < MSG_COUNT; ++i)
-        m_msgHandlers[i] = MSG_TABLE[i].set;
+    static SNpcSetMsgs msgs;
+    return msgs;
 }
 
-SNpc* SNpcSet::FindMsgNpc(const uint8_t* message, uint32_t length, uint32_t minLength) const
+SNpcSetMsgs::Handler SNpcSetMsgs::HandlerOf(int32_t id)
+{
+    const int32_t slot = (id - SNpcSet::MSG_FIRST) & 0xFF;
+    return slot < SNpcSet::MSG_COUNT ? MSG_TABLE[slot].set : nullptr;
+}
+
+int32_t SNpcSetMsgs::HasHandler(int32_t id) const
+{
+    return HandlerOf(id) != nullptr ? 1 : 0;
+}
+
+void SNpcSetMsgs::OnMsg(SNpcSet& set, const uint8_t* message, uint32_t length)
+{
+    if (Handler handler = HandlerOf(message[0]))
+        handler(set, message, length);
+}
+
+SNpc* SNpcSetMsgs::FindMsgNpc(const SNpcSet& set, const uint8_t* message, uint32_t length,
+                              uint32_t minLength)
 {
     if (!IsLongEnough(message, length, minLength))
         return nullptr;
-    return FindNpcByID(SMsgBytes::ReadU32(message + 1));
+    return set.FindNpcByID(SMsgBytes::ReadU32(message + 1));
 }
 
-void SNpcSet::OnNpcMsg(const uint8_t* message, uint32_t length)
+void SNpcSetMsgs::OnNpcMsg(SNpcSet& set, const uint8_t* message, uint32_t length)
 {
-    const int32_t slot = message[0] - MSG_FIRST;
-    if (slot < 0 || slot >= MSG_COUNT || !MSG_TABLE[slot].npc)
+    const int32_t slot = message[0] - SNpcSet::MSG_FIRST;
+    if (slot < 0 || slot >= SNpcSet::MSG_COUNT || !MSG_TABLE[slot].npc)
         return;
     // The serial id itself must be there whatever the entry says.
     const uint32_t minLength = std::max<uint32_t>(MSG_TABLE[slot].minLength, 5);
-    if (SNpc* npc = FindMsgNpc(message, length, minLength))
+    if (SNpc* npc = FindMsgNpc(set, message, length, minLength))
         (npc->*MSG_TABLE[slot].npc)(message, length);
 }
 
 // Creation and removal.
 
-void SNpcSet::OnLoginDone(const uint8_t* message, uint32_t length)
+void SNpcSetMsgs::OnLoginDone(SNpcSet& set, const uint8_t* message, uint32_t length)
 {
     if (!IsLongEnough(message, length, LOGIN_MIN_LENGTH))
         return;
@@ -221,13 +236,11 @@ void SNpcSet::OnLoginDone(const uint8_t* message, uint32_t length)
     const uint32_t serial = ReadU32(message + 1);
     const int32_t level = message[7];
     SNpcPool& pool = SNpcPool::Get();
-    int32_t index = -1;
+    int32_t index = set.FindIndexBySerial(serial);
     int32_t found = 1;
-    auto entry = serial != 0 ? m_active.find(serial) : m_active.end();
     SNpc* own = pool.GetValidNpc(pool.GetClientNpcIndex());
-    if (entry != m_active.end())
+    if (index >= 0)
     {
-        index = entry->second;
         if (SNpc* npc = pool.GetValidNpc(index))
             npc->SetLevel(static_cast<uint32_t>(level));
     }
@@ -237,20 +250,11 @@ void SNpcSet::OnLoginDone(const uint8_t* message, uint32_t length)
         // would leave it in use yet invalid, its slot lost: it keeps its serial then.
         index = own->GetPoolIndex();
         if (serial != 0)
-        {
-            auto old = m_active.find(own->GetSerial());
-            const bool registered = old != m_active.end() && old->second == index;
-            if (registered)
-                EraseActive(old);
-            own->SetSerial(serial);
-            // A body in no map is entered by the map switch, which registers it then.
-            if (registered)
-                m_active[serial] = index;
-        }
+            set.ChangeSerial(*own, serial);
     }
     else
     {
-        index = Create(ReadU16(message + 5), level, OWN_LEVEL_GROUP, 1, serial, 1, 1);
+        index = set.Create(ReadU16(message + 5), level, OWN_LEVEL_GROUP, 1, serial, 1, 1);
         found = 0;
     }
     SNpc* npc = pool.GetValidNpc(index);
@@ -264,7 +268,7 @@ void SNpcSet::OnLoginDone(const uint8_t* message, uint32_t length)
     npc->OnMsgLoginSync(message, length, found);
     if (!LiveNpc(index, npcSerial))
         return;
-    InsertPlayerId(playerId, index);
+    set.InsertPlayerId(playerId, index);
     if (!found)
     {
         SNpcCallScript("OnLoginEvent", "LoginDone", 0);
@@ -272,20 +276,21 @@ void SNpcSet::OnLoginDone(const uint8_t* message, uint32_t length)
     }
 }
 
-int32_t SNpcSet::BeginCreationMsg(const uint8_t* message, uint32_t length, uint32_t minLength,
-                                  uint32_t* serial)
+int32_t SNpcSetMsgs::BeginCreationMsg(SNpcSet& set, const uint8_t* message, uint32_t length,
+                                      uint32_t minLength, uint32_t* serial)
 {
     if (!IsLongEnough(message, length, minLength))
         return -1;
     *serial = ReadU32(message + 1);
-    Destroy(FindIndexBySerial(*serial));
+    set.Destroy(set.FindIndexBySerial(*serial));
     return ClientMapIndex();
 }
 
-void SNpcSet::OnPlayerAdded(const uint8_t* message, uint32_t length)
+void SNpcSetMsgs::OnPlayerAdded(SNpcSet& set, const uint8_t* message, uint32_t length)
 {
     uint32_t serial = 0;
-    const int32_t mapIndex = BeginCreationMsg(message, length, PLAYER_ADDED_MIN_LENGTH, &serial);
+    const int32_t mapIndex =
+        BeginCreationMsg(set, message, length, PLAYER_ADDED_MIN_LENGTH, &serial);
     if (mapIndex < 0)
         return;
     int32_t x = 0;
@@ -296,13 +301,13 @@ void SNpcSet::OnPlayerAdded(const uint8_t* message, uint32_t length)
     const uint32_t spawnWord = ReadU16(message + 34);
     const SLMap* map = SLMapHandle(mapIndex).GetMap();
     const int32_t withModel =
-        GetTemplateInt(templateId, SNpcTemplateCol::NPCTA_TYPE) != npc_type_player ||
+        set.GetTemplateInt(templateId, SNpcTemplateCol::NPCTA_TYPE) != npc_type_player ||
                 map->IsSpecialFlag14()
             ? 1
             : 0;
     const int32_t index =
-        CreateNpcInMap(templateId, message[14], mapIndex, pos, 0, serial, 0,
-                       (spawnWord & SPAWN_IGNORED_BIT) != 0 ? 1 : 0, "", 0, 0, -1, withModel);
+        set.CreateNpcInMap(templateId, message[14], mapIndex, pos, 0, serial, 0,
+                           (spawnWord & SPAWN_IGNORED_BIT) != 0 ? 1 : 0, "", 0, 0, -1, withModel);
     SNpc* npc = LiveNpc(index, serial);
     if (!npc)
         return;
@@ -321,10 +326,10 @@ void SNpcSet::OnPlayerAdded(const uint8_t* message, uint32_t length)
     SNpcCallScript("OnMapEvent", "OnPlayerAdded", 0, SSCRIPTOBJARG(npc, "SNpc"));
 }
 
-void SNpcSet::OnNpcSpawn(const uint8_t* message, uint32_t length)
+void SNpcSetMsgs::OnNpcSpawn(SNpcSet& set, const uint8_t* message, uint32_t length)
 {
     uint32_t serial = 0;
-    const int32_t mapIndex = BeginCreationMsg(message, length, SPAWN_MIN_LENGTH, &serial);
+    const int32_t mapIndex = BeginCreationMsg(set, message, length, SPAWN_MIN_LENGTH, &serial);
     if (mapIndex < 0)
         return;
     const SLMap* map = SLMapHandle(mapIndex).GetMap();
@@ -337,9 +342,9 @@ void SNpcSet::OnNpcSpawn(const uint8_t* message, uint32_t length)
     SLMap::UnpackPos(message + 5, &x, &y, &spawnRow);
     const int32_t templateId = spawns->GetIntAttr(spawnRow + 1, SMapSpawnCfg::COL_OBJID);
     const int32_t level = spawns->GetIntAttr(spawnRow + 1, SMapSpawnCfg::COL_LV);
-    const int32_t index =
-        CreateNpcInMap(templateId, level, mapIndex, SLogicVectorBase{x, y, ReadU16(message + 11)},
-                       0, serial, 0, message[13] & SPAWN_IGNORED_MASK, "", 0, 0, -1, 1);
+    const int32_t index = set.CreateNpcInMap(
+        templateId, level, mapIndex, SLogicVectorBase{x, y, ReadU16(message + 11)}, 0, serial, 0,
+        message[13] & SPAWN_IGNORED_MASK, "", 0, 0, -1, 1);
     SNpc* npc = LiveNpc(index, serial);
     if (!npc)
         return;
@@ -348,7 +353,7 @@ void SNpcSet::OnNpcSpawn(const uint8_t* message, uint32_t length)
         SGetNpcAIServices().OnRevive(index);
 }
 
-void SNpcSet::OnPlayerLeft(const uint8_t* message, uint32_t length)
+void SNpcSetMsgs::OnPlayerLeft(SNpcSet& set, const uint8_t* message, uint32_t length)
 {
     // The synchronised state of the team id.
     constexpr int32_t STATE_TEAM = 0;
@@ -356,7 +361,7 @@ void SNpcSet::OnPlayerLeft(const uint8_t* message, uint32_t length)
         return;
     // Only the active set: the own player's body under a stale serial is not removed here.
     const uint32_t serial = ReadU32(message + 1);
-    const int32_t index = FindIndexBySerial(serial);
+    const int32_t index = set.FindIndexBySerial(serial);
     SNpc* npc = LiveNpc(index, serial);
     if (!npc)
         return;
@@ -377,22 +382,22 @@ void SNpcSet::OnPlayerLeft(const uint8_t* message, uint32_t length)
         if (!LiveNpc(index, serial))
             return;
     }
-    Destroy(index);
+    set.Destroy(index);
 }
 
 // The set's handlers of one NPC.
 
-void SNpcSet::OnMsgLifeMana(const uint8_t* message, uint32_t length)
+void SNpcSetMsgs::OnMsgLifeMana(SNpcSet& set, const uint8_t* message, uint32_t length)
 {
-    if (SNpc* npc = FindMsgNpc(message, length, LIFE_MANA_LENGTH))
+    if (SNpc* npc = FindMsgNpc(set, message, length, LIFE_MANA_LENGTH))
         npc->OnMsgLifeMana(ReadI32(message + 5), ReadI32(message + 9));
 }
 
-void SNpcSet::OnMsgCastMotion(const uint8_t* message, uint32_t length)
+void SNpcSetMsgs::OnMsgCastMotion(SNpcSet& set, const uint8_t* message, uint32_t length)
 {
     // Placement and turn values of the set's own handlers.
     constexpr int32_t PLACE_FORCED = 5;
-    SNpc* npc = FindMsgNpc(message, length, CAST_MOTION_LENGTH);
+    SNpc* npc = FindMsgNpc(set, message, length, CAST_MOTION_LENGTH);
     if (!npc)
         return;
     npc->MoveToPos(ReadPos(message + 5), PLACE_FORCED, 1);
@@ -401,15 +406,15 @@ void SNpcSet::OnMsgCastMotion(const uint8_t* message, uint32_t length)
         npc->SetCastMotion({ReadI32(message + 17), ReadI32(message + 21), 0}, {0, 0, 0}, time);
 }
 
-void SNpcSet::OnMsgEndAction9(const uint8_t* message, uint32_t length)
+void SNpcSetMsgs::OnMsgEndAction9(SNpcSet& set, const uint8_t* message, uint32_t length)
 {
-    if (SNpc* npc = FindMsgNpc(message, length, END_ACTION9_LENGTH))
+    if (SNpc* npc = FindMsgNpc(set, message, length, END_ACTION9_LENGTH))
         npc->Detach();
 }
 
-void SNpcSet::OnMsgEndAction9At(const uint8_t* message, uint32_t length)
+void SNpcSetMsgs::OnMsgEndAction9At(SNpcSet& set, const uint8_t* message, uint32_t length)
 {
-    SNpc* npc = FindMsgNpc(message, length, END_ACTION9_AT_LENGTH);
+    SNpc* npc = FindMsgNpc(set, message, length, END_ACTION9_AT_LENGTH);
     if (!npc)
         return;
     const SNpcAction& action = npc->GetAction();
@@ -420,23 +425,23 @@ void SNpcSet::OnMsgEndAction9At(const uint8_t* message, uint32_t length)
     npc->Detach();
 }
 
-void SNpcSet::OnMsgTurn(const uint8_t* message, uint32_t length)
+void SNpcSetMsgs::OnMsgTurn(SNpcSet& set, const uint8_t* message, uint32_t length)
 {
-    SNpc* npc = FindMsgNpc(message, length, TURN_LENGTH);
+    SNpc* npc = FindMsgNpc(set, message, length, TURN_LENGTH);
     // The own player's body faces where its control turns it.
     if (npc && !npc->IsClientPlayer())
         npc->Turn(SMsgBytes::ReadU16(message + 5), SNpc::ROT_CHG_NORMAL, 0, 1, 0);
 }
 
-void SNpcSet::OnMsgTurnAt7(const uint8_t* message, uint32_t length)
+void SNpcSetMsgs::OnMsgTurnAt7(SNpcSet& set, const uint8_t* message, uint32_t length)
 {
-    SNpc* npc = FindMsgNpc(message, length, TURN_AT7_LENGTH);
+    SNpc* npc = FindMsgNpc(set, message, length, TURN_AT7_LENGTH);
     if (npc && !npc->IsClientPlayer())
         npc->Turn(SMsgBytes::ReadU16(message + 7), SNpc::ROT_CHG_NORMAL, 0, 1, 0);
 }
 
-void SNpcSet::OnMsgSetType(const uint8_t* message, uint32_t length)
+void SNpcSetMsgs::OnMsgSetType(SNpcSet& set, const uint8_t* message, uint32_t length)
 {
-    if (SNpc* npc = FindMsgNpc(message, length, SET_TYPE_LENGTH))
+    if (SNpc* npc = FindMsgNpc(set, message, length, SET_TYPE_LENGTH))
         npc->SetKind(SMsgBytes::ReadI32(message + 5));
 }

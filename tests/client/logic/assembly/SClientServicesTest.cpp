@@ -62,6 +62,7 @@ std::vector<SServiceCase> Services()
         Entry("NpcTaskServices", &SLogicEnv::npcTaskServices),
         Entry("NpcPartFactory", &SLogicEnv::npcPartFactory),
         Entry("MapCombatFactory", &SLogicEnv::mapCombatFactory),
+        Entry("NpcSetMsgs", &SLogicEnv::npcSetMsgs),
         {"NpcCombatEFServices", [] { return SNpcCombatEFServices::Get().IsInstalled() == 0; },
          [](bool away)
          {

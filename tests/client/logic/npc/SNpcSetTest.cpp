@@ -639,7 +639,7 @@ TEST_F(SNpcSetTest, MemoryDumpMessagesAndBossesAnswerAsTheModuleSays)
     {
         if (id < SNpcSet::MSG_FIRST || id > SNpcSet::MSG_LAST)
         {
-            EXPECT_EQ(Set().GetMsgHandler(id), nullptr) << id;
+            EXPECT_EQ(Set().HasMsgHandler(id), 0) << id;
         }
     }
     const uint8_t message[] = {23, 1, 2};

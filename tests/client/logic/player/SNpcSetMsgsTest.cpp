@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "client/logic/core/SLogicEnv.h"
+#include "client/logic/npc/INpcSetMsgs.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
+#include "client/logic/player/SNpcSetMsgs.h"
 #include "client/logic/player/SPlayer.h"
 #include "tests/client/logic/actor/TNpcMsgFixture.h"
 #include "tools/TFakeGameServer.h"
@@ -74,13 +78,36 @@ TEST_F(SNpcSetMsgsTest, TheTableHoldsAHandlerForEveryHandledIdOnly)
     {
         const bool handled = id >= SNpcSet::MSG_FIRST && id <= SNpcSet::MSG_LAST &&
                              std::find(empty.begin(), empty.end(), id) == empty.end();
-        EXPECT_EQ(Set().GetMsgHandler(id) != nullptr, handled) << "id " << id;
+        EXPECT_EQ(Set().HasMsgHandler(id) != 0, handled) << "id " << id;
     }
     // An empty entry accepts its message and ignores it.
     MakeMonster();
     for (int32_t id : empty)
         Send(TBenchPacket(static_cast<uint8_t>(id)).U32(MONSTER_SERIAL).Raw(std::string(40, '\1')));
     EXPECT_EQ(Journal().Take(), Lines{});
+}
+
+TEST_F(SNpcSetMsgsTest, MessagesReachTheInstalledHandlingAndNothingWithoutIt)
+{
+    ASSERT_EQ(SGetNpcSetMsgs(), &SNpcSetMsgs::Get());
+    SPlayer* player = MakePlayer();
+    const int32_t unbound = player->GetNpcIndex();
+    SLogicEnv& env = SLogicEnv::Get();
+    INpcSetMsgs* installed = std::exchange(env.npcSetMsgs, nullptr);
+    const std::string logged = Log();
+    Send(LoginDone(LOGIN_SERIAL));
+    for (int32_t id = 0; id < 256; ++id)
+        EXPECT_EQ(Set().HasMsgHandler(id), 0) << "id " << id;
+    EXPECT_EQ(Set().FindNpcByID(LOGIN_SERIAL), nullptr);
+    EXPECT_EQ(player->GetNpcIndex(), unbound);
+    EXPECT_EQ(Journal().Take(), Lines{});
+    EXPECT_EQ(Log(), logged);
+
+    env.npcSetMsgs = installed;
+    Send(LoginDone(LOGIN_SERIAL));
+    SNpc* body = Set().FindNpcByID(LOGIN_SERIAL);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(player->GetNpcIndex(), body->GetPoolIndex());
 }
 
 TEST_F(SNpcSetMsgsTest, LoginDoneMakesTheBodyInTheReservedSlotThenRaisesTheLoginEvents)
