@@ -124,7 +124,7 @@ void SClientPlayerCtrMgr::ShowLoadEffect()
         int32_t height = 0;
         graphic->GetViewportSize(&width, &height);
         SUiEffectRecord record;
-        std::strncpy(record.name, name, sizeof(record.name) - 1);
+        std::snprintf(record.name, sizeof(record.name), "%s", name);
         record.x = width / 2;
         record.y = height / 2;
         record.flag = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/creature/SNpcCfg.h"
@@ -21,6 +22,8 @@
 #include "client/logic/world/SLMapHandle.h"
 #include "engine/base/math/SLogicDistance.h"
 #include "engine/base/system/STime.h"
+#include "engine/script/IScriptEnv.h"
+#include "engine/script/SToluaSupport.h"
 
 namespace
 {
@@ -97,7 +100,14 @@ SNpc::SNpc()
 
 // The members go in reverse order of declaration: the pending drops first, the
 // AI part's place last.
-SNpc::~SNpc() = default;
+SNpc::~SNpc()
+{
+    // Records are made in place in the pool's slots, so the slot's next NPC has this address: a
+    // handle a script kept past this NPC must not reach it.
+    IScriptEnv* env = SGetClientScriptEnv();
+    if (lua_State* L = env ? env->GetLuaState() : nullptr)
+        SToluaForgetObject(L, this, "SNpc");
+}
 
 int32_t SNpc::Init(int32_t poolIndex, uint32_t serial)
 {

@@ -4,11 +4,11 @@
 #include <map>
 #include <vector>
 
-#include "client/logic/core/SPlayerMovieDialog.h"
 #include "client/logic/npc/SNpcRef.h"
 #include "client/logic/player/SPlayerBattleMan.h"
 #include "client/logic/player/SPlayerExp.h"
 #include "client/logic/player/SPlayerGodViewer.h"
+#include "client/logic/player/SPlayerMovieDialog.h"
 #include "client/logic/player/SPlayerMovieState.h"
 #include "client/logic/player/SPlayerShortCut.h"
 #include "client/logic/task/SPlayerTask.h"

@@ -1,4 +1,4 @@
-#include "client/logic/core/SPlayerMovieDialog.h"
+#include "client/logic/player/SPlayerMovieDialog.h"
 
 #include "client/logic/movie/IMovieDialogServices.h"
 #include "client/logic/movie/SMovieDialogCfg.h"

@@ -292,7 +292,7 @@ int32_t SNpcRepresent::PlayUiEF(const SNpcBodyEF& row, int32_t value)
     const uint32_t w = static_cast<uint32_t>(width);
     const uint32_t h = static_cast<uint32_t>(height);
     SUiEffectRecord record;
-    std::strncpy(record.name, row.resName, sizeof(record.name) - 1);
+    std::snprintf(record.name, sizeof(record.name), "%s", row.resName);
     record.x = static_cast<int32_t>(w * static_cast<uint32_t>(row.offsetX) / OFFSET_UNIT);
     record.y = static_cast<int32_t>(h * static_cast<uint32_t>(row.offsetY) / OFFSET_UNIT);
     if (row.offsetZ != 0)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "engine/base/resource/SGraphicObject.h"
@@ -15,6 +16,8 @@
 /// refilled every rebuild allocates only while it grows.
 template <typename Vertex> class SRawVertexStream : public SVertexStream
 {
+    static_assert(std::is_trivially_copyable<Vertex>::value, "vertices are copied as bytes");
+
 public:
     SRawVertexStream() : m_resourceKey(SNewResourceKey(15)) {}
 
@@ -42,8 +45,11 @@ public:
     /// Appends `count` vertices.
     void AppendVertices(const Vertex* vertices, int32_t count)
     {
-        if (vertices != nullptr && count > 0)
-            m_vertices.insert(m_vertices.end(), vertices, vertices + count);
+        if (vertices == nullptr || count <= 0)
+            return;
+        const size_t first = m_vertices.size();
+        m_vertices.resize(first + static_cast<size_t>(count));
+        std::memcpy(&m_vertices[first], vertices, static_cast<size_t>(count) * sizeof(Vertex));
     }
     /// Empties the vertices and keeps their storage.
     void ClearVertices() { m_vertices.clear(); }

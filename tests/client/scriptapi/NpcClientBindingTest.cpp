@@ -175,4 +175,21 @@ TEST_F(NpcClientBindingTest, ADamageSetHandleKeptPastItsNpcRaisesTheNullSelfErro
     EXPECT_EQ(Eval("c:GetDamageHelper():GetUnitCnt()"), "0");
     EXPECT_NE(ErrorOf("helper:GetUnitCnt()").find("invalid 'self'"), std::string::npos);
 }
+
+TEST_F(NpcClientBindingTest, AnNpcHandleKeptPastItsNpcDoesNotReachTheSlotsNextNpc)
+{
+    const int32_t index = m_npc->GetPoolIndex();
+    Run("kept = npc");
+    ASSERT_EQ(Eval("kept:GetIndex()"), std::to_string(index));
+    Set().Destroy(index);
+    ASSERT_EQ(Pool().GetNpc(index), nullptr);
+    EXPECT_NE(ErrorOf("kept:GetID()").find("invalid 'self'"), std::string::npos);
+    // The next NPC is made at the same address; it gets a handle of its own.
+    SNpc* next = Enter(1);
+    ASSERT_EQ(next->GetPoolIndex(), index);
+    PushNpc("fresh", next);
+    EXPECT_EQ(Eval("fresh:GetID()"), std::to_string(next->GetSerial()));
+    EXPECT_EQ(Eval("tostring(rawequal(kept, fresh))"), "false");
+    EXPECT_NE(ErrorOf("kept:GetID()").find("invalid 'self'"), std::string::npos);
+}
 } // namespace

@@ -12,10 +12,10 @@
 #include "client/logic/assembly/SClientServices.h"
 #include "client/logic/control/SClientLoginScence.h"
 #include "client/logic/core/SLogicEnv.h"
-#include "client/logic/core/SPlayerMovieDialog.h"
 #include "client/logic/login/ILoginServices.h"
 #include "client/logic/movie/SMovieAudioRole.h"
 #include "client/logic/player/SPlayer.h"
+#include "client/logic/player/SPlayerMovieDialog.h"
 #include "tests/client/logic/movie/TMovieSceneFixture.h"
 
 namespace

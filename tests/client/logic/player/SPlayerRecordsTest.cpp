@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/core/SLogicEnv.h"
-#include "client/logic/core/SPlayerMovieDialog.h"
 #include "client/logic/creature/SPlayerLvCfg.h"
 #include "client/logic/player/SPlayerBattleMan.h"
 #include "client/logic/player/SPlayerExp.h"
+#include "client/logic/player/SPlayerMovieDialog.h"
 #include "client/logic/player/SPlayerShortCut.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "tests/client/logic/actor/bench/TActorBench.h"

@@ -187,7 +187,9 @@ const StringRep* String::getEmptyRep()
 
 void String::ReleaseRep(StringRep* rep)
 {
-    if (--rep->refCount == 0)
+    // The shared empty representation is static; its own count keeps it above zero, and the
+    // check keeps a miscounted release from handing it to free.
+    if (--rep->refCount == 0 && rep != emptyRep())
     {
         std::free(rep->utf8Buffer);
         rep->~StringRep();

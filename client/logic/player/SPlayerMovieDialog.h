@@ -17,7 +17,6 @@ public:
     int32_t GetPlayerIndex() const { return m_playerIndex; }
     /// Plays movie dialogue `id` in the variant the dialogue table gives the player's
     /// profession, or `id` itself without one; nothing while the recorded player is not in use.
-    /// Defined with the player module, which it reaches.
     void PlayMovieDialog(int32_t id);
 
 private:
