@@ -71,7 +71,6 @@ void SSkeletalInstance::Reset()
     tintColor = 0xFFFFFF00u;
     lightFactor = 1.0f;
     ambientFactor = 1.0f;
-    delayedPlays.clear();
     actionGroupName.clear();
     actionMap.clear();
     highlight.SetColor(SSkelHighlight::DEFAULT_COLOR);
@@ -88,10 +87,7 @@ void SSkeletalInstance::Reset()
     attachVisibility.clear();
     faceTracks.Reset();
     rootMotion.Clear();
-    autoAttachments.clear();
-    autoAttachedEffects.clear();
-    delayedAttachments.clear();
-    delayedSelfAttachments.clear();
+    delayedRequests.Forget();
     frameDataIndex = 0;
     frameDataWriteIndex = 0;
     renderableFrame = 0;
@@ -114,8 +110,8 @@ void SSkeletalInstance::ReleaseMesh()
     scale = 1.0f;
     defaultAction.clear();
     defaultActionRate = 1.0f;
-    delayedPlays.clear();
-    autoAttachments.clear();
+    delayedRequests.ClearPlays();
+    delayedRequests.ClearAttachments();
     actionMap.clear();
     upperBodyTurn.ClearChanges();
     attachVisibility.clear();
@@ -166,12 +162,7 @@ void SSkeletalInstance::ReleaseAttachments()
     for (SSkelMeshMaterial& skin : skins)
         SReleaseSkelMeshMaterial(skin);
     skins.clear();
-    for (SDelayAttachSelfDesc& pending : delayedSelfAttachments)
-        SReleaseRef(pending.node);
-    delayedSelfAttachments.clear();
-    for (SDelayAttachedDesc& pending : delayedAttachments)
-        SReleaseRef(pending.node);
-    delayedAttachments.clear();
+    delayedRequests.ReleaseNodes();
     DetachAllLinkedNodes();
 }
 

@@ -155,11 +155,10 @@ void SSkeletalInstance::EnableActionLoop(const char* name, int32_t loop)
 {
     if (name == nullptr)
         return;
-    if (!delayedPlays.empty())
+    if (SDelayPlatAction* first = delayedRequests.FirstPlay())
     {
-        SDelayPlatAction& first = delayedPlays.front();
-        if (first.name == name)
-            first.loop = loop;
+        if (first->name == name)
+            first->loop = loop;
         return;
     }
     for (SMeshAnimChannel& channel : channels)

@@ -442,17 +442,18 @@ TEST_F(SSkeletalInstanceTest, ActionLoopReachesTheFirstPendingPlayOrThePlayingCh
     first.name = "walk";
     SDelayPlatAction second;
     second.name = "run";
-    m_instance->delayedPlays = {first, second};
+    m_instance->delayedRequests.QueuePlay(first, 3);
+    m_instance->delayedRequests.QueuePlay(second, 3);
     m_instance->channels[0].active = 1;
     m_instance->channels[0].actionName = "run";
     m_instance->EnableActionLoop("run", 1);
-    EXPECT_EQ(0, m_instance->delayedPlays[0].loop);
-    EXPECT_EQ(0, m_instance->delayedPlays[1].loop);
+    EXPECT_EQ(0, m_instance->delayedRequests.GetPlays()[0].loop);
+    EXPECT_EQ(0, m_instance->delayedRequests.GetPlays()[1].loop);
     EXPECT_EQ(0, m_instance->channels[0].loop);
     m_instance->EnableActionLoop("walk", 1);
-    EXPECT_EQ(1, m_instance->delayedPlays[0].loop);
+    EXPECT_EQ(1, m_instance->delayedRequests.GetPlays()[0].loop);
 
-    m_instance->delayedPlays.clear();
+    m_instance->delayedRequests.ClearPlays();
     m_instance->channels[1].actionName = "run"; // not active
     m_instance->EnableActionLoop("run", 1);
     EXPECT_EQ(1, m_instance->channels[0].loop);
@@ -483,7 +484,8 @@ TEST_F(SSkeletalInstanceTest, ReleaseMeshDropsTheChannelsAndLists)
     m_instance->channels[0].endCallback.function = 5;
     m_instance->channels[0].actionName = "run";
     m_instance->scale = 2.0f;
-    m_instance->delayedPlays.resize(2);
+    m_instance->delayedRequests.QueuePlay(SDelayPlatAction{}, 3);
+    m_instance->delayedRequests.QueuePlay(SDelayPlatAction{}, 3);
     m_instance->ReleaseMesh();
     EXPECT_EQ(refs - 1, mesh->GetRefCount());
     EXPECT_EQ(nullptr, m_instance->mesh);
@@ -492,7 +494,7 @@ TEST_F(SSkeletalInstanceTest, ReleaseMeshDropsTheChannelsAndLists)
     EXPECT_EQ(0u, m_instance->channels[0].endCallback.function);
     EXPECT_TRUE(m_instance->channels[0].actionName.empty());
     EXPECT_EQ(1.0f, m_instance->scale);
-    EXPECT_TRUE(m_instance->delayedPlays.empty());
+    EXPECT_TRUE(m_instance->delayedRequests.GetPlays().empty());
     EXPECT_TRUE(m_instance->actionMap.empty());
 }
 
@@ -692,10 +694,8 @@ TEST_F(SSkeletalInstanceTest, DetachingARiderUndoesItsLinksAndTurnsItToTheCarrie
     saddle.boneName = "saddle";
     saddle.ride = 1;
     carrier->linkedNodes[rider.get()] = saddle;
-    rider->AddRef();
-    carrier->delayedAttachments.push_back({rider.get(), "hand", "", 0});
-    carrier->AddRef();
-    rider->delayedSelfAttachments.push_back({carrier, "saddle"});
+    carrier->delayedRequests.RequestNode(rider.get(), "hand", nullptr);
+    rider->delayedRequests.RequestCarrier(carrier, "saddle");
     rider->SetOwner(carrier);
     rider->ChangeUpRotation(3, 1.0f, 0.5f, 1.0f);
     rider->SetFlagBits(SSkeletalInstance::FLAG_RIDING, 1);
@@ -703,8 +703,8 @@ TEST_F(SSkeletalInstanceTest, DetachingARiderUndoesItsLinksAndTurnsItToTheCarrie
 
     carrier->DetachSceneNode(rider.get());
     EXPECT_TRUE(carrier->linkedNodes.empty());
-    EXPECT_TRUE(carrier->delayedAttachments.empty());
-    EXPECT_TRUE(rider->delayedSelfAttachments.empty());
+    EXPECT_TRUE(carrier->delayedRequests.GetNodes().empty());
+    EXPECT_TRUE(rider->delayedRequests.GetCarriers().empty());
     EXPECT_EQ(riderRefs, rider->GetRefCount());
     EXPECT_EQ(carrierRefs, carrier->GetRefCount());
     EXPECT_EQ(nullptr, rider->GetOwner());
@@ -773,15 +773,15 @@ TEST_F(SSkeletalInstanceTest, TheStepDropsPendingLinksWhoseCarrierIsGone)
     m_instance->SetAnimationRes(hero);
     TObjectPtr<SSkeletalInstance> held = TCreate<SSkeletalInstance>("SSkeletalInstance");
     const uint32_t heldRefs = held->GetRefCount();
-    held->AddRef();
-    m_instance->delayedSelfAttachments.push_back({held.get(), "saddle"});
+    m_instance->delayedRequests.RequestCarrier(held.get(), "saddle");
     SSkeletalInstance* gone = TCreate<SSkeletalInstance>("SSkeletalInstance").release();
+    m_instance->delayedRequests.RequestCarrier(gone, "seat");
+    gone->Release();
     ASSERT_EQ(1u, gone->GetRefCount());
-    m_instance->delayedSelfAttachments.push_back({gone, "seat"});
 
     m_instance->UpdateAnimation(0, 0.1f);
-    ASSERT_EQ(1u, m_instance->delayedSelfAttachments.size());
-    EXPECT_EQ(held.get(), m_instance->delayedSelfAttachments[0].node);
+    ASSERT_EQ(1u, m_instance->delayedRequests.GetCarriers().size());
+    EXPECT_EQ(held.get(), m_instance->delayedRequests.GetCarriers()[0].node);
     EXPECT_EQ(heldRefs + 1, held->GetRefCount());
     m_instance->ReleaseMesh();
     EXPECT_EQ(heldRefs, held->GetRefCount());
