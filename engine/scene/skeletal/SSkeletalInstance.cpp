@@ -49,7 +49,7 @@ void SSkeletalInstance::Reset()
     simpleFigure = nullptr;
     corrosion.ForgetMaterial();
     standHeight = 70.0f;
-    scale = 1.0f;
+    scale.Set(1.0f);
     lodLevel = 0;
     secondLodLevel = -1;
     mesh = nullptr;
@@ -91,7 +91,6 @@ void SSkeletalInstance::Reset()
     frameDataIndex = 0;
     frameDataWriteIndex = 0;
     renderableFrame = 0;
-    scaleChange.active = 0;
     SetLocalBox(RESET_LOCAL_BOX);
     flags = (flags & ~RESET_MASK) | RESET_SET;
 }
@@ -107,7 +106,7 @@ void SSkeletalInstance::ReleaseMesh()
     ReleaseResources();
     SReleaseRef(simpleFigure);
     ReleaseAttachments();
-    scale = 1.0f;
+    scale.ReturnToOne();
     defaultAction.clear();
     defaultActionRate = 1.0f;
     delayedRequests.ClearPlays();
@@ -333,12 +332,12 @@ void SSkeletalInstance::UpdateLocalBox()
         IsLoadedResource(mesh->config) == 0 || mesh->config->IsPending() != 0 ||
         (flags & FLAG_LOCAL_BOX_DONE) != 0)
         return;
-    if (std::fabs(scale - 1.0f) > 0.005f)
+    if (std::fabs(scale.Value() - 1.0f) > 0.005f)
     {
         // The mesh placement with the instance's uniform scale in front of it.
         SMatrix4 placement = mesh->GetMeshMatrix();
         for (int i = 0; i < 12; ++i)
-            placement.m[i] *= scale;
+            placement.m[i] *= scale.Value();
         TakeMeshBox(placement);
     }
     else

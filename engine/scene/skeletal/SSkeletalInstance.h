@@ -26,6 +26,7 @@
 #include "engine/scene/skeletal/SSkelHighlight.h"
 #include "engine/scene/skeletal/SSkelMeshMaterial.h"
 #include "engine/scene/skeletal/SSkelRootMotion.h"
+#include "engine/scene/skeletal/SSkelScaleChange.h"
 #include "engine/scene/skeletal/SSkelUpperBodyTurn.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
 #include "engine/scene/skeletal/STLAllocator16Aligned.h"
@@ -700,7 +701,7 @@ public:
     void SetMoveType(uint32_t value) override;
     float GetActionRate() override;
     const char* GetMovingAction() override;
-    float GetInstanceScale() override { return scale; }
+    float GetInstanceScale() override { return scale.Value(); }
     void PlayAction(const char* name, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5,
                     const SQuaternion& rotation, float f1, float f2, float blendSeconds) override;
     void PlaySequence(const SPlaySequenceDesc& desc) override;
@@ -996,8 +997,8 @@ public:
     std::string defaultAction;
     float defaultActionRate = 1.0f;
     STexture* simpleFigure = nullptr; ///< one reference, or null
-    float scale = 1.0f;
-    SQuadraticInterpolation<float> scaleChange;
+    /// The uniform scale and its change.
+    SSkelScaleChange scale;
     float standHeight = 70.0f;
     float pendingSeekTime = 0.0f;
     std::string pendingRateAction;

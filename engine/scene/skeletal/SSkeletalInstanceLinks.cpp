@@ -110,7 +110,7 @@ void SSkeletalInstance::LinkNode(SSceneNode* node, const char* boneName,
     if (deferred == 0)
     {
         SMatrix4 placement;
-        GetBoneTransform(boneName, rotation, offset, pointScale * scale, &placement);
+        GetBoneTransform(boneName, rotation, offset, pointScale * scale.Value(), &placement);
         SVector3 translation;
         SQuaternion turn;
         placement.Decompose(&translation, &turn, &placedScale);

@@ -377,7 +377,7 @@ TEST_F(SGraphicSkeletalSeamsTest, EverySkeletalCommandReachesTheRealInstance)
          [](T&, TSeamNodes& n) { EXPECT_EQ(2.0f, n.instance->GetInstanceScale()); }},
         {"ChangeSceneNodeScale",
          [](T&, SGraphic* g, TSeamNodes& n) { g->ChangeSceneNodeScale(n.id, 3.0f, 500); },
-         [](T&, TSeamNodes& n) { EXPECT_EQ(1, n.instance->scaleChange.active); }},
+         [](T&, TSeamNodes& n) { EXPECT_EQ(1, n.instance->scale.IsChanging()); }},
         {"SetSceneNodeProperty 2",
          [](T&, SGraphic* g, TSeamNodes& n)
          {

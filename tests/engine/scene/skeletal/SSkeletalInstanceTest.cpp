@@ -149,7 +149,8 @@ TEST_F(SSkeletalInstanceTest, DefaultsAndResetSetTheirFlagBitsAndValues)
     instance.flags = ~0ull;
     instance.tintColor = 0;
     instance.standHeight = 1.0f;
-    instance.scale = 3.0f;
+    instance.SetScale(3.0f);
+    instance.ChangeScale(4.0f, 1.0f);
     instance.fixedHeadInfoHeight = 0.0f;
     instance.Reset();
     const uint64_t low = instance.flags & ((1ull << 37) - 1);
@@ -161,7 +162,8 @@ TEST_F(SSkeletalInstanceTest, DefaultsAndResetSetTheirFlagBitsAndValues)
     EXPECT_EQ(0xFFFFFF00u, instance.tintColor);
     EXPECT_EQ(0xFFFF0000u, instance.highlight.GetColor());
     EXPECT_EQ(70.0f, instance.standHeight);
-    EXPECT_EQ(1.0f, instance.scale);
+    EXPECT_EQ(1.0f, instance.scale.Value());
+    EXPECT_EQ(0, instance.scale.IsChanging());
     EXPECT_EQ(120.0f, instance.fixedHeadInfoHeight);
     const SBox& box = instance.GetLocalBox();
     EXPECT_EQ(SBox::FINITE, box.state);
@@ -361,25 +363,25 @@ TEST_F(SSkeletalInstanceTest, ScaleChangesAtOnceOrOverTime)
     SSkeletalMesh* mesh = MakeMesh("hero");
     m_instance->SetAnimationRes(mesh);
     m_instance->ChangeScale(1.0f, 1.0f);
-    EXPECT_EQ(0, m_instance->scaleChange.active);
+    EXPECT_EQ(0, m_instance->scale.IsChanging());
     m_instance->ChangeScale(2.0f, 0.0f);
-    EXPECT_EQ(2.0f, m_instance->scale);
+    EXPECT_EQ(2.0f, m_instance->scale.Value());
     m_instance->SetScale(1.0f);
 
     m_instance->ChangeScale(2.0f, 1.0f);
-    ASSERT_EQ(1, m_instance->scaleChange.active);
+    ASSERT_EQ(1, m_instance->scale.IsChanging());
     m_instance->UpdateAnimation(0, 0.5f);
-    EXPECT_NEAR(1.5f, m_instance->scale, 1e-5f);
+    EXPECT_NEAR(1.5f, m_instance->scale.Value(), 1e-5f);
     m_instance->UpdateAnimation(0, 0.5f);
-    EXPECT_NEAR(2.0f, m_instance->scale, 1e-5f);
+    EXPECT_NEAR(2.0f, m_instance->scale.Value(), 1e-5f);
     m_instance->UpdateAnimation(0, 0.5f);
-    EXPECT_NEAR(2.0f, m_instance->scale, 1e-5f);
+    EXPECT_NEAR(2.0f, m_instance->scale.Value(), 1e-5f);
 
     m_instance->ChangeScale(3.0f, 1.0f);
     m_instance->SetScale(1.25f);
-    EXPECT_EQ(0, m_instance->scaleChange.active);
+    EXPECT_EQ(0, m_instance->scale.IsChanging());
     m_instance->UpdateAnimation(0, 0.5f);
-    EXPECT_EQ(1.25f, m_instance->scale);
+    EXPECT_EQ(1.25f, m_instance->scale.Value());
 }
 
 TEST_F(SSkeletalInstanceTest, RenderLayerByFlagsMapAndAlpha)
@@ -483,7 +485,7 @@ TEST_F(SSkeletalInstanceTest, ReleaseMeshDropsTheChannelsAndLists)
     m_instance->channels[0].active = 1;
     m_instance->channels[0].endCallback.function = 5;
     m_instance->channels[0].actionName = "run";
-    m_instance->scale = 2.0f;
+    m_instance->SetScale(2.0f);
     m_instance->delayedRequests.QueuePlay(SDelayPlatAction{}, 3);
     m_instance->delayedRequests.QueuePlay(SDelayPlatAction{}, 3);
     m_instance->ReleaseMesh();
@@ -493,7 +495,7 @@ TEST_F(SSkeletalInstanceTest, ReleaseMeshDropsTheChannelsAndLists)
     EXPECT_EQ(0, m_instance->channels[0].active);
     EXPECT_EQ(0u, m_instance->channels[0].endCallback.function);
     EXPECT_TRUE(m_instance->channels[0].actionName.empty());
-    EXPECT_EQ(1.0f, m_instance->scale);
+    EXPECT_EQ(1.0f, m_instance->scale.Value());
     EXPECT_TRUE(m_instance->delayedRequests.GetPlays().empty());
     EXPECT_TRUE(m_instance->actionMap.empty());
 }

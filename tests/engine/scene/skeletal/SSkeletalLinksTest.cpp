@@ -213,7 +213,7 @@ TEST_F(SSkeletalLinksTest, AttachToPlacesTheNodeAtTheScaledEffectPoint)
 {
     TObjectPtr<SSkeletalInstance> body = MakeInstance("hero");
     body->SetPosition(SVector3{100, 0, 0}, 0);
-    body->scale = 2.0f;
+    body->SetScale(2.0f);
     TObjectPtr<SEffect> effect = TCreate<SEffect>("SEffect");
     body->AttachTo(effect.get(), "hand", nullptr);
     ASSERT_EQ(1u, body->linkedNodes.count(effect.get()));
