@@ -49,7 +49,7 @@ void SSkeletalInstance::Reset()
     simpleFigure = nullptr;
     corrosion.ForgetMaterial();
     standHeight = 70.0f;
-    scale = 1.0f;
+    scale.Set(1.0f);
     lodLevel = 0;
     secondLodLevel = -1;
     mesh = nullptr;
@@ -71,7 +71,6 @@ void SSkeletalInstance::Reset()
     tintColor = 0xFFFFFF00u;
     lightFactor = 1.0f;
     ambientFactor = 1.0f;
-    delayedPlays.clear();
     actionGroupName.clear();
     actionMap.clear();
     highlight.SetColor(SSkelHighlight::DEFAULT_COLOR);
@@ -88,14 +87,10 @@ void SSkeletalInstance::Reset()
     attachVisibility.clear();
     faceTracks.Reset();
     rootMotion.Clear();
-    autoAttachments.clear();
-    autoAttachedEffects.clear();
-    delayedAttachments.clear();
-    delayedSelfAttachments.clear();
+    delayedRequests.Forget();
     frameDataIndex = 0;
     frameDataWriteIndex = 0;
     renderableFrame = 0;
-    scaleChange.active = 0;
     SetLocalBox(RESET_LOCAL_BOX);
     flags = (flags & ~RESET_MASK) | RESET_SET;
 }
@@ -111,11 +106,11 @@ void SSkeletalInstance::ReleaseMesh()
     ReleaseResources();
     SReleaseRef(simpleFigure);
     ReleaseAttachments();
-    scale = 1.0f;
+    scale.ReturnToOne();
     defaultAction.clear();
     defaultActionRate = 1.0f;
-    delayedPlays.clear();
-    autoAttachments.clear();
+    delayedRequests.ClearPlays();
+    delayedRequests.ClearAttachments();
     actionMap.clear();
     upperBodyTurn.ClearChanges();
     attachVisibility.clear();
@@ -166,12 +161,7 @@ void SSkeletalInstance::ReleaseAttachments()
     for (SSkelMeshMaterial& skin : skins)
         SReleaseSkelMeshMaterial(skin);
     skins.clear();
-    for (SDelayAttachSelfDesc& pending : delayedSelfAttachments)
-        SReleaseRef(pending.node);
-    delayedSelfAttachments.clear();
-    for (SDelayAttachedDesc& pending : delayedAttachments)
-        SReleaseRef(pending.node);
-    delayedAttachments.clear();
+    delayedRequests.ReleaseNodes();
     DetachAllLinkedNodes();
 }
 
@@ -342,12 +332,12 @@ void SSkeletalInstance::UpdateLocalBox()
         IsLoadedResource(mesh->config) == 0 || mesh->config->IsPending() != 0 ||
         (flags & FLAG_LOCAL_BOX_DONE) != 0)
         return;
-    if (std::fabs(scale - 1.0f) > 0.005f)
+    if (std::fabs(scale.Value() - 1.0f) > 0.005f)
     {
         // The mesh placement with the instance's uniform scale in front of it.
         SMatrix4 placement = mesh->GetMeshMatrix();
         for (int i = 0; i < 12; ++i)
-            placement.m[i] *= scale;
+            placement.m[i] *= scale.Value();
         TakeMeshBox(placement);
     }
     else

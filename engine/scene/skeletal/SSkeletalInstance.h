@@ -20,11 +20,13 @@
 #include "engine/scene/skeletal/SPoseTrackBlendChannel.h"
 #include "engine/scene/skeletal/SSceneNodeAttachedInfo.h"
 #include "engine/scene/skeletal/SSkelCorrosion.h"
+#include "engine/scene/skeletal/SSkelDelayedRequests.h"
 #include "engine/scene/skeletal/SSkelDrawLights.h"
 #include "engine/scene/skeletal/SSkelFaceTracks.h"
 #include "engine/scene/skeletal/SSkelHighlight.h"
 #include "engine/scene/skeletal/SSkelMeshMaterial.h"
 #include "engine/scene/skeletal/SSkelRootMotion.h"
+#include "engine/scene/skeletal/SSkelScaleChange.h"
 #include "engine/scene/skeletal/SSkelUpperBodyTurn.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
 #include "engine/scene/skeletal/STLAllocator16Aligned.h"
@@ -42,25 +44,6 @@ class SSkeletalMesh;
 class SMaterial;
 class SSkelAttached;
 class STexture;
-
-/// A play kept until the animation set has loaded.
-struct SDelayPlatAction
-{
-    std::string name; ///< the action name, or the sequence name when queued by sequence
-    int32_t loop = 0;
-    float rate = 0.0f;
-    int32_t valid = 0;
-    int32_t bySequence = 0;
-    int32_t bodyPart = 2;
-    int32_t kind = 0;
-    float overlayWeight = 0.5f;
-    int32_t requestValue = 0;
-    float holdTime = 0.2f;
-    uint32_t actionFlags = 0;
-    SQuaternion actionRotation = SQuaternion::IDENTITY;
-    SAnimCallback endTrigger;
-    char endTriggerName[64] = {}; ///< empty: no end trigger
-};
 
 /// The play request of a sequence inside the renderer. The names are borrowed for the call.
 struct SSequencePlayDesc
@@ -115,40 +98,11 @@ class SSkeletalInstance : public SSceneNode, public ISkeletalInstance
     S_DECLARE_CLASS(SSkeletalInstance)
 
 public:
-    /// A node waiting to be attached to an attach point of this instance's mesh.
-    struct SDelayAttachedDesc
-    {
-        SGraphicObject* node = nullptr; ///< one reference
-        std::string pointName;
-        std::string extraName;
-        int32_t hasExtra = 0;
-    };
-    /// A node waiting to be linked at this instance's "AttachedTo" point of the name.
-    struct SDelayAttachSelfDesc
-    {
-        SGraphicObject* node = nullptr; ///< one reference
-        std::string pointName;
-    };
-    /// An attachment of an attach group requested before the mesh was ready.
-    struct SAutoAttachedDesc
-    {
-        std::string groupName;
-        std::string attachName;
-    };
-    /// An attached effect requested before the mesh was ready.
-    struct SAutoAttachedEffectDesc
-    {
-        std::string effectName;
-        std::string pointName;
-        int32_t flag = 0;
-    };
-    /// A trigger sleep or wake request kept for a later step.
-    struct SSleepTriggerDelayDesc
-    {
-        std::string name;
-        std::string secondName;
-        int32_t sleep = 0;
-    };
+    using SDelayAttachedDesc = SSkelDelayedRequests::SDelayAttachedDesc;
+    using SDelayAttachSelfDesc = SSkelDelayedRequests::SDelayAttachSelfDesc;
+    using SAutoAttachedDesc = SSkelDelayedRequests::SAutoAttachedDesc;
+    using SAutoAttachedEffectDesc = SSkelDelayedRequests::SAutoAttachedEffectDesc;
+    using SSleepTriggerDelayDesc = SSkelDelayedRequests::SSleepTriggerDelayDesc;
 
     /// More carrier levels than any real tree has: a walk up the carriers stops there, so a
     /// damaged chain or a cycle ends it.
@@ -747,7 +701,7 @@ public:
     void SetMoveType(uint32_t value) override;
     float GetActionRate() override;
     const char* GetMovingAction() override;
-    float GetInstanceScale() override { return scale; }
+    float GetInstanceScale() override { return scale.Value(); }
     void PlayAction(const char* name, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5,
                     const SQuaternion& rotation, float f1, float f2, float blendSeconds) override;
     void PlaySequence(const SPlaySequenceDesc& desc) override;
@@ -1014,11 +968,8 @@ public:
     uint32_t tintColor = 0xFFFFFF00u;
     uint32_t coverColor = 0;
     uint32_t drawnCoverColor = 0;
-    std::vector<SDelayPlatAction> delayedPlays;
-    std::vector<SAutoAttachedDesc> autoAttachments;
-    std::vector<SAutoAttachedEffectDesc> autoAttachedEffects;
-    std::vector<SDelayAttachedDesc> delayedAttachments;
-    std::vector<SDelayAttachSelfDesc> delayedSelfAttachments;
+    /// The requests kept until the mesh is ready or for a later step.
+    SSkelDelayedRequests delayedRequests;
     /// Linked scene nodes and how each hangs on this instance. No reference: the node's owner
     /// keeps it alive, and a dying node unlinks itself (its attached-to link is this instance).
     std::map<SSceneNode*, SSceneNodeAttachedInfo> linkedNodes;
@@ -1038,7 +989,6 @@ public:
     SPoseTransition transition;
     uint32_t fadeState = 0;
     SSceneNode* attachOwner = nullptr;
-    std::vector<SSleepTriggerDelayDesc> sleepTriggerRequests;
     /// The upper body's own turn (on while FLAG_UP_ROTATION is set).
     SSkelUpperBodyTurn upperBodyTurn;
     std::map<uint32_t, SDynamicAttachInfo> attachVisibility;
@@ -1047,8 +997,8 @@ public:
     std::string defaultAction;
     float defaultActionRate = 1.0f;
     STexture* simpleFigure = nullptr; ///< one reference, or null
-    float scale = 1.0f;
-    SQuadraticInterpolation<float> scaleChange;
+    /// The uniform scale and its change.
+    SSkelScaleChange scale;
     float standHeight = 70.0f;
     float pendingSeekTime = 0.0f;
     std::string pendingRateAction;

@@ -287,14 +287,7 @@ void SSkeletalInstance::AttachObject(const char* groupName, const char* attachNa
         SGraphicOutputLine(NULL_NAMES_WARNING);
         return;
     }
-    for (SAutoAttachedDesc& pending : autoAttachments)
-    {
-        if (pending.groupName != groupName)
-            continue;
-        pending.attachName = attachName;
-        return;
-    }
-    autoAttachments.push_back({groupName, attachName});
+    delayedRequests.RequestAttachment(groupName, attachName);
 }
 
 void SSkeletalInstance::DetachObject(const char* name)
@@ -304,14 +297,8 @@ void SSkeletalInstance::DetachObject(const char* name)
 
 void SSkeletalInstance::DetachObject(const char* groupName, const char* pointName)
 {
-    for (auto it = autoAttachments.begin(); groupName != nullptr && it != autoAttachments.end();
-         ++it)
-    {
-        if (it->groupName != groupName)
-            continue;
-        autoAttachments.erase(it);
+    if (groupName != nullptr && delayedRequests.CancelAttachment(groupName) != 0)
         return;
-    }
     RemoveAttachments(groupName, pointName);
 }
 
@@ -362,17 +349,7 @@ uint32_t SSkeletalInstance::PlayAttachedEffect(const char* pointName, int32_t on
 {
     if (pointName == nullptr)
         return 0xFFFFFFFFu;
-    for (SAutoAttachedEffectDesc& pending : autoAttachedEffects)
-    {
-        if (pending.pointName != pointName)
-            continue;
-        pending.flag = oneShot;
-        return AttachNameCrc(pointName);
-    }
-    SAutoAttachedEffectDesc request;
-    request.pointName = pointName;
-    request.flag = oneShot;
-    autoAttachedEffects.push_back(request);
+    delayedRequests.RequestEffect(pointName, oneShot);
     return AttachNameCrc(pointName);
 }
 
@@ -389,11 +366,12 @@ void SSkeletalInstance::PlayAttachedEffect(const uint8_t* descriptor, int32_t fl
 
 void SSkeletalInstance::StopAttachedEffect(uint32_t key)
 {
-    for (auto it = autoAttachedEffects.begin(); it != autoAttachedEffects.end(); ++it)
+    // The requests keep one per point name, so the first of the key is the one of its name.
+    for (const SAutoAttachedEffectDesc& pending : delayedRequests.GetEffects())
     {
-        if (AttachNameCrc(it->pointName.c_str()) != key)
+        if (AttachNameCrc(pending.pointName.c_str()) != key)
             continue;
-        autoAttachedEffects.erase(it);
+        delayedRequests.CancelEffect(std::string(pending.pointName));
         return;
     }
     RemoveAttachedEffect(key);
@@ -515,18 +493,14 @@ void SSkeletalInstance::ProcessAutoAttachments()
     if (IsAttachReady() == 0)
         return;
     // Each request is consumed by its attempt, whatever the result.
-    while (!autoAttachments.empty())
-    {
-        const SAutoAttachedDesc request = autoAttachments.front();
-        autoAttachments.erase(autoAttachments.begin());
+    // Taken one by one: a request made while one is worked on is worked on in this step too.
+    SAutoAttachedDesc request;
+    while (delayedRequests.TakeFirstAttachment(request) != 0)
         CreateGroupAttachment(request.groupName.c_str(), request.attachName.c_str());
-    }
-    for (int32_t i = 0; i < ATTACH_EFFECTS_PER_STEP && !autoAttachedEffects.empty(); ++i)
-    {
-        const SAutoAttachedEffectDesc request = autoAttachedEffects.front();
-        autoAttachedEffects.erase(autoAttachedEffects.begin());
-        CreateAttachedEffect(request.pointName.c_str(), request.flag);
-    }
+    SAutoAttachedEffectDesc effect;
+    for (int32_t i = 0; i < ATTACH_EFFECTS_PER_STEP && delayedRequests.TakeFirstEffect(effect) != 0;
+         ++i)
+        CreateAttachedEffect(effect.pointName.c_str(), effect.flag);
     ProcessDelayedAttachments();
 }
 

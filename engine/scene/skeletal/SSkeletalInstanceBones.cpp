@@ -174,7 +174,7 @@ float SSkeletalInstance::GetRootHeight()
     if (IsLoadedBoneMesh(mesh) == 0 || mesh->bones.empty())
         return DEFAULT_ROOT_HEIGHT;
     SMatrix4 placement = mesh->GetMeshMatrix();
-    if (std::fabs(scale - 1.0f) > RENDER_SCALE_TOLERANCE)
+    if (std::fabs(scale.Value() - 1.0f) > RENDER_SCALE_TOLERANCE)
         GetRenderMatrix(&placement);
     SVector3 root;
     STransformPointsProjected(placement, &root, &mesh->bones[0].node.translation, 1);

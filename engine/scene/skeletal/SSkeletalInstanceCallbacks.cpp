@@ -95,14 +95,7 @@ void SSkeletalInstance::SetAnimEndTrigger(const SAnimCallback& callback, const c
             PostAnimEvent(callback, actionName, "SetAnimEndTrigger", 0);
         return;
     }
-    for (SDelayPlatAction& play : delayedPlays)
-    {
-        if (play.name != actionName)
-            continue;
-        play.endTrigger = callback;
-        std::memset(play.endTriggerName, 0, sizeof(play.endTriggerName));
-        std::strncpy(play.endTriggerName, actionName, sizeof(play.endTriggerName) - 1);
-    }
+    delayedRequests.SetPlaysEndTrigger(actionName, callback);
 }
 
 void SSkeletalInstance::SetChannelEndTrigger(const char* actionName, const SAnimCallback& callback)

@@ -72,10 +72,10 @@ void SSkeletalInstance::FinishPoseBox()
     boneBox.Transform(mesh->GetMeshMatrix());
     boneBox.minimum += mesh->boxExpandMin;
     boneBox.maximum += mesh->boxExpandMax;
-    if (std::fabs(scale - 1.0f) > POSE_SCALE_EPSILON)
+    if (std::fabs(scale.Value() - 1.0f) > POSE_SCALE_EPSILON)
     {
-        boneBox.minimum = boneBox.minimum * scale;
-        boneBox.maximum = boneBox.maximum * scale;
+        boneBox.minimum = boneBox.minimum * scale.Value();
+        boneBox.maximum = boneBox.maximum * scale.Value();
     }
     ClampBoxFloor(boneBox);
     SetLocalBox(boneBox);

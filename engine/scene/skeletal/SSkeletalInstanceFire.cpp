@@ -405,7 +405,7 @@ void SSkeletalInstance::SleepTrigger(const char* triggerName, const char* action
     pending.name = triggerName;
     pending.secondName = actionName != nullptr ? actionName : "";
     pending.sleep = 1;
-    sleepTriggerRequests.push_back(pending);
+    delayedRequests.QueueSleep(pending);
 }
 
 void SSkeletalInstance::SleepTriggerNow(const char* triggerName, const char* actionName)
@@ -462,7 +462,7 @@ void SSkeletalInstance::EndActionLooping(const char* actionName, uint32_t index)
         }
         return;
     }
-    for (const SDelayPlatAction& play : delayedPlays)
+    for (const SDelayPlatAction& play : delayedRequests.GetPlays())
     {
         if (play.valid != 0 && play.bySequence == 0 && play.name == actionName)
             customLoopOverrides[index] = 0;

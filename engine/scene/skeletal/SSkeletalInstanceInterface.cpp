@@ -209,7 +209,7 @@ float SSkeletalInstance::GetHeadHeight()
         return fixedHeadInfoHeight;
     if (mesh == nullptr || mesh->IsLoaded() == 0)
         return 0.0f;
-    return mesh->height * scale;
+    return mesh->height * scale.Value();
 }
 
 int32_t SSkeletalInstance::GetRootOffset(SVector3* offset)

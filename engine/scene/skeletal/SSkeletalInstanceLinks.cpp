@@ -110,7 +110,7 @@ void SSkeletalInstance::LinkNode(SSceneNode* node, const char* boneName,
     if (deferred == 0)
     {
         SMatrix4 placement;
-        GetBoneTransform(boneName, rotation, offset, pointScale * scale, &placement);
+        GetBoneTransform(boneName, rotation, offset, pointScale * scale.Value(), &placement);
         SVector3 translation;
         SQuaternion turn;
         placement.Decompose(&translation, &turn, &placedScale);
@@ -164,29 +164,13 @@ void SSkeletalInstance::AttachTo(SGraphicObject* target, const char* pointName,
                  point->scale * point->uniformScale, nullptr, 1, 0, extraName, 0);
         return;
     }
-    for (SDelayAttachedDesc& pending : delayedAttachments)
-    {
-        if (pending.node != target)
-            continue;
-        pending.pointName = pointName;
-        pending.hasExtra = extraName != nullptr ? 1 : 0;
-        pending.extraName = extraName != nullptr ? extraName : "";
-        return;
-    }
-    target->AddRef();
-    SDelayAttachedDesc pending;
-    pending.node = target;
-    pending.pointName = pointName;
-    pending.hasExtra = extraName != nullptr ? 1 : 0;
-    pending.extraName = extraName != nullptr ? extraName : "";
-    delayedAttachments.push_back(pending);
+    delayedRequests.RequestNode(target, pointName, extraName);
 }
 
 void SSkeletalInstance::ProcessDelayedAttachments()
 {
     // Taken whole: a link may unlink a node of the list (it may hang on another instance).
-    std::vector<SDelayAttachedDesc> pending;
-    pending.swap(delayedAttachments);
+    std::vector<SDelayAttachedDesc> pending = delayedRequests.TakeNodes();
     for (SDelayAttachedDesc& entry : pending)
     {
         AttachTo(entry.node, entry.pointName.c_str(),
@@ -249,29 +233,16 @@ void SSkeletalInstance::ReleaseLinkedEffect(SSceneNode* node, int32_t stop, int3
 
 void SSkeletalInstance::DropPendingLinks(SGraphicObject* node)
 {
-    for (auto it = delayedAttachments.begin(); it != delayedAttachments.end(); ++it)
-    {
-        if (it->node != node)
-            continue;
-        it->node->Release();
-        delayedAttachments.erase(it);
-        break;
-    }
+    delayedRequests.DropNode(node);
     SSkeletalInstance* rider = dynamic_cast<SSkeletalInstance*>(node);
     if (rider == nullptr)
         return;
-    for (auto it = rider->delayedSelfAttachments.begin(); it != rider->delayedSelfAttachments.end();
-         ++it)
-    {
-        if (it->node != this)
-            continue;
-        rider->delayedSelfAttachments.erase(it);
-        // The rider's entry held a reference on this carrier; the last one is never dropped
-        // from inside the carrier's own call.
-        if (GetRefCount() > 1)
-            Release();
-        break;
-    }
+    if (rider->delayedRequests.TakeCarrier(this) == 0)
+        return;
+    // The rider's entry held a reference on this carrier; the last one is never dropped from
+    // inside the carrier's own call.
+    if (GetRefCount() > 1)
+        Release();
 }
 
 void SSkeletalInstance::Dismount(SSkeletalInstance* rider, uint32_t rode)
@@ -362,8 +333,7 @@ void SSkeletalInstance::DetachAllLinkedNodes()
 void SSkeletalInstance::ProcessPendingSelfAttachments()
 {
     // Taken whole: a mount unlinks this rider from an earlier carrier, which looks at the list.
-    std::vector<SDelayAttachSelfDesc> pending;
-    pending.swap(delayedSelfAttachments);
+    std::vector<SDelayAttachSelfDesc> pending = delayedRequests.TakeCarriers();
     std::vector<SDelayAttachSelfDesc> waiting;
     for (SDelayAttachSelfDesc& entry : pending)
     {
@@ -381,6 +351,5 @@ void SSkeletalInstance::ProcessPendingSelfAttachments()
         if (entry.node != nullptr)
             entry.node->Release();
     }
-    waiting.insert(waiting.end(), delayedSelfAttachments.begin(), delayedSelfAttachments.end());
-    delayedSelfAttachments.swap(waiting);
+    delayedRequests.PutBackCarriers(std::move(waiting));
 }

@@ -107,7 +107,8 @@ void SSkeletalInstance::GetRenderMatrix(SMatrix4* out)
         return;
     }
     SPoseMath::BoneMatrix(mesh->rotation, mesh->position, out);
-    const float rowScale[3] = {mesh->scale.x * scale, mesh->scale.y * scale, mesh->scale.z * scale};
+    const float rowScale[3] = {mesh->scale.x * scale.Value(), mesh->scale.y * scale.Value(),
+                               mesh->scale.z * scale.Value()};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
             out->m[row * 4 + column] *= rowScale[row];
@@ -119,7 +120,7 @@ const SMatrix4& SSkeletalInstance::GetWorldRenderMatrix(int32_t mirror)
         (mesh->config != nullptr && mesh->config->IsPending() != 0))
         return GetLocalToWorld();
     SMatrix4 placement;
-    if (std::fabs(scale - 1.0f) <= RENDER_SCALE_EPSILON)
+    if (std::fabs(scale.Value() - 1.0f) <= RENDER_SCALE_EPSILON)
         placement = mesh->GetMeshMatrix();
     else
         GetRenderMatrix(&placement);

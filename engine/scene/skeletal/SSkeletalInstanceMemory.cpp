@@ -11,11 +11,6 @@ constexpr uint64_t LINKED_NODE_BYTES = 88;
 constexpr uint64_t ACTION_ENTRY_BYTES = 28;
 constexpr uint64_t SECTION_OVERRIDE_BYTES = 84;
 
-template <class Vector> uint64_t CapacityBytes(const Vector& vector)
-{
-    return static_cast<uint64_t>(vector.capacity()) * sizeof(typename Vector::value_type);
-}
-
 template <class Vector> uint64_t SizeBytes(const Vector& vector)
 {
     return static_cast<uint64_t>(vector.size()) * sizeof(typename Vector::value_type);
@@ -44,19 +39,7 @@ uint32_t SSkeletalInstance::GetMemorySize()
                 bytes += attachment->node->GetMemorySize();
             bytes += ATTACHMENT_BYTES;
         }
-    bytes += CapacityBytes(delayedPlays) + CapacityBytes(autoAttachments) +
-             CapacityBytes(autoAttachedEffects) + CapacityBytes(delayedAttachments) +
-             CapacityBytes(delayedSelfAttachments);
-    for (const SDelayPlatAction& play : delayedPlays)
-        bytes += play.name.size();
-    for (const SAutoAttachedDesc& request : autoAttachments)
-        bytes += request.groupName.size() + request.attachName.size();
-    for (const SAutoAttachedEffectDesc& request : autoAttachedEffects)
-        bytes += request.effectName.size() + request.pointName.size();
-    for (const SDelayAttachedDesc& request : delayedAttachments)
-        bytes += request.pointName.size() + request.extraName.size();
-    for (const SDelayAttachSelfDesc& request : delayedSelfAttachments)
-        bytes += request.pointName.size();
+    bytes += delayedRequests.GetHeapBytes();
     for (const auto& link : linkedNodes)
         bytes += LINKED_NODE_BYTES + link.second.boneName.size() + link.second.extraName.size();
     bytes += actionGroupName.size();

@@ -56,8 +56,6 @@ void SSkeletalInstance::QueueDelayedPlay(const SSequencePlayDesc& request, int32
     // The replay of the queue never queues again.
     if ((flags & FLAG_REPLAYING) != 0)
         return;
-    if (delayedPlays.size() >= PLAY_MAX_DELAYED)
-        delayedPlays.erase(delayedPlays.begin());
     SDelayPlatAction play;
     play.name = PlayOrEmpty(bySequence != 0 ? request.sequenceName : request.actionName);
     play.loop = static_cast<int32_t>(request.loop);
@@ -71,7 +69,7 @@ void SSkeletalInstance::QueueDelayedPlay(const SSequencePlayDesc& request, int32
     play.holdTime = request.holdTime;
     play.actionFlags = request.actionFlags;
     play.actionRotation = request.actionRotation;
-    delayedPlays.push_back(play);
+    delayedRequests.QueuePlay(play, PLAY_MAX_DELAYED);
 }
 
 void SSkeletalInstance::PlayActionByName(const char* actionName, uint32_t kind, uint32_t loop,
@@ -126,7 +124,7 @@ SMeshAnimChannel* SSkeletalInstance::PlaySequence(SSequencePlayDesc& request)
     }
     // A new order from the logic replaces the plays still waiting.
     if ((flags & FLAG_FACADE_PLAY) != 0)
-        delayedPlays.clear();
+        delayedRequests.ClearPlays();
     if (request.kind == SSequencePlayDesc::KIND_OVERLAY)
         return PlayOverlaySequence(request.sequenceName, request.loop, request.actionName,
                                    request.bodyPart, request.overlayWeight, request.rate);
@@ -580,9 +578,7 @@ void SSkeletalInstance::SetActionRateByName(const char* name, int32_t anyName, f
             RescaleLogicMove(channel);
         }
     }
-    for (SDelayPlatAction& play : delayedPlays)
-        if (play.bySequence == anyName && (named == 0 || play.name == name))
-            play.rate = rate;
+    delayedRequests.SetPlaysRate(anyName, named, name, rate);
 }
 
 void SSkeletalInstance::SeekBy(float seconds)
@@ -681,8 +677,7 @@ void SSkeletalInstance::ApplyPendingRequests()
 {
     flags |= FLAG_REPLAYING;
     // The replays may queue nothing, but end triggers look at the list: it is taken whole.
-    std::vector<SDelayPlatAction> plays;
-    plays.swap(delayedPlays);
+    const std::vector<SDelayPlatAction> plays = delayedRequests.TakePlays();
     for (const SDelayPlatAction& play : plays)
     {
         if (play.valid == 0)
@@ -712,7 +707,7 @@ void SSkeletalInstance::ApplyPendingRequests()
         if (play.endTriggerName[0] != '\0')
             SetAnimEndTrigger(play.endTrigger, play.endTriggerName);
     }
-    delayedPlays.clear();
+    delayedRequests.ClearPlays();
     flags &= ~FLAG_REPLAYING;
     if ((flags & FLAG_PENDING_SEEK) != 0)
     {
@@ -728,8 +723,7 @@ void SSkeletalInstance::ApplyPendingRequests()
     }
     // The sleeps kept before load go last, once the replayed plays have set the channels'
     // sequences; the list is taken whole so a sleep is never replayed twice.
-    std::vector<SSleepTriggerDelayDesc> sleeps;
-    sleeps.swap(sleepTriggerRequests);
+    const std::vector<SSleepTriggerDelayDesc> sleeps = delayedRequests.TakeSleeps();
     for (const SSleepTriggerDelayDesc& sleep : sleeps)
         SleepTriggerNow(sleep.name.c_str(),
                         sleep.secondName.empty() ? nullptr : sleep.secondName.c_str());

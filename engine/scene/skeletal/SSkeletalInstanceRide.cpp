@@ -21,19 +21,7 @@ void SSkeletalInstance::AttachSceneNode(SGraphicObject* carrier, const char* poi
         AttachAtPoint(carrier, pointName);
         return;
     }
-    int32_t kept = 0;
-    for (SDelayAttachSelfDesc& pending : delayedSelfAttachments)
-    {
-        if (pending.node != carrier)
-            continue;
-        pending.pointName = pointName;
-        kept = 1;
-    }
-    if (kept == 0)
-    {
-        carrier->AddRef();
-        delayedSelfAttachments.push_back(SDelayAttachSelfDesc{carrier, pointName});
-    }
+    delayedRequests.RequestCarrier(carrier, pointName);
     if (carrierInstance == nullptr || carrierInstance->mesh == nullptr)
         return;
     // The carrier's mesh is asked for once: not again while it loads, nor after it failed.

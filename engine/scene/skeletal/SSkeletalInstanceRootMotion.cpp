@@ -78,7 +78,7 @@ SVector3 RootBoneThroughPlacement(SSkeletalInstance& instance)
     if (instance.mesh == nullptr || instance.mesh->IsLoaded() == 0 || matrices.empty())
         return SVector3::ZERO;
     SMatrix4 placement = instance.mesh->GetMeshMatrix();
-    if (std::fabs(instance.scale - 1.0f) > ROOT_PLACEMENT_SCALE_TOLERANCE)
+    if (std::fabs(instance.scale.Value() - 1.0f) > ROOT_PLACEMENT_SCALE_TOLERANCE)
         instance.GetRenderMatrix(&placement);
     const float* bone = &matrices[0].m[12];
     const SVector3 translation{bone[0], bone[1], bone[2]};
@@ -116,8 +116,8 @@ void SSkeletalInstance::GetMoveOffset(SAnimSequence* sequence, SVector3* out, fl
         const float fraction = position - static_cast<float>(index);
         *out = samples[index] * (1.0f - fraction) + samples[index + 1] * fraction;
     }
-    if (std::fabs(scale - 1.0f) > ROOT_MOTION_SCALE_TOLERANCE)
-        *out = *out * scale;
+    if (std::fabs(scale.Value() - 1.0f) > ROOT_MOTION_SCALE_TOLERANCE)
+        *out = *out * scale.Value();
 }
 
 void SSkeletalInstance::UpdateRootMotion()

@@ -193,8 +193,8 @@ void SSkeletalInstance::GetBoneTransform(const char* boneName, const SQuaternion
     SMatrix4 local = BonePointMatrix(
         rotation, offset,
         {pointScale.x * meshScale.x, pointScale.y * meshScale.y, pointScale.z * meshScale.z});
-    if (current->scale != 1.0f)
-        local = local * SocketUniformScale(current->scale);
+    if (current->scale.Value() != 1.0f)
+        local = local * SocketUniformScale(current->scale.Value());
     *out = local * current->GetLocalToWorld();
 }
 
@@ -228,7 +228,7 @@ void SSkeletalInstance::GetBoneOffsetMatrix(const char* boneName, const SQuatern
             SocketSetRow(&m, 3, SocketThrough(pose, offset, 1.0f));
         }
     }
-    if (std::fabs(current->scale - 1.0f) <= OFFSET_SCALE_TOLERANCE)
+    if (std::fabs(current->scale.Value() - 1.0f) <= OFFSET_SCALE_TOLERANCE)
     {
         *out = m * current->mesh->GetMeshMatrix();
         return;

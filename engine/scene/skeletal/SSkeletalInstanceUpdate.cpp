@@ -71,10 +71,7 @@ int32_t SSkeletalInstance::BindMeshAnimation()
 
 void SSkeletalInstance::StepScale(float seconds)
 {
-    if (scaleChange.active == 0)
-        return;
-    if (scaleChange.Interpolation(seconds) != 0)
-        scale += scaleChange.step;
+    scale.Step(seconds);
 }
 
 void SSkeletalInstance::FollowRideHost()
@@ -97,21 +94,12 @@ void SSkeletalInstance::FollowRideHost()
 
 void SSkeletalInstance::SetScale(float value)
 {
-    scale = value;
-    scaleChange.active = 0;
+    scale.Set(value);
 }
 
 void SSkeletalInstance::ChangeScale(float target, float seconds)
 {
-    const float distance = target - scale;
-    if (std::fabs(distance) < 0.00001f)
-        return;
-    if (seconds < 0.00001f)
-    {
-        SetScale(target);
-        return;
-    }
-    scaleChange.InitAccModel(distance, seconds);
+    scale.Change(target, seconds);
 }
 
 uint32_t SSkeletalInstance::GetRenderLayer()
@@ -155,11 +143,10 @@ void SSkeletalInstance::EnableActionLoop(const char* name, int32_t loop)
 {
     if (name == nullptr)
         return;
-    if (!delayedPlays.empty())
+    if (SDelayPlatAction* first = delayedRequests.FirstPlay())
     {
-        SDelayPlatAction& first = delayedPlays.front();
-        if (first.name == name)
-            first.loop = loop;
+        if (first->name == name)
+            first->loop = loop;
         return;
     }
     for (SMeshAnimChannel& channel : channels)

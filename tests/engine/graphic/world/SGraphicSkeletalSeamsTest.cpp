@@ -317,9 +317,9 @@ TEST_F(SGraphicSkeletalSeamsTest, EverySkeletalCommandReachesTheRealInstance)
          [](T&, SGraphic* g, TSeamNodes& n) { g->SceneNodeAttach(n.id, "weapon", "sword"); },
          [](T&, TSeamNodes& n)
          {
-             ASSERT_EQ(1u, n.instance->autoAttachments.size());
-             EXPECT_EQ("weapon", n.instance->autoAttachments[0].groupName);
-             EXPECT_EQ("sword", n.instance->autoAttachments[0].attachName);
+             ASSERT_EQ(1u, n.instance->delayedRequests.GetAttachments().size());
+             EXPECT_EQ("weapon", n.instance->delayedRequests.GetAttachments()[0].groupName);
+             EXPECT_EQ("sword", n.instance->delayedRequests.GetAttachments()[0].attachName);
          }},
         {"SceneNodeDetach",
          [](T&, SGraphic* g, TSeamNodes& n)
@@ -327,25 +327,26 @@ TEST_F(SGraphicSkeletalSeamsTest, EverySkeletalCommandReachesTheRealInstance)
              g->SceneNodeAttach(n.id, "weapon", "sword");
              g->SceneNodeDetach(n.id, "weapon");
          },
-         [](T&, TSeamNodes& n) { EXPECT_TRUE(n.instance->autoAttachments.empty()); }},
+         [](T&, TSeamNodes& n)
+         { EXPECT_TRUE(n.instance->delayedRequests.GetAttachments().empty()); }},
         {"AttachSceneNodeTo mode 0",
          // The second node rides the first once both are loaded: kept until then.
          [](T&, SGraphic* g, TSeamNodes& n)
          { g->AttachSceneNodeTo(n.id, n.other, "saddle", 0, ""); },
          [](T&, TSeamNodes& n)
          {
-             ASSERT_EQ(1u, n.second->delayedSelfAttachments.size());
-             EXPECT_EQ(n.instance, n.second->delayedSelfAttachments[0].node);
-             EXPECT_EQ("saddle", n.second->delayedSelfAttachments[0].pointName);
+             ASSERT_EQ(1u, n.second->delayedRequests.GetCarriers().size());
+             EXPECT_EQ(n.instance, n.second->delayedRequests.GetCarriers()[0].node);
+             EXPECT_EQ("saddle", n.second->delayedRequests.GetCarriers()[0].pointName);
          }},
         {"AttachSceneNodeTo mode 1",
          // The first node takes the second at its point once it is loaded: kept until then.
          [](T&, SGraphic* g, TSeamNodes& n) { g->AttachSceneNodeTo(n.other, n.id, "hand", 1, ""); },
          [](T&, TSeamNodes& n)
          {
-             ASSERT_EQ(1u, n.second->delayedAttachments.size());
-             EXPECT_EQ(n.instance, n.second->delayedAttachments[0].node);
-             EXPECT_EQ("hand", n.second->delayedAttachments[0].pointName);
+             ASSERT_EQ(1u, n.second->delayedRequests.GetNodes().size());
+             EXPECT_EQ(n.instance, n.second->delayedRequests.GetNodes()[0].node);
+             EXPECT_EQ("hand", n.second->delayedRequests.GetNodes()[0].pointName);
          }},
         {"DetachSceneNodeFrom",
          [](T&, SGraphic* g, TSeamNodes& n)
@@ -353,7 +354,7 @@ TEST_F(SGraphicSkeletalSeamsTest, EverySkeletalCommandReachesTheRealInstance)
              g->AttachSceneNodeTo(n.other, n.id, "hand", 1, "");
              g->DetachSceneNodeFrom(n.other, n.id, 0);
          },
-         [](T&, TSeamNodes& n) { EXPECT_TRUE(n.second->delayedAttachments.empty()); }},
+         [](T&, TSeamNodes& n) { EXPECT_TRUE(n.second->delayedRequests.GetNodes().empty()); }},
         // The node operations that a skeletal instance answers itself.
         {"SetSceneNodeRotation",
          // The node's own rotation serves: the facade turns the node.
@@ -376,7 +377,7 @@ TEST_F(SGraphicSkeletalSeamsTest, EverySkeletalCommandReachesTheRealInstance)
          [](T&, TSeamNodes& n) { EXPECT_EQ(2.0f, n.instance->GetInstanceScale()); }},
         {"ChangeSceneNodeScale",
          [](T&, SGraphic* g, TSeamNodes& n) { g->ChangeSceneNodeScale(n.id, 3.0f, 500); },
-         [](T&, TSeamNodes& n) { EXPECT_EQ(1, n.instance->scaleChange.active); }},
+         [](T&, TSeamNodes& n) { EXPECT_EQ(1, n.instance->scale.IsChanging()); }},
         {"SetSceneNodeProperty 2",
          [](T&, SGraphic* g, TSeamNodes& n)
          {

@@ -350,27 +350,27 @@ TEST_F(SSkeletalAttachTest, RequestsBeforeLoadAreKeptAndRealisedInTurn)
     TObjectPtr<SSkeletalInstance> instance = late.MakeInstance();
     instance->AttachObject("weapon", "axe");
     instance->AttachObject("weapon", "bow");
-    ASSERT_EQ(1u, instance->autoAttachments.size());
+    ASSERT_EQ(1u, instance->delayedRequests.GetAttachments().size());
     for (int i = 0; i < 10; ++i)
     {
         const std::string name = "fx" + std::to_string(i);
         EXPECT_EQ(AttachCrc(name.c_str()), instance->PlayAttachedEffect(name.c_str(), i));
     }
     EXPECT_EQ(AttachCrc("fx3"), instance->PlayAttachedEffect("fx3", 42));
-    EXPECT_EQ(10u, instance->autoAttachedEffects.size());
-    EXPECT_EQ(42, instance->autoAttachedEffects[3].flag);
+    EXPECT_EQ(10u, instance->delayedRequests.GetEffects().size());
+    EXPECT_EQ(42, instance->delayedRequests.GetEffects()[3].flag);
     EXPECT_EQ(0xFFFFFFFFu, instance->PlayAttachedEffect(static_cast<const char*>(nullptr), 0));
     instance->StopAttachedEffect(AttachCrc("fx1"));
-    EXPECT_EQ(9u, instance->autoAttachedEffects.size());
+    EXPECT_EQ(9u, instance->delayedRequests.GetEffects().size());
 
     instance->ProcessAutoAttachments();
-    EXPECT_EQ(9u, instance->autoAttachedEffects.size()) << "nothing before load";
+    EXPECT_EQ(9u, instance->delayedRequests.GetEffects().size()) << "nothing before load";
     late.Config->FileOverlapAsynComplete(nullptr, 1);
     late.Mesh->FileOverlapAsynComplete(nullptr, 1);
     instance->ProcessAutoAttachments();
     EXPECT_EQ(nullptr, FindAttached(*instance, "weapon", "axe"));
     EXPECT_NE(nullptr, FindAttached(*instance, "weapon", "bow"));
-    EXPECT_TRUE(instance->autoAttachments.empty());
+    EXPECT_TRUE(instance->delayedRequests.GetAttachments().empty());
     EXPECT_EQ(3u, AttachGroupSize(*instance, "Effect"));
     EXPECT_NE(nullptr, FindAttached(*instance, "Effect", "fx0"));
     EXPECT_NE(nullptr, FindAttached(*instance, "Effect", "fx3"));
@@ -392,7 +392,7 @@ TEST_F(SSkeletalAttachTest, DetachDropsAPendingRequestBeforeAnyAttachment)
     ASSERT_EQ(1, body->CreateGroupAttachment("weapon", "sword"));
     body->AttachObject("weapon", "dagger");
     body->DetachObject("weapon");
-    EXPECT_TRUE(body->autoAttachments.empty());
+    EXPECT_TRUE(body->delayedRequests.GetAttachments().empty());
     EXPECT_NE(nullptr, FindAttached(*body, "weapon", "sword")) << "only the request went";
     body->DetachObject("weapon", "sword");
     EXPECT_EQ(nullptr, FindAttached(*body, "weapon", "sword"));
@@ -412,7 +412,7 @@ TEST_F(SSkeletalAttachTest, FocusPointsWaitForTheViewFocusAndConsumeTheRequest)
     body->AttachObject("weapon", "sword");
     body->ProcessAutoAttachments();
     EXPECT_EQ(nullptr, FindAttached(*body, "weapon", "sword"));
-    EXPECT_TRUE(body->autoAttachments.empty());
+    EXPECT_TRUE(body->delayedRequests.GetAttachments().empty());
     m_host.FocusNode = body.get();
     EXPECT_EQ(1, body->CreateGroupAttachment("weapon", "sword"));
     m_host.FocusNode = nullptr;

@@ -417,15 +417,15 @@ TEST_F(SSkeletalPlayTest, PlaysBeforeLoadKeepTheLastThreeAndRunAfterLoad)
     m_instance->SetAnimationRes(m_mesh);
     for (const char* action : {"idle", "attack", "idle", "run"})
         Play(action, 0, 1, 2, 250.0f);
-    ASSERT_EQ(3u, m_instance->delayedPlays.size());
-    EXPECT_EQ("attack", m_instance->delayedPlays[0].name);
-    EXPECT_EQ("run", m_instance->delayedPlays[2].name);
+    ASSERT_EQ(3u, m_instance->delayedRequests.GetPlays().size());
+    EXPECT_EQ("attack", m_instance->delayedRequests.GetPlays()[0].name);
+    EXPECT_EQ("run", m_instance->delayedRequests.GetPlays()[2].name);
     SetEnd("run");
-    EXPECT_EQ(END_CALLBACK, m_instance->delayedPlays[2].endTrigger.function);
+    EXPECT_EQ(END_CALLBACK, m_instance->delayedRequests.GetPlays()[2].endTrigger.function);
 
     PlayMarkLoaded(m_mesh->animation);
     m_instance->UpdateAnimation(0, 0.0f);
-    EXPECT_TRUE(m_instance->delayedPlays.empty());
+    EXPECT_TRUE(m_instance->delayedRequests.GetPlays().empty());
     EXPECT_EQ(Sequence("run_seq"), Channel(0).sequence);
     EXPECT_EQ(100.0f, Channel(0).rate);
     EXPECT_EQ(END_CALLBACK, Channel(0).endCallback.function);
@@ -438,11 +438,11 @@ TEST_F(SSkeletalPlayTest, FacadePlayEmptiesTheQueueAndRatesAreLimited)
     SDelayPlatAction waiting;
     waiting.name = "idle";
     waiting.valid = 1;
-    m_instance->delayedPlays.push_back(waiting);
+    m_instance->delayedRequests.QueuePlay(waiting, 3);
     m_instance->SetFlagBits(SSkeletalInstance::FLAG_FACADE_PLAY, 1);
     Play("run", 0, 0, 2, -1.0f);
     m_instance->SetFlagBits(SSkeletalInstance::FLAG_FACADE_PLAY, 0);
-    EXPECT_TRUE(m_instance->delayedPlays.empty());
+    EXPECT_TRUE(m_instance->delayedRequests.GetPlays().empty());
     // A negative rate freezes the first frame.
     EXPECT_EQ(0.0f, Channel(0).rate);
     EXPECT_EQ(0.0f, Channel(0).speed);

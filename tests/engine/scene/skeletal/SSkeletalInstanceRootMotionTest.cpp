@@ -118,7 +118,7 @@ TEST_F(SSkeletalInstanceRootMotionTest, MoveOffsetsInterpolateTheSamplesAt60PerS
     for (const Case& c : cases)
     {
         m_walk->frameRate = c.frameRate;
-        instance->scale = c.scale;
+        instance->SetScale(c.scale);
         SVector3 offset{-1.0f, -1.0f, -1.0f};
         instance->GetMoveOffset(m_walk, &offset, c.time);
         ExpectNear(c.expected, offset, c.what);
@@ -303,7 +303,7 @@ TEST_F(SSkeletalInstanceRootMotionTest, RootPinWithoutASequenceTakesThePoseRoot)
     ExpectNear(placed - SVector3{11.0f, 0.0f, 4.0f}, instance->GetPosition(), "mesh placement");
 
     // 1.005 as a float lies just inside 0.005 of 1: 1.006 is the first step past it.
-    instance->scale = 1.006f;
+    instance->SetScale(1.006f);
     SMatrix4 render;
     instance->GetRenderMatrix(&render);
     SVector3 root;
@@ -336,9 +336,9 @@ TEST_F(SSkeletalInstanceRootMotionTest, RootBonePositionFollowsAMovingRoot)
     ASSERT_EQ(1, asked->GetRootOffset(&offset));
     ExpectNear(SVector3{10.0f, 0.0f, 4.0f}, offset, "the UI's root offset");
 
-    instance->scale = 1.006f;
+    instance->SetScale(1.006f);
     ExpectNear(SVector3{10.06f, 0.0f, 24.024f}, instance->GetRootBonePosition(), "render matrix");
-    instance->scale = 1.0f;
+    instance->SetScale(1.0f);
 
     m_walk->rootTranslationFlag = 1;
     ExpectNear(SVector3::ZERO, instance->GetRootBonePosition(), "root kept in place");

@@ -149,7 +149,8 @@ TEST_F(SSkeletalInstanceTest, DefaultsAndResetSetTheirFlagBitsAndValues)
     instance.flags = ~0ull;
     instance.tintColor = 0;
     instance.standHeight = 1.0f;
-    instance.scale = 3.0f;
+    instance.SetScale(3.0f);
+    instance.ChangeScale(4.0f, 1.0f);
     instance.fixedHeadInfoHeight = 0.0f;
     instance.Reset();
     const uint64_t low = instance.flags & ((1ull << 37) - 1);
@@ -161,7 +162,8 @@ TEST_F(SSkeletalInstanceTest, DefaultsAndResetSetTheirFlagBitsAndValues)
     EXPECT_EQ(0xFFFFFF00u, instance.tintColor);
     EXPECT_EQ(0xFFFF0000u, instance.highlight.GetColor());
     EXPECT_EQ(70.0f, instance.standHeight);
-    EXPECT_EQ(1.0f, instance.scale);
+    EXPECT_EQ(1.0f, instance.scale.Value());
+    EXPECT_EQ(0, instance.scale.IsChanging());
     EXPECT_EQ(120.0f, instance.fixedHeadInfoHeight);
     const SBox& box = instance.GetLocalBox();
     EXPECT_EQ(SBox::FINITE, box.state);
@@ -361,25 +363,25 @@ TEST_F(SSkeletalInstanceTest, ScaleChangesAtOnceOrOverTime)
     SSkeletalMesh* mesh = MakeMesh("hero");
     m_instance->SetAnimationRes(mesh);
     m_instance->ChangeScale(1.0f, 1.0f);
-    EXPECT_EQ(0, m_instance->scaleChange.active);
+    EXPECT_EQ(0, m_instance->scale.IsChanging());
     m_instance->ChangeScale(2.0f, 0.0f);
-    EXPECT_EQ(2.0f, m_instance->scale);
+    EXPECT_EQ(2.0f, m_instance->scale.Value());
     m_instance->SetScale(1.0f);
 
     m_instance->ChangeScale(2.0f, 1.0f);
-    ASSERT_EQ(1, m_instance->scaleChange.active);
+    ASSERT_EQ(1, m_instance->scale.IsChanging());
     m_instance->UpdateAnimation(0, 0.5f);
-    EXPECT_NEAR(1.5f, m_instance->scale, 1e-5f);
+    EXPECT_NEAR(1.5f, m_instance->scale.Value(), 1e-5f);
     m_instance->UpdateAnimation(0, 0.5f);
-    EXPECT_NEAR(2.0f, m_instance->scale, 1e-5f);
+    EXPECT_NEAR(2.0f, m_instance->scale.Value(), 1e-5f);
     m_instance->UpdateAnimation(0, 0.5f);
-    EXPECT_NEAR(2.0f, m_instance->scale, 1e-5f);
+    EXPECT_NEAR(2.0f, m_instance->scale.Value(), 1e-5f);
 
     m_instance->ChangeScale(3.0f, 1.0f);
     m_instance->SetScale(1.25f);
-    EXPECT_EQ(0, m_instance->scaleChange.active);
+    EXPECT_EQ(0, m_instance->scale.IsChanging());
     m_instance->UpdateAnimation(0, 0.5f);
-    EXPECT_EQ(1.25f, m_instance->scale);
+    EXPECT_EQ(1.25f, m_instance->scale.Value());
 }
 
 TEST_F(SSkeletalInstanceTest, RenderLayerByFlagsMapAndAlpha)
@@ -442,17 +444,18 @@ TEST_F(SSkeletalInstanceTest, ActionLoopReachesTheFirstPendingPlayOrThePlayingCh
     first.name = "walk";
     SDelayPlatAction second;
     second.name = "run";
-    m_instance->delayedPlays = {first, second};
+    m_instance->delayedRequests.QueuePlay(first, 3);
+    m_instance->delayedRequests.QueuePlay(second, 3);
     m_instance->channels[0].active = 1;
     m_instance->channels[0].actionName = "run";
     m_instance->EnableActionLoop("run", 1);
-    EXPECT_EQ(0, m_instance->delayedPlays[0].loop);
-    EXPECT_EQ(0, m_instance->delayedPlays[1].loop);
+    EXPECT_EQ(0, m_instance->delayedRequests.GetPlays()[0].loop);
+    EXPECT_EQ(0, m_instance->delayedRequests.GetPlays()[1].loop);
     EXPECT_EQ(0, m_instance->channels[0].loop);
     m_instance->EnableActionLoop("walk", 1);
-    EXPECT_EQ(1, m_instance->delayedPlays[0].loop);
+    EXPECT_EQ(1, m_instance->delayedRequests.GetPlays()[0].loop);
 
-    m_instance->delayedPlays.clear();
+    m_instance->delayedRequests.ClearPlays();
     m_instance->channels[1].actionName = "run"; // not active
     m_instance->EnableActionLoop("run", 1);
     EXPECT_EQ(1, m_instance->channels[0].loop);
@@ -482,8 +485,9 @@ TEST_F(SSkeletalInstanceTest, ReleaseMeshDropsTheChannelsAndLists)
     m_instance->channels[0].active = 1;
     m_instance->channels[0].endCallback.function = 5;
     m_instance->channels[0].actionName = "run";
-    m_instance->scale = 2.0f;
-    m_instance->delayedPlays.resize(2);
+    m_instance->SetScale(2.0f);
+    m_instance->delayedRequests.QueuePlay(SDelayPlatAction{}, 3);
+    m_instance->delayedRequests.QueuePlay(SDelayPlatAction{}, 3);
     m_instance->ReleaseMesh();
     EXPECT_EQ(refs - 1, mesh->GetRefCount());
     EXPECT_EQ(nullptr, m_instance->mesh);
@@ -491,8 +495,8 @@ TEST_F(SSkeletalInstanceTest, ReleaseMeshDropsTheChannelsAndLists)
     EXPECT_EQ(0, m_instance->channels[0].active);
     EXPECT_EQ(0u, m_instance->channels[0].endCallback.function);
     EXPECT_TRUE(m_instance->channels[0].actionName.empty());
-    EXPECT_EQ(1.0f, m_instance->scale);
-    EXPECT_TRUE(m_instance->delayedPlays.empty());
+    EXPECT_EQ(1.0f, m_instance->scale.Value());
+    EXPECT_TRUE(m_instance->delayedRequests.GetPlays().empty());
     EXPECT_TRUE(m_instance->actionMap.empty());
 }
 
@@ -692,10 +696,8 @@ TEST_F(SSkeletalInstanceTest, DetachingARiderUndoesItsLinksAndTurnsItToTheCarrie
     saddle.boneName = "saddle";
     saddle.ride = 1;
     carrier->linkedNodes[rider.get()] = saddle;
-    rider->AddRef();
-    carrier->delayedAttachments.push_back({rider.get(), "hand", "", 0});
-    carrier->AddRef();
-    rider->delayedSelfAttachments.push_back({carrier, "saddle"});
+    carrier->delayedRequests.RequestNode(rider.get(), "hand", nullptr);
+    rider->delayedRequests.RequestCarrier(carrier, "saddle");
     rider->SetOwner(carrier);
     rider->ChangeUpRotation(3, 1.0f, 0.5f, 1.0f);
     rider->SetFlagBits(SSkeletalInstance::FLAG_RIDING, 1);
@@ -703,8 +705,8 @@ TEST_F(SSkeletalInstanceTest, DetachingARiderUndoesItsLinksAndTurnsItToTheCarrie
 
     carrier->DetachSceneNode(rider.get());
     EXPECT_TRUE(carrier->linkedNodes.empty());
-    EXPECT_TRUE(carrier->delayedAttachments.empty());
-    EXPECT_TRUE(rider->delayedSelfAttachments.empty());
+    EXPECT_TRUE(carrier->delayedRequests.GetNodes().empty());
+    EXPECT_TRUE(rider->delayedRequests.GetCarriers().empty());
     EXPECT_EQ(riderRefs, rider->GetRefCount());
     EXPECT_EQ(carrierRefs, carrier->GetRefCount());
     EXPECT_EQ(nullptr, rider->GetOwner());
@@ -773,15 +775,15 @@ TEST_F(SSkeletalInstanceTest, TheStepDropsPendingLinksWhoseCarrierIsGone)
     m_instance->SetAnimationRes(hero);
     TObjectPtr<SSkeletalInstance> held = TCreate<SSkeletalInstance>("SSkeletalInstance");
     const uint32_t heldRefs = held->GetRefCount();
-    held->AddRef();
-    m_instance->delayedSelfAttachments.push_back({held.get(), "saddle"});
+    m_instance->delayedRequests.RequestCarrier(held.get(), "saddle");
     SSkeletalInstance* gone = TCreate<SSkeletalInstance>("SSkeletalInstance").release();
+    m_instance->delayedRequests.RequestCarrier(gone, "seat");
+    gone->Release();
     ASSERT_EQ(1u, gone->GetRefCount());
-    m_instance->delayedSelfAttachments.push_back({gone, "seat"});
 
     m_instance->UpdateAnimation(0, 0.1f);
-    ASSERT_EQ(1u, m_instance->delayedSelfAttachments.size());
-    EXPECT_EQ(held.get(), m_instance->delayedSelfAttachments[0].node);
+    ASSERT_EQ(1u, m_instance->delayedRequests.GetCarriers().size());
+    EXPECT_EQ(held.get(), m_instance->delayedRequests.GetCarriers()[0].node);
     EXPECT_EQ(heldRefs + 1, held->GetRefCount());
     m_instance->ReleaseMesh();
     EXPECT_EQ(heldRefs, held->GetRefCount());

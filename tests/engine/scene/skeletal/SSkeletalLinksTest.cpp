@@ -177,17 +177,17 @@ TEST_F(SSkeletalLinksTest, AttachToBeforeLoadKeepsOneEntryWithTheLastPointAndLin
 
     body->AttachTo(effect.get(), "back", nullptr);
     body->AttachTo(effect.get(), "hand", "tip");
-    ASSERT_EQ(1u, body->delayedAttachments.size());
-    EXPECT_EQ("hand", body->delayedAttachments[0].pointName);
-    EXPECT_EQ(1, body->delayedAttachments[0].hasExtra);
-    EXPECT_EQ("tip", body->delayedAttachments[0].extraName);
+    ASSERT_EQ(1u, body->delayedRequests.GetNodes().size());
+    EXPECT_EQ("hand", body->delayedRequests.GetNodes()[0].pointName);
+    EXPECT_EQ(1, body->delayedRequests.GetNodes()[0].hasExtra);
+    EXPECT_EQ("tip", body->delayedRequests.GetNodes()[0].extraName);
     EXPECT_EQ(refs + 1, effect->GetRefCount());
     EXPECT_TRUE(body->linkedNodes.empty());
 
     LinkMarkLoaded(mesh->config);
     LinkMarkLoaded(mesh);
     body->ProcessDelayedAttachments();
-    EXPECT_TRUE(body->delayedAttachments.empty());
+    EXPECT_TRUE(body->delayedRequests.GetNodes().empty());
     EXPECT_EQ(refs, effect->GetRefCount()); // the link holds no reference
     ASSERT_EQ(1u, body->linkedNodes.size());
     const SSceneNodeAttachedInfo& link = body->linkedNodes.begin()->second;
@@ -213,7 +213,7 @@ TEST_F(SSkeletalLinksTest, AttachToPlacesTheNodeAtTheScaledEffectPoint)
 {
     TObjectPtr<SSkeletalInstance> body = MakeInstance("hero");
     body->SetPosition(SVector3{100, 0, 0}, 0);
-    body->scale = 2.0f;
+    body->SetScale(2.0f);
     TObjectPtr<SEffect> effect = TCreate<SEffect>("SEffect");
     body->AttachTo(effect.get(), "hand", nullptr);
     ASSERT_EQ(1u, body->linkedNodes.count(effect.get()));
@@ -291,18 +291,18 @@ TEST_F(SSkeletalLinksTest, AMountWaitsUntilBothAreReadyAndKeepsOneEntryPerCarrie
     const uint32_t horseRefs = horse->GetRefCount();
     hero->AttachSceneNode(horse.get(), "back");
     hero->AttachSceneNode(horse.get(), "saddle");
-    ASSERT_EQ(1u, hero->delayedSelfAttachments.size());
-    EXPECT_EQ("saddle", hero->delayedSelfAttachments[0].pointName);
+    ASSERT_EQ(1u, hero->delayedRequests.GetCarriers().size());
+    EXPECT_EQ("saddle", hero->delayedRequests.GetCarriers()[0].pointName);
     EXPECT_EQ(horseRefs + 1, horse->GetRefCount());
 
     hero->UpdateAnimation(0, 0.1f);
-    EXPECT_EQ(1u, hero->delayedSelfAttachments.size());
+    EXPECT_EQ(1u, hero->delayedRequests.GetCarriers().size());
     EXPECT_TRUE(horse->linkedNodes.empty());
 
     LinkMarkLoaded(horse->mesh->animation);
     horse->UpdateAnimation(0, 0.0f);
     hero->UpdateAnimation(0, 0.1f);
-    EXPECT_TRUE(hero->delayedSelfAttachments.empty());
+    EXPECT_TRUE(hero->delayedRequests.GetCarriers().empty());
     EXPECT_EQ(1u, horse->linkedNodes.count(hero.get()));
     EXPECT_NE(0u, hero->flags & SSkeletalInstance::FLAG_RIDING);
     EXPECT_EQ(horseRefs, horse->GetRefCount());
@@ -356,7 +356,7 @@ TEST_F(SSkeletalLinksTest, PendingRequestsRunPlaysThenSeekThenRateOnceAfterLoad)
     late->PlayActionByName("attack", 0, 1, 2, 0, 0, SQuaternion::IDENTITY, 0.5f, 1.0f, 0.2f);
     late->SeekAction(0.1f);
     late->SetActionRate("attack", 0, 2.0f);
-    ASSERT_EQ(1u, late->delayedPlays.size());
+    ASSERT_EQ(1u, late->delayedRequests.GetPlays().size());
     ASSERT_NE(0u, late->flags & SSkeletalInstance::FLAG_PENDING_SEEK);
     ASSERT_NE(0u, late->flags & SSkeletalInstance::FLAG_PENDING_RATE);
 
@@ -368,7 +368,7 @@ TEST_F(SSkeletalLinksTest, PendingRequestsRunPlaysThenSeekThenRateOnceAfterLoad)
 
     LinkMarkLoaded(lateMesh->animation);
     late->UpdateAnimation(0, 0.0f);
-    EXPECT_TRUE(late->delayedPlays.empty());
+    EXPECT_TRUE(late->delayedRequests.GetPlays().empty());
     EXPECT_EQ(0u, late->flags &
                       (SSkeletalInstance::FLAG_PENDING_SEEK | SSkeletalInstance::FLAG_PENDING_RATE |
                        SSkeletalInstance::FLAG_REPLAYING));
@@ -542,6 +542,6 @@ TEST_F(SSkeletalLinksTest, ALinkedNodeDestroyedWhileLinkedLeavesTheCarrier)
     kept->Release();
     ASSERT_EQ(1u, kept->GetRefCount());
     late->DetachSceneNode(kept);
-    EXPECT_TRUE(late->delayedAttachments.empty());
+    EXPECT_TRUE(late->delayedRequests.GetNodes().empty());
 }
 } // namespace

@@ -604,9 +604,9 @@ TEST_F(SSkeletalPoseTest, RenderMatrixScaleAndMirror)
     character.Mesh->position = SVector3{1, 2, 3};
     character.Mesh->scale = SVector3{2, 1, 1};
     auto instance = character.MakeInstance();
-    instance->scale = 1.003f;
+    instance->SetScale(1.003f);
     ExpectMatrixNear(PoseTranslation({0, 0, 7}), instance->GetWorldRenderMatrix(0), 0.0f, "1.003");
-    instance->scale = 1.006f;
+    instance->SetScale(1.006f);
     SMatrix4 scaled = SMatrix4::IDENTITY;
     scaled.m[0] = 2.0f * 1.006f;
     scaled.m[5] = 1.006f;
@@ -615,7 +615,7 @@ TEST_F(SSkeletalPoseTest, RenderMatrixScaleAndMirror)
     scaled.m[13] = 2;
     scaled.m[14] = 3;
     ExpectMatrixNear(scaled, instance->GetWorldRenderMatrix(0), 1e-6f, "1.006");
-    instance->scale = 1.0f;
+    instance->SetScale(1.0f);
 
     // Mirrored carrier at x = 5 with its x axis along world x.
     TPoseCharacter carrierMesh(m_host, "carrier", {0});

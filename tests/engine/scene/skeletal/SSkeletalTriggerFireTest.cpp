@@ -283,9 +283,9 @@ TEST_F(SSkeletalTriggerFireTest, SleepIsKeptUntilLoadAndLoopEndsStopAnEntry)
     waiting->SetAnimationRes(unloaded);
     waiting->SleepTrigger("swing", nullptr);
     waiting->SleepTrigger(nullptr, "attack");
-    ASSERT_EQ(1u, waiting->sleepTriggerRequests.size());
-    EXPECT_EQ("swing", waiting->sleepTriggerRequests[0].name);
-    EXPECT_EQ("", waiting->sleepTriggerRequests[0].secondName);
+    ASSERT_EQ(1u, waiting->delayedRequests.GetSleeps().size());
+    EXPECT_EQ("swing", waiting->delayedRequests.GetSleeps()[0].name);
+    EXPECT_EQ("", waiting->delayedRequests.GetSleeps()[0].secondName);
     waiting->Release();
     unloaded->Release();
 
@@ -710,13 +710,13 @@ TEST_F(SSkeletalTriggerFireTest, ASleepAskedBeforeLoadRunsOnceAfterTheReplayedPl
     // wake the trigger again.
     late->PlayAction("attack", 0, 0, 2, 0, 0, SQuaternion::IDENTITY, 0.5f, 1.0f, 0.2f);
     late->SleepTrigger("swing", "attack");
-    ASSERT_EQ(1u, late->delayedPlays.size());
-    ASSERT_EQ(1u, late->sleepTriggerRequests.size());
+    ASSERT_EQ(1u, late->delayedRequests.GetPlays().size());
+    ASSERT_EQ(1u, late->delayedRequests.GetSleeps().size());
 
     TTriggerFireBench::MarkLoaded(lateMesh);
     late->UpdateAnimation(0, 0.0f);
-    EXPECT_TRUE(late->delayedPlays.empty());
-    EXPECT_TRUE(late->sleepTriggerRequests.empty());
+    EXPECT_TRUE(late->delayedRequests.GetPlays().empty());
+    EXPECT_TRUE(late->delayedRequests.GetSleeps().empty());
     SAnimSequence* sequence = lateMesh->animation->FindSequence("attack_seq");
     ASSERT_EQ(sequence, late->channels[0].sequence);
     late->FireChannelTriggers(late->channels[0], sequence, 9.0f / F, 11.0f / F);
