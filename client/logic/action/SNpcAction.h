@@ -54,7 +54,7 @@ public:
     /// Ends a pause at once; the model's action resumes.
     void StopPauseAction();
     /// Lets a run start again at once.
-    void ClearRunBlock() { m_runBlockFrames = 0; }
+    void ClearRunBlock() override { m_runBlockFrames = 0; }
     /// `current` moved by `step` toward `target` the short way round, wrapping by 0xFFFF;
     /// `target` itself when the two are equal.
     static int32_t StepAngleToward(int32_t target, int32_t current, int32_t step);
@@ -182,12 +182,12 @@ public:
     /// Stands at once.
     void ForceStand() override;
     /// Stands at once unless the NPC is dead.
-    void StandIfAlive();
+    void StandIfAlive() override;
     /// The end of every kind: a fall when high above the floor, else placed on it, and stand.
     void EndAction() override;
     /// The support test is due; a run is re-issued to its target, else an interruptible NPC
     /// stands.
-    void RefreshRun();
+    void RefreshRun() override;
     /// Queues a run to (x, y) (z is not read) and tries to start it at once; then the queued
     /// command is dropped. StartRun's result.
     int32_t RunTo(int32_t x, int32_t y, int32_t z, int32_t mode, int32_t word);
@@ -228,7 +228,7 @@ public:
     /// The run target (z 0) while running, else the NPC's position.
     SLogicVectorBase GetMoveTarget() const;
     /// 0 while casting; else 1 when not interruptible.
-    int32_t IsBusy() const;
+    int32_t IsBusy() const override;
     /// 1 when a move may break into the current kind now.
     int32_t CanBreakForMove() const override;
     int32_t CanJump() const override;
@@ -336,10 +336,10 @@ private:
 public:
     /// Queues a cast (skill `id`, aim form `p2`, aim values `p3`, `p4`) and starts it: 0 when
     /// it started, 1 when it was refused.
-    int32_t CastSkill(int32_t id, int32_t p2, int32_t p3, int32_t p4);
+    int32_t CastSkill(int32_t id, int32_t p2, int32_t p3, int32_t p4) override;
     /// While casting a held skill of id 1..4000 not yet cancelled: marks the cast cancelled
     /// and, unless `quiet`, stops the model's cast animation. The cast runs on to its end.
-    void CancelCast(int32_t quiet);
+    void CancelCast(int32_t quiet) override;
     /// CancelCast (not quiet) when the cast may be cancelled now.
     void ChkCancelSkill();
     /// While casting: the aim values from `a` and `b` by the aim form; the aim pitch from `c`
@@ -349,13 +349,13 @@ public:
     /// values and returns 1; else 0.
     int32_t SetCastExtra(int32_t first, int32_t second, int32_t third);
     /// While casting and holding skill `skillId`: casts it again from the current aim.
-    void ContiCastSkill(int32_t skillId);
+    void ContiCastSkill(int32_t skillId) override;
     /// While casting: motion slot 1 gets the velocity and acceleration (whole units), limited
     /// to `distance` when it is above 0.
     void SetCastMotion(const SLogicVectorBase& velocity, const SLogicVectorBase& acceleration,
                        int32_t distance) override;
     /// The cast skill id while casting, else 0.
-    int32_t GetCurCastSkillID() const;
+    int32_t GetCurCastSkillID() const override;
     /// The cast frame counter while casting, else 0.
     int32_t GetCurCastSkillFrame() const;
     /// While casting at a target NPC: that NPC when it is still live in this NPC's map; else
@@ -369,7 +369,7 @@ public:
     void SetHurtEndFrameByCur(int32_t frames);
     /// A death with the parameters and the death word of the phase (low 4 bits), the fall
     /// byte and the template's hold (column 40).
-    void StartDeathPacked(int32_t p1, int32_t p2, int32_t p3, int32_t fall, int32_t phase);
+    void StartDeathPacked(int32_t p1, int32_t p2, int32_t p3, int32_t fall, int32_t phase) override;
     /// Revives the NPC.
     void Revive() override;
     /// Death word fields: the hold (bit 15 unlimited), the fall value and the phase.
@@ -393,9 +393,25 @@ public:
                     int32_t chainedCount) override;
     /// Plays the named animation as a normal act (`p2` non-zero loops it; `p3` the rate in
     /// thousandths).
-    void NormalAct(const char* name, int32_t p1, int32_t p2, int32_t p3);
+    void NormalAct(const char* name, int32_t p1, int32_t p2, int32_t p3) override;
     /// Switches off the loop of the model's action in action channel 1 and lets the normal act end.
     void ClientEndNormalActLoop();
+    /// During a special action: an endless one (param4 -1) stands at once, any other plays its
+    /// action once more under control with its speed and turn flag.
+    void EndSpecial() override;
+
+    // The NPC's casts and its combat unit's calls, which the NPC makes through this part
+    // (SNpcActionNpcCalls.cpp).
+    int32_t CanCast(SNpc& caster, int32_t skillId, SNpc* obj) override;
+    int32_t CastSkillTo(SNpc& caster, int32_t skillId, SNpc* obj) override;
+    void ClientCastSkillToNpc(SNpc& caster, SNpc* target, int32_t skill,
+                              int32_t resultKind) override;
+    void CastCallbackEF(SCombatUnit& unit, int32_t group, const char* hitEf, const char* beatenEf,
+                        const char* callbackEf, int32_t frame) override;
+    void CombatCastEF(SCombatUnit& unit, int32_t posKind, int32_t dirKind, int32_t dist,
+                      const char* effect, int32_t dz) override;
+    void OnCombatUnitDeath(SCombatUnit& unit, const SNpc& npc) override;
+
     /// Turns the model toward `direction` (-1 the NPC's) while the special action stays.
     void FaceSpecial(int32_t strafe, int32_t direction);
     /// Formats a name of the resource common settings with `value` when it holds exactly one

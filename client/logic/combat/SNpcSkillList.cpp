@@ -5,7 +5,11 @@
 #include "client/logic/combat/SMainSeriesRelationSet.h"
 #include "client/logic/combat/SProfSkillMainSeriesRelationSet.h"
 #include "client/logic/combat/SSkill.h"
+#include "client/logic/combat/SSkillCtrlSet.h"
+#include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/combat/SSkillPool.h"
+#include "client/logic/combat/SSkillTemplateSet.h"
+#include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/npc/SNpc.h"
@@ -374,4 +378,31 @@ const char* SNpcSkillList::GetMainSeriesName(int32_t series) const
     if (OwnerPlayer() < 0 || !set)
         return "";
     return set->GetSeriesName(series);
+}
+
+int32_t SNpcSkillList::IsScreenFetchSkill(const SSkill* skill) const
+{
+    // Bit 2 of `skill_special_flag`: the cast aims at a point the player picks on the screen.
+    constexpr int32_t SPECIAL_SCREEN_FETCH = 0x4;
+    STabConfigRow row;
+    const SSkillTemplateSet* skills = SGetSkillTemplateSet();
+    return skill && skills && skills->FetchRow(&row, skill->GetSkillId()) &&
+                   (row.GetInt(SSkillTemplateCol::SPECIAL_FLAG) & SPECIAL_SCREEN_FETCH)
+               ? 1
+               : 0;
+}
+
+int32_t SNpcSkillList::IsDeathEFAllowed(int32_t skillId, int32_t frame) const
+{
+    // Bit 0 of a control data's flags: the skill shows no death effect.
+    constexpr uint32_t CTRL_NO_DEATH_EF = 0x1;
+    const SSkillTemplateSet* skills = SGetSkillTemplateSet();
+    SSkillCtrlSet* ctrls = SGetSkillCtrlSet();
+    STabConfigRow row;
+    if (!skills || !ctrls || !skills->FetchRow(&row, skillId))
+        return 0;
+    const SSkillDDData* data = ctrls->GetSkillDDData(row.GetInt(SSkillTemplateCol::CAST_CTRL_ID));
+    if (!data || (data->Flags & CTRL_NO_DEATH_EF))
+        return 0;
+    return static_cast<int64_t>(data->EndDmgKeyFrame) <= frame ? 1 : 0;
 }

@@ -65,7 +65,13 @@ public:
     void ProcessRemoveSkill(int32_t skillId) { RemoveSkill(skillId); }
 
     /// The held skill of the id; null for an id outside 1 .. MAX_SKILL_ID or not held.
-    SSkill* FindSkill(int32_t skillId) const;
+    SSkill* FindSkill(int32_t skillId) const override;
+    /// 1 when `skill` (may be null) aims at a point the player picks on the screen: bit 2 of
+    /// its template's `skill_special_flag`.
+    int32_t IsScreenFetchSkill(const SSkill* skill) const override;
+    /// 1 when the control data of `skillId` has its last damage key frame at or before `frame`
+    /// and flag bit 0 clear (a killing hit then shows the death effect).
+    int32_t IsDeathEFAllowed(int32_t skillId, int32_t frame) const override;
     /// The held skill of the id, null when not held.
     SSkill* FindSameSubSkill(int32_t skillId) const;
     /// The first skill by ascending id whose use type is `useType`, null when none.

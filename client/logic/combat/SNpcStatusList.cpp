@@ -11,6 +11,9 @@
 #include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/services/INpcRepresentServices.h"
 
+static_assert(INpcStatusList::KEEP_PERSIST == SStatus::KEEP_PERSIST,
+              "the NPC's lifetime override that keeps the template's is the status's");
+
 namespace
 {
 constexpr int32_t STEP_MS = 1000;

@@ -107,7 +107,7 @@ public:
     /// and an optional out-parameter that receives the new or piled status.
     uint32_t AddStatus(int32_t launcher, int32_t templateId, int32_t a, int32_t b, int32_t value0,
                        int32_t value1, int32_t value2, int32_t value3, int32_t persistOverride,
-                       SStatus** out);
+                       SStatus** out) override;
     /// Empties the list (ClearAll), then pushes a copy of each status of `source` in order,
     /// removed ones too: a status of the same template with a new instance id from the pool,
     /// filled by SStatus::CopyFrom; no event. A status the pool cannot make is left out. The

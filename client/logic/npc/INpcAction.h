@@ -4,13 +4,16 @@
 
 #include "engine/base/math/SLogicVectorBase.h"
 
+class SCombatUnit;
 class SDamageHelper;
+class SNpc;
 class SNpcAction;
 class SNpcMotion;
 
 /// An NPC's action part as the NPC record holds it: the record binds, steps
-/// and unbinds it, hands it the commands of the server's messages and asks it
-/// what the NPC is doing, through these calls; the layers that know the
+/// and unbinds it, hands it the commands of the server's messages and of the
+/// scripts, asks it what the NPC is doing, and has it make the NPC's casts and
+/// the calls on its combat unit, through these calls; the layers that know the
 /// action's class reach it through Full (SNpc::GetAction). Made by the
 /// installed INpcPartFactory when the record is constructed, destroyed with
 /// it, so it never outlives its NPC's slot. Main thread only.
@@ -34,6 +37,8 @@ public:
     static constexpr int32_t KIND_TURN = 15;
     /// The animation id that names none.
     static constexpr int32_t ANI_NONE = 140;
+    /// The aim form of a cast in a direction (its first aim value the direction).
+    static constexpr int32_t CAST_AIM_DIR = -2;
 
     virtual ~INpcAction() = default;
 
@@ -114,12 +119,64 @@ public:
     virtual int32_t Hurt(int32_t skillId, int32_t variant, int32_t attacker, int32_t turnMode) = 0;
     /// Revives the NPC.
     virtual void Revive() = 0;
+    /// Stands at once unless the NPC is dead.
+    virtual void StandIfAlive() = 0;
+    /// The support test is due; a run is re-issued to its target, else an interruptible NPC
+    /// stands.
+    virtual void RefreshRun() = 0;
+    /// Lets a run start again at once.
+    virtual void ClearRunBlock() = 0;
+    /// A death with the parameters, the fall byte and the death phase
+    /// (SNpcAction::StartDeathPacked).
+    virtual void StartDeathPacked(int32_t p1, int32_t p2, int32_t p3, int32_t fall,
+                                  int32_t phase) = 0;
+    /// During a special action: an endless one stands at once, any other is played once more
+    /// under control with its speed and turn flag, and then ends.
+    virtual void EndSpecial() = 0;
+    /// Plays the named animation as a normal act (SNpcAction::NormalAct).
+    virtual void NormalAct(const char* name, int32_t p1, int32_t p2, int32_t p3) = 0;
     /// A special action `actionId` in `mode`, played `count` times facing `direction`; 1 when
     /// it started, 0 when refused (SNpcAction::Special).
     virtual int32_t Special(int32_t actionId, int32_t mode, int32_t count, int32_t direction,
                             int32_t moveBreak, int32_t interruptValue, int32_t speedPercent,
                             int32_t turnFlag, int32_t firstPlay, int32_t chained,
                             int32_t chainedCount) = 0;
+
+    // Casts.
+
+    /// Queues a cast (skill `id`, aim form `p2`, aim values `p3`, `p4`) and starts it: 0 when
+    /// it started, 1 when it was refused.
+    virtual int32_t CastSkill(int32_t id, int32_t p2, int32_t p3, int32_t p4) = 0;
+    /// Marks the running cast cancelled; unless `quiet`, its animation stops.
+    virtual void CancelCast(int32_t quiet) = 0;
+    /// While casting and holding skill `skillId`: casts it again from the current aim.
+    virtual void ContiCastSkill(int32_t skillId) = 0;
+    /// The cast skill id while casting, else 0.
+    virtual int32_t GetCurCastSkillID() const = 0;
+    /// 0 while casting; else 1 when not interruptible.
+    virtual int32_t IsBusy() const = 0;
+    /// The cast test of SNpc::CanCast for `caster`, the NPC that owns this part: 1 when skill
+    /// `skillId` (held, else the skill module's description) finds its target `obj`, passes
+    /// every cast check and the part is not busy.
+    virtual int32_t CanCast(SNpc& caster, int32_t skillId, SNpc* obj) = 0;
+    /// The cast of SNpc::CastSkillTo for `caster`, the NPC that owns this part: a skill it lacks
+    /// learnt first when allowed; 1 when the cast started.
+    virtual int32_t CastSkillTo(SNpc& caster, int32_t skillId, SNpc* obj) = 0;
+    /// The client-side cast of SNpc::ClientCastSkillToNpc for `caster`, the NPC that owns this
+    /// part, with the results the client makes itself.
+    virtual void ClientCastSkillToNpc(SNpc& caster, SNpc* target, int32_t skill,
+                                      int32_t resultKind) = 0;
+
+    // The NPC's combat unit, whose class lies above the NPC: the part passes the NPC's calls on.
+
+    /// The callback effects of the unit's action (SCombatUnit::CastCallbackEF).
+    virtual void CastCallbackEF(SCombatUnit& unit, int32_t group, const char* hitEf,
+                                const char* beatenEf, const char* callbackEf, int32_t frame) = 0;
+    /// A one-time effect of the unit's action (SCombatUnit::CastEF).
+    virtual void CombatCastEF(SCombatUnit& unit, int32_t posKind, int32_t dirKind, int32_t dist,
+                              const char* effect, int32_t dz) = 0;
+    /// The unit's manager learns that `npc`, the unit's NPC, died (SCombatMgr::OnUnitDeath).
+    virtual void OnCombatUnitDeath(SCombatUnit& unit, const SNpc& npc) = 0;
 
     // Queries.
 

@@ -1257,7 +1257,7 @@ public:
 private:
     /// The death effect of a killing hit of `skillId` at `frame`: allowed when the skill's
     /// control data has its last damage key frame at or before `frame` and flag bit 0 clear.
-    static int32_t IsDeathEFAllowed(int32_t skillId, int32_t frame);
+    int32_t IsDeathEFAllowed(int32_t skillId, int32_t frame) const;
 
 public:
     // The resource, figure, head-info and effect hooks of the representation (SNpcResHooks.cpp)

@@ -315,6 +315,28 @@ TEST_F(SNpcResHooksTest, ResourceAndTemplateChangesReloadOnlyWhenTheIdDiffers)
               (Lines{"NpcRepresent.Init(" + I(wolf) + ", 2, " + I(wolf) + ", 0, 2)"}));
 }
 
+TEST_F(SNpcResHooksTest, AResourceChangeStandsALiveNpcAndLeavesACombatDeadOneAsItIs)
+{
+    SNpc* wolf = Enter(1, 1);
+    SNpc* hunter = Enter(6, 1);
+    // A wait for the AI holds until something else starts.
+    wolf->GetActionPart().StartWait(1000, 2000, 0, 50);
+    ASSERT_EQ(wolf->GetDoing(), INpcAction::KIND_WAIT);
+    wolf->ChgRes(3);
+    EXPECT_EQ(wolf->GetDoing(), INpcAction::KIND_STAND);
+    // A killing hit leaves the NPC combat-dead: the next change leaves its action alone.
+    wolf->SetLifeUpLimit(0, 100);
+    wolf->SetLife(40);
+    wolf->OnDamaged(hunter->GetPoolIndex(), 40, 0, 0, 0, 0, 0, 0, 0, 0);
+    ASSERT_EQ(wolf->IsDead(), 1u);
+    wolf->GetActionPart().StartWait(1000, 2000, 0, 50);
+    ASSERT_EQ(wolf->GetDoing(), INpcAction::KIND_WAIT);
+    Journal().Clear();
+    wolf->ChgRes(1);
+    EXPECT_EQ(Journal().Matching("NpcRepresent.Init").size(), 1u);
+    EXPECT_EQ(wolf->GetDoing(), INpcAction::KIND_WAIT);
+}
+
 TEST_F(SNpcResHooksTest, TheOwnPlayersModelMakesTheUiModelAndAimsTheCamera)
 {
     SNpc* hero = Enter(2, 1);

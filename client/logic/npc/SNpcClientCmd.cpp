@@ -4,11 +4,6 @@
 
 #include "client/logic/npc/SNpc.h"
 
-#include "client/logic/action/SNpcAction.h"
-#include "client/logic/combat/SCombatUnit.h"
-#include "client/logic/combat/SSkill.h"
-#include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
@@ -26,8 +21,6 @@ constexpr uint32_t BODY_CYLINDER = 5;
 constexpr int32_t FULL_ALPHA = 100;
 constexpr int32_t MODEL_PART_FACING = 1;
 constexpr float SOUND_SCALE_MS = 1000.0f;
-// Bit 2 of `skill_special_flag`: the cast aims at a point the player picks on the screen.
-constexpr int32_t SPECIAL_SCREEN_FETCH = 0x4;
 constexpr int32_t FULL_PITCH = 0xFFFF;
 // A run's speed percent without a time limit, and the scale of its timed speed.
 constexpr int32_t RUN_SPEED_PERCENT = 100;
@@ -83,7 +76,7 @@ void SNpc::TickFrames(int32_t n)
 void SNpc::SetHideAction(uint32_t on)
 {
     m_hideAction = on;
-    GetAction().ClearRunBlock();
+    m_action->ClearRunBlock();
     if (on)
         SGetNpcRepresentServices().EnableFade(m_poolIndex, 0);
 }
@@ -189,7 +182,7 @@ void SNpc::ClientEnableTrigger(int32_t actionId, const char* trigger, int32_t on
 
 void SNpc::EnableActTrigger(const char* trigger, int32_t on)
 {
-    ClientEnableTrigger(GetAction().GetCurAct(), trigger, on);
+    ClientEnableTrigger(m_action->GetCurAct(), trigger, on);
 }
 
 SLogicVector SNpc::GetRPPos() const
@@ -224,10 +217,7 @@ void SNpc::CalcFetchPos(const SSkill* skill, int32_t* dir, int32_t* pitch, int32
     int32_t roll = 0;
     int32_t cameraPitch = 0;
     int32_t yaw = 0;
-    STabConfigRow row;
-    const SSkillTemplateSet* skills = SGetSkillTemplateSet();
-    if (own && skill && skills && skills->FetchRow(&row, skill->GetSkillId()) &&
-        (row.GetInt(SSkillTemplateCol::SPECIAL_FLAG) & SPECIAL_SCREEN_FETCH))
+    if (own && m_skillList->IsScreenFetchSkill(skill))
     {
         // The scripts pick the two screen points; the direction of such a cast does not
         // depend on them.
@@ -257,14 +247,14 @@ void SNpc::CastCallbackEF(int32_t group, const char* hitEf, const char* beatenEf
                           const char* callbackEf, int32_t frame)
 {
     if (m_combatUnit)
-        m_combatUnit->CastCallbackEF(group, hitEf, beatenEf, callbackEf, frame);
+        m_action->CastCallbackEF(*m_combatUnit, group, hitEf, beatenEf, callbackEf, frame);
 }
 
 void SNpc::CombatCastEF(int32_t posKind, int32_t dirKind, int32_t dist, const char* effect,
                         int32_t dz)
 {
     if (m_combatUnit)
-        m_combatUnit->CastEF(posKind, dirKind, dist, effect, dz);
+        m_action->CombatCastEF(*m_combatUnit, posKind, dirKind, dist, effect, dz);
 }
 
 void SNpc::ClientRunTo(int32_t x, int32_t y, int32_t z, int32_t, int32_t walk, int32_t speed,
@@ -291,5 +281,5 @@ void SNpc::ClientRunTo(int32_t x, int32_t y, int32_t z, int32_t, int32_t walk, i
         SetCompoundAttr(attr, SCompoundVar::compound_current_idx,
                         speed < 1 ? RUN_SPEED_PERCENT : speed);
     }
-    GetAction().DoCmd(SNpcAction::KIND_RUN, x, y, walk, 0);
+    m_action->DoCmd(INpcAction::KIND_RUN, x, y, walk, 0);
 }

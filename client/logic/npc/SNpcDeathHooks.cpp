@@ -6,14 +6,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "client/logic/action/SNpcAction.h"
-#include "client/logic/combat/SCombatMgr.h"
-#include "client/logic/combat/SCombatUnit.h"
-#include "client/logic/combat/SNpcStatusList.h"
-#include "client/logic/combat/SSkillCtrlSet.h"
-#include "client/logic/combat/SSkillDDData.h"
-#include "client/logic/combat/SSkillTemplateSet.h"
-#include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicVector.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
@@ -30,12 +22,8 @@
 
 namespace
 {
-// The status of `npcta_buffid_ondeath` keeps its template's lifetime.
-constexpr int32_t STATUS_KEEP_LIFETIME = -2;
 // Bit 0 of `npcta_barrier_autoflag`: the body stops blocking when the NPC dies.
 constexpr int32_t BARRIER_OFF_ON_DEATH = 0x1;
-// Bit 0 of a control data's flags: the skill shows no death effect.
-constexpr uint32_t CTRL_NO_DEATH_EF = 0x1;
 // The values a hit's records leave unset (life percent, parameters).
 constexpr int32_t RECORD_NONE = -1;
 // Ground tilt: the points ahead and behind at a sixth of the height, probed from this far above.
@@ -94,7 +82,9 @@ void SNpc::OnDeath()
     const int32_t buffId = row.IsValid() ? row.GetInt(SNpcTemplateCol::NPCTA_BUFFID_ONDEATH) : 0;
     if (buffId != 0)
     {
-        GetStatusList().AddStatus(index, buffId, 0, 0, 0, 0, 0, 0, STATUS_KEEP_LIFETIME, nullptr);
+        // The status keeps its template's lifetime.
+        m_statusList->AddStatus(index, buffId, 0, 0, 0, 0, 0, 0, INpcStatusList::KEEP_PERSIST,
+                                nullptr);
         if (!StillThere(index, serial))
             return;
     }
@@ -114,23 +104,12 @@ void SNpc::OnDeath()
     if (GetBarrierAutoFlag() & BARRIER_OFF_ON_DEATH)
         SetBarrier(0);
     if (SCombatUnit* unit = m_combatUnit)
-    {
-        if (SCombatMgr* mgr = unit->GetMgr())
-            mgr->OnUnitDeath(unit, unit->GetPreNpc() == this ? 1u : 0u);
-    }
+        m_action->OnCombatUnitDeath(*unit, *this);
 }
 
-int32_t SNpc::IsDeathEFAllowed(int32_t skillId, int32_t frame)
+int32_t SNpc::IsDeathEFAllowed(int32_t skillId, int32_t frame) const
 {
-    const SSkillTemplateSet* skills = SGetSkillTemplateSet();
-    SSkillCtrlSet* ctrls = SGetSkillCtrlSet();
-    STabConfigRow row;
-    if (!skills || !ctrls || !skills->FetchRow(&row, skillId))
-        return 0;
-    const SSkillDDData* data = ctrls->GetSkillDDData(row.GetInt(SSkillTemplateCol::CAST_CTRL_ID));
-    if (!data || (data->Flags & CTRL_NO_DEATH_EF))
-        return 0;
-    return static_cast<int64_t>(data->EndDmgKeyFrame) <= frame ? 1 : 0;
+    return m_skillList->IsDeathEFAllowed(skillId, frame);
 }
 
 void SNpc::OnDamaged(int32_t attackerIndex, int32_t damage, int32_t unread, int32_t skillId,
@@ -179,7 +158,7 @@ void SNpc::Revive(int32_t silent)
     m_tickCount = 0;
     m_lastMoveTick = 0;
     if (silent)
-        GetAction().Revive();
+        m_action->Revive();
     else
         OnRevive();
 }

@@ -3,9 +3,6 @@
 
 #include "client/logic/npc/SNpc.h"
 
-#include "client/logic/action/SNpcAction.h"
-#include "client/logic/combat/SNpcStatusList.h"
-#include "client/logic/combat/SStatus.h"
 #include "client/logic/creature/SNpcFigureSet.h"
 #include "client/logic/creature/SNpcResSet.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
@@ -141,7 +138,7 @@ void SNpc::OnResChged(int32_t unused, int32_t flag)
     const int32_t extraHeight = row.IsValid() ? row.GetInt(SNpcTemplateCol::NPCTA_EXTEND_H) : 0;
     if (extraHeight > 0)
         represent.SetExtraHeight(poolIndex, extraHeight);
-    GetAction().StandIfAlive();
+    m_action->StandIfAlive();
 }
 
 void SNpc::ChgRes(int32_t resId)
@@ -188,7 +185,7 @@ void SNpc::ChgFigure(int32_t slot, int32_t value)
         }
     }
     if (GetFigureValue() != figureValue)
-        GetAction().RefreshRun();
+        m_action->RefreshRun();
 }
 
 void SNpc::RmvHeadInfo()
@@ -231,6 +228,6 @@ uint32_t SNpc::AddStatusTo(SNpc* target, int32_t statusId, int32_t b, int32_t c,
 {
     if (!target || !target->IsValid())
         return 0;
-    return target->GetStatusList().AddStatus(m_poolIndex, statusId, b, c, d, e, f, 0,
-                                             SStatus::KEEP_PERSIST, nullptr);
+    return target->m_statusList->AddStatus(m_poolIndex, statusId, b, c, d, e, f, 0,
+                                           INpcStatusList::KEEP_PERSIST, nullptr);
 }
