@@ -44,6 +44,11 @@ public:
     /// Removes it; the NPC pool is gone.
     static void UninstallNpcParts();
 
+    /// Installs the world the cut-scene module reaches.
+    static void InstallMovieWorld();
+    /// Removes it; the modules are gone.
+    static void UninstallMovieWorld();
+
     /// Installs the services of the NPC pool (NPCs, skill use, AI, representation, head and
     /// task display, combat display).
     static void InstallNpcPoolServices();

@@ -13,6 +13,7 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/creature/SNpcFigureSet.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
+#include "client/logic/movie/IMovieWorld.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
 #include "client/logic/movie/SMovieSceneMgr.h"
 #include "client/logic/npc/SNpc.h"
@@ -170,7 +171,7 @@ int32_t SMovieEntityRole::CreateMovieNpc(int32_t templateId)
     figureRow.Fetch(templateRow.GetInt(SNpcTemplateCol::NPCTA_RES));
     if (!figureRow.IsValid())
         return -1;
-    SNpc* npc = SMovieSceneMgr::AllocMovieNpc(templateId);
+    SNpc* npc = SGetMovieWorld().AllocMovieNpc(templateId);
     if (!npc)
         return -1;
     const int32_t index = npc->GetPoolIndex();

@@ -1,0 +1,519 @@
+#include "client/logic/control/SMovieWorld.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "client/logic/combat/SCombatMgr.h"
+#include "client/logic/config/STabConfigRow.h"
+#include "client/logic/control/SClientPlayerCtrMgr.h"
+#include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/creature/SProfToSex.h"
+#include "client/logic/login/SClientLoginMgr.h"
+#include "client/logic/movie/IRepresentUnitServices.h"
+#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcPool.h"
+#include "client/logic/npc/SNpcSet.h"
+#include "client/logic/player/SPlayer.h"
+#include "client/logic/services/IPlayerCtrServices.h"
+#include "client/logic/world/SLMap.h"
+#include "client/logic/world/SMapReviveCfg.h"
+#include "client/logic/world/SMapSet.h"
+#include "client/logic/world/SMapSpawnCfg.h"
+#include "client/logic/world/SMapTemplateSet.h"
+#include "engine/script/SScriptCallHelper.h"
+
+namespace
+{
+// Template flag of an NPC that stays in the world as a script NPC after the movie.
+constexpr int32_t TEMPLATE_FLAG_KEEP_IN_WORLD = 0x10000;
+// Spawn table columns the scene reads beyond the table's own names.
+constexpr int32_t COL_MOVIE_STAY = 18;
+constexpr int32_t SPAWN_KIND_NPC = 0;
+// The marks of an NPC made for a movie.
+constexpr int32_t MOVIE_NPC_KIND = 1;
+constexpr int32_t MOVIE_SHOW_MODE = 2;
+// The visibility vote of movies and its fade.
+constexpr int32_t MOVIE_VOTE = 1;
+constexpr int32_t MOVIE_FADE_MS = 1250;
+// The model slot the dialogue dresses like the own player.
+constexpr int32_t DIALOG_MODEL_SLOT = 4;
+constexpr int32_t FIGURE_PARTS = 4;
+
+// The combat of `map`, null without a map or a loaded combat.
+SCombatMgr* CombatOf(SLMap* map)
+{
+    if (!map)
+        return nullptr;
+    SCombatMgr& combat = map->GetCombatMgr();
+    return combat.IsNull() ? nullptr : &combat;
+}
+
+SLMap* CurClientMap()
+{
+    SMapSet* maps = SGetMapSet();
+    return maps ? maps->GetClientMap() : nullptr;
+}
+
+// The live NPC of pool slot `index`, or null.
+SNpc* LiveNpc(int32_t index)
+{
+    SNpc* npc = SNpcPool::Get().GetNpc(index);
+    return npc && npc->IsValid() ? npc : nullptr;
+}
+
+// Whether (x, y) lies at least `min` away from `from` on the ground plane. An axis alone at
+// that distance decides it, so the squares below stay small; table positions may lie anywhere
+// in 32 bits.
+bool IsPlanarFar(const SLogicVectorBase& from, int32_t x, int32_t y, int64_t min)
+{
+    const int64_t dx = std::llabs(static_cast<int64_t>(x) - from.x);
+    const int64_t dy = std::llabs(static_cast<int64_t>(y) - from.y);
+    if (dx >= min || dy >= min)
+        return true;
+    return dx * dx + dy * dy >= min * min;
+}
+
+SLogicVectorBase SpawnPos(const SMapSpawnCfg& spawns, int32_t row)
+{
+    return SLogicVectorBase{spawns.GetIntAttr(row, SMapSpawnCfg::COL_X),
+                            spawns.GetIntAttr(row, SMapSpawnCfg::COL_Y),
+                            spawns.GetIntAttr(row, SMapSpawnCfg::COL_Z)};
+}
+
+// Spawns an NPC of `templateId` for the scene into `spawns`; with `turn` it faces `facing`.
+void SpawnLocalNpc(int32_t templateId, const SLogicVectorBase& pos, int32_t facing, bool turn,
+                   std::set<int32_t>* spawns)
+{
+    SNpc* npc = SMovieWorld::Get().AllocMovieNpc(templateId);
+    if (!npc)
+        return;
+    const int32_t index = npc->GetPoolIndex();
+    if (turn)
+        npc->Turn(facing, 1, 1, 1, 0);
+    npc->PlaceAt(pos, 1, 0, 1);
+    spawns->insert(index);
+}
+} // namespace
+
+SMovieWorld& SMovieWorld::Get()
+{
+    static SMovieWorld world;
+    return world;
+}
+
+const char* SMovieWorld::GetMovieMapRes(int32_t mapId, int32_t movieId)
+{
+    SMapSet* maps = SGetMapSet();
+    return maps ? maps->GetMapResName(mapId, 1, movieId) : nullptr;
+}
+
+void SMovieWorld::ReloadMovieMap(int32_t mapId, const char* res)
+{
+    if (SMapSet* maps = SGetMapSet())
+        maps->ReloadMovie(mapId, res);
+}
+
+void SMovieWorld::UnloadMovieMap()
+{
+    if (SMapSet* maps = SGetMapSet())
+        maps->UnloadMovie();
+}
+
+int32_t SMovieWorld::MapHasTemplate(int32_t mapId)
+{
+    STabConfigRow row;
+    SGetMapTemplateRow(&row, mapId);
+    return row.IsBound() ? 1 : 0;
+}
+
+int32_t SMovieWorld::IsClientMapTheMovieMap()
+{
+    SMapSet* maps = SGetMapSet();
+    const SLMap* client = maps ? maps->GetClientMap() : nullptr;
+    const SLMap* movie = maps ? maps->GetMovieMap() : nullptr;
+    return client && movie && std::strcmp(client->GetCurResName(), movie->GetCurResName()) == 0 ? 1
+                                                                                                : 0;
+}
+
+void SMovieWorld::SpawnFarLocalNpcs(int32_t mapId, int64_t minDistance, std::set<int32_t>* spawns)
+{
+    const SNpc* own = SGetClientNpc();
+    const SMapSpawnCfg* table = SGetMapSpawnCfg(mapId);
+    SNpcSet* set = SGetNpcSet();
+    if (!own || !table || !set)
+        return;
+    const SLogicVectorBase from = own->GetPosition();
+    const int32_t rows = table->GetRowNum();
+    for (int32_t row = 1; row <= rows; ++row)
+    {
+        if (table->GetIntAttr(row, SMapSpawnCfg::COL_OBJTYPE) != SPAWN_KIND_NPC ||
+            table->GetIntAttr(row, COL_MOVIE_STAY) == 0)
+            continue;
+        const SLogicVectorBase pos = SpawnPos(*table, row);
+        if (!IsPlanarFar(from, pos.x, pos.y, minDistance))
+            continue;
+        // The world spawned this row's NPC already.
+        if (set->FindNpcBySpawnIndex(row - 1))
+            continue;
+        SpawnLocalNpc(table->GetIntAttr(row, SMapSpawnCfg::COL_OBJID), pos,
+                      table->GetIntAttr(row, SMapSpawnCfg::COL_DIR), true, spawns);
+    }
+}
+
+void SMovieWorld::SpawnAllLocalNpcs(int32_t mapId, int32_t reviveTemplate,
+                                    std::set<int32_t>* spawns)
+{
+    if (const SMapSpawnCfg* table = SGetMapSpawnCfg(mapId))
+    {
+        const int32_t rows = table->GetRowNum();
+        for (int32_t row = 1; row <= rows; ++row)
+        {
+            if (table->GetIntAttr(row, SMapSpawnCfg::COL_OBJTYPE) != SPAWN_KIND_NPC)
+                continue;
+            SpawnLocalNpc(table->GetIntAttr(row, SMapSpawnCfg::COL_OBJID), SpawnPos(*table, row),
+                          table->GetIntAttr(row, SMapSpawnCfg::COL_DIR), true, spawns);
+        }
+    }
+    // The revive points get a marker NPC each; the client has no movie editor to tell of them.
+    if (const SMapReviveCfg* revives = SGetMapReviveCfg(mapId))
+    {
+        const int32_t rows = revives->GetRowNum();
+        for (int32_t row = 1; row <= rows; ++row)
+        {
+            SLogicVectorBase pos{-1, -1, -1};
+            revives->GetPos(row, &pos);
+            SpawnLocalNpc(reviveTemplate, pos, 0, false, spawns);
+        }
+    }
+}
+
+void SMovieWorld::ReleaseLocalSpawns(const std::set<int32_t>& spawns, bool handOver)
+{
+    SLMap* clientMap = CurClientMap();
+    SNpcSet* set = SGetNpcSet();
+    for (const int32_t index : spawns)
+    {
+        SNpc* npc = LiveNpc(index);
+        if (!npc)
+            continue;
+        if (SLMap* map = npc->GetMap())
+            map->RmvNpc(index);
+        if (handOver && clientMap && set &&
+            (npc->GetTemplateFlags() & TEMPLATE_FLAG_KEEP_IN_WORLD) &&
+            set->AddScriptNpc(index, clientMap->GetIndex(), npc->GetPosition()))
+            continue;
+        npc->Release();
+        SNpcSet::FreeNpc(0, index);
+    }
+}
+
+SNpc* SMovieWorld::AllocMovieNpc(int32_t templateId)
+{
+    uint32_t serial = 0;
+    const int32_t index = SNpcSet::AllocNpc(0, &serial);
+    SNpc* npc = index >= 0 ? SNpcPool::Get().GetNpc(index) : nullptr;
+    if (!npc)
+        return nullptr;
+    if (!npc->InitWithParams(index, serial, templateId, 1, -1, 1, 1))
+    {
+        // A template without a row: the record never entered the world.
+        npc->ReleaseUnshown();
+        SNpcSet::FreeNpc(0, index);
+        return nullptr;
+    }
+    npc->SetKind(MOVIE_NPC_KIND);
+    SNpcRepresent& represent = npc->GetRepresent();
+    represent.SetFlag10(1);
+    represent.SetShowMode(MOVIE_SHOW_MODE);
+    represent.EnableFade(0);
+    return npc;
+}
+
+SNpc* SMovieWorld::FindLiveNpc(int32_t index, uint32_t serial)
+{
+    SNpc* npc = LiveNpc(index);
+    return npc && npc->GetSerial() == serial ? npc : nullptr;
+}
+
+int32_t SMovieWorld::IsOwnNpcIndex(int32_t index)
+{
+    const SNpc* npc = SNpcPool::Get().GetNpc(index);
+    return npc && npc->IsValid() && npc == SGetClientNpc() ? 1 : 0;
+}
+
+SMovieNpcPlace SMovieWorld::GetNpcPlace(const SNpc& npc)
+{
+    SMovieNpcPlace place;
+    place.pos = npc.GetPosition();
+    place.dir = npc.GetDirection();
+    place.serial = npc.GetSerial();
+    place.poolIndex = npc.GetPoolIndex();
+    return place;
+}
+
+uint32_t SMovieWorld::GetNpcSerial(const SNpc& npc)
+{
+    return npc.GetSerial();
+}
+
+int32_t SMovieWorld::GetNpcActiveUnit(const SNpc& npc)
+{
+    return npc.GetRepresent().GetActiveUnit();
+}
+
+uint32_t SMovieWorld::GetNpcMainUnitId(const SNpc& npc)
+{
+    return npc.GetRepresent().GetMainUnitId();
+}
+
+int32_t SMovieWorld::GetOwnNpcUnitId()
+{
+    const SNpc* own = SGetClientNpc();
+    if (!own || !own->IsValid())
+        return -1;
+    return static_cast<int32_t>(
+        SGetRepresentUnitServices().GetRepresentID(own->GetRepresent().GetActiveUnit()));
+}
+
+int32_t SMovieWorld::DetachNpcFromMap(SNpc& npc)
+{
+    SLMap* map = npc.GetMap();
+    if (!map)
+        return 0;
+    map->RmvNpc(npc.GetPoolIndex());
+    return 1;
+}
+
+int32_t SMovieWorld::ChgNpcLike(SNpc& npc, const SNpc& model, int32_t parts)
+{
+    if (!model.IsValid())
+        return 0;
+    npc.ChgRes(model.GetResId());
+    for (int32_t part = 0; part < parts; ++part)
+        npc.ChgFigure(part, static_cast<int32_t>(model.GetFigure(part)));
+    return 1;
+}
+
+void SMovieWorld::ChgNpcRes(SNpc& npc, int32_t res)
+{
+    npc.ChgRes(res);
+}
+
+void SMovieWorld::ChgNpcFigure(SNpc& npc, int32_t part, int32_t res)
+{
+    npc.ChgFigure(part, res);
+}
+
+void SMovieWorld::SetAllNpcsVisible(int32_t visible)
+{
+    if (SNpcSet* set = SGetNpcSet())
+        set->SetAllVisible(visible, 1);
+}
+
+void SMovieWorld::SetCombatUnitsVisible(int32_t visible)
+{
+    if (SCombatMgr* combat = CombatOf(CurClientMap()))
+        combat->SetAllUnitsVisible(visible);
+}
+
+int32_t SMovieWorld::HasClientCombat()
+{
+    return CombatOf(CurClientMap()) ? 1 : 0;
+}
+
+void SMovieWorld::RestoreCombat()
+{
+    if (SCombatMgr* combat = CombatOf(CurClientMap()))
+    {
+        combat->SetAllUnitsVisible(1);
+        combat->EnableMusic(1);
+    }
+}
+
+void SMovieWorld::FadeOutOwnNpc()
+{
+    if (SNpc* own = SGetClientNpc())
+        own->GetRepresent().SetVisible(MOVIE_VOTE, 0, 1, MOVIE_FADE_MS);
+}
+
+int32_t SMovieWorld::GetOwnNpcProfession()
+{
+    const SNpc* own = SGetClientNpc();
+    int32_t profession = own ? own->GetProfession() : -1;
+    // The role selected at login stands in for a player without a body (the login scene's
+    // movies play before any role enters the world).
+    if (profession == -1)
+        if (const SClientLoginMgr* login = SGetLoginMgr())
+            profession = login->GetCurSelIdx();
+    return profession;
+}
+
+int32_t SMovieWorld::GetOwnPlayerProfession()
+{
+    if (const SPlayer* player = SGetClientPlayer())
+        return player->GetProf();
+    // The role selected at login stands in for a player who is not in the world.
+    const SClientLoginMgr* login = SGetLoginMgr();
+    return login ? login->GetCurSelIdx() : -1;
+}
+
+void SMovieWorld::NpcSpeak(int32_t templateId, int32_t action)
+{
+    SNpc* speaker = nullptr;
+    if (templateId < 1)
+        speaker = SGetClientNpc();
+    else if (SNpcSet* set = SGetNpcSet())
+        speaker = set->FindNpcByTemplateID(templateId);
+    if (speaker && action >= 0)
+        speaker->StartSpecial(action, 0, 1, 1, 1, 0, -1, 1, 1);
+}
+
+int32_t SMovieWorld::DressDialogModel()
+{
+    const SNpc* own = SGetClientNpc();
+    SNpcSet* set = SGetNpcSet();
+    if (!own || !set)
+        return -1;
+    const int32_t profession = own->GetProfession();
+    set->UnitModel(DIALOG_MODEL_SLOT);
+    set->InitModel(DIALOG_MODEL_SLOT, profession * 2 + SProfToSex(profession) + 1);
+    SNpc* model = set->GetModelNpc(DIALOG_MODEL_SLOT);
+    if (!model)
+        return -1;
+    for (int32_t part = 0; part < FIGURE_PARTS; ++part)
+        model->ChgFigure(part, static_cast<int32_t>(own->GetFigure(part)));
+    return static_cast<int32_t>(model->GetRepresent().GetMainUnitId());
+}
+
+void SMovieWorld::ShowHidePlayerUnRlNpc(int32_t flag)
+{
+    if (SLMap* map = CurClientMap())
+        map->ShowHidePlayerUnRlNpc(flag);
+}
+
+void SMovieWorld::SwitchPlayerScene(const char* res, int32_t keepPreload)
+{
+    if (SClientPlayerCtrMgr* control = SGetPlayerCtrMgr())
+    {
+        control->BeginSwitchScene(res, nullptr, keepPreload ? 0 : 1, 0);
+        control->WaitLoadDone(1, 0);
+        control->ReqSwitchScene(res, 0, 1, 0, "");
+    }
+}
+
+int32_t SMovieWorld::SwitchBackToClientMap(int32_t same, int32_t keepCameraSet, int32_t combat)
+{
+    SLMap* client = CurClientMap();
+    if (!client)
+        return 0;
+    const std::string res = client->GetCurResName();
+    SClientPlayerCtrMgr* control = SGetPlayerCtrMgr();
+    if (!control)
+        return 0;
+    if (!same)
+    {
+        control->BeginSwitchScene(res.c_str(), nullptr, 0, 0);
+        control->WaitLoadDone(1, 0);
+    }
+    control->ReqDlySwitchScene(res.c_str(), 1, 1, keepCameraSet ? 1 : 0, "", 0, 0, "", 1);
+    if (combat)
+        control->PushDlySwitchScript("if CurMap then CurMap:GetCombatMgr():EnableMusic(1) end;");
+    return 1;
+}
+
+void SMovieWorld::FlushDlySwitchScene()
+{
+    if (SClientPlayerCtrMgr* control = SGetPlayerCtrMgr())
+        control->FlushDlySwitchScene();
+}
+
+void SMovieWorld::Wait(int32_t ms)
+{
+    if (SClientPlayerCtrMgr* control = SGetPlayerCtrMgr())
+        control->Wait(ms);
+}
+
+void SMovieWorld::OnUnctrl()
+{
+    if (SClientPlayerCtrMgr* control = SGetPlayerCtrMgr())
+        control->OnUnctrl();
+}
+
+void SMovieWorld::OnNoInterruptEnter()
+{
+    if (SClientPlayerCtrMgr* control = SGetPlayerCtrMgr())
+        control->OnNoInterruptEnter();
+}
+
+void SMovieWorld::OnNoInterruptLeave()
+{
+    if (SClientPlayerCtrMgr* control = SGetPlayerCtrMgr())
+        control->OnNoInterruptLeave();
+}
+
+void SMovieWorld::BeginMovieEffects()
+{
+    if (SClientPlayerCtrMgr* control = SGetPlayerCtrMgr())
+    {
+        control->BeginEF(1);
+        control->BeginEF(256);
+    }
+}
+
+void SMovieWorld::RestoreCamera(int32_t keepCameraSet)
+{
+    SClientPlayerCtrMgr* control = SGetPlayerCtrMgr();
+    if (!control)
+        return;
+    if (keepCameraSet)
+        control->UseCurSetCamera();
+    else
+        control->ChkCamera(0, -1);
+}
+
+void SMovieWorld::CombatCameraBack()
+{
+    if (SClientPlayerCtrMgr* control = SGetPlayerCtrMgr())
+        control->DoUseCamera(control->GetCurUseLine(), 0, 2000);
+}
+
+void SMovieWorld::SetOnlyDynamicObjRender(int32_t on, uint32_t mask)
+{
+    if (SClientPlayerCtrMgr* control = SGetPlayerCtrMgr())
+        control->SetOnlyDynamicObjRender(on, mask);
+}
+
+void SMovieWorld::PushDlySwitchScript(const char* text)
+{
+    if (SClientPlayerCtrMgr* control = SGetPlayerCtrMgr())
+        control->PushDlySwitchScript(text);
+}
+
+void SMovieWorld::SwitchMapMusic(const char* name, int32_t a, int32_t b)
+{
+    SGetPlayerCtrServices().SwitchMapMusic(name ? name : "", a, b);
+}
+
+void SMovieWorld::RequestServerStop()
+{
+    if (SPlayer* player = SGetClientPlayer())
+        player->GetMovieState().ReqStopOnce();
+}
+
+void SMovieWorld::ChkShowAccount(int32_t value)
+{
+    IScriptEnv* env = SGetClientScriptEnv();
+    if (!env)
+        return;
+    int32_t answer = 0;
+    {
+        SScriptCallHelper call(env, SScriptPath("UIHelper", "WhetherFirstPlays"), 0);
+        if (!call.IsPrepared() || !call.Call() || !call.GetResult(answer))
+            return;
+    }
+    if (answer != value)
+        return;
+    if (SClientLoginMgr* login = SGetLoginMgr())
+        login->ShowLoginAccount();
+}

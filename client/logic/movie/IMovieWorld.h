@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+
+#include "engine/base/math/SLogicVectorBase.h"
+
+class SNpc;
+
+/// Where an NPC stands and who it is, as the cut-scenes take it over.
+struct SMovieNpcPlace
+{
+    SLogicVectorBase pos{-1, -1, -1};
+    int32_t dir = 0;
+    uint32_t serial = 0;
+    int32_t poolIndex = -1;
+};
+
+/// What the cut-scene module (its scene, its dialogues and its roles) asks of the world around
+/// it: the maps, the NPCs, the player control, the own player and the login screen. The NPCs
+/// stay opaque to the module; it hands them back here. The composition root installs the one
+/// implementation; the start fails without it. Each operation does nothing (or answers "none")
+/// while the module it reaches is not there. Logic thread only.
+class IMovieWorld
+{
+public:
+    virtual ~IMovieWorld() = default;
+
+    // The movie map.
+
+    /// The resource name of map `mapId` as movie `movieId` shows it; null without one.
+    virtual const char* GetMovieMapRes(int32_t mapId, int32_t movieId) = 0;
+    /// Loads map `mapId` as the movie map from resource `res`.
+    virtual void ReloadMovieMap(int32_t mapId, const char* res) = 0;
+    virtual void UnloadMovieMap() = 0;
+    /// 1 when map `mapId` has a row of the map template table.
+    virtual int32_t MapHasTemplate(int32_t mapId) = 0;
+    /// 1 when the client map and the movie map show the same resource.
+    virtual int32_t IsClientMapTheMovieMap() = 0;
+
+    // The scene's own NPCs (pool indexes into `spawns`).
+
+    /// Spawns the NPC rows of map `mapId`'s spawn table that stay in movies, lie at least
+    /// `minDistance` from the own NPC on the ground plane and are not in the world already.
+    virtual void SpawnFarLocalNpcs(int32_t mapId, int64_t minDistance,
+                                   std::set<int32_t>* spawns) = 0;
+    /// Spawns every NPC row of map `mapId`'s spawn table, then an NPC of `reviveTemplate` at each
+    /// of its revive points.
+    virtual void SpawnAllLocalNpcs(int32_t mapId, int32_t reviveTemplate,
+                                   std::set<int32_t>* spawns) = 0;
+    /// Releases the live NPCs of `spawns` (they leave their maps first); with `handOver` an NPC
+    /// whose template asks for it stays in the client map as a script NPC.
+    virtual void ReleaseLocalSpawns(const std::set<int32_t>& spawns, bool handOver) = 0;
+    /// An NPC of `templateId` taken from the pool and marked as the movies' own (kind, show mode,
+    /// no fade); null when no slot was free or the template has no row (the slot is given back).
+    virtual SNpc* AllocMovieNpc(int32_t templateId) = 0;
+
+    // The NPCs.
+
+    /// The live NPC of pool slot `index` when its serial id is `serial`, or null.
+    virtual SNpc* FindLiveNpc(int32_t index, uint32_t serial) = 0;
+    /// 1 when pool slot `index` holds the live own NPC.
+    virtual int32_t IsOwnNpcIndex(int32_t index) = 0;
+    virtual SMovieNpcPlace GetNpcPlace(const SNpc& npc) = 0;
+    virtual uint32_t GetNpcSerial(const SNpc& npc) = 0;
+    /// The handle of `npc`'s active model unit.
+    virtual int32_t GetNpcActiveUnit(const SNpc& npc) = 0;
+    /// The id of `npc`'s main model unit.
+    virtual uint32_t GetNpcMainUnitId(const SNpc& npc) = 0;
+    /// The represent id of the own NPC's active model unit; -1 without a live own NPC.
+    virtual int32_t GetOwnNpcUnitId() = 0;
+    /// Takes `npc` out of its map; 1 when it was in one.
+    virtual int32_t DetachNpcFromMap(SNpc& npc) = 0;
+    /// `npc` takes the resource and figure parts 0 to `parts` - 1 of `model`; 1, or 0 when
+    /// `model` is no live NPC.
+    virtual int32_t ChgNpcLike(SNpc& npc, const SNpc& model, int32_t parts) = 0;
+    virtual void ChgNpcRes(SNpc& npc, int32_t res) = 0;
+    virtual void ChgNpcFigure(SNpc& npc, int32_t part, int32_t res) = 0;
+    /// Every NPC of the NPC set shown (1) or hidden (0).
+    virtual void SetAllNpcsVisible(int32_t visible) = 0;
+    /// The client map's combat units shown (1) or hidden (0).
+    virtual void SetCombatUnitsVisible(int32_t visible) = 0;
+    /// 1 when the client map has a loaded combat.
+    virtual int32_t HasClientCombat() = 0;
+    /// The client map's combat units shown and its music on.
+    virtual void RestoreCombat() = 0;
+    /// The own NPC fades out under the movies' visibility vote.
+    virtual void FadeOutOwnNpc() = 0;
+    /// The profession of the own NPC, else of the role selected at login; -1 without either.
+    virtual int32_t GetOwnNpcProfession() = 0;
+    /// The profession of the own player, else of the role selected at login; -1 without either.
+    virtual int32_t GetOwnPlayerProfession() = 0;
+    /// The NPC of `templateId` (the own NPC below 1) starts special action `action` (none below
+    /// 0).
+    virtual void NpcSpeak(int32_t templateId, int32_t action) = 0;
+    /// Dresses the NPC set's dialogue model like the own NPC; its main unit id, -1 without one.
+    virtual int32_t DressDialogModel() = 0;
+    /// The client map's NPCs unrelated to the player shown or hidden.
+    virtual void ShowHidePlayerUnRlNpc(int32_t flag) = 0;
+
+    // The player control.
+
+    /// Switches the player's scene to `res` and waits for it.
+    virtual void SwitchPlayerScene(const char* res, int32_t keepPreload) = 0;
+    /// Switches back to the client map after a movie (first loading it unless `same`; with
+    /// `combat` the switch turns the combat music on again); 1 when a delayed scene switch was
+    /// requested.
+    virtual int32_t SwitchBackToClientMap(int32_t same, int32_t keepCameraSet, int32_t combat) = 0;
+    virtual void FlushDlySwitchScene() = 0;
+    virtual void Wait(int32_t ms) = 0;
+    virtual void OnUnctrl() = 0;
+    virtual void OnNoInterruptEnter() = 0;
+    virtual void OnNoInterruptLeave() = 0;
+    /// The movie mode's screen effects 1 and 256 begun.
+    virtual void BeginMovieEffects() = 0;
+    /// The player's camera after a local movie: the current set one (`keepCameraSet`) or the
+    /// checked one.
+    virtual void RestoreCamera(int32_t keepCameraSet) = 0;
+    /// The current camera line again, over 2000 ms.
+    virtual void CombatCameraBack() = 0;
+    virtual void SetOnlyDynamicObjRender(int32_t on, uint32_t mask) = 0;
+    /// `text` runs once the delayed scene switch is done.
+    virtual void PushDlySwitchScript(const char* text) = 0;
+    virtual void SwitchMapMusic(const char* name, int32_t a, int32_t b) = 0;
+
+    // The own player and the login screen.
+
+    /// The own player's stop request to the server: once per server movie.
+    virtual void RequestServerStop() = 0;
+    /// Shows the login account when the UI's first-play answer is `value`.
+    virtual void ChkShowAccount(int32_t value) = 0;
+};
+
+/// The installed world; only while the environment holds it.
+IMovieWorld& SGetMovieWorld();
