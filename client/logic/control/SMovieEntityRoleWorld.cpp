@@ -1,6 +1,7 @@
 // The entity role's operations (client/logic/movie) that reach the NPCs, the maps and the team:
 // taking, driving and giving back the role's NPC. They are defined here, in the layer of the
-// modules they call, as the layer order requires.
+// modules they call, as the layer order requires; the role's NPC, its place and its ticks are
+// reached through IMovieWorld in movie.
 
 #include "client/logic/movie/SMovieEntityRole.h"
 
@@ -129,23 +130,6 @@ SMovieEntityRole::~SMovieEntityRole()
 {
     GiveBack(m_npcIndex, m_savedActSpeed);
     m_npcIndex = -1;
-}
-
-SNpc* SMovieEntityRole::GetNpc() const
-{
-    return LiveNpc(m_npcIndex);
-}
-
-SLogicVectorBase SMovieEntityRole::GetPos() const
-{
-    const SNpc* npc = GetNpc();
-    return npc ? npc->GetPosition() : SLogicVectorBase{0, 0, 0};
-}
-
-int32_t SMovieEntityRole::GetDir() const
-{
-    const SNpc* npc = GetNpc();
-    return npc ? npc->GetDirection() : 0;
 }
 
 void SMovieEntityRole::RuntoOrgPos(int32_t value)
@@ -371,14 +355,6 @@ void SMovieEntityRole::InitKeyFrameData(SLogicMovieKeyFrameData* data)
     data->Visible = SGetNpcRepresentServices().IsVisible(m_npcIndex) ? 1 : 0;
 }
 
-void SMovieEntityRole::Tick()
-{
-    SMovieRole::Tick();
-    SNpc* npc = GetNpc();
-    if (npc && !npc->IsDead())
-        npc->TimeTrigger20FPS();
-}
-
 void SMovieEntityRole::ApplyKeyFrame(uint32_t frame, const SLogicMovieKeyFrameData& data,
                                      const SLogicMovieKeyFrameData* next, uint32_t distance,
                                      int32_t prevTrans)
@@ -483,13 +459,6 @@ void SMovieEntityRole::RunTracksAt(SNpc* npc, uint32_t frame)
             texts.push_back(it->second);
     }
     RunAsEntity(npc, this, texts);
-}
-
-void SMovieEntityRole::Interpolation(uint32_t frames)
-{
-    SNpc* npc = GetNpc();
-    if (npc && !npc->IsDead())
-        npc->TickFrames(static_cast<int32_t>(frames));
 }
 
 int32_t SMovieEntityRole::PersonFigure(int32_t part) const

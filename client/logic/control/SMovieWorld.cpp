@@ -230,6 +230,11 @@ SNpc* SMovieWorld::AllocMovieNpc(int32_t templateId)
     return npc;
 }
 
+SNpc* SMovieWorld::GetLiveNpc(int32_t index)
+{
+    return index < 0 ? nullptr : LiveNpc(index);
+}
+
 SNpc* SMovieWorld::FindLiveNpc(int32_t index, uint32_t serial)
 {
     SNpc* npc = LiveNpc(index);
@@ -274,6 +279,18 @@ int32_t SMovieWorld::GetOwnNpcUnitId()
         return -1;
     return static_cast<int32_t>(
         SGetRepresentUnitServices().GetRepresentID(own->GetRepresent().GetActiveUnit()));
+}
+
+void SMovieWorld::TickNpc(SNpc& npc)
+{
+    if (!npc.IsDead())
+        npc.TimeTrigger20FPS();
+}
+
+void SMovieWorld::TickNpcFrames(SNpc& npc, int32_t frames)
+{
+    if (!npc.IsDead())
+        npc.TickFrames(frames);
 }
 
 int32_t SMovieWorld::DetachNpcFromMap(SNpc& npc)

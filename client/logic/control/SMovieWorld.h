@@ -22,6 +22,7 @@ public:
     void ReleaseLocalSpawns(const std::set<int32_t>& spawns, bool handOver) override;
     SNpc* AllocMovieNpc(int32_t templateId) override;
 
+    SNpc* GetLiveNpc(int32_t index) override;
     SNpc* FindLiveNpc(int32_t index, uint32_t serial) override;
     int32_t IsOwnNpcIndex(int32_t index) override;
     SMovieNpcPlace GetNpcPlace(const SNpc& npc) override;
@@ -29,6 +30,8 @@ public:
     int32_t GetNpcActiveUnit(const SNpc& npc) override;
     uint32_t GetNpcMainUnitId(const SNpc& npc) override;
     int32_t GetOwnNpcUnitId() override;
+    void TickNpc(SNpc& npc) override;
+    void TickNpcFrames(SNpc& npc, int32_t frames) override;
     int32_t DetachNpcFromMap(SNpc& npc) override;
     int32_t ChgNpcLike(SNpc& npc, const SNpc& model, int32_t parts) override;
     void ChgNpcRes(SNpc& npc, int32_t res) override;

@@ -57,6 +57,8 @@ public:
 
     // The NPCs.
 
+    /// The live NPC of pool slot `index`, or null (also for a negative index).
+    virtual SNpc* GetLiveNpc(int32_t index) = 0;
     /// The live NPC of pool slot `index` when its serial id is `serial`, or null.
     virtual SNpc* FindLiveNpc(int32_t index, uint32_t serial) = 0;
     /// 1 when pool slot `index` holds the live own NPC.
@@ -69,6 +71,10 @@ public:
     virtual uint32_t GetNpcMainUnitId(const SNpc& npc) = 0;
     /// The represent id of the own NPC's active model unit; -1 without a live own NPC.
     virtual int32_t GetOwnNpcUnitId() = 0;
+    /// `npc`'s tick of 20 a second, unless it is dead.
+    virtual void TickNpc(SNpc& npc) = 0;
+    /// `npc` steps `frames` movie frames at once, unless it is dead.
+    virtual void TickNpcFrames(SNpc& npc, int32_t frames) = 0;
     /// Takes `npc` out of its map; 1 when it was in one.
     virtual int32_t DetachNpcFromMap(SNpc& npc) = 0;
     /// `npc` takes the resource and figure parts 0 to `parts` - 1 of `model`; 1, or 0 when

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/movie/IMovieWorld.h"
 #include "client/logic/movie/SMovieSceneMgr.h"
 
 namespace
@@ -84,4 +85,34 @@ void SMovieEntityRole::EraseTracksAt(uint32_t frame)
 {
     for (STrack& track : m_tracks)
         track.erase(frame);
+}
+
+SNpc* SMovieEntityRole::GetNpc() const
+{
+    return SGetMovieWorld().GetLiveNpc(m_npcIndex);
+}
+
+SLogicVectorBase SMovieEntityRole::GetPos() const
+{
+    const SNpc* npc = GetNpc();
+    return npc ? SGetMovieWorld().GetNpcPlace(*npc).pos : SLogicVectorBase{0, 0, 0};
+}
+
+int32_t SMovieEntityRole::GetDir() const
+{
+    const SNpc* npc = GetNpc();
+    return npc ? SGetMovieWorld().GetNpcPlace(*npc).dir : 0;
+}
+
+void SMovieEntityRole::Tick()
+{
+    SMovieRole::Tick();
+    if (SNpc* npc = GetNpc())
+        SGetMovieWorld().TickNpc(*npc);
+}
+
+void SMovieEntityRole::Interpolation(uint32_t frames)
+{
+    if (SNpc* npc = GetNpc())
+        SGetMovieWorld().TickNpcFrames(*npc, static_cast<int32_t>(frames));
 }
