@@ -22,6 +22,14 @@ public:
     void ReleaseLocalSpawns(const std::set<int32_t>& spawns, bool handOver) override;
     SNpc* AllocMovieNpc(int32_t templateId) override;
 
+    int32_t TakeEntityNpc(const char* name, int32_t kind, int32_t templateId) override;
+    int32_t TakeReferenceNpc(int32_t kind, int32_t templateId) override;
+    void GiveBackEntityNpc(int32_t index, int32_t savedActSpeed) override;
+    int32_t GetPersonFigure(int32_t kind, int32_t part) override;
+    int32_t GetNpcActSpeed(const SNpc& npc) override;
+    void SetNpcMovieVisible(int32_t index, int32_t visible, int32_t fadeMs) override;
+    int32_t IsNpcVisible(int32_t index) override;
+
     SNpc* GetLiveNpc(int32_t index) override;
     SNpc* FindLiveNpc(int32_t index, uint32_t serial) override;
     int32_t IsOwnNpcIndex(int32_t index) override;

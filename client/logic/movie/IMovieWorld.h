@@ -55,6 +55,30 @@ public:
     /// no fade); null when no slot was free or the template has no row (the slot is given back).
     virtual SNpc* AllocMovieNpc(int32_t templateId) = 0;
 
+    // The entity roles' NPCs.
+
+    /// An NPC for an entity role `name` of runtime kind `kind` and template `templateId`: for a
+    /// normal role the local movie's non-player NPC of that name (borrowed) or a new movie NPC;
+    /// else TakeReferenceNpc. Its pool index, or -1.
+    virtual int32_t TakeEntityNpc(const char* name, int32_t kind, int32_t templateId) = 0;
+    /// The NPC of reference kind `kind` (the own player, team members 1 to 4): the person
+    /// borrowed in a local movie without copied actors, else a copy of it (of `templateId`, or
+    /// of the default player template, for an own player without a body). Its pool index, or
+    /// -1.
+    virtual int32_t TakeReferenceNpc(int32_t kind, int32_t templateId) = 0;
+    /// Gives the NPC of pool slot `index` back (live or not): a created one is released or
+    /// kept in the world as its template asks, a borrowed one is shown again with action speed
+    /// `savedActSpeed`.
+    virtual void GiveBackEntityNpc(int32_t index, int32_t savedActSpeed) = 0;
+    /// Figure part `part` of the person reference kind `kind` stands for; -1 without one.
+    virtual int32_t GetPersonFigure(int32_t kind, int32_t part) = 0;
+    /// `npc`'s action speed percent.
+    virtual int32_t GetNpcActSpeed(const SNpc& npc) = 0;
+    /// The movies' visibility vote of the NPC of pool slot `index`, over `fadeMs`.
+    virtual void SetNpcMovieVisible(int32_t index, int32_t visible, int32_t fadeMs) = 0;
+    /// 1 when the NPC of pool slot `index` is shown.
+    virtual int32_t IsNpcVisible(int32_t index) = 0;
+
     // The NPCs.
 
     /// The live NPC of pool slot `index`, or null (also for a negative index).

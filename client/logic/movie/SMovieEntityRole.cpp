@@ -6,10 +6,13 @@
 
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieWorld.h"
+#include "client/logic/movie/IRepresentUnitServices.h"
 #include "client/logic/movie/SMovieSceneMgr.h"
 
 namespace
 {
+// The fade of the movies' visibility vote.
+constexpr int32_t MOVIE_FADE_MS = 1250;
 constexpr const char* ENTITY_ROLE_TYPE = "SMovieEntityRole";
 } // namespace
 
@@ -115,4 +118,123 @@ void SMovieEntityRole::Interpolation(uint32_t frames)
 {
     if (SNpc* npc = GetNpc())
         SGetMovieWorld().TickNpcFrames(*npc, static_cast<int32_t>(frames));
+}
+
+SMovieEntityRole::~SMovieEntityRole()
+{
+    GiveBack(m_npcIndex, m_savedActSpeed);
+    m_npcIndex = -1;
+}
+
+int32_t SMovieEntityRole::TakeNpc(int32_t kind, int32_t templateId) const
+{
+    return SGetMovieWorld().TakeEntityNpc(GetName().c_str(), kind, templateId);
+}
+
+int32_t SMovieEntityRole::TakeReference(int32_t kind, int32_t templateId)
+{
+    return SGetMovieWorld().TakeReferenceNpc(kind, templateId);
+}
+
+void SMovieEntityRole::GiveBack(int32_t index, int32_t savedActSpeed)
+{
+    SGetMovieWorld().GiveBackEntityNpc(index, savedActSpeed);
+}
+
+void SMovieEntityRole::Valid(int32_t flag)
+{
+    IMovieWorld& world = SGetMovieWorld();
+    if (!GetNpc())
+    {
+        m_npcIndex = TakeNpc(m_runtimeKind, m_templateId);
+        if (SNpc* npc = GetNpc())
+        {
+            m_savedActSpeed = world.GetNpcActSpeed(*npc);
+            world.SetNpcMovieVisible(m_npcIndex, 0, MOVIE_FADE_MS);
+        }
+        else
+        {
+            m_npcIndex = -1;
+        }
+    }
+    if (!flag && GetNpc())
+        world.SetNpcMovieVisible(m_npcIndex, 0, MOVIE_FADE_MS);
+}
+
+int32_t SMovieEntityRole::AdoptNpc(int32_t index, int32_t templateId)
+{
+    IMovieWorld& world = SGetMovieWorld();
+    SNpc* npc = world.GetLiveNpc(index);
+    if (!npc)
+        return 0;
+    if (index != m_npcIndex)
+    {
+        GiveBack(m_npcIndex, m_savedActSpeed);
+        m_savedActSpeed = world.GetNpcActSpeed(*npc);
+    }
+    m_npcIndex = index;
+    m_templateId = templateId;
+    SeekFrame(GetCurFrame());
+    return 1;
+}
+
+int32_t SMovieEntityRole::ChgAttr(const char* name, const char* value)
+{
+    if (!name || !value)
+        return 0;
+    const std::string attr = name;
+    const int32_t number = ParseWalkParam(value);
+    if (attr == "NpcId")
+    {
+        if (number == m_templateId)
+            return 0;
+        const int32_t index = m_runtimeKind == RUNTIME_NORMAL
+                                  ? TakeNpc(RUNTIME_NORMAL, number)
+                                  : TakeReference(m_runtimeKind, number);
+        return AdoptNpc(index, number);
+    }
+    if (attr == "NpcType")
+        return AdoptNpc(TakeReference(number, m_templateId), m_templateId);
+    return 0;
+}
+
+void SMovieEntityRole::ForceVisible(int32_t flag, int32_t fade)
+{
+    m_forceVisible = flag;
+    if (!GetNpc())
+        return;
+    const int32_t ms = fade ? MOVIE_FADE_MS : 0;
+    if (!flag)
+        SGetMovieWorld().SetNpcMovieVisible(m_npcIndex, 0, ms);
+    else if (IsCurKeyFrameVisible())
+        SGetMovieWorld().SetNpcMovieVisible(m_npcIndex, 1, ms);
+}
+
+void SMovieEntityRole::InitKeyFrameData(SLogicMovieKeyFrameData* data)
+{
+    SMovieRole::InitKeyFrameData(data);
+    SNpc* npc = GetNpc();
+    if (!npc)
+        return;
+    if (const SLogicMovieKeyFrameData* key = FindCurKeyFrame())
+    {
+        data->PosX = key->PosX;
+        data->PosY = key->PosY;
+        data->PosZ = key->PosZ;
+        data->Rol = key->Rol;
+        data->Pitch = key->Pitch;
+        data->Yaw = key->Yaw;
+        return;
+    }
+    IMovieWorld& world = SGetMovieWorld();
+    IRepresentUnitServices& units = SGetRepresentUnitServices();
+    const int32_t unit = world.GetNpcActiveUnit(*npc);
+    units.GetPosition(unit, &data->PosX, &data->PosY, &data->PosZ);
+    units.GetRotation(unit, &data->Yaw, &data->Pitch, &data->Rol);
+    data->Visible = world.IsNpcVisible(m_npcIndex);
+}
+
+int32_t SMovieEntityRole::PersonFigure(int32_t part) const
+{
+    return SGetMovieWorld().GetPersonFigure(m_runtimeKind, part);
 }
