@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/logic/action/SNpcAction.h"
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/control/SClientPlayerCtrMgr.h"
@@ -49,6 +50,9 @@ constexpr int32_t FIGURE_PARTS = 4;
 constexpr int32_t STATE_ACT_SPEED = 2;
 // A copy of the own player without a body wears this template unless the role names one.
 constexpr int32_t DEFAULT_PLAYER_TEMPLATE = 2;
+// The values seeking restores without a text: the unit scale and the full alpha.
+constexpr int32_t UNIT_SCALE = 1000;
+constexpr int32_t FULL_ALPHA = 100;
 
 // The combat of `map`, null without a map or a loaded combat.
 SCombatMgr* CombatOf(SLMap* map)
@@ -478,8 +482,105 @@ void SMovieWorld::TickNpc(SNpc& npc)
 
 void SMovieWorld::TickNpcFrames(SNpc& npc, int32_t frames)
 {
-    if (!npc.IsDead())
-        npc.TickFrames(frames);
+    npc.TickFrames(frames);
+}
+
+int32_t SMovieWorld::IsNpcDead(const SNpc& npc)
+{
+    return npc.IsDead() ? 1 : 0;
+}
+
+void SMovieWorld::NpcTurn(SNpc& npc, int32_t direction, int32_t mode, int32_t now, int32_t keep,
+                          int32_t c)
+{
+    npc.Turn(direction, mode, now, keep, c);
+}
+
+void SMovieWorld::NpcMoveToPos(SNpc& npc, const SLogicVectorBase& pos, int32_t a, int32_t b)
+{
+    npc.MoveToPos(pos, a, b);
+}
+
+void SMovieWorld::NpcClientRunTo(SNpc& npc, int32_t x, int32_t y, int32_t z, int32_t w,
+                                 int32_t walk, int32_t speed, int32_t keep, int32_t ms)
+{
+    npc.ClientRunTo(x, y, z, w, walk, speed, keep, ms);
+}
+
+void SMovieWorld::PlaceNpcOnMovieMap(SNpc& npc, const SLogicVectorBase& pos, int32_t local)
+{
+    if (npc.GetMap())
+    {
+        npc.MoveToPos(pos, 1, 1);
+        return;
+    }
+    SMapSet* maps = SGetMapSet();
+    SLMap* map = nullptr;
+    if (maps)
+        map = local ? maps->GetClientMap() : maps->GetMovieMap();
+    if (map)
+        map->AddNpc(npc.GetPoolIndex(), pos);
+}
+
+void SMovieWorld::RestoreEntityNpcDefault(SNpc& npc, int32_t type, int32_t runtimeKind,
+                                          int32_t savedActSpeed)
+{
+    switch (type)
+    {
+    case SMovieEntityRole::SCRIPT_ACTION:
+    {
+        SNpcRepresent& represent = npc.GetRepresent();
+        represent.SetUnitParam(0, 0);
+        represent.SetUnitParam(1, 0);
+        npc.ForceStand();
+        represent.ExportSetAction(0, 1, -1, 2, 0, 0, 1);
+        break;
+    }
+    case SMovieEntityRole::SCRIPT_ACTRATE:
+        npc.SetSyncState(STATE_ACT_SPEED, static_cast<uint32_t>(savedActSpeed));
+        break;
+    case SMovieEntityRole::SCRIPT_SCALE:
+        npc.ClientChgScale(UNIT_SCALE);
+        break;
+    case SMovieEntityRole::SCRIPT_SOUND_SCALE:
+        npc.ResetSoundScale(UNIT_SCALE);
+        break;
+    case SMovieEntityRole::SCRIPT_SOUND_ALPHA:
+        npc.ResetAlpha(FULL_ALPHA);
+        break;
+    case SMovieEntityRole::SCRIPT_ENV:
+        npc.GetAction().GetMotion().Reset();
+        break;
+    default:
+    {
+        const int32_t part = type - SMovieEntityRole::SCRIPT_FIGURE_BEGIN;
+        if (runtimeKind == SMovieEntityRole::RUNTIME_NORMAL)
+            npc.ResetFigure(part);
+        else if (const int32_t figure = GetPersonFigure(runtimeKind, part); figure >= 0)
+            npc.ClientChgFigure(part, figure);
+        break;
+    }
+    }
+}
+
+void SMovieWorld::ResetEntityBodyEffects(SNpc& npc, int32_t index, int32_t copyOwn)
+{
+    npc.GetRepresent().RemoveAllBodyEF();
+    if (!copyOwn)
+        return;
+    const SNpc* own = SGetClientNpc();
+    if (!own)
+        return;
+    INpcRepresentServices& represent = SGetNpcRepresentServices();
+    for (int32_t group = 0; group < SNpcRepresent::BODY_EF_POSITIONS; ++group)
+        for (int32_t slot = 0; slot < SNpcRepresent::BODY_EF_SLOTS; ++slot)
+            if (const int32_t effect = represent.GetBodyEF(own->GetPoolIndex(), group, slot))
+                represent.AddBodyEF(index, effect, 1, 1);
+}
+
+void SMovieWorld::HideNpcMsg(SNpc& npc)
+{
+    npc.HideNpcMsg();
 }
 
 int32_t SMovieWorld::DetachNpcFromMap(SNpc& npc)

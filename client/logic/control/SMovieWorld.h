@@ -40,6 +40,17 @@ public:
     int32_t GetOwnNpcUnitId() override;
     void TickNpc(SNpc& npc) override;
     void TickNpcFrames(SNpc& npc, int32_t frames) override;
+    int32_t IsNpcDead(const SNpc& npc) override;
+    void NpcTurn(SNpc& npc, int32_t direction, int32_t mode, int32_t now, int32_t keep,
+                 int32_t c) override;
+    void NpcMoveToPos(SNpc& npc, const SLogicVectorBase& pos, int32_t a, int32_t b) override;
+    void NpcClientRunTo(SNpc& npc, int32_t x, int32_t y, int32_t z, int32_t w, int32_t walk,
+                        int32_t speed, int32_t keep, int32_t ms) override;
+    void PlaceNpcOnMovieMap(SNpc& npc, const SLogicVectorBase& pos, int32_t local) override;
+    void RestoreEntityNpcDefault(SNpc& npc, int32_t type, int32_t runtimeKind,
+                                 int32_t savedActSpeed) override;
+    void ResetEntityBodyEffects(SNpc& npc, int32_t index, int32_t copyOwn) override;
+    void HideNpcMsg(SNpc& npc) override;
     int32_t DetachNpcFromMap(SNpc& npc) override;
     int32_t ChgNpcLike(SNpc& npc, const SNpc& model, int32_t parts) override;
     void ChgNpcRes(SNpc& npc, int32_t res) override;

@@ -97,8 +97,30 @@ public:
     virtual int32_t GetOwnNpcUnitId() = 0;
     /// `npc`'s tick of 20 a second, unless it is dead.
     virtual void TickNpc(SNpc& npc) = 0;
-    /// `npc` steps `frames` movie frames at once, unless it is dead.
+    /// `npc` steps `frames` movie frames at once.
     virtual void TickNpcFrames(SNpc& npc, int32_t frames) = 0;
+    virtual int32_t IsNpcDead(const SNpc& npc) = 0;
+    /// `npc` turns to `direction` (SNpc::Turn's arguments).
+    virtual void NpcTurn(SNpc& npc, int32_t direction, int32_t mode, int32_t now, int32_t keep,
+                         int32_t c) = 0;
+    /// `npc` moves to `pos` (SNpc::MoveToPos's arguments).
+    virtual void NpcMoveToPos(SNpc& npc, const SLogicVectorBase& pos, int32_t a, int32_t b) = 0;
+    /// `npc` runs or walks to (x, y, z) (SNpc::ClientRunTo's arguments).
+    virtual void NpcClientRunTo(SNpc& npc, int32_t x, int32_t y, int32_t z, int32_t w, int32_t walk,
+                                int32_t speed, int32_t keep, int32_t ms) = 0;
+    /// `npc` enters the movie's map (the client map for a `local` movie) at `pos`, or moves there
+    /// when it is in a map already.
+    virtual void PlaceNpcOnMovieMap(SNpc& npc, const SLogicVectorBase& pos, int32_t local) = 0;
+    /// The value seeking gives track `type` of an entity role's `npc` without a text before the
+    /// frame: the role's `runtimeKind` names the person whose figure it takes back, and
+    /// `savedActSpeed` the action speed.
+    virtual void RestoreEntityNpcDefault(SNpc& npc, int32_t type, int32_t runtimeKind,
+                                         int32_t savedActSpeed) = 0;
+    /// `npc` (of pool slot `index`) loses its body effects; with `copyOwn` it takes the own
+    /// NPC's.
+    virtual void ResetEntityBodyEffects(SNpc& npc, int32_t index, int32_t copyOwn) = 0;
+    /// Hides `npc`'s chat message.
+    virtual void HideNpcMsg(SNpc& npc) = 0;
     /// Takes `npc` out of its map; 1 when it was in one.
     virtual int32_t DetachNpcFromMap(SNpc& npc) = 0;
     /// `npc` takes the resource and figure parts 0 to `parts` - 1 of `model`; 1, or 0 when

@@ -116,8 +116,10 @@ void SMovieEntityRole::Tick()
 
 void SMovieEntityRole::Interpolation(uint32_t frames)
 {
-    if (SNpc* npc = GetNpc())
-        SGetMovieWorld().TickNpcFrames(*npc, static_cast<int32_t>(frames));
+    SNpc* npc = GetNpc();
+    IMovieWorld& world = SGetMovieWorld();
+    if (npc && !world.IsNpcDead(*npc))
+        world.TickNpcFrames(*npc, static_cast<int32_t>(frames));
 }
 
 SMovieEntityRole::~SMovieEntityRole()
@@ -232,9 +234,4 @@ void SMovieEntityRole::InitKeyFrameData(SLogicMovieKeyFrameData* data)
     units.GetPosition(unit, &data->PosX, &data->PosY, &data->PosZ);
     units.GetRotation(unit, &data->Yaw, &data->Pitch, &data->Rol);
     data->Visible = world.IsNpcVisible(m_npcIndex);
-}
-
-int32_t SMovieEntityRole::PersonFigure(int32_t part) const
-{
-    return SGetMovieWorld().GetPersonFigure(m_runtimeKind, part);
 }

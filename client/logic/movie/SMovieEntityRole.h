@@ -117,11 +117,6 @@ private:
     static void GiveBack(int32_t index, int32_t savedActSpeed);
     /// Stores a live new NPC of `index` as the role's and seeks to the current frame; 1, or 0.
     int32_t AdoptNpc(int32_t index, int32_t templateId);
-    /// Figure part `part` of the person a reference role stands for; -1 without one.
-    int32_t PersonFigure(int32_t part) const;
-
-    // Defined with the modules of the world they reach.
-
     /// Brings the NPC to the key frame's place when it was placed directly.
     void ArriveAt(SNpc* npc, int32_t unit, const SLogicMovieKeyFrameData& data,
                   int32_t prevTrans) const;

@@ -1,52 +1,31 @@
-// The entity role's operations (client/logic/movie) that reach the NPCs, the maps and the team:
-// taking, driving and giving back the role's NPC. They are defined here, in the layer of the
-// modules they call, as the layer order requires; the role's NPC, its place and its ticks are
-// reached through IMovieWorld in movie.
+// The entity role's members that drive its NPC through the key frames: placing, moving and
+// turning it, running the tracks' texts with it, and the state seeking gives it. The NPC and
+// its map are reached through IMovieWorld only.
 
 #include "client/logic/movie/SMovieEntityRole.h"
 
 #include <iterator>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "client/logic/action/SNpcAction.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/movie/IMovieWorld.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
 #include "client/logic/movie/SMovieSceneMgr.h"
-#include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcPool.h"
-#include "client/logic/player/SPlayer.h"
-#include "client/logic/services/INpcRepresentServices.h"
-#include "client/logic/world/SLMap.h"
-#include "client/logic/world/SMapSet.h"
 #include "engine/script/IScriptEnv.h"
 
 namespace
 {
-// The visibility vote of movies and its fade.
-constexpr int32_t MOVIE_VOTE = 1;
+// The fade of the movies' visibility vote.
 constexpr int32_t MOVIE_FADE_MS = 1250;
-// The synchronised state of the action speed percent.
-constexpr int32_t STATE_ACT_SPEED = 2;
 // The turn that ends a walk, and the extra time of a normal move.
 constexpr int32_t WALK_END_TURN_MS = 200;
 constexpr uint32_t MOVE_EXTRA_MS = 50;
 // The second normal transition value the authoring tool writes.
 constexpr int32_t TRANS_NORMAL_ALT = 6;
-constexpr int32_t UNIT_SCALE = 1000;
-constexpr int32_t FULL_ALPHA = 100;
 constexpr const char* DEFENDER_ROLE = "Defender_0";
 constexpr const char* CUR_ROLE = "CurMovieRole";
 constexpr const char* CUR_ENTITY = "CurEntityRole";
-
-SNpc* LiveNpc(int32_t index)
-{
-    if (index < 0)
-        return nullptr;
-    SNpc* npc = SNpcPool::Get().GetNpc(index);
-    return npc && npc->IsValid() ? npc : nullptr;
-}
 
 bool IsLocalMovie()
 {
@@ -94,7 +73,7 @@ void SMovieEntityRole::RuntoOrgPos(int32_t value)
     if (!defender || defender->GetKeyFrames().empty())
         return;
     const SLogicMovieKeyFrameData& first = defender->GetKeyFrames().begin()->second;
-    npc->ClientRunTo(first.PosX, first.PosY, first.PosZ, 0, 0, value, 0, -1);
+    SGetMovieWorld().NpcClientRunTo(*npc, first.PosX, first.PosY, first.PosZ, 0, 0, value, 0, -1);
 }
 
 void SMovieEntityRole::ApplyKeyFrame(uint32_t frame, const SLogicMovieKeyFrameData& data,
@@ -107,8 +86,9 @@ void SMovieEntityRole::ApplyKeyFrame(uint32_t frame, const SLogicMovieKeyFrameDa
     SNpc* npc = GetNpc();
     if (!npc)
         return;
-    const int32_t unit = npc->GetRepresent().GetActiveUnit();
-    if (unit < 0 || npc->IsDead())
+    IMovieWorld& world = SGetMovieWorld();
+    const int32_t unit = world.GetNpcActiveUnit(*npc);
+    if (unit < 0 || world.IsNpcDead(*npc))
         return;
     ArriveAt(npc, unit, data, prevTrans);
     if (next)
@@ -122,41 +102,30 @@ void SMovieEntityRole::ApplyKeyFrame(uint32_t frame, const SLogicMovieKeyFrameDa
         (next->Yaw != data.Yaw || next->Pitch != data.Pitch || next->Rol != data.Rol))
     {
         const int32_t ms = static_cast<int32_t>(FramesToMs(distance) + MOVE_EXTRA_MS);
-        npc->Turn(next->Yaw, 0, 1, 1, 0);
-        SGetRepresentUnitServices().ChgRotation(npc->GetRepresent().GetActiveUnit(), next->Yaw,
+        world.NpcTurn(*npc, next->Yaw, 0, 1, 1, 0);
+        SGetRepresentUnitServices().ChgRotation(world.GetNpcActiveUnit(*npc), next->Yaw,
                                                 next->Pitch, next->Rol, ms);
     }
     const int32_t show = m_forceVisible ? static_cast<int32_t>(data.Visible) : 0;
-    SGetNpcRepresentServices().SetVisible(m_npcIndex, MOVIE_VOTE, show ? 1 : 0, MOVIE_FADE_MS);
+    world.SetNpcMovieVisible(m_npcIndex, show ? 1 : 0, MOVIE_FADE_MS);
 }
 
 void SMovieEntityRole::ArriveAt(SNpc* npc, int32_t unit, const SLogicMovieKeyFrameData& data,
                                 int32_t prevTrans) const
 {
+    IMovieWorld& world = SGetMovieWorld();
     IRepresentUnitServices& units = SGetRepresentUnitServices();
     if (prevTrans == TRANS_WALK)
     {
-        npc->Turn(data.Yaw, 0, 1, 1, 0);
+        world.NpcTurn(*npc, data.Yaw, 0, 1, 1, 0);
         units.ChgRotation(unit, data.Yaw, data.Pitch, data.Rol, WALK_END_TURN_MS);
         return;
     }
     if (prevTrans != TRANS_NULL)
         return;
     const SLogicVectorBase pos{data.PosX, data.PosY, data.PosZ};
-    if (!npc->GetMap())
-    {
-        SMapSet* maps = SGetMapSet();
-        SLMap* map = nullptr;
-        if (maps)
-            map = IsLocalMovie() ? maps->GetClientMap() : maps->GetMovieMap();
-        if (map)
-            map->AddNpc(npc->GetPoolIndex(), pos);
-    }
-    else
-    {
-        npc->MoveToPos(pos, 1, 1);
-    }
-    npc->Turn(data.Yaw, 1, 1, 1, 0);
+    world.PlaceNpcOnMovieMap(*npc, pos, IsLocalMovie() ? 1 : 0);
+    world.NpcTurn(*npc, data.Yaw, 1, 1, 1, 0);
     units.SetRotation(unit, data.Yaw, data.Pitch, data.Rol);
 }
 
@@ -170,14 +139,16 @@ void SMovieEntityRole::StartTransition(SNpc* npc, int32_t unit, const SLogicMovi
     case TRANS_NORMAL_ALT:
         if (next.PosX != data.PosX || next.PosY != data.PosY || next.PosZ != data.PosZ)
         {
-            npc->MoveToPos(SLogicVectorBase{next.PosX, next.PosY, next.PosZ}, 0, 1);
+            SGetMovieWorld().NpcMoveToPos(*npc, SLogicVectorBase{next.PosX, next.PosY, next.PosZ},
+                                          0, 1);
             SGetRepresentUnitServices().ChgPosition(unit, next.PosX, next.PosY, next.PosZ,
                                                     static_cast<int32_t>(ms + MOVE_EXTRA_MS));
         }
         break;
     case TRANS_WALK:
-        npc->ClientRunTo(next.PosX, next.PosY, next.PosZ, static_cast<int32_t>(distance),
-                         ParseWalkParam(data.ExtParam1), ParseWalkParam(data.ExtParam2), 1, -1);
+        SGetMovieWorld().NpcClientRunTo(
+            *npc, next.PosX, next.PosY, next.PosZ, static_cast<int32_t>(distance),
+            ParseWalkParam(data.ExtParam1), ParseWalkParam(data.ExtParam2), 1, -1);
         break;
     case TRANS_CURVE:
         SGetRepresentUnitServices().CurveMove(unit, data.ExtParam1.c_str(),
@@ -205,58 +176,20 @@ void SMovieEntityRole::RunTracksAt(SNpc* npc, uint32_t frame)
 
 void SMovieEntityRole::RestoreDefault(SNpc* npc, int32_t type)
 {
-    switch (type)
-    {
-    case SCRIPT_ACTION:
-    {
-        SNpcRepresent& represent = npc->GetRepresent();
-        represent.SetUnitParam(0, 0);
-        represent.SetUnitParam(1, 0);
-        npc->ForceStand();
-        represent.ExportSetAction(0, 1, -1, 2, 0, 0, 1);
-        break;
-    }
-    case SCRIPT_ACTRATE:
-        npc->SetSyncState(STATE_ACT_SPEED, static_cast<uint32_t>(m_savedActSpeed));
-        break;
-    case SCRIPT_SCALE:
-        npc->ClientChgScale(UNIT_SCALE);
-        break;
-    case SCRIPT_SOUND_SCALE:
-        npc->ResetSoundScale(UNIT_SCALE);
-        break;
-    case SCRIPT_SOUND_ALPHA:
-        npc->ResetAlpha(FULL_ALPHA);
-        break;
-    case SCRIPT_ENV:
-        npc->GetAction().GetMotion().Reset();
-        break;
-    default:
-    {
-        const int32_t part = type - SCRIPT_FIGURE_BEGIN;
-        if (m_runtimeKind == RUNTIME_NORMAL)
-            npc->ResetFigure(part);
-        else if (const int32_t figure = PersonFigure(part); figure >= 0)
-            npc->ClientChgFigure(part, figure);
-        break;
-    }
-    }
+    SGetMovieWorld().RestoreEntityNpcDefault(*npc, type, m_runtimeKind, m_savedActSpeed);
 }
 
 void SMovieEntityRole::SeekLifeUpdate(uint32_t frame)
 {
     Valid(1);
     SNpc* npc = GetNpc();
-    if (!npc || npc->IsDead())
+    IMovieWorld& world = SGetMovieWorld();
+    if (!npc || world.IsNpcDead(*npc))
         return;
     const int32_t index = m_npcIndex;
-    const uint32_t serial = npc->GetSerial();
+    const uint32_t serial = world.GetNpcSerial(*npc);
     // Each text may release the NPC: it is tested live again after every one.
-    auto live = [&]() -> SNpc*
-    {
-        SNpc* now = LiveNpc(index);
-        return now && now->GetSerial() == serial ? now : nullptr;
-    };
+    auto live = [&]() -> SNpc* { return index < 0 ? nullptr : world.FindLiveNpc(index, serial); };
     auto restore = [&](int32_t type)
     {
         SNpc* now = live();
@@ -273,19 +206,7 @@ void SMovieEntityRole::SeekLifeUpdate(uint32_t frame)
         restore(SCRIPT_FIGURE_BEGIN + part);
     if (!IsLocalMovie())
         if (SNpc* now = live())
-        {
-            now->GetRepresent().RemoveAllBodyEF();
-            if (m_runtimeKind == RUNTIME_PLAYER)
-                if (const SNpc* own = SGetClientNpc())
-                {
-                    INpcRepresentServices& represent = SGetNpcRepresentServices();
-                    for (int32_t group = 0; group < SNpcRepresent::BODY_EF_POSITIONS; ++group)
-                        for (int32_t slot = 0; slot < SNpcRepresent::BODY_EF_SLOTS; ++slot)
-                            if (const int32_t effect =
-                                    represent.GetBodyEF(own->GetPoolIndex(), group, slot))
-                                represent.AddBodyEF(index, effect, 1, 1);
-                }
-        }
+            world.ResetEntityBodyEffects(*now, index, m_runtimeKind == RUNTIME_PLAYER ? 1 : 0);
 
     // The walk that ended last before the frame: an action older than its end is over.
     int64_t walkEnd = -1;
@@ -312,11 +233,11 @@ void SMovieEntityRole::SeekLifeUpdate(uint32_t frame)
         {
             RunAsEntity(now, this, {action});
             if (SNpc* after = live())
-                after->TickFrames(static_cast<int32_t>(frame - actionAt));
+                world.TickNpcFrames(*after, static_cast<int32_t>(frame - actionAt));
         }
     }
     if (SNpc* now = live())
-        now->HideNpcMsg();
+        world.HideNpcMsg(*now);
     for (int32_t type :
          {SCRIPT_ACTRATE, SCRIPT_SCALE, SCRIPT_SOUND_SCALE, SCRIPT_SOUND_ALPHA, SCRIPT_ENV})
         restore(type);
