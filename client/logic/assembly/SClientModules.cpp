@@ -17,6 +17,8 @@ constexpr int32_t AUCTION_MSG_ID = 98;
 
 SClientModules::SClientModules()
 {
+    // The world the cut-scene modules reach is there before any module starts.
+    SClientServices::InstallMovieWorld();
     // The registration order is the order of Init, UnInit and OnExit.
     Register(&m_loginMgr, 3, 3);
     Register(&m_skillMgr, SSkillMgr::MSG_FIRST, SSkillMgr::MSG_LAST);
@@ -50,6 +52,7 @@ SClientModules::~SClientModules()
         &m_movieSceneMgr, &m_ibShop,    &m_movieDialogMgr, &m_userFuncMgr, &m_dynamicDataMgr};
     for (IClientLogicModule* module : members)
         SClientServices::UninstallModuleServices(module);
+    SClientServices::UninstallMovieWorld();
 }
 
 void SClientModules::OnModuleInit(IClientLogicModule* module, int32_t result)

@@ -11,6 +11,7 @@
 #include "client/logic/combat/SStatusMgr.h"
 #include "client/logic/control/SClientLoginScence.h"
 #include "client/logic/control/SClientPlayerCtrMgr.h"
+#include "client/logic/control/SMovieWorld.h"
 #include "client/logic/core/IClientCoreServices.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
@@ -147,6 +148,16 @@ void SClientServices::UninstallMapCombat()
     UninstallIs(SLogicEnv::Get().mapCombatFactory, SMapCombatFactory::Get());
 }
 
+void SClientServices::InstallMovieWorld()
+{
+    SLogicEnv::Get().movieWorld = &SMovieWorld::Get();
+}
+
+void SClientServices::UninstallMovieWorld()
+{
+    UninstallIs(SLogicEnv::Get().movieWorld, SMovieWorld::Get());
+}
+
 void SClientServices::InstallNpcPoolServices()
 {
     SLogicEnv& env = SLogicEnv::Get();
@@ -227,7 +238,8 @@ std::vector<std::string> SClientServices::FindMissing()
         {"PlayerCtrServices", env.playerCtrServices == nullptr},
         {"TeamServices", env.teamServices == nullptr},
         {"MovieSceneServices", env.movieSceneServices == nullptr},
-        {"MovieDialogServices", env.movieDialogServices == nullptr}};
+        {"MovieDialogServices", env.movieDialogServices == nullptr},
+        {"MovieWorld", env.movieWorld == nullptr}};
     std::vector<std::string> missing;
     for (const auto& service : services)
         if (service.second)

@@ -49,6 +49,10 @@ public:
     static void InstallMapCombat();
     /// Removes it; the map pool is gone.
     static void UninstallMapCombat();
+    /// Installs the world the cut-scene module reaches.
+    static void InstallMovieWorld();
+    /// Removes it; the modules are gone.
+    static void UninstallMovieWorld();
 
     /// Installs the services of the NPC pool (NPCs, skill use, AI, representation, head and
     /// task display, combat display).

@@ -23,6 +23,7 @@ class IPlayerCtrServices;
 class ITeamServices;
 class IMovieSceneServices;
 class IMovieDialogServices;
+class IMovieWorld;
 
 /// The services the game logic reaches across its layers: the one place their pointers live.
 /// The composition root fills it (the engine side, the core, the NPC pool, each module once its
@@ -66,4 +67,6 @@ public:
     ITeamServices* teamServices = nullptr;
     IMovieSceneServices* movieSceneServices = nullptr;
     IMovieDialogServices* movieDialogServices = nullptr;
+    /// The world the cut-scene module reaches; there before the modules start.
+    IMovieWorld* movieWorld = nullptr;
 };

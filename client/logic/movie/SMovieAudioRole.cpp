@@ -2,6 +2,7 @@
 
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/movie/IMovieWorld.h"
 #include "engine/audio/IAudioSystem.h"
 
 namespace
@@ -99,4 +100,9 @@ void SMovieAudioRole::ApplyKeyFrame(uint32_t frame, const SLogicMovieKeyFrameDat
     if (GetCurFrame() != static_cast<int32_t>(frame))
         return;
     RunRoleScript(data.Script.c_str(), this, AUDIO_ROLE_TYPE, CUR_MOVIE_ROLE);
+}
+
+void SMovieAudioRole::SwitchMapMusic(const char* name, int32_t a, int32_t b)
+{
+    SGetMovieWorld().SwitchMapMusic(name, a, b);
 }

@@ -5,6 +5,7 @@
 
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/movie/IMovieWorld.h"
 #include "client/logic/movie/SMovieSceneMgr.h"
 #include "client/logic/movie/SRepresentCamera.h"
 #include "client/logic/movie/SRepresentScence.h"
@@ -221,4 +222,18 @@ const SLogicMovieKeyFrameData* SMovieCameraRole::FindCurKeyFrame() const
 int32_t SMovieCameraRole::RunCameraScript(const char* text)
 {
     return RunRoleScript(text, this, CAMERA_ROLE_TYPE, CUR_CAMERA);
+}
+
+int32_t SMovieCameraRole::OwnNpcUnitId()
+{
+    return SGetMovieWorld().GetOwnNpcUnitId();
+}
+
+int32_t SMovieCameraRole::CombatNpcUnitId()
+{
+    SMovieSceneMgr* movies = SGetMovieSceneMgr();
+    const SNpc* npc = movies ? movies->GetCombatEnvNpc() : nullptr;
+    if (!npc)
+        return -1;
+    return static_cast<int32_t>(SGetMovieWorld().GetNpcMainUnitId(*npc));
 }

@@ -67,7 +67,7 @@ private:
     /// Runs `text` with the role as CurCamera; 1 when it ran.
     int32_t RunCameraScript(const char* text);
 
-    // Defined with the modules of the world they reach.
+    // What reaches the world (through IMovieWorld).
 
     /// The represent id of the own player's active model unit; -1 without the NPC.
     static int32_t OwnNpcUnitId();

@@ -3,6 +3,7 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SLogicEnv.h"
+#include "client/logic/movie/IMovieWorld.h"
 #include "client/logic/movie/SMovieCfg.h"
 #include "client/logic/movie/SMovieDialogCfg.h"
 #include "client/logic/movie/SMovieSceneMgr.h"
@@ -233,4 +234,19 @@ int32_t SMovieDialogMgr::ChkCurDialogNpcDialogFlag(int32_t mask) const
 {
     const int32_t flag = StageInt(m_stage, SMovieDialogCfg::STAGE_DIALOG_FLAG);
     return flag > 0 && (flag & mask) ? 1 : 0;
+}
+
+void SMovieDialogMgr::Speak(int32_t templateId, int32_t action)
+{
+    SGetMovieWorld().NpcSpeak(templateId, action);
+}
+
+int32_t SMovieDialogMgr::OwnProfession()
+{
+    return SGetMovieWorld().GetOwnPlayerProfession();
+}
+
+int32_t SMovieDialogMgr::GetClientDlgModelID()
+{
+    return SGetMovieWorld().DressDialogModel();
 }

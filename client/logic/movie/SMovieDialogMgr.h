@@ -65,7 +65,7 @@ private:
     /// The row's end script ("" without a row).
     std::string RowEndScript(uint32_t id) const;
 
-    // Defined with the modules of the world they reach.
+    // What reaches the world (through IMovieWorld).
 
     /// The speaker of a spoken stage (the own NPC for a template below 1) plays `action`.
     static void Speak(int32_t templateId, int32_t action);

@@ -107,20 +107,14 @@ private:
     std::string LastTextBefore(int32_t type, uint32_t frame, uint32_t* at = nullptr) const;
     void EraseTracksAt(uint32_t frame);
 
-    // Defined with the modules of the world they reach.
+    // What reaches the world (through IMovieWorld).
 
     /// An NPC for runtime kind `kind` and template `templateId`: its pool index, or -1.
     int32_t TakeNpc(int32_t kind, int32_t templateId) const;
-    /// A new NPC of template `templateId` marked as the movie's own; -1 when none.
-    static int32_t CreateMovieNpc(int32_t templateId);
-    /// A copy of `person` (its figure and body effects) of template `templateId`; -1 when none.
-    static int32_t CopyPerson(const SNpc* person, int32_t templateId);
     /// The NPC of a reference kind 0 to 4 with `templateId` as a copy's fallback; -1 when none.
     static int32_t TakeReference(int32_t kind, int32_t templateId);
     /// Gives the NPC of pool slot `index` back (live or not).
     static void GiveBack(int32_t index, int32_t savedActSpeed);
-    /// Releases an NPC the movie created.
-    static void ReleaseCreated(SNpc* npc);
     /// Stores a live new NPC of `index` as the role's and seeks to the current frame; 1, or 0.
     int32_t AdoptNpc(int32_t index, int32_t templateId);
     /// Brings the NPC to the key frame's place when it was placed directly.
@@ -133,8 +127,6 @@ private:
     void RunTracksAt(SNpc* npc, uint32_t frame);
     /// The value seeking gives track `type` without a text before the frame.
     void RestoreDefault(SNpc* npc, int32_t type);
-    /// Figure part `part` of the person a reference role stands for; -1 without one.
-    int32_t PersonFigure(int32_t part) const;
 
     STrack m_tracks[SCRIPT_TYPE_NUM];
     int32_t m_frameSetting = -1;

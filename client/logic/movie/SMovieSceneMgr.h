@@ -331,7 +331,7 @@ public:
 
     int32_t GetRoleFrame0(const char* name, SMovieRoleFrame* out) override;
 
-    // The roles' NPCs and nodes (defined with the modules of the world they reach).
+    // The roles' NPCs and nodes (the NPCs are reached through IMovieWorld).
 
     /// The live NPC of entity role `name`, or null.
     SNpc* FindNpcRole(const char* name) override;
@@ -361,10 +361,6 @@ public:
     {
         return SLogicVectorBase{m_originRol, m_originPitch, m_originYaw};
     }
-
-    /// An NPC of `templateId` taken from the pool and marked as the movies' own (kind, show mode,
-    /// no fade); null when no slot was free or the template has no row (the slot is given back).
-    static SNpc* AllocMovieNpc(int32_t templateId);
 
 private:
     /// Marks a call into roles: a role destroyed meanwhile (a key-frame script may destroy the
@@ -398,7 +394,7 @@ private:
     /// Runs EndAction with `value` for its one number (see SFormatEndAction).
     void RunEndAction(uint32_t value);
 
-    // Defined with the modules of the world they reach.
+    // What reaches the world (through IMovieWorld).
 
     /// `id` replaced by the movie of the own NPC's profession (else of the role selected at
     /// login) when the table names one.
@@ -429,10 +425,6 @@ private:
     void UnloadSceneMap();
     /// The scene map's spawn rows that lie far from the own NPC and stay in movies.
     void SpawnFarLocalNpcs();
-    /// Spawns an NPC of `templateId` for the scene; with `turn` it faces `facing`. -1 when no
-    /// slot was free.
-    int32_t SpawnLocalNpc(int32_t templateId, const SLogicVectorBase& pos, int32_t facing,
-                          bool turn);
     /// Every local spawn released, or (with `handOver`) handed to the client map when its
     /// template asks for it.
     void ReleaseLocalSpawns(bool handOver);

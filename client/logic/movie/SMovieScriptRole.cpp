@@ -5,6 +5,7 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/movie/IMovieWorld.h"
 #include "client/logic/movie/SMovieSceneMgr.h"
 #include "client/logic/movie/SMovieScriptCall.h"
 #include "client/logic/movie/SRepresentScence.h"
@@ -192,4 +193,14 @@ void SMovieScriptRole::EraseTracksAt(uint32_t frame)
 {
     for (STrack& track : m_tracks)
         track.erase(frame);
+}
+
+void SMovieScriptRole::ShowHidePlayerUnRlNpc(int32_t flag)
+{
+    SGetMovieWorld().ShowHidePlayerUnRlNpc(flag);
+}
+
+void SMovieScriptRole::ChkShowAccount(int32_t value)
+{
+    SGetMovieWorld().ChkShowAccount(value);
 }

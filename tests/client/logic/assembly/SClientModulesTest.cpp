@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/assembly/SClientServices.h"
+#include "client/logic/control/SMovieWorld.h"
 #include "client/logic/core/IClientLogicModule.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "client/logic/movie/IMovieWorld.h"
 #include "engine/base/pak/SPakfileMgr.h"
 #include "tests/client/logic/support/TClientScriptEnv.h"
 #include "tests/client/logic/support/TScriptLoader.h"
@@ -199,6 +201,8 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
                   static_cast<IMovieSceneServices*>(&modules.GetMovieSceneMgr()));
         EXPECT_EQ(&SGetMovieDialogServices(),
                   static_cast<IMovieDialogServices*>(&modules.GetMovieDialogMgr()));
+        // The cut-scene modules reach the world the modules installed before they started.
+        EXPECT_EQ(&SGetMovieWorld(), static_cast<IMovieWorld*>(&SMovieWorld::Get()));
         EXPECT_NE(modules.GetDynamicDataMgr().AllocateMapMgr(), nullptr);
         modules.UnInitAll();
         // Each module's services leave the environment with the module.
@@ -217,6 +221,8 @@ TEST(SClientModulesTest, InitAllPublishesTheModuleGlobals)
         SClientServices::UninstallEngineSide();
         SSetTimeTaskScheduler(nullptr);
     }
+    // The world leaves the environment with the modules.
+    EXPECT_EQ(SLogicEnv::Get().movieWorld, nullptr);
     manager.Shutdown();
     SPakfileMgr::SetInstance(nullptr);
     std::filesystem::current_path(oldCwd);

@@ -79,6 +79,7 @@ std::vector<SServiceCase> Services()
         Entry("TeamServices", &SLogicEnv::teamServices),
         Entry("MovieSceneServices", &SLogicEnv::movieSceneServices),
         Entry("MovieDialogServices", &SLogicEnv::movieDialogServices),
+        Entry("MovieWorld", &SLogicEnv::movieWorld),
     };
 }
 

@@ -96,6 +96,7 @@ protected:
         TPlayerFixture::SetUp();
         m_graphic.HasAudio = true;
         SLogicEnv::Get().logicGraphic = &m_graphic;
+        SClientServices::InstallMovieWorld();
         g_movies = &Movies();
     }
 
@@ -107,6 +108,7 @@ protected:
         // back the units of the test's layer before it goes.
         SGetLoginScence()->ReleaseUnits();
         g_movies = nullptr;
+        SClientServices::UninstallMovieWorld();
         SLogicEnv::Get().logicGraphic = &Maps().Graphic();
         TPlayerFixture::TearDown();
     }
