@@ -213,10 +213,12 @@ std::string TSampleMap::TextureFile(const char* name, uint32_t rgb)
     STextureData level;
     level.Width = 2;
     level.Height = 2;
-    for (int i = 0; i < 4; ++i)
-        level.Data.insert(level.Data.end(), {static_cast<uint8_t>((rgb >> 16) & 0xFF),
-                                             static_cast<uint8_t>((rgb >> 8) & 0xFF),
-                                             static_cast<uint8_t>(rgb & 0xFF), 0xFF});
+    const uint8_t pixel[4] = {static_cast<uint8_t>((rgb >> 16) & 0xFF),
+                              static_cast<uint8_t>((rgb >> 8) & 0xFF),
+                              static_cast<uint8_t>(rgb & 0xFF), 0xFF};
+    level.Data.resize(4 * sizeof(pixel));
+    for (size_t i = 0; i < level.Data.size(); ++i)
+        level.Data[i] = pixel[i % sizeof(pixel)];
     texture->Mips.push_back(level);
     return TMemoryWriteArchive::ResourceFile(texture.Get());
 }
