@@ -1,6 +1,6 @@
 #include "client/scriptapi/NpcCombatInfoBind.h"
 
-#include "client/logic/npc/SNpcCombatEFHelper.h"
+#include "client/logic/action/SNpcCombatEFHelper.h"
 
 void SNpcCombatEFHelperScriptShowHitEF(SNpcCombatEFHelper* self, const SCombatInfoDesc& desc)
 {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "client/logic/action/SNpcCombatEFHelper.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SSkill.h"
 #include "client/logic/combat/SSkillCtrlSet.h"
@@ -13,7 +14,6 @@
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcCombatEFHelper.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcRef.h"
 #include "client/logic/npc/SNpcSet.h"

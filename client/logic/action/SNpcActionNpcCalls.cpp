@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "client/logic/action/SNpcCombatEFHelper.h"
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SCombatUnit.h"
 #include "client/logic/combat/SNpcSkillList.h"
@@ -15,7 +16,6 @@
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcCombatEFHelper.h"
 
 static_assert(INpcAction::CAST_AIM_DIR == SSkill::MODE_DIR,
               "the NPC's cast in a direction uses the skill's aim form of a direction");

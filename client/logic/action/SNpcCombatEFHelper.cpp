@@ -1,4 +1,4 @@
-#include "client/logic/npc/SNpcCombatEFHelper.h"
+#include "client/logic/action/SNpcCombatEFHelper.h"
 
 #include <vector>
 
@@ -394,10 +394,10 @@ uint32_t SNpcCombatEFHelper::OnDmgTrigger(int32_t type, uint32_t cookie,
     const int32_t ownerIndex = static_cast<int32_t>(cookie >> 16);
     if (!fired || !ValidNpc(ownerIndex))
         return 0;
-    SNpcCombatEFHelper* helper = SNpcCombatEFServices::Get().GetHelper(ownerIndex);
+    INpcCombatEF* helper = SNpcCombatEFServices::Get().GetHelper(ownerIndex);
     if (!helper)
         return 0;
-    helper->OnTriggerFired(cookie & 0xFFFFu, fired->groupIdx, fired->cookieB);
+    helper->Full().OnTriggerFired(cookie & 0xFFFFu, fired->groupIdx, fired->cookieB);
     return 1;
 }
 
@@ -530,8 +530,8 @@ void SNpcCombatEFHelper::DisplayLife(SNpc* owner, SNpc* receiver, SCombatInfoDes
         owner->GetAction().PauseAction(HIT_PAUSE_FRAMES);
     if (receiver->IsClientPlayer() && desc->Dot < 0)
     {
-        if (SNpcCombatEFHelper* own = SNpcCombatEFServices::Get().GetHelper(receiverIndex))
-            own->ShowSelfHurtEf(owner);
+        if (INpcCombatEF* own = SNpcCombatEFServices::Get().GetHelper(receiverIndex))
+            own->Full().ShowSelfHurtEf(owner);
     }
     STabConfigRow row;
     if (desc->ElemType == npc_sync_combat_elem_hold && FetchSkillRow(&row, desc->CastID))

@@ -1,6 +1,7 @@
 #include "client/logic/assembly/SNpcPartFactory.h"
 
 #include "client/logic/action/SNpcAction.h"
+#include "client/logic/action/SNpcCombatEFHelper.h"
 #include "client/logic/ai/SNpcAI.h"
 #include "client/logic/combat/SNpcSkillList.h"
 #include "client/logic/combat/SNpcStatusList.h"
@@ -29,4 +30,9 @@ std::unique_ptr<INpcSkillList> SNpcPartFactory::MakeSkillList()
 std::unique_ptr<INpcStatusList> SNpcPartFactory::MakeStatusList()
 {
     return std::make_unique<SNpcStatusList>();
+}
+
+std::unique_ptr<INpcCombatEF> SNpcPartFactory::MakeCombatEF()
+{
+    return std::make_unique<SNpcCombatEFHelper>();
 }

@@ -3,8 +3,8 @@
 
 #include "client/logic/combat/SCombatUnit.h"
 
+#include "client/logic/npc/INpcCombatEF.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcCombatEFHelper.h"
 #include "client/logic/npc/SNpcPool.h"
 
 namespace
@@ -31,7 +31,7 @@ void SCombatUnit::CastCallbackEF(int32_t group, const char* hitEf, const char* b
         SNpc* launcher = SNpcPool::Get().GetValidNpc(npcIndex);
         if (!launcher || launcher->GetSerial() != npcSerial)
             return;
-        SNpcCombatEFHelper* display = launcher->GetCombatEFHelper();
+        INpcCombatEF* display = launcher->GetCombatEFPart();
         if (!display)
             return;
         const SDmgPreData* record = m_dmgHelper.GetDmgData(i);

@@ -5,8 +5,8 @@
 #include "client/logic/combat/SSkill.h"
 
 #include "client/logic/combat/SCombatDmgHelper.h"
+#include "client/logic/npc/INpcCombatEF.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcCombatEFHelper.h"
 #include "client/logic/npc/SNpcPool.h"
 
 namespace
@@ -32,7 +32,7 @@ void SSkill::DisplayApply(SCombatDmgHelper* set, int32_t casterIndex, int32_t pa
     {
         // So may it release the caster.
         SNpc* caster = SNpcPool::Get().GetValidNpc(casterIndex);
-        SNpcCombatEFHelper* display = caster ? caster->GetCombatEFHelper() : nullptr;
+        INpcCombatEF* display = caster ? caster->GetCombatEFPart() : nullptr;
         if (!display)
             return;
         const SDmgPreData* record = set->GetDmgData(i);

@@ -4,6 +4,7 @@
 
 class INpcAI;
 class INpcAction;
+class INpcCombatEF;
 class INpcSkillList;
 class INpcStatusList;
 
@@ -25,6 +26,8 @@ public:
     virtual std::unique_ptr<INpcSkillList> MakeSkillList() = 0;
     /// A new, empty status list.
     virtual std::unique_ptr<INpcStatusList> MakeStatusList() = 0;
+    /// A new combat-effect part, owned by no NPC yet (SNpcCombatEFServices keeps one per slot).
+    virtual std::unique_ptr<INpcCombatEF> MakeCombatEF() = 0;
 };
 
 /// The installed factory, null while none is.

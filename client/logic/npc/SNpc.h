@@ -25,6 +25,7 @@ class SDmgPreData;
 struct SMotionRecord;
 class SNpcAI;
 class SNpcAction;
+class INpcCombatEF;
 class SNpcCombatEFHelper;
 class SNpcSkillList;
 class SNpcStatusList;
@@ -832,9 +833,9 @@ private:
     int32_t m_scaleOverride = 0;
     uint32_t m_taskState = 0;
     uint32_t m_playerRoleId = 0;
-    // The representation (SNpcRepresent with its two model units), the combat-effect part
-    // (SNpcCombatEFHelper) and the editor unit join here; until then their services by pool
-    // index.
+    // The representation (SNpcRepresent with its two model units) and the editor unit join
+    // here; until then their services by pool index. The combat-effect part is kept per pool
+    // slot by SNpcCombatEFServices.
     int32_t m_collisionMask = -1;
     uint32_t m_lastUIShowType = 0;
     std::list<int32_t> m_pendingDrops;
@@ -978,6 +979,8 @@ public:
     // The combat display and the client-side commands (SNpcClientCmd.cpp).
 
     /// The NPC's combat-effect part (borrowed), null while the NPC is in no pool slot.
+    INpcCombatEF* GetCombatEFPart() const;
+    /// The same part as the helper itself, for the layers that know its class.
     SNpcCombatEFHelper* GetCombatEFHelper() const;
     /// n steps of the NPC, each followed by 50 ms of its model's animation.
     void TickFrames(int32_t n);

@@ -53,9 +53,15 @@ void Put(int32_t* out, int32_t value)
 }
 } // namespace
 
-SNpcCombatEFHelper* SNpc::GetCombatEFHelper() const
+INpcCombatEF* SNpc::GetCombatEFPart() const
 {
     return SNpcCombatEFServices::Get().GetHelper(m_poolIndex);
+}
+
+SNpcCombatEFHelper* SNpc::GetCombatEFHelper() const
+{
+    INpcCombatEF* part = GetCombatEFPart();
+    return part ? &part->Full() : nullptr;
 }
 
 void SNpc::TickFrames(int32_t n)

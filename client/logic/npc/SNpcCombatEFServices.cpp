@@ -1,50 +1,77 @@
 #include "client/logic/npc/SNpcCombatEFServices.h"
 
+#include "client/logic/core/SClientLogLine.h"
+#include "client/logic/npc/INpcPartFactory.h"
+
 SNpcCombatEFServices& SNpcCombatEFServices::Get()
 {
     static SNpcCombatEFServices instance;
     return instance;
 }
 
-void SNpcCombatEFServices::Install()
+int32_t SNpcCombatEFServices::Install()
 {
     SNpcCombatEFServices& services = Get();
-    // A second start finds the pool prepared and keeps it.
+    if (services.m_installed)
+        return 1;
+    INpcPartFactory* parts = SGetNpcPartFactory();
+    if (parts == nullptr)
+    {
+        SClientLogLine("NpcCombatEFServices: no NPC part factory is installed");
+        return 0;
+    }
+    for (std::unique_ptr<INpcCombatEF>& helper : services.m_helpers)
+    {
+        helper = parts->MakeCombatEF();
+        if (helper == nullptr)
+        {
+            SClientLogLine("NpcCombatEFServices: the NPC part factory made no combat-effect part");
+            Uninstall();
+            return 0;
+        }
+    }
     services.m_records.Init(RECORD_COUNT);
     services.m_installed = true;
+    return 1;
 }
 
 void SNpcCombatEFServices::Uninstall()
 {
     SNpcCombatEFServices& services = Get();
-    // The NPCs are going: nothing is shown any more, every held result goes back.
-    for (SNpcCombatEFHelper& helper : services.m_helpers)
-        helper.Init(-1);
+    // The NPCs are going: nothing is shown any more, every held result goes back to the pool
+    // before the pool empties, and only then do the components go.
+    for (std::unique_ptr<INpcCombatEF>& helper : services.m_helpers)
+    {
+        if (helper != nullptr)
+            helper->Init(-1);
+    }
     services.m_records.DeleteAll();
+    for (std::unique_ptr<INpcCombatEF>& helper : services.m_helpers)
+        helper.reset();
     services.m_installed = false;
 }
 
 void SNpcCombatEFServices::Init(int32_t npcIndex)
 {
-    if (SNpcCombatEFHelper* helper = GetHelper(npcIndex))
+    if (INpcCombatEF* helper = GetHelper(npcIndex))
         helper->Init(npcIndex);
 }
 
 void SNpcCombatEFServices::Step(int32_t npcIndex)
 {
-    if (SNpcCombatEFHelper* helper = GetHelper(npcIndex))
+    if (INpcCombatEF* helper = GetHelper(npcIndex))
         helper->Step();
 }
 
 void SNpcCombatEFServices::Release(int32_t npcIndex)
 {
-    if (SNpcCombatEFHelper* helper = GetHelper(npcIndex))
+    if (INpcCombatEF* helper = GetHelper(npcIndex))
         helper->Unit();
 }
 
-SNpcCombatEFHelper* SNpcCombatEFServices::GetHelper(int32_t npcIndex)
+INpcCombatEF* SNpcCombatEFServices::GetHelper(int32_t npcIndex)
 {
     if (!m_installed || npcIndex < 0 || npcIndex >= SNpcPool::NPC_COUNT)
         return nullptr;
-    return &m_helpers[npcIndex];
+    return m_helpers[npcIndex].get();
 }

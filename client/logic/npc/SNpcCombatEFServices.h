@@ -1,18 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "client/logic/npc/INpcCombatEF.h"
 #include "client/logic/npc/SCombatInfoDesc.h"
-#include "client/logic/npc/SNpcCombatEFHelper.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "engine/base/core/SMiniObjAlloc.h"
 
 /// The combat-effect components of the NPC records, one per pool slot, and the
 /// pool of held combat results that they share (SNpcSet::AllocCombatEFRecord).
-/// Both live while the NPC pool exists: installed by SNpcSet::InitPool and
-/// removed by SNpcSet::UnInitPool, which drops every held result unshown.
-/// Until installed (and after removal) the components answer nothing: no component for
-/// any index, and resetting, stepping or releasing one does nothing.
+/// Both live while the NPC pool exists: installed with the NPC pool's services
+/// and removed with them, which drops every held result unshown. The
+/// components are made by the installed INpcPartFactory, so installing needs
+/// it. Until installed (and after removal) the components answer nothing: no
+/// component for any index, and resetting, stepping or releasing one does
+/// nothing.
 /// Logic thread only.
 class SNpcCombatEFServices
 {
@@ -20,8 +23,10 @@ public:
     /// The most combat results held at once by all NPCs.
     static constexpr int32_t RECORD_COUNT = 512;
 
-    /// Installs the process's instance and prepares its record pool.
-    static void Install();
+    /// Installs the process's instance: prepares its record pool and has the installed part
+    /// factory make the components. Without a factory nothing is installed and an error is
+    /// logged; 1 when installed.
+    static int32_t Install();
     /// Drops what the combat-effect components hold and removes the instance when it is the
     /// installed one.
     static void Uninstall();
@@ -38,7 +43,7 @@ public:
     void Release(int32_t npcIndex);
     /// The combat-effect component of the NPC (borrowed), null for an index outside the pool or
     /// while not installed.
-    SNpcCombatEFHelper* GetHelper(int32_t npcIndex);
+    INpcCombatEF* GetHelper(int32_t npcIndex);
 
     /// A record of the pool (not cleared), null when RECORD_COUNT are lent.
     SCombatInfoDesc* AllocRecord() { return m_records.New(); }
@@ -48,7 +53,8 @@ public:
     int32_t GetLentCount() const { return m_records.GetLiveCount(); }
 
 private:
-    SNpcCombatEFHelper m_helpers[SNpcPool::NPC_COUNT];
+    // Kept from the first install to the removal: a second install finds them made.
+    std::unique_ptr<INpcCombatEF> m_helpers[SNpcPool::NPC_COUNT];
     SMiniObjAlloc<SCombatInfoDesc> m_records;
     bool m_installed = false;
 };

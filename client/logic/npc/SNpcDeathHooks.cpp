@@ -9,8 +9,8 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicVector.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
+#include "client/logic/npc/INpcCombatEF.h"
 #include "client/logic/npc/SCombatInfoDesc.h"
-#include "client/logic/npc/SNpcCombatEFHelper.h"
 #include "client/logic/npc/SNpcMotion.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcScriptCall.h"
@@ -88,7 +88,7 @@ void SNpc::OnDeath()
         if (!StillThere(index, serial))
             return;
     }
-    if (SNpcCombatEFHelper* helper = GetCombatEFHelper())
+    if (INpcCombatEF* helper = GetCombatEFPart())
         helper->OnDead();
     if (!StillThere(index, serial))
         return;
@@ -136,7 +136,7 @@ void SNpc::OnDamaged(int32_t attackerIndex, int32_t damage, int32_t unread, int3
     const int32_t deathEF = m_combatDead && d == 0 && IsDeathEFAllowed(skillId, g2);
     const int32_t percent = GetLifePercent();
     const SNpc* source = StillThere(attackerIndex, attackerSerial);
-    SNpcCombatEFHelper* helper = source ? source->GetCombatEFHelper() : nullptr;
+    INpcCombatEF* helper = source ? source->GetCombatEFPart() : nullptr;
     if (!helper)
         return;
     helper->OnCombatInfoCome(f, serial, npc_sync_combat_life, d, e, static_cast<uint32_t>(skillId),

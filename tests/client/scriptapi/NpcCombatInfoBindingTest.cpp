@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <tolua++.h>
 
+#include "client/logic/action/SNpcCombatEFHelper.h"
 #include "client/logic/npc/SCombatInfoDesc.h"
-#include "client/logic/npc/SNpcCombatEFHelper.h"
 #include "tests/client/logic/actor/TNpcCombatFixture.h"
 #include "tests/client/scriptapi/TActorBindingTest.h"
 #include "tests/client/scriptapi/TBindingProbe.h"

@@ -1,4 +1,4 @@
-#include "client/logic/npc/SNpcCombatEFHelper.h"
+#include "client/logic/action/SNpcCombatEFHelper.h"
 
 #include <cstdint>
 #include <functional>

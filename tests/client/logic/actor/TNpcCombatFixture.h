@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/action/SNpcCombatEFHelper.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
-#include "client/logic/npc/SNpcCombatEFHelper.h"
 #include "client/logic/npc/SNpcCombatEFServices.h"
 #include "client/logic/services/INpcHeadServices.h"
 #include "client/logic/services/INpcRepresentServices.h"

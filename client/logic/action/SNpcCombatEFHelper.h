@@ -4,6 +4,7 @@
 #include <list>
 #include <map>
 
+#include "client/logic/npc/INpcCombatEF.h"
 #include "client/logic/npc/SCombatInfoDesc.h"
 #include "client/logic/services/INpcRepresentServices.h"
 
@@ -45,7 +46,7 @@ struct SCombatDlyEF
 /// their record, so a script that releases, cancels or replaces delayed
 /// skills while a result is shown never pulls a list from under the walk.
 /// Logic thread only; the animation trigger arrives on that thread too.
-class SNpcCombatEFHelper
+class SNpcCombatEFHelper final : public INpcCombatEF
 {
 public:
     /// Tickets run from 1 to MAX_TICKET, then start at 1 again.
@@ -59,16 +60,16 @@ public:
 
     SNpcCombatEFHelper() = default;
     /// Keeps held results: they belong to the record pool, which gives them back itself.
-    ~SNpcCombatEFHelper() = default;
+    ~SNpcCombatEFHelper() override = default;
     SNpcCombatEFHelper(const SNpcCombatEFHelper&) = delete;
     SNpcCombatEFHelper& operator=(const SNpcCombatEFHelper&) = delete;
 
     /// Resets the component for the NPC of pool slot `ownerIndex` (what it held goes back unshown).
-    void Init(int32_t ownerIndex);
+    void Init(int32_t ownerIndex) override;
     /// The release: kill results shown, every delayed skill dropped, owner index -1.
-    void Unit();
+    void Unit() override;
     /// The once-a-second step: drops delayed skills untouched for more than EXPIRY_MS.
-    void Step();
+    void Step() override;
 
     // Script-facing.
 
@@ -76,7 +77,7 @@ public:
     /// `CurGroupIdx` of the current delayed skill, -1 without one.
     int32_t GetCurDlySkillAFGroupIdx() const;
     /// The skill id of the current delayed skill, 0 without one.
-    uint32_t GetCurDlySkillAFId() const;
+    uint32_t GetCurDlySkillAFId() const override;
     /// 1 when no delayed skill holds a result.
     int32_t IsClean() const;
     /// A combat result arrives: shown at once, held for the current delayed skill, or dropped
@@ -87,7 +88,7 @@ public:
                           const char* beatenEf = nullptr, const char* callbackEf = nullptr,
                           int32_t selfUserFunc = 0, int32_t targetUserFunc = 0, int32_t param1 = -1,
                           int32_t param2 = -1, int32_t param3 = -1, int32_t param4 = -1,
-                          int32_t ignored = 0, int32_t weakness = 0);
+                          int32_t ignored = 0, int32_t weakness = 0) override;
     /// The owner starts `skill`, whose results may be held back; its ticket, 0 for null.
     uint32_t OnDlySkillOut(SSkill* skill);
     /// Empties the frame infos.
@@ -104,7 +105,7 @@ public:
     void OnDlySkillCancel();
     void OnDlySkillDone() {}
     /// Unless a result is being shown: kill results shown, every delayed skill dropped.
-    void OnDead();
+    void OnDead() override;
     void OnDmgEndTrigger(int32_t a, int32_t b, int32_t c) { (void)a, (void)b, (void)c; }
     /// Shakes the camera for n action frames.
     void PauseShake(int32_t n);
@@ -131,6 +132,8 @@ public:
     /// The delayed skill of `ticket`, null when none.
     const SCombatDlyEF* GetDlySkill(uint32_t ticket) const;
     int32_t GetDlySkillCount() const { return static_cast<int32_t>(m_dlySkills.size()); }
+
+    SNpcCombatEFHelper& Full() override { return *this; }
 
 private:
     /// The owner while it is a valid NPC, else null.
