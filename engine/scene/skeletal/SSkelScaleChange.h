@@ -25,8 +25,6 @@ public:
     void Change(float target, float seconds);
     /// Advances a running change by `seconds`.
     void Step(float seconds);
-    /// The scale back to 1 with a running change left to go on from there (a released mesh).
-    void ReturnToOne() { m_value = 1.0f; }
 
 private:
     float m_value = 1.0f;

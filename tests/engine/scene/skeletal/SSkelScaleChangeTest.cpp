@@ -60,7 +60,7 @@ TEST(SSkelScaleChangeTest, ShrinkingFollowsTheSameCurveDownwards)
     EXPECT_EQ(0, scale.IsChanging());
 }
 
-TEST(SSkelScaleChangeTest, SettingStopsTheChangeAndReturningToOneDoesNot)
+TEST(SSkelScaleChangeTest, SettingStopsTheChange)
 {
     SSkelScaleChange scale;
     scale.Change(2.0f, 1.0f);
@@ -72,11 +72,11 @@ TEST(SSkelScaleChangeTest, SettingStopsTheChangeAndReturningToOneDoesNot)
     scale.Change(2.25f, 1.0f); // the same curve as from 1 to 2, 0.25 higher
     scale.Step(0.25f);
     EXPECT_EQ(1.375f, scale.Value());
-    scale.ReturnToOne();
+    scale.Set(1.0f);
     EXPECT_EQ(1.0f, scale.Value());
-    EXPECT_EQ(1, scale.IsChanging());
+    EXPECT_EQ(0, scale.IsChanging());
     scale.Step(0.5f);
-    EXPECT_EQ(1.75f, scale.Value()) << "the change goes on from 1";
+    EXPECT_EQ(1.0f, scale.Value()) << "no change goes on from 1";
 }
 
 // Below 0.00001 s the target is taken at once; a distance below 0.00001 starts nothing and
