@@ -12,8 +12,12 @@ void SSkelScaleChange::Set(float value)
 void SSkelScaleChange::Change(float target, float seconds)
 {
     const float distance = target - m_value;
+    // Already there: the scale stays, and so must not go on toward an earlier target.
     if (std::fabs(distance) < AT_ONCE)
+    {
+        m_change.active = 0;
         return;
+    }
     if (seconds < AT_ONCE)
     {
         Set(target);

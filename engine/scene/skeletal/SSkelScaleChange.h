@@ -11,7 +11,7 @@ class SSkelScaleChange
 {
 public:
     /// Changes shorter than this, and distances smaller, are no changes: the first sets the
-    /// scale at once, the second is ignored.
+    /// scale at once, the second keeps it and stops a running change.
     static constexpr float AT_ONCE = 0.00001f;
 
     float Value() const { return m_value; }
@@ -20,13 +20,11 @@ public:
 
     /// The scale at once; a running change stops.
     void Set(float value);
-    /// Moves the scale to `target` over `seconds` (at once below AT_ONCE seconds; nothing when
-    /// it is already there).
+    /// Moves the scale to `target` over `seconds` (at once below AT_ONCE seconds; when it is
+    /// already there it stays, a running change stopped).
     void Change(float target, float seconds);
     /// Advances a running change by `seconds`.
     void Step(float seconds);
-    /// The scale back to 1 with a running change left to go on from there (a released mesh).
-    void ReturnToOne() { m_value = 1.0f; }
 
 private:
     float m_value = 1.0f;

@@ -106,7 +106,8 @@ void SSkeletalInstance::ReleaseMesh()
     ReleaseResources();
     SReleaseRef(simpleFigure);
     ReleaseAttachments();
-    scale.ReturnToOne();
+    // A change begun for the released mesh would go on over the next one.
+    scale.Set(1.0f);
     defaultAction.clear();
     defaultActionRate = 1.0f;
     delayedRequests.ClearPlays();

@@ -185,16 +185,23 @@ void SSkeletalInstance::DetachSceneNode(SGraphicObject* node)
         return;
     // A node that is being destroyed unlinks itself from its scene-node part: it is no
     // instance or effect any more, and it has no count left to hold. A live one is held until
-    // its unlinking is done (the pending list may have had the last other reference).
+    // its unlinking is done (the pending list may have had the last other reference). So is
+    // this instance: a rider's waiting mount may hold its last reference, which is dropped
+    // with the mount, and the instance then goes when this call lets go of it, not midway.
     const int32_t alive = node->GetRefCount() > 0 ? 1 : 0;
+    const int32_t selfAlive = GetRefCount() > 0 ? 1 : 0;
     if (alive != 0)
         node->AddRef();
+    if (selfAlive != 0)
+        AddRef();
     DropPendingLinks(node);
     SSceneNode* sceneNode = dynamic_cast<SSceneNode*>(node);
     if (sceneNode != nullptr)
         UnlinkSceneNode(sceneNode);
     if (alive != 0)
         node->Release();
+    if (selfAlive != 0)
+        Release(); // last: it may destroy this instance
 }
 
 void SSkeletalInstance::UnlinkSceneNode(SSceneNode* sceneNode)
@@ -239,8 +246,9 @@ void SSkeletalInstance::DropPendingLinks(SGraphicObject* node)
         return;
     if (rider->delayedRequests.TakeCarrier(this) == 0)
         return;
-    // The rider's entry held a reference on this carrier; the last one is never dropped from
-    // inside the carrier's own call.
+    // The rider's entry held a reference on this carrier. DetachSceneNode holds the carrier
+    // while it runs, so this drop never destroys it; a carrier being destroyed has no count
+    // left (its last reference is already gone) and drops nothing.
     if (GetRefCount() > 1)
         Release();
 }

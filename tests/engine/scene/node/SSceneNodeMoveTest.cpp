@@ -250,6 +250,8 @@ protected:
             node->Release();
     }
 
+    // Declared before the host, which may point at it, so that it outlives the host.
+    TMoveCamera m_camera;
     TSceneHost m_host;
     TMoveNavigation m_navigation;
     TOctreeScenePtr m_scene{new SOctreeSceneManager()};
@@ -275,7 +277,6 @@ TEST_F(SSceneNodeMoveTest, AFollowWhoseTargetVanishedFreezesTheNode)
 
 TEST_F(SSceneNodeMoveTest, TheFollowModesPlaceTheNodeOnTheFollowedBox)
 {
-    TMoveCamera camera;
     const SQuaternion turned{0.0f, 0.70710678f, 0.0f, 0.70710678f};
     const SQuaternion own{0.70710678f, 0.0f, 0.0f, 0.70710678f};
     const struct
@@ -293,7 +294,7 @@ TEST_F(SSceneNodeMoveTest, TheFollowModesPlaceTheNodeOnTheFollowedBox)
     };
     TOctreeNode* followed = Add(new TOctreeNode("f", 3, {100.0f, 0.0f, 0.0f}, 10.0f), 9);
     followed->SetOrientation(turned);
-    m_host.Camera = &camera;
+    m_host.Camera = &m_camera;
     int32_t id = 100;
     for (const auto& c : cases)
     {

@@ -60,7 +60,7 @@ TEST(SSkelScaleChangeTest, ShrinkingFollowsTheSameCurveDownwards)
     EXPECT_EQ(0, scale.IsChanging());
 }
 
-TEST(SSkelScaleChangeTest, SettingStopsTheChangeAndReturningToOneDoesNot)
+TEST(SSkelScaleChangeTest, SettingStopsTheChange)
 {
     SSkelScaleChange scale;
     scale.Change(2.0f, 1.0f);
@@ -72,15 +72,15 @@ TEST(SSkelScaleChangeTest, SettingStopsTheChangeAndReturningToOneDoesNot)
     scale.Change(2.25f, 1.0f); // the same curve as from 1 to 2, 0.25 higher
     scale.Step(0.25f);
     EXPECT_EQ(1.375f, scale.Value());
-    scale.ReturnToOne();
+    scale.Set(1.0f);
     EXPECT_EQ(1.0f, scale.Value());
-    EXPECT_EQ(1, scale.IsChanging());
+    EXPECT_EQ(0, scale.IsChanging());
     scale.Step(0.5f);
-    EXPECT_EQ(1.75f, scale.Value()) << "the change goes on from 1";
+    EXPECT_EQ(1.0f, scale.Value()) << "no change goes on from 1";
 }
 
 // Below 0.00001 s the target is taken at once; a distance below 0.00001 starts nothing and
-// leaves a running change alone.
+// stops a running change where it is.
 TEST(SSkelScaleChangeTest, TheAtOnceLimits)
 {
     struct TRow
@@ -102,12 +102,18 @@ TEST(SSkelScaleChangeTest, TheAtOnceLimits)
         EXPECT_EQ(row.changing, scale.IsChanging()) << row.target << " in " << row.seconds;
     }
 
-    SSkelScaleChange running;
-    running.Change(2.0f, 1.0f);
-    running.Step(0.25f);
-    running.Change(1.125f, 0.0f);
-    EXPECT_EQ(1, running.IsChanging()) << "already at the target: the change goes on";
-    running.Step(0.5f);
-    EXPECT_EQ(1.875f, running.Value());
+    // From 1 to 2 in 1 s, at 1.125 after 0.25 s, asked for what it has: it stays there.
+    const float sameRequests[][2] = {{1.125f, 0.0f}, {1.125f, 1.0f}, {1.125009f, 1.0f}};
+    for (const auto& request : sameRequests)
+    {
+        SSkelScaleChange running;
+        running.Change(2.0f, 1.0f);
+        running.Step(0.25f);
+        ASSERT_EQ(1.125f, running.Value());
+        running.Change(request[0], request[1]);
+        EXPECT_EQ(0, running.IsChanging()) << request[0] << " in " << request[1];
+        running.Step(0.5f);
+        EXPECT_EQ(1.125f, running.Value()) << request[0] << " in " << request[1];
+    }
 }
 } // namespace

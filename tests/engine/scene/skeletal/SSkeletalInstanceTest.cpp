@@ -500,6 +500,27 @@ TEST_F(SSkeletalInstanceTest, ReleaseMeshDropsTheChannelsAndLists)
     EXPECT_TRUE(m_instance->actionMap.empty());
 }
 
+// A released mesh takes its scale change along: the scale is back at 1 and stays there when
+// the next mesh is bound and updated (from 1 to 2 in 1 s, 1.125 after the first quarter).
+TEST_F(SSkeletalInstanceTest, ReleaseMeshStopsARunningScaleChange)
+{
+    SSkeletalMesh* mesh = MakeMesh("hero");
+    m_instance->SetAnimationRes(mesh);
+    m_instance->ChangeScale(2.0f, 1.0f);
+    m_instance->UpdateAnimation(0, 0.25f);
+    ASSERT_EQ(1.125f, m_instance->scale.Value());
+
+    m_instance->ReleaseMesh();
+    EXPECT_EQ(1.0f, m_instance->scale.Value());
+    EXPECT_EQ(0, m_instance->scale.IsChanging());
+    m_instance->SetAnimationRes(mesh);
+    m_instance->UpdateAnimation(0, 0.5f);
+    EXPECT_EQ(1.0f, m_instance->scale.Value());
+    m_instance->ChangeScale(1.5f, 1.0f);
+    m_instance->UpdateAnimation(0, 1.0f);
+    EXPECT_EQ(1.5f, m_instance->scale.Value()) << "a new change starts from 1";
+}
+
 TEST_F(SSkeletalInstanceTest, AForcedReleaseInLowMemoryFreesAMeshOnlyTheRegistryHolds)
 {
     SResourceRegistry* registry = m_host.Resources.GetResourceRegistry();

@@ -310,6 +310,43 @@ TEST_F(SSkeletalLinksTest, AMountWaitsUntilBothAreReadyAndKeepsOneEntryPerCarrie
     EXPECT_EQ(nullptr, hero->GetOwner());
 }
 
+// A rider waiting to mount a carrier that also holds it at a point, taken over by another
+// instance: the carrier unlinks it and drops the reference the waiting mount held on it, once,
+// also when that reference was the carrier's last (the carrier is then destroyed, letting go of
+// its mesh).
+TEST_F(SSkeletalLinksTest, ATakenOverRiderDropsItsWaitingMountsReferenceOnTheCarrierOnce)
+{
+    for (const int32_t keepCarrier : {1, 0})
+    {
+        const std::string name = "carrier" + std::to_string(keepCarrier);
+        TObjectPtr<SSkeletalInstance> carrier = MakeInstance(name.c_str());
+        SSkeletalMesh* carrierMesh = carrier->mesh;
+        TObjectPtr<SSkeletalInstance> rider = TCreate<SSkeletalInstance>("SSkeletalInstance");
+        rider->SetAnimationRes(MakeBody(("rider" + name).c_str(), 0, 1));
+        TObjectPtr<SSkeletalInstance> other = MakeInstance(("other" + name).c_str());
+
+        rider->AttachSceneNode(carrier.get(), "saddle");
+        carrier->AttachTo(rider.get(), "hand", nullptr);
+        ASSERT_EQ(2u, carrier->GetRefCount()) << keepCarrier;
+        ASSERT_EQ(static_cast<ISkeletalInstance*>(carrier.get()), rider->GetOwner());
+        const uint32_t meshRefs = carrierMesh->GetRefCount();
+        SSkeletalInstance* held = keepCarrier != 0 ? carrier.get() : nullptr;
+        if (keepCarrier == 0)
+            carrier.reset(); // only the waiting mount holds it now
+
+        other->AttachTo(rider.get(), "hand", nullptr);
+        EXPECT_TRUE(rider->delayedRequests.GetCarriers().empty()) << keepCarrier;
+        EXPECT_EQ(static_cast<ISkeletalInstance*>(other.get()), rider->GetOwner()) << keepCarrier;
+        if (held != nullptr)
+        {
+            EXPECT_EQ(1u, held->GetRefCount());
+            EXPECT_TRUE(held->linkedNodes.empty());
+        }
+        EXPECT_EQ(meshRefs - (keepCarrier != 0 ? 0u : 1u), carrierMesh->GetRefCount())
+            << keepCarrier;
+    }
+}
+
 TEST_F(SSkeletalLinksTest, SequenceGroupsLeaveTheCurrentGroupDefaultAndSamePlayUntouched)
 {
     TObjectPtr<SSkeletalInstance> hero = MakeInstance("hero");

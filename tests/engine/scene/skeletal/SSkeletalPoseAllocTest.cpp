@@ -2,41 +2,11 @@
 // counts every heap allocation through a replaced operator new.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
+#include <vector>
 
+#include "tests/engine/scene/TAllocationCount.h"
 #include "tests/engine/scene/skeletal/TPoseCharacter.h"
-
-namespace
-{
-std::atomic<int64_t> g_allocations{0};
-} // namespace
-
-// The allocations counted so far (for the other tests of this program).
-int64_t TAllocationCount()
-{
-    return g_allocations.load(std::memory_order_relaxed);
-}
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    void* block = std::malloc(size > 0 ? size : 1);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    return block;
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
 
 TEST(SSkeletalPoseAllocTest, NoAllocationInTheMembersOrTheEvaluationAfterWarmUp)
 {
@@ -93,8 +63,8 @@ TEST(SSkeletalPoseAllocTest, NoAllocationInTheMembersOrTheEvaluationAfterWarmUp)
         }
     };
     frame(1);
-    const int64_t before = g_allocations.load();
+    const int64_t before = TAllocationCount();
     for (uint32_t counter = 2; counter < 6; ++counter)
         frame(counter);
-    EXPECT_EQ(before, g_allocations.load());
+    EXPECT_EQ(before, TAllocationCount());
 }

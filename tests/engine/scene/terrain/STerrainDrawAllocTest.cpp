@@ -14,13 +14,11 @@
 #include "engine/graphic/device/SViewport.h"
 #include "engine/scene/terrain/STerrain.h"
 #include "engine/scene/terrain/STerrainTile.h"
+#include "tests/engine/scene/TAllocationCount.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 #include "tests/engine/scene/octree/TOctreeFakes.h"
 #include "tests/engine/scene/terrain/TTerrainFiles.h"
-
-// The allocation count of the program's operator new.
-int64_t TAllocationCount();
 
 namespace
 {
