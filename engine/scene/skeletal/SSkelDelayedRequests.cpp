@@ -35,12 +35,15 @@ void SSkelDelayedRequests::Forget()
 
 void SSkelDelayedRequests::ReleaseNodes()
 {
-    for (SDelayAttachSelfDesc& pending : m_carriers)
+    // Both queues are taken out before anything is released: dropping a carrier's last
+    // reference destroys it, and its teardown unlinks this rider, which takes the carrier's
+    // entry out of these very queues while the loop would still walk them.
+    std::vector<SDelayAttachSelfDesc> carriers = TakeAll(m_carriers);
+    std::vector<SDelayAttachedDesc> nodes = TakeAll(m_nodes);
+    for (SDelayAttachSelfDesc& pending : carriers)
         SReleaseRef(pending.node);
-    m_carriers.clear();
-    for (SDelayAttachedDesc& pending : m_nodes)
+    for (SDelayAttachedDesc& pending : nodes)
         SReleaseRef(pending.node);
-    m_nodes.clear();
 }
 
 uint64_t SSkelDelayedRequests::GetHeapBytes() const

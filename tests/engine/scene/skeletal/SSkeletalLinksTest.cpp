@@ -347,6 +347,31 @@ TEST_F(SSkeletalLinksTest, ATakenOverRiderDropsItsWaitingMountsReferenceOnTheCar
     }
 }
 
+// A rider whose mesh goes while it waits to mount two carriers, the first held only by that
+// wait and holding the rider at a point: dropping the first destroys it, and its teardown unlinks
+// the rider from inside the release. Each waiting mount is dropped once, the second carrier is
+// left with the test's reference alone and nothing waits any more.
+TEST_F(SSkeletalLinksTest, ARiderReleasingItsWaitingMountsSurvivesACarrierUnlinkingItMeanwhile)
+{
+    TObjectPtr<SSkeletalInstance> first = MakeInstance("first");
+    SSkeletalMesh* firstMesh = first->mesh;
+    TObjectPtr<SSkeletalInstance> second = MakeInstance("second");
+    TObjectPtr<SSkeletalInstance> rider = TCreate<SSkeletalInstance>("SSkeletalInstance");
+    rider->SetAnimationRes(MakeBody("waitingRider", 0, 1));
+    rider->AttachSceneNode(first.get(), "saddle");
+    rider->AttachSceneNode(second.get(), "saddle");
+    first->AttachTo(rider.get(), "hand", nullptr);
+    ASSERT_EQ(2u, rider->delayedRequests.GetCarriers().size());
+    ASSERT_EQ(2u, second->GetRefCount());
+    const uint32_t firstMeshRefs = firstMesh->GetRefCount();
+    first.reset(); // only the waiting mount holds it now
+
+    rider->ReleaseMesh();
+    EXPECT_TRUE(rider->delayedRequests.GetCarriers().empty());
+    EXPECT_EQ(1u, second->GetRefCount());
+    EXPECT_EQ(firstMeshRefs - 1u, firstMesh->GetRefCount());
+}
+
 TEST_F(SSkeletalLinksTest, SequenceGroupsLeaveTheCurrentGroupDefaultAndSamePlayUntouched)
 {
     TObjectPtr<SSkeletalInstance> hero = MakeInstance("hero");
