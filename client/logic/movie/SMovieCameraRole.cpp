@@ -81,12 +81,7 @@ void SMovieCameraRole::InitKeyFrameData(SLogicMovieKeyFrameData* data)
     SMovieRole::InitKeyFrameData(data);
     if (const SLogicMovieKeyFrameData* key = SMovieRole::FindCurKeyFrame())
     {
-        data->PosX = key->PosX;
-        data->PosY = key->PosY;
-        data->PosZ = key->PosZ;
-        data->Rol = key->Rol;
-        data->Pitch = key->Pitch;
-        data->Yaw = key->Yaw;
+        data->CopyPlaceFrom(*key);
         return;
     }
     const SRepresentCamera& camera = Camera();

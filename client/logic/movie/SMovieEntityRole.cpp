@@ -220,12 +220,7 @@ void SMovieEntityRole::InitKeyFrameData(SLogicMovieKeyFrameData* data)
         return;
     if (const SLogicMovieKeyFrameData* key = FindCurKeyFrame())
     {
-        data->PosX = key->PosX;
-        data->PosY = key->PosY;
-        data->PosZ = key->PosZ;
-        data->Rol = key->Rol;
-        data->Pitch = key->Pitch;
-        data->Yaw = key->Yaw;
+        data->CopyPlaceFrom(*key);
         return;
     }
     IMovieWorld& world = SGetMovieWorld();

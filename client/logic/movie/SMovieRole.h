@@ -20,6 +20,17 @@ struct SLogicMovieKeyFrameData
     int32_t TransType = 0;
     std::string ExtParam1;
     std::string ExtParam2;
+
+    /// Takes the other key frame's place (position and rotation) and keeps everything else.
+    void CopyPlaceFrom(const SLogicMovieKeyFrameData& other)
+    {
+        PosX = other.PosX;
+        PosY = other.PosY;
+        PosZ = other.PosZ;
+        Rol = other.Rol;
+        Pitch = other.Pitch;
+        Yaw = other.Yaw;
+    }
 };
 
 /// The base of the movie role kinds: a named actor of a cut-scene with its key frames by frame

@@ -86,6 +86,14 @@ float SFastTan(float angle)
     return g_tanTable[SFastAngleIndex(angle)];
 }
 
+float SWrapAngle(float angle)
+{
+    float rest = angle - MATH_TWO_PI * std::trunc(angle / MATH_TWO_PI);
+    if (rest < 0.0f)
+        rest += MATH_TWO_PI;
+    return rest;
+}
+
 SVector3 SPlaneNormalFrom3Points(const SVector3& p1, const SVector3& p2, const SVector3& p3)
 {
     SVector3 a = SubVector(p2, p1);

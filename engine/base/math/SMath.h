@@ -24,6 +24,9 @@ float SFastSin(float angle);
 void SFastSinCos(float angle, float* sine, float* cosine);
 /// The tangent-table entry of the angle's index.
 float SFastTan(float angle);
+/// An angle in radians less its whole turns, into [0, 2 pi): a negative rest gains a turn.
+/// A negative angle within rounding of a whole turn comes out as exactly 2 pi.
+float SWrapAngle(float angle);
 
 /// The unit normal of (p2 - p1) x (p3 - p1); the zero vector when that cross
 /// product is shorter than 1e-8.

@@ -15,11 +15,7 @@ const float SLogicAngles::UNIT = static_cast<float>(2.0 * SLogicAnglesConst::PI 
 
 float SLogicAngles::Wrap(float angle)
 {
-    using SLogicAnglesConst::TWO_PI;
-    float rest = angle - TWO_PI * std::trunc(angle / TWO_PI);
-    if (rest < 0.0f)
-        rest += TWO_PI;
-    return rest;
+    return SWrapAngle(angle);
 }
 
 SVector3 SLogicAngles::ToRadians(const SRotParameter& rotation)

@@ -223,15 +223,6 @@ namespace
 constexpr float ACTION_TWO_PI = 6.2831855f;
 constexpr float ACTION_PI = 3.1415927f;
 
-// Into [0, 2 pi).
-float ActionWrapAngle(float angle)
-{
-    float rest = angle - ACTION_TWO_PI * std::trunc(angle / ACTION_TWO_PI);
-    if (rest < 0.0f)
-        rest += ACTION_TWO_PI;
-    return rest;
-}
-
 // A difference into [-pi, pi].
 float ActionWrapDifference(float angle)
 {
@@ -249,7 +240,7 @@ SVector3 ActionWrappedAngles(const SQuaternion& orientation)
     float pitch = 0.0f;
     float roll = 0.0f;
     orientation.Normalised().GetYawPitchRoll(&yaw, &pitch, &roll);
-    return {ActionWrapAngle(yaw), ActionWrapAngle(pitch), ActionWrapAngle(roll)};
+    return {SWrapAngle(yaw), SWrapAngle(pitch), SWrapAngle(roll)};
 }
 
 void StartKeyTurn(SQuadraticInterpolation<float>& turn, float change, float seconds, int32_t linear)
@@ -645,9 +636,9 @@ void SCameraAction::FollowCurve(const SVector3& /*start*/, const SVector3& /*tar
     float pitch = 0.0f;
     float roll = 0.0f;
     GetKeyPoint(record->secondKey)->GetKeyOrientation().GetYawPitchRoll(&yaw, &pitch, &roll);
-    record->angleOffsets[0] = ActionWrapDifference(ActionWrapAngle(angles.x - yaw));
-    record->angleOffsets[1] = ActionWrapDifference(ActionWrapAngle(angles.y - pitch));
-    record->angleOffsets[2] = ActionWrapDifference(ActionWrapAngle(angles.z - roll));
+    record->angleOffsets[0] = ActionWrapDifference(SWrapAngle(angles.x - yaw));
+    record->angleOffsets[1] = ActionWrapDifference(SWrapAngle(angles.y - pitch));
+    record->angleOffsets[2] = ActionWrapDifference(SWrapAngle(angles.z - roll));
     record->offset = SVector3::ZERO;
     record->orientation = SQuaternion::IDENTITY;
     record->scale = 1.0f;

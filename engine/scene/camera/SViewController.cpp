@@ -115,10 +115,7 @@ uint32_t SViewController::GetMemorySize()
 
 float SViewController::WrapPositive(float angle)
 {
-    float wrapped = angle - TWO_PI * std::trunc(angle / TWO_PI);
-    if (wrapped < 0.0f)
-        wrapped += TWO_PI;
-    return wrapped;
+    return SWrapAngle(angle);
 }
 
 float SViewController::WrapDifference(float angle)

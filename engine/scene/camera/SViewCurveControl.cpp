@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/math/SMath.h"
 #include "engine/scene/camera/SCameraAction.h"
 #include "engine/scene/camera/SCameraKeyPoint.h"
 #include "engine/sceneapi/ICamera.h"
@@ -13,14 +14,6 @@ namespace
 constexpr float CURVE_TWO_PI = 6.2831855f;
 constexpr float CURVE_PI = 3.1415927f;
 constexpr float CURVE_MIN_TIME = 1e-5f;
-
-float CurveWrap(float angle)
-{
-    float rest = angle - CURVE_TWO_PI * std::trunc(angle / CURVE_TWO_PI);
-    if (rest < 0.0f)
-        rest += CURVE_TWO_PI;
-    return rest;
-}
 
 float CurveWrapDifference(float angle)
 {
@@ -153,9 +146,9 @@ void SViewCurveControl::PlayCurve(SViewCurvePose& pose, ICameraAction* action, i
     float pitch = 0.0f;
     float roll = 0.0f;
     Angles(orientation, &yaw, &pitch, &roll);
-    yaw = CurveWrap(yaw);
-    pitch = CurveWrap(pitch);
-    roll = CurveWrap(roll);
+    yaw = SWrapAngle(yaw);
+    pitch = SWrapAngle(pitch);
+    roll = SWrapAngle(roll);
     if (blend <= CURVE_MIN_TIME)
     {
         pose.roll = roll;
@@ -165,9 +158,9 @@ void SViewCurveControl::PlayCurve(SViewCurvePose& pose, ICameraAction* action, i
         DeactivateBlends(pose);
         return;
     }
-    pose.roll = CurveWrap(pose.roll);
-    pose.pitch = CurveWrap(pose.pitch);
-    pose.yaw = CurveWrap(pose.yaw);
+    pose.roll = SWrapAngle(pose.roll);
+    pose.pitch = SWrapAngle(pose.pitch);
+    pose.yaw = SWrapAngle(pose.yaw);
     BlendAngle(pose.roll, pose.rollBlend, roll, blend);
     BlendAngle(pose.pitch, pose.pitchBlend, pitch, blend);
     const float d = CurveWrapDifference(yaw - pose.yaw + Remaining(pose.yawBlend));
@@ -295,9 +288,9 @@ void SViewCurveControl::WriteCamera(const SViewCurvePose& pose, float pitch, flo
     ICamera* camera = m_host->GetCurveCamera();
     if (camera == nullptr)
         return;
-    camera->SetRotation(SQuaternion::FromYawPitchRoll(CurveWrap(yaw + pose.freeYawOffset),
-                                                      CurveWrap(pitch + pose.freePitchOffset),
-                                                      CurveWrap(roll)));
+    camera->SetRotation(SQuaternion::FromYawPitchRoll(SWrapAngle(yaw + pose.freeYawOffset),
+                                                      SWrapAngle(pitch + pose.freePitchOffset),
+                                                      SWrapAngle(roll)));
     camera->SetPosition(position);
     camera->UpdateMatrices();
 }
@@ -324,18 +317,18 @@ void SViewCurveControl::SetFollowCurve(SViewCurvePose& pose, ICameraAction* acti
     Angles(orientation, &yaw, &pitch, &roll);
     if (blend <= CURVE_MIN_TIME)
     {
-        pose.roll = CurveWrap(roll);
-        pose.pitch = CurveWrap(pitch);
-        pose.yaw = CurveWrap(yaw);
+        pose.roll = SWrapAngle(roll);
+        pose.pitch = SWrapAngle(pitch);
+        pose.yaw = SWrapAngle(yaw);
         pose.position = position;
         return;
     }
-    pose.roll = CurveWrap(pose.roll);
-    pose.pitch = CurveWrap(pose.pitch);
-    pose.yaw = CurveWrap(pose.yaw);
-    BlendAngle(pose.roll, pose.rollBlend, CurveWrap(roll), blend);
-    BlendAngle(pose.pitch, pose.pitchBlend, CurveWrap(pitch), blend);
-    BlendAngle(pose.yaw, pose.yawBlend, CurveWrap(yaw), blend);
+    pose.roll = SWrapAngle(pose.roll);
+    pose.pitch = SWrapAngle(pose.pitch);
+    pose.yaw = SWrapAngle(pose.yaw);
+    BlendAngle(pose.roll, pose.rollBlend, SWrapAngle(roll), blend);
+    BlendAngle(pose.pitch, pose.pitchBlend, SWrapAngle(pitch), blend);
+    BlendAngle(pose.yaw, pose.yawBlend, SWrapAngle(yaw), blend);
     BlendPosition(pose, position, blend);
 }
 
@@ -371,14 +364,14 @@ void SViewCurveControl::FollowCurve(SViewCurvePose& pose, ICameraAction* action,
     float pitch = 0.0f;
     float roll = 0.0f;
     Angles(orientation, &yaw, &pitch, &roll);
-    yaw = CurveWrap(yaw);
-    pitch = CurveWrap(pitch);
-    roll = CurveWrap(roll);
+    yaw = SWrapAngle(yaw);
+    pitch = SWrapAngle(pitch);
+    roll = SWrapAngle(roll);
     if (blend > CURVE_MIN_TIME)
     {
-        pose.roll = CurveWrap(pose.roll);
-        pose.pitch = CurveWrap(pose.pitch);
-        pose.yaw = CurveWrap(pose.yaw);
+        pose.roll = SWrapAngle(pose.roll);
+        pose.pitch = SWrapAngle(pose.pitch);
+        pose.yaw = SWrapAngle(pose.yaw);
         const float dRoll = CurveWrapDifference(roll - pose.roll + Remaining(pose.rollBlend));
         const float dPitch = CurveWrapDifference(pitch - pose.pitch + Remaining(pose.pitchBlend));
         const float dYaw = CurveWrapDifference(yaw - pose.yaw + Remaining(pose.yawBlend));

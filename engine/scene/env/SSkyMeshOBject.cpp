@@ -24,9 +24,7 @@ float SSkyAdvanceAngle(float angle, float rate, float seconds)
     float a = angle + rate * seconds;
     if (!std::isfinite(a))
         return 0.0f;
-    a -= BAND_TWO_PI * std::trunc(a / BAND_TWO_PI);
-    if (a < 0.0f)
-        a += BAND_TWO_PI;
+    a = SWrapAngle(a);
     // Rounding can land exactly on a full turn.
     if (a >= BAND_TWO_PI)
         a = 0.0f;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/codec/SCrc32.h"
+#include "engine/base/math/SMath.h"
 #include "engine/base/math/SMatrix4.h"
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/resource/IResourceHost.h"
@@ -31,14 +32,6 @@ struct SImageVertex
     float u, v;
 };
 static_assert(sizeof(SImageVertex) == SImageUnit::VERTEX_STRIDE, "an image vertex is 24 bytes");
-
-float ImageWrapAngle(float angle)
-{
-    float rest = angle - IMAGE_TWO_PI * std::trunc(angle / IMAGE_TWO_PI);
-    if (rest < 0.0f)
-        rest += IMAGE_TWO_PI;
-    return rest;
-}
 
 // An animation of `change` over `seconds` at constant speed.
 template <class T>
@@ -248,7 +241,7 @@ void SImageUnit::ChangeRot(int32_t id, int32_t time, float angle)
     SImage* image = Find(id);
     if (image == nullptr)
         return;
-    float change = ImageWrapAngle(angle) - ImageWrapAngle(image->rotation);
+    float change = SWrapAngle(angle) - SWrapAngle(image->rotation);
     if (change > IMAGE_PI)
         change -= IMAGE_TWO_PI;
     else if (change < -IMAGE_PI)

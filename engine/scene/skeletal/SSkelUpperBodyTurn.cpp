@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/base/math/SMath.h"
+
 namespace
 {
 constexpr float TURN_TWO_PI = 6.2831853f;
@@ -11,15 +13,6 @@ constexpr float TURN_PI = 3.1415927f;
 constexpr float TURN_SETTLED = 0.001f;
 // A change asked for over no time still needs a step to be applied in.
 constexpr double SHORTEST_CHANGE = 1e-6;
-
-// Into [0, 2 pi).
-float NormaliseAngle(float angle)
-{
-    float result = angle - TURN_TWO_PI * std::trunc(angle / TURN_TWO_PI);
-    if (result < 0.0f)
-        result += TURN_TWO_PI;
-    return result;
-}
 
 // Into (-pi, pi] by one turn.
 float ShortenAngle(float difference)
@@ -33,7 +26,7 @@ float ShortenAngle(float difference)
 
 int32_t SameAngle(float a, float b)
 {
-    return std::fabs(NormaliseAngle(a) - NormaliseAngle(b)) <= TURN_SETTLED ? 1 : 0;
+    return std::fabs(SWrapAngle(a) - SWrapAngle(b)) <= TURN_SETTLED ? 1 : 0;
 }
 
 // What the entries of a list still have to cover.
@@ -81,8 +74,8 @@ float StepChangeList(std::vector<SQuadraticInterpolation<float>>& list, float se
 
 void SSkelUpperBodyTurn::StartFrom(float yaw, float pitch)
 {
-    m_yaw = NormaliseAngle(yaw);
-    m_pitch = NormaliseAngle(pitch);
+    m_yaw = SWrapAngle(yaw);
+    m_pitch = SWrapAngle(pitch);
 }
 
 void SSkelUpperBodyTurn::ClearChanges()
@@ -117,14 +110,14 @@ int32_t SSkelUpperBodyTurn::Queue(std::vector<SQuadraticInterpolation<float>>& l
     if (turned != 0)
     {
         // The upper body is turned already: the change goes from where the queued ones end.
-        const float end = NormaliseAngle(*angle + RemainingChange(list));
-        const float change = NormaliseAngle(target) - end;
+        const float end = SWrapAngle(*angle + RemainingChange(list));
+        const float change = SWrapAngle(target) - end;
         if (std::fabs(change) >= TURN_SETTLED && list.size() < MAX_CHANGES)
             list.push_back(LinearChange(ShortenAngle(change), seconds));
         return 0;
     }
-    *angle = NormaliseAngle(start + RemainingChange(list));
-    const float change = ShortenAngle(NormaliseAngle(target) - *angle);
+    *angle = SWrapAngle(start + RemainingChange(list));
+    const float change = ShortenAngle(SWrapAngle(target) - *angle);
     if (std::fabs(change) >= TURN_SETTLED && list.size() < MAX_CHANGES)
     {
         list.push_back(LinearChange(change, seconds));

@@ -14,6 +14,7 @@
 #include "engine/scene/skeletal/IClientNotifyTrigger.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SClientNotifyObject.h"
+#include "engine/scene/skeletal/SMeshAnimTrigger.h"
 #include "engine/scene/skeletal/SSkelMeshAttachedInfo.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"

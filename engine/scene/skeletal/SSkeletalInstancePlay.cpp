@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/base/resource/IResourceHost.h"
+#include "engine/scene/core/SQuadraticInterpolation.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SMeshAnimTrigger.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"

@@ -1,6 +1,5 @@
 // The animation step of a skeletal instance and the small operations the facade and the scene
 // call directly: scale, render layer, simple figure, action loop and the post-load hook.
-#include <cmath>
 #include <cstring>
 
 #include "engine/base/resource/IResourceHost.h"

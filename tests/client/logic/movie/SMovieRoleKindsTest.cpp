@@ -502,6 +502,35 @@ TEST_F(SMovieRoleKindsTest, TheMoviesOptionsDecideWhichNpcRolesAreMade)
     EXPECT_EQ(Movies().CreateNpcRole("Hero_1", 4), 0) << "the name is taken";
 }
 
+// The camera and entity roles.
+
+TEST_F(SMovieRoleKindsTest, ANewKeyFrameAtACameraOrNpcKeyFrameTakesItsPlaceAndTheDefaults)
+{
+    Scene();
+    ASSERT_EQ(Movies().CreateCameraRole("Cam"), 1);
+    ASSERT_EQ(Movies().CreateNpcRole("Actor", 4), 1);
+    for (const char* name : {"Cam", "Actor"})
+        ASSERT_EQ(Movies().ChgRoleKeyFrame(name, 0, 0, 10, 20, 30, 40, 50, 60, "s", 1, "p1", "p2"),
+                  1)
+            << name;
+    Movies().Seek(0);
+    for (const char* name : {"Cam", "Actor"})
+    {
+        SLogicMovieKeyFrameData data;
+        data.ExtParam2 = "own";
+        Movies().FindRole(name)->InitKeyFrameData(&data);
+        EXPECT_EQ(
+            (std::vector<int32_t>{data.PosX, data.PosY, data.PosZ, data.Rol, data.Pitch, data.Yaw}),
+            (std::vector<int32_t>{10, 20, 30, 40, 50, 60}))
+            << name;
+        EXPECT_EQ(data.Visible, 1u) << name;
+        EXPECT_EQ(data.Script, "") << name;
+        EXPECT_EQ(data.TransType, 0) << name;
+        EXPECT_EQ(data.ExtParam1, "") << name;
+        EXPECT_EQ(data.ExtParam2, "own") << name;
+    }
+}
+
 // The entity role.
 
 TEST_F(SMovieRoleKindsTest, ANormalRoleOfTemplateZeroHasNoNpc)

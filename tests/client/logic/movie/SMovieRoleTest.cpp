@@ -170,6 +170,36 @@ TEST(SMovieRoleTest, NewKeyFramesTakeTheDefaultsButKeepTheSecondParameter)
     EXPECT_EQ(SMovieRole::FramesToMs(0), 0u);
 }
 
+TEST(SMovieRoleTest, CopyPlaceFromTakesPositionAndRotationOnly)
+{
+    SLogicMovieKeyFrameData from;
+    from.Visible = 0;
+    from.PosX = 11;
+    from.PosY = -12;
+    from.PosZ = 13;
+    from.Rol = 14;
+    from.Pitch = -15;
+    from.Yaw = 16;
+    from.Script = "from";
+    from.TransType = 3;
+    from.ExtParam1 = "f1";
+    from.ExtParam2 = "f2";
+    SLogicMovieKeyFrameData data;
+    data.Script = "kept";
+    data.TransType = 1;
+    data.ExtParam1 = "k1";
+    data.ExtParam2 = "k2";
+    data.CopyPlaceFrom(from);
+    EXPECT_EQ(
+        (std::vector<int32_t>{data.PosX, data.PosY, data.PosZ, data.Rol, data.Pitch, data.Yaw}),
+        (std::vector<int32_t>{11, -12, 13, 14, -15, 16}));
+    EXPECT_EQ(data.Visible, 1u);
+    EXPECT_EQ(data.Script, "kept");
+    EXPECT_EQ(data.TransType, 1);
+    EXPECT_EQ(data.ExtParam1, "k1");
+    EXPECT_EQ(data.ExtParam2, "k2");
+}
+
 TEST(SMovieRoleTest, AKeyFrameScriptSeesItsRoleOnlyWhileItRuns)
 {
     TClientScriptEnv script;

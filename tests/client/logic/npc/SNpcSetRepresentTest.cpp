@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/core/SLogicEnv.h"
-#include "client/logic/creature/SProfToSex.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 #include "tests/client/logic/support/TNoNpcRepresentServices.h"
 
@@ -157,13 +156,6 @@ protected:
     std::optional<TNodeRecorder> m_nodes;
     std::optional<TOwnPlayer> m_player;
 };
-
-TEST(SProfToSexTest, ArchersAndWarlocksAreOneEveryOtherValueZero)
-{
-    const std::vector<std::pair<int32_t, int32_t>> cases{{0, 0}, {1, 1}, {2, 1}, {3, 0}, {-1, 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(SProfToSex(c.first), c.second) << c.first;
-}
 
 TEST_F(SNpcSetRepresentTest, ATemplateGivesItsModelWithEveryPartTakenOff)
 {

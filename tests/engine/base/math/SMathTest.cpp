@@ -62,6 +62,23 @@ TEST(SMathTest, FastTrigonometryReadsTheTables)
               std::tan(static_cast<float>(SFastAngleIndex(0.5f)) * 6.2831855f / 65536.0f));
 }
 
+TEST(SMathTest, WrapAngleTakesOffWholeTurnsIntoOneTurn)
+{
+    const float turn = 6.2831855f;
+    struct Case
+    {
+        float angle;
+        float wrapped;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f},         {1.0f, 1.0f},        {turn, 0.0f},         {-turn, 0.0f},
+        {-1.0f, turn - 1.0f}, {turn + 1.0f, 1.0f}, {-3.0f * turn, 0.0f}, {3.0f * turn + 0.5f, 0.5f},
+        {-1e-7f, turn}, // a rest within rounding of a turn gains a whole turn
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SWrapAngle(c.angle), c.wrapped) << c.angle;
+}
+
 TEST(SMathTest, ConstantsHoldTheirValues)
 {
     EXPECT_EQ(SVector2::ZERO.x, 0.0f);
