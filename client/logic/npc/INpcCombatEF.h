@@ -9,8 +9,9 @@ class SNpcCombatEFHelper;
 /// what it holds, and the server's and the skills' combat results reach it
 /// through these calls; the layers that know the helper's class reach it
 /// through Full (SNpc::GetCombatEFHelper). Made by the installed
-/// INpcPartFactory, one per pool slot, when SNpcCombatEFServices is
-/// installed, and destroyed when it is removed. Logic thread only.
+/// INpcPartFactory, one per pool slot, when SNpcCombatEFServices is first
+/// installed, and kept for the process, since a script may hold its handle.
+/// Logic thread only.
 class INpcCombatEF
 {
 public:

@@ -22,7 +22,8 @@ int32_t SNpcCombatEFServices::Install()
     }
     for (std::unique_ptr<INpcCombatEF>& helper : services.m_helpers)
     {
-        helper = parts->MakeCombatEF();
+        if (helper == nullptr)
+            helper = parts->MakeCombatEF();
         if (helper == nullptr)
         {
             SClientLogLine("NpcCombatEFServices: the NPC part factory made no combat-effect part");
@@ -38,16 +39,15 @@ int32_t SNpcCombatEFServices::Install()
 void SNpcCombatEFServices::Uninstall()
 {
     SNpcCombatEFServices& services = Get();
-    // The NPCs are going: nothing is shown any more, every held result goes back to the pool
-    // before the pool empties, and only then do the components go.
+    // The NPCs are going: nothing is shown any more, and every held result goes back to the
+    // pool before the pool empties. The components themselves stay made: a script may still
+    // hold one's handle (SNpc::GetCombatEFHelper), which must not become freed memory.
     for (std::unique_ptr<INpcCombatEF>& helper : services.m_helpers)
     {
         if (helper != nullptr)
             helper->Init(-1);
     }
     services.m_records.DeleteAll();
-    for (std::unique_ptr<INpcCombatEF>& helper : services.m_helpers)
-        helper.reset();
     services.m_installed = false;
 }
 

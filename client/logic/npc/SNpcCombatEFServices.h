@@ -53,7 +53,8 @@ public:
     int32_t GetLentCount() const { return m_records.GetLiveCount(); }
 
 private:
-    // Kept from the first install to the removal: a second install finds them made.
+    // Made at the first install and kept for the process (a script may hold one's handle); a
+    // later install finds them made.
     std::unique_ptr<INpcCombatEF> m_helpers[SNpcPool::NPC_COUNT];
     SMiniObjAlloc<SCombatInfoDesc> m_records;
     bool m_installed = false;
