@@ -3,7 +3,6 @@
 // (the pose allocation program), with a render interface that records nothing.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
