@@ -33,7 +33,8 @@ TEST(SNpcCombatEFServicesTest, WithoutAPartFactoryNothingIsInstalledAndEveryCall
     EXPECT_EQ(Services().IsInstalled(), 0);
 }
 
-TEST(SNpcCombatEFServicesTest, TheInstalledFactoryMakesTheActionsHelperForEverySlotUntilRemoval)
+TEST(SNpcCombatEFServicesTest,
+     TheInstalledFactoryMakesTheActionsHelperForEverySlotAndKeepsItAcrossRemoval)
 {
     SClientServices::InstallNpcParts();
     ASSERT_EQ(SNpcCombatEFServices::Install(), 1);
@@ -58,6 +59,15 @@ TEST(SNpcCombatEFServicesTest, TheInstalledFactoryMakesTheActionsHelperForEveryS
     SNpcCombatEFServices::Uninstall();
     EXPECT_EQ(Services().IsInstalled(), 0);
     EXPECT_EQ(Services().GetHelper(0), nullptr);
+    // A script's handle outlives the removal: the part it names is still a live part, reset
+    // to no NPC, and a new start hands out that same part for its slot again.
+    EXPECT_EQ(helper->GetOwnerIndex(), -1);
+    ASSERT_EQ(SNpcCombatEFServices::Install(), 1);
+    EXPECT_EQ(Services().GetHelper(SNpcPool::NPC_COUNT - 1), last);
+    EXPECT_EQ(Services().GetHelper(0), first);
+    Services().Init(SNpcPool::NPC_COUNT - 1);
+    EXPECT_EQ(helper->GetOwnerIndex(), SNpcPool::NPC_COUNT - 1);
+    SNpcCombatEFServices::Uninstall();
     SClientServices::UninstallNpcParts();
 }
 
