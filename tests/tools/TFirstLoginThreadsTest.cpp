@@ -522,26 +522,21 @@ TEST_F(TFirstLoginThreadsTest, AMapThatDoesNotLoadEndsTheRunAsAFailureAndSaysWhy
 
 namespace
 {
-// How long the idle test stays on each screen. A release run once crashed after a minute and a
+// How long the idle tests stay on their screen. A release run once crashed after a minute and a
 // half on the role list: minutes on each screen, under the sanitizers, catch what frames alone
 // do not.
 constexpr int IDLE_SECONDS = 120;
 
-TEST_F(TFirstLoginThreadsTest, TheSampleIdlesOnTheRoleListAndInTheMapForMinutes)
+class TFirstLoginIdleThreadsTest : public TFirstLoginThreadsTest
 {
-    struct SScreen
+protected:
+    // Holds the sample on the screen `holdOn` from the log line `reached` for IDLE_SECONDS,
+    // then ends the run.
+    void IdleOn(const char* holdOn, const char* reached)
     {
-        const char* HoldOn;
-        const char* Reached;
-    };
-    const SScreen screens[] = {{TSampleGameData::HOLD_ROLES, "Sample: 1 role: Sample01 (level 1)"},
-                               {TSampleGameData::HOLD_MAP, "Sample: entered map sample"}};
-    for (const SScreen& screen : screens)
-    {
-        SCOPED_TRACE(screen.HoldOn);
         SRunOptions given;
-        given.HoldOn = screen.HoldOn;
-        given.Until = screen.Reached;
+        given.HoldOn = holdOn;
+        given.Until = reached;
         given.IdleSeconds = IDLE_SECONDS;
         // A small screen: the minutes are for the logic, its threads and the resources'
         // lifetimes, which do not depend on the size of the frames drawn meanwhile.
@@ -551,11 +546,18 @@ TEST_F(TFirstLoginThreadsTest, TheSampleIdlesOnTheRoleListAndInTheMapForMinutes)
         ASSERT_FALSE(run.TimedOut) << run.Seen();
         EXPECT_FALSE(run.EndedBeforeTold) << run.Seen();
         EXPECT_EQ(0, run.Status) << run.Seen();
-        EXPECT_NE(run.Log.find(screen.Reached), std::string::npos) << run.Seen();
+        EXPECT_NE(run.Log.find(reached), std::string::npos) << run.Seen();
         EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos) << run.Seen();
-        std::filesystem::remove_all(m_dir / "data");
-        std::filesystem::remove_all(m_dir / "bundle");
-        std::filesystem::remove_all(m_dir / "server");
     }
+};
+
+TEST_F(TFirstLoginIdleThreadsTest, TheSampleIdlesOnTheRoleListForMinutes)
+{
+    IdleOn(TSampleGameData::HOLD_ROLES, "Sample: 1 role: Sample01 (level 1)");
+}
+
+TEST_F(TFirstLoginIdleThreadsTest, TheSampleIdlesInTheMapForMinutes)
+{
+    IdleOn(TSampleGameData::HOLD_MAP, "Sample: entered map sample");
 }
 } // namespace
