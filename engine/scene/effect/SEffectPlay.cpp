@@ -89,10 +89,8 @@ void PrewarmStep(SParticleEmitter& emitter, float seconds)
 
 int32_t SEffect::Instantiate(float dt)
 {
-    // 1.
     if (IsLoaded() != 0)
         return 1;
-    // 2.
     if (Template == nullptr)
     {
         SetEffectRes(GetName());
@@ -104,14 +102,12 @@ int32_t SEffect::Instantiate(float dt)
     }
     if (Template == this)
     {
-        // 3.
         SGraphicOutputLine(std::string("error : Effect is itself") + GetName());
         Template->Release();
         Template = nullptr;
     }
     else if (Template->IsLoaded() != 0)
     {
-        // 4.
         if (!MayTakeTemplatesParticles())
             return 0;
         const int32_t cloned = Template->Clone(this);
@@ -129,7 +125,6 @@ int32_t SEffect::Instantiate(float dt)
     }
     else if (Template->IsFailed() != 0)
     {
-        // 7.
         SGraphicOutputLine(std::string("Waring: Effect ") + Template->GetName() + " Load Failed ");
         m_nodeFlags |= NODE_DEAD;
     }
@@ -141,7 +136,6 @@ int32_t SEffect::Instantiate(float dt)
     {
         Template->LoadOverlapped(2);
     }
-    // 8.
     if (IsLoaded() != 0)
         return 1;
     if (IsUiEffect != 0)
@@ -367,10 +361,8 @@ void SEffect::Update(float seconds)
 {
     const float dt = seconds;
     ISceneHost* host = SGetSceneHost();
-    // 1.
     if (ScaleBlend.active != 0 && ScaleBlend.Interpolation(dt) != 0)
         SetScale(0, Scale + ScaleBlend.step);
-    // 2.
     if (dt != 0.0f)
     {
         Velocity = (m_position - PreviousPosition) * (1.0f / dt);
@@ -379,29 +371,24 @@ void SEffect::Update(float seconds)
         if (host != nullptr)
             host->CountSceneEffectUpdate();
     }
-    // 3.
     if (Instantiate(dt) == 0)
         return;
-    // 4, 5.
     ApplyScreenConstant();
     FollowNodeOnScreen();
-    // 6: the emitters build the box again from their particles.
+    // The emitters build the box again from their particles.
     const SBox remembered = m_localBox;
     SBox empty = m_localBox;
     empty.state = SBox::EMPTY;
     SetLocalBox(empty);
-    // 7, 8.
     EffectTime += dt;
     const float t = DilatedStep(dt);
     if (TimeDilationOn != 0 && DilatedTime == 0.0f && t > 0.0f && host != nullptr)
         host->AddSceneTimeDilation(TimeDilationTime, TimeDilationScale);
     DilatedTime += t;
-    // 9, 10.
     if (Started == 0)
         Play();
     if (ScaleDirty != 0)
         ApplyScale();
-    // 11, 12.
     int32_t tookPart = 0;
     if (EmitterPass(t, &tookPart) == 0 && FinishRun(t, tookPart) != 0)
     {
@@ -409,31 +396,24 @@ void SEffect::Update(float seconds)
             SetLocalBox(remembered);
         return;
     }
-    // 13.
     RunMovementUpdate(t);
-    // 14.
     PrewarmEmitters();
-    // 15.
     LastPosition = m_position;
     if (Emitters.empty())
         StopEmit();
-    // 16.
     if (MeshEmitterPending != 0)
         for (SParticleEmitter* emitter : Emitters)
             if (emitter != nullptr)
                 emitter->SetAnimation(MeshEmitterName.c_str(), MeshEmitterParam);
     MeshEmitterPending = 0;
-    // 17.
     if (PendingProgressOn != 0)
         SetProgress(static_cast<int32_t>(PendingProgressValue), PendingProgress);
-    // 18.
     const int32_t density = CurrentDensity();
     if (DensityInUse != density && IsActive() != 0)
     {
         ResetState();
         DensityInUse = density;
     }
-    // 19.
     if (m_localBox.state == SBox::EMPTY)
         SetLocalBox(remembered);
 }

@@ -57,17 +57,15 @@ float ClampUnit(float value)
 
 void SEffect::Render(IRenderInterface* renderInterface, SViewport* view)
 {
-    // 1, 2.
     SSceneNode::Render(renderInterface, view);
     if (IsLoaded() == 0 || view == nullptr || (view->PassMask & PASS_DRAWS_EFFECTS) == 0)
         return;
-    // 3: an effect that runs for ever on a node that is not shown is not shown either.
+    // An effect that runs for ever on a node that is not shown is not shown either.
     if (SSceneNode* followed =
             dynamic_cast<SSceneNode*>(EffectHostNode(static_cast<int32_t>(GetFollowedId()))))
         if (IsActive() != 0 &&
             (followed->IsCullEnabled() == 0 || (followed->GetRenderFlags() & RENDER_VISIBLE) == 0))
             return;
-    // 4.
     ISceneHost* host = SGetSceneHost();
     if (IsUiEffect != 0)
     {
@@ -75,13 +73,11 @@ void SEffect::Render(IRenderInterface* renderInterface, SViewport* view)
             host->SubmitUiEffect(this);
         return;
     }
-    // 5.
     if (Started == 0)
     {
         Play();
         return;
     }
-    // 6.
     uint32_t inRange = 1;
     ICamera* camera = view->GetCamera();
     if (camera == nullptr && host != nullptr)
@@ -94,7 +90,7 @@ void SEffect::Render(IRenderInterface* renderInterface, SViewport* view)
             host->GetWorldScale();
         inRange = (camera->GetPosition(0) - m_position).Length() <= limit ? 1u : 0u;
     }
-    // 7: the light is sampled once, and only for an emitter that wants it.
+    // The light is sampled once, and only for an emitter that wants it.
     int32_t lit = 0;
     for (SParticleEmitter* emitter : Emitters)
     {
@@ -111,7 +107,6 @@ void SEffect::Render(IRenderInterface* renderInterface, SViewport* view)
         emitter->Owner = this;
         emitter->InRange = inRange;
     }
-    // 8.
     for (SParticleEmitter* emitter : Emitters)
         if (emitter != nullptr)
             emitter->SubmitBatch(renderInterface, view);

@@ -255,34 +255,26 @@ int32_t SParticleEmitter::SourceSlot(const SParticleEmitter& source, int32_t slo
 void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& positionOffset,
                              float timeOffset, bool mayRebirth)
 {
-    // 1.
     if (MaxParticleCount == 0 || Owner == nullptr || Stopped != 0 || LifetimeB <= 0.0f ||
         PoolSize == 0 || slot < 0 || static_cast<size_t>(slot) >= Particles.size())
         return;
     SParticle& particle = Particles[static_cast<size_t>(slot)];
-    // 2.
     ResetSpawned(slot);
     const float f = Space == 0 ? EmitterScale : 1.0f;
-    // 3.
     if (FollowOrigin != 0)
         if (SParticleEmitter* origin = OwnerEmitter(FollowOriginIndex))
             origin->GetEmitOrigin(&EmitterPosition);
-    // 4.
     SVector3 p = SpawnOffset;
     if (Owner->UseAttachPoints != 0 && Owner->PlayKind == 0)
         p = SParticleMultiply(p, Owner->GetScale());
     SVector3 v = VelocityRange.GetRand();
-    // 5, 6.
     PlaceByShapes(particle, slot, f, p);
     particle.colorTint = {1.0f, 1.0f, 1.0f};
-    // 7.
     if (!PlaceOnMesh(particle, p, v))
         return;
-    // 8, 9, 10.
     PlaceOnPath(particle, p);
     BirthCount += 1;
     PlaceBySource(slot, p);
-    // 11.
     SQuaternion q = Owner->GetOrientation();
     SVector3 t = Owner->GetPosition();
     if (Space == 1)
@@ -299,7 +291,6 @@ void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& posit
     else if (SourceEmitter >= 0 || VelocitySourceEmitter >= 0)
         q = SQuaternion::IDENTITY;
     p = q.Rotate(p);
-    // 12.
     particle.revolveCentre = RevolveCentreRange.GetRand();
     particle.revolveSpeed = RevolveSpeedRange.GetRand();
     if (Space == 0)
@@ -308,7 +299,6 @@ void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& posit
             p += t;
         particle.revolveCentre += t;
     }
-    // 13.
     if ((flags & 0x1) == 0)
         p += EffectOffset;
     p += positionOffset;
@@ -316,14 +306,12 @@ void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& posit
     particle.previousPosition = p;
     particle.origin = p;
     particle.direction = SVector3::ZERO;
-    // 14.
     particle.colorTint = SParticleMultiply(particle.colorTint, ColorRandom.GetRand());
     particle.lifetime = SParticleDrawBetween(LifetimeA, LifetimeB);
     particle.age = SParticleDrawBetween(AgeOffsetA, AgeOffsetB) + timeOffset;
     particle.bounces = 0;
     particle.flags = flags | SParticle::ALIVE;
     particle.revolveRadiusScale = 0.0f;
-    // 15.
     particle.baseSize = SizeRange.GetRand() * f;
     if (SizeByIndex != 0)
         particle.baseSize +=
@@ -331,15 +319,12 @@ void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& posit
     if (UniformSize != 0)
         particle.baseSize.y = particle.baseSize.z = particle.baseSize.x;
     particle.size = particle.baseSize;
-    // 16.
     v = v * f + Acceleration * timeOffset;
     particle.velocityScale = {1.0f, 1.0f, 1.0f};
     particle.revolveSpeedScale = {1.0f, 1.0f, 1.0f};
     v = q.Rotate(v);
-    // 17, 18, 19.
     ApplyDirectionMode(particle.position, v);
     InheritVelocities(v);
-    // 20.
     particle.velocity = v;
     particle.position += v * timeOffset;
     particle.direction = v.Normalised();
@@ -350,7 +335,6 @@ void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& posit
         particle.size.y *= l * StretchFactor.y;
     if (StretchZ != 0)
         particle.size.z *= l * StretchFactor.z;
-    // 21, 22.
     DrawStartRotation(particle, q);
     particle.spinSpeed = SpinSpeedRange.GetRand();
     if (SpinRandomSign != 0)
@@ -362,7 +346,6 @@ void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& posit
         if (SpinSignChance.z > SParticleDrawUnit())
             particle.spinSpeed.z = -particle.spinSpeed.z;
     }
-    // 23.
     if (RandomStartFrame != 0)
     {
         const float u = SParticleDrawUnit();
@@ -381,7 +364,6 @@ void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& posit
     // once: a lifetime at or below 0 is not born again (the update ends it as past its life).
     if (mayRebirth && particle.lifetime > 0.0f && particle.age > particle.lifetime)
         Birth(slot, 0, SVector3::ZERO, std::fmod(particle.age, particle.lifetime), false);
-    // 25, 26, 27.
     PlaySpawnSound(slot);
     if (!Scripts.empty())
         if (ISceneHost* host = SGetSceneHost())
