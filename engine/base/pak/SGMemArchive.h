@@ -45,16 +45,9 @@ public:
     uint32_t Read(void* buffer, uint32_t count) override;
     /// Writes nothing; returns 0.
     uint32_t WriteData(const void* bytes, uint32_t count) override;
-    /// The version field.
-    uint32_t GetVersion() override;
-    /// As Read.
-    uint32_t FromDevice(void* buffer, uint32_t count) override;
-    /// Sets the version field.
-    void SetVersion(uint32_t version) override;
 
 private:
     const uint8_t* m_image;
-    uint32_t m_version = 0;
     uint32_t m_position = 0;
     uint32_t m_size;
     uint32_t m_ownsImage;
