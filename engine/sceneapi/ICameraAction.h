@@ -61,15 +61,15 @@ public:
     // What a scene node the action drives calls.
 
     /// Nonzero once the action is prepared to drive nodes.
-    virtual int32_t IsPrepared() { return 1; }
+    virtual int32_t IsPrepared() = 0;
     /// Prepares the action (its curves) to drive nodes.
-    virtual void Prepare() { BuildCurves(); }
+    virtual void Prepare() = 0;
     /// Places `node` at the fraction `t` (0 to 1) of the action's way.
-    virtual void ApplyToNode(SGraphicObject* /*node*/, float /*t*/) {}
+    virtual void ApplyToNode(SGraphicObject* /*node*/, float /*t*/) = 0;
     /// The action's rotation at the fraction `t`.
-    virtual SQuaternion GetCurveRotation(float /*t*/) { return SQuaternion::IDENTITY; }
+    virtual SQuaternion GetCurveRotation(float /*t*/) = 0;
     /// Lets go of `node`: the action no longer drives it.
-    virtual void StopMoveNode(SGraphicObject* node) { RemoveNode(node); }
+    virtual void StopMoveNode(SGraphicObject* node) = 0;
 
 protected:
     ~ICameraAction() = default;

@@ -86,7 +86,7 @@ public:
     /// Where the node stands as drawn: the translation of its local-to-world matrix (the
     /// position raised by its offset height and moved by a running shake). A node without a
     /// matrix answers its world position.
-    virtual SVector3 GetWorldTranslation() { return GetWorldPosition(); }
+    virtual SVector3 GetWorldTranslation() = 0;
     virtual SQuaternion GetOrientation() = 0;
     /// Sets the quaternion and marks the world transform changed.
     virtual void SetOrientation(const SQuaternion& orientation) = 0;

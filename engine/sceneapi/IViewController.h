@@ -141,8 +141,8 @@ public:
     virtual void ShortDistanceMove(const SViewShortMove& move) = 0;
     virtual void ChangeRelativeRot(float a0, float a1, float a2, float seconds) = 0;
     virtual void ChangeRelativePos(const SVector3& offset, float seconds) = 0;
-    /// Raises `camera` until nothing covers its view rectangle; nothing by default.
-    virtual void KeepCameraAboveGround(ICamera* /*camera*/) {}
+    /// Raises `camera` until nothing covers its view rectangle.
+    virtual void KeepCameraAboveGround(ICamera* /*camera*/) = 0;
 
 protected:
     ~IViewController() = default;

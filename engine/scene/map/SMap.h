@@ -54,6 +54,8 @@ public:
     int32_t AddInstanceToBatches(SStaticMeshInstance* instance);
     void BatchStaticMeshInstance(SGraphicObject* instance) override;
     SStaticMeshBatchList* GetStaticMeshBatchList() override { return &m_batches; }
+    /// 0: the outline pass comes before the skeletal instances.
+    int32_t IsEdgePassDeferred() override { return 0; }
     /// The fluids of the map's nodes (borrowed from the node list), filled at load completion.
     const std::vector<SFluid*>& GetFluids() const { return m_fluids; }
     uint32_t GetFluidCount() override { return static_cast<uint32_t>(m_fluids.size()); }

@@ -142,6 +142,18 @@ public:
     // The facade's view.
 
     int32_t IsNavigationLoaded() override;
+    /// 0: nothing stops the moves a scene node's motion keys make (the node then moves
+    /// freely); CheckMoveF and MoveToGroundF are the float move checks.
+    int32_t CheckNodeMove(const float* /*from*/, const float* /*to*/, float* /*point*/,
+                          SVector3* /*normal*/, int32_t* /*ground*/) override
+    {
+        return 0;
+    }
+    int32_t CheckNodeMoveGround(const float* /*from*/, const float* /*to*/, float* /*point*/,
+                                SVector3* /*normal*/, int32_t* /*ground*/) override
+    {
+        return 0;
+    }
     SBox GetNavigationBox() override;
     /// `checkType` holds the query flags, `mask` the excluded id, `value` the pre-check.
     int32_t CheckVertical(const SVector3& start, const SVector3& end, int32_t checkType,

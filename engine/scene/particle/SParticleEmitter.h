@@ -183,6 +183,8 @@ public:
     int32_t IsMeshEmitter() override { return 0; }
     SGraphicObject* GetPointSpriteMaterial() override { return nullptr; }
     void ApplyBatchParameters(SGraphicObject* material) override;
+    /// Ignored: no kind places its particles by the screen's centre.
+    void SetScreenSpaceCentre(float /*x*/, float /*y*/) override {}
 
     // Settings and state, in declaration order. "Stored" fields are in the body.
     SVector3 EmitterPosition{0.0f, 0.0f, 0.0f}; ///< origin in the effect, counted into its box

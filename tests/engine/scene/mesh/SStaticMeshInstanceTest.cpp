@@ -19,6 +19,7 @@
 #include "tests/engine/scene/TSceneRenderInterface.h"
 #include "tests/engine/scene/mesh/TMeshBench.h"
 #include "tests/engine/scene/octree/TOctreeFakes.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // The static-mesh instance: its file across versions, copies, its own draw section by section,
 // the batched path through the map, its leaf bills and its rose sets.
@@ -457,7 +458,7 @@ TEST_F(SStaticMeshInstanceRenderTest, LineChecksHitTheWorldBoxOfALoadedMesh)
 }
 
 // A shadow projector that takes every caster it is offered.
-class TCasterProjector : public IShadowProject
+class TCasterProjector : public TShadowProjectDefaults
 {
 public:
     uint32_t GetShadowMapSize() override { return 256; }
@@ -497,7 +498,7 @@ TEST_F(SStaticMeshInstanceRenderTest, ShadowCastersAreOfferedWhenEverySwitchAllo
 }
 
 // A projector that casts a texture over its receivers.
-class TCastingProjector final : public SGraphicObject, public IShadowProject
+class TCastingProjector final : public SGraphicObject, public TShadowProjectDefaults
 {
 public:
     uint32_t GetShadowMapSize() override { return 256; }

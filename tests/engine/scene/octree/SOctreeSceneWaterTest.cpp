@@ -14,13 +14,14 @@
 #include "tests/engine/scene/TSceneMaterials.h"
 #include "tests/engine/scene/TSceneRenderInterface.h"
 #include "tests/engine/scene/octree/TOctreeFakes.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // The water and placeholder steps of the frame's batch passes: where they fall between the
 // usage switches and the coronas, and the switches that leave them out.
 namespace
 {
 // A loaded map that lists water surfaces.
-class TWaterMap : public SGraphicObject, public IMap
+class TWaterMap : public SGraphicObject, public TMapDefaults
 {
 public:
     int32_t IsResourcesReady() override { return 1; }

@@ -14,12 +14,13 @@
 #include "engine/sceneapi/INavigation.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 namespace
 {
 // A navigation that moves logic positions by (1000, 0, 2000) into the world and answers nothing
 // else.
-class TPlaceholderNavigation final : public INavigation
+class TPlaceholderNavigation final : public TNavigationDefaults
 {
 public:
     uint32_t AddRef() override { return 1; }
