@@ -857,6 +857,24 @@ public:
     void AddSceneDistortEmitter(IEmitter* emitter) override;
     void ApplySceneMotionBlur(float strength) override;
     void StopSceneMotionBlur() override;
+    /// The facade keeps no projector list: -1, nothing to mark or hand back, null.
+    int32_t AllocSceneProjector() override { return -1; }
+    void ActivateSceneProjector(int32_t /*index*/) override {}
+    void FreeSceneProjector(int32_t /*index*/) override {}
+    SProject* GetSceneProjector(int32_t /*index*/) override { return nullptr; }
+    /// The scene switches this facade never sets: 0 each (no sky-less drawing, no mirrored pass,
+    /// no holder flag, no fog of the volumes (EnableSceneFog switches the main view's), no
+    /// deferred drawing, no water batch passes, no outline suppression, no forced map layer),
+    /// and dynamic lights at their own scale, 1.
+    int32_t IsSceneSkyLess() override { return 0; }
+    int32_t IsSceneMirroredPass() override { return 0; }
+    int32_t IsSceneHolderFlagOn() override { return 0; }
+    int32_t IsSceneFogEnabled() override { return 0; }
+    int32_t IsSceneDeferredDrawing() override { return 0; }
+    int32_t IsSceneWaterEnabled() override { return 0; }
+    int32_t IsSceneOutlineSuppressed() override { return 0; }
+    int32_t IsSceneMapLayerForced() override { return 0; }
+    float GetSceneDynamicLightScale() override { return 1.0f; }
     SAudioSystem* GetSceneAudioSystem() override { return AudioSystem(); }
     int32_t IsSceneAmbientSoundDisabled() override { return m_ambientSoundDisabled.load(); }
     /// The main view's camera, which the frame's audio update places the listener at.

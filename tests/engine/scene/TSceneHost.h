@@ -20,6 +20,7 @@
 #include "engine/sceneapi/INavigation.h"
 #include "engine/sceneapi/ISceneHost.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // One request of the post processor's timed blur.
 struct TFuzzyRequest
@@ -66,7 +67,7 @@ template <class Record> struct TPostedEvent
 // The facade as the scene sees it: switches the test sets, a quality table whose current row
 // the test edits, and the blur requests it received. It is the resource host too (a registry
 // of its own).
-class TSceneHost : public ISceneHost
+class TSceneHost : public TSceneHostDefaults
 {
 public:
     TSceneHost() { SSetSceneHost(this); }

@@ -12,6 +12,7 @@
 #include "engine/sceneapi/IMap.h"
 #include "engine/sceneapi/IMaterial.h"
 #include "engine/sceneapi/INavigation.h"
+#include "engine/sceneapi/ISceneHost.h"
 #include "engine/sceneapi/ISceneNode.h"
 #include "engine/sceneapi/IShadowProject.h"
 #include "engine/sceneapi/ISkeletalInstance.h"
@@ -239,4 +240,76 @@ class TViewControllerDefaults : public IViewController
 {
 public:
     void KeepCameraAboveGround(ICamera* /*camera*/) override {}
+};
+
+// The host's calls a scene test fake need not answer: as a host without the part would.
+class TSceneHostDefaults : public ISceneHost
+{
+public:
+    float GetSceneTotalTime() override { return 0.0f; }
+    uint32_t GetSceneFrameCounter() override { return 0; }
+    float GetScenePostSwitchTime() override { return 0.0f; }
+    void ApplySceneMotionBlur(float /*strength*/) override {}
+    void StopSceneMotionBlur() override {}
+    int32_t AllocSceneProjector() override { return -1; }
+    void ActivateSceneProjector(int32_t /*index*/) override {}
+    void FreeSceneProjector(int32_t /*index*/) override {}
+    SProject* GetSceneProjector(int32_t /*index*/) override { return nullptr; }
+    void SetSceneFuzzyExtra(float /*value*/) override {}
+    IShadowProject* GetSceneShadowProject() override { return nullptr; }
+    IMeshEdgePass* GetSceneEdgePass() override { return nullptr; }
+    int32_t IsSceneMapLayerForced() override { return 0; }
+    int32_t IsSceneAlternateSequence() override { return 0; }
+    int32_t IsSceneSkyLess() override { return 0; }
+    int32_t IsSceneMirroredPass() override { return 0; }
+    int32_t IsSceneHolderFlagOn() override { return 0; }
+    int32_t IsSceneFogEnabled() override { return 0; }
+    int32_t IsSceneDownloadOnDemand() override { return 0; }
+    int32_t IsSceneDeferredDrawing() override { return 0; }
+    int32_t* GetSceneTerrainWarmUp() override { return nullptr; }
+    int32_t IsSceneWaterEnabled() override { return 0; }
+    int32_t IsSceneOutlineSuppressed() override { return 0; }
+    float GetSceneDynamicLightScale() override { return 1.0f; }
+    SGraphicObject* GetCurrentSceneMap() override { return GetLoadedSceneMap(); }
+    IOctreeSceneManager* GetCurrentSceneManager() override { return nullptr; }
+    SGraphicObject* GetSlotSceneMap(uint32_t /*index*/) override { return nullptr; }
+    void ReportSceneMapLoaded(SGraphicObject* /*map*/) override {}
+    void BindSceneMapCurves() override {}
+    void ApplySceneMapGlobalLight(uint32_t /*mode*/, uint32_t /*colour*/,
+                                  const SVector3& /*vector*/) override
+    {
+    }
+    ICameraAction* GetSceneMapCurve(const char* /*mapName*/, const char* /*curveName*/) override
+    {
+        return nullptr;
+    }
+    ITolvek* GetSceneCasualDrawList() override { return nullptr; }
+    ITolvek* GetSceneStaticMeshTree() override { return nullptr; }
+    void PostAnimEvent(const SAnimEndRecord& /*record*/, const char* /*name*/,
+                       int32_t /*early*/) override
+    {
+    }
+    void PostNotifyEvent(const STriggerNotifyRecord& /*record*/, const char* /*name*/) override {}
+    void PostTriggeredEvent(const STriggerPassRecord& /*record*/, const char* /*name*/) override {}
+    void PostEffectEndEvent(const SEffectEndRecord& /*record*/, const char* /*name*/) override {}
+    void PostDamageNotifyEvent(const SDamageNotifyRecord& /*record*/, const char* /*name*/) override
+    {
+    }
+    void PostTriggerText(const STriggerTextRecord& /*record*/, const char* /*name*/) override {}
+    int32_t GetSceneSoundState(SGraphicObject* /*owner*/, const char* /*name*/,
+                               int32_t /*key*/) override
+    {
+        return 1;
+    }
+    void StopSceneOwnerSound(SGraphicObject* /*owner*/, const char* /*name*/,
+                             int32_t /*key*/) override
+    {
+    }
+    SObject* GetSceneViewController() override { return nullptr; }
+    ICamera* GetCameraActionCamera() override { return GetSceneCamera(); }
+    void KeepSceneCameraAboveGround(ICamera* /*camera*/) override {}
+    void HandCameraPoseToController(const SQuaternion& /*orientation*/,
+                                    const SVector3& /*position*/) override
+    {
+    }
 };
