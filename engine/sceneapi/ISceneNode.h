@@ -9,6 +9,7 @@
 class ICameraAction;
 class SGraphicObject;
 class IOctreeSceneManager;
+struct SSceneHost;
 struct SAutoMoveBlend;
 struct SClientLogicMoveBlend;
 struct SClientRotBlend;
@@ -73,6 +74,9 @@ public:
     virtual int32_t HasParent() = 0;
     /// The scene that holds the node (borrowed), or null.
     virtual IOctreeSceneManager* GetSceneManager() = 0;
+    /// Hands the node the facade's parts it works with (borrowed, outliving the node; null:
+    /// none of its own, it then works with those of its scene or of what carries it).
+    virtual void SetSceneHost(const SSceneHost* host) = 0;
     /// Marks the transform changed and has the scene re-place the node.
     virtual void NotifyMoved() = 0;
 

@@ -5,6 +5,7 @@
 class INavigation;
 class IOctreeSceneManager;
 class SGraphicObject;
+struct SSceneHost;
 
 /// The creators of the scene module's objects that the graphics facade makes
 /// without the class registry: a view's camera and the singletons of its
@@ -27,8 +28,9 @@ struct SSceneCreators
     /// The navigation registered under `path` ("Map/<name>.Nav"), made empty when new, with one
     /// more reference for the caller.
     INavigation* (*LoadNavigation)(const char* path) = nullptr;
-    /// A new empty scene of a map slot (`SOctreeSceneManager`), owned by the caller.
-    IOctreeSceneManager* (*CreateSceneManager)() = nullptr;
+    /// A new empty scene of a map slot (`SOctreeSceneManager`), owned by the caller, whose nodes
+    /// work with the facade's parts `host` (borrowed).
+    IOctreeSceneManager* (*CreateSceneManager)(const SSceneHost* host) = nullptr;
     /// The outline pass of selected characters (`SMeshEdgeMateiral`, an IMeshEdgePass).
     ITolvek* (*CreateEdgePass)() = nullptr;
     /// Frees what every terrain shares for drawing (`STerrain::ReleaseSharedDrawState`); the

@@ -94,7 +94,7 @@ void SGraphic::SetAdapterCreator(SAdapterCreator creator)
     SGraphicState::g_adapterCreator.store(creator);
 }
 
-SGraphic::SGraphic(SOutput* log) : m_log(log)
+SGraphic::SGraphic(SOutput* log) : m_log(log), m_sceneParts(SSceneHost::Of(this))
 {
     m_sceneLock.Init();
     m_trackStore = std::make_unique<SMapTrackStore>();

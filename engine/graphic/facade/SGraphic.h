@@ -29,6 +29,7 @@
 #include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/sceneapi/IMeshEdgePass.h"
 #include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/SSceneHost.h"
 #include "engine/sceneapi/IShadowProject.h"
 
 class IAdapter;
@@ -795,6 +796,9 @@ public:
 
     // ISceneHost.
 
+    /// Every part of the facade the scene works with (lives as long as the facade).
+    const SSceneHost* GetSceneParts() const { return &m_sceneParts; }
+
     /// No post processor draws a screen blur yet: the request is dropped.
     void BeginFuzzy(int32_t mode, float holdTime, float fadeOutTime, int32_t fadeOut,
                     float fadeInTime, int32_t fadeIn) override;
@@ -1199,6 +1203,9 @@ private:
     int32_t m_deferredFocus1 = 0;
     // The terrain warm-up counter: terrains draw nothing while it is 0 or less.
     int32_t m_terrainWarmUp = 1;
+    // Every part of the facade the scene works with, handed to the scenes, maps and nodes it
+    // makes.
+    SSceneHost m_sceneParts;
 
     // Maps.
     uint32_t m_currentSlot = 0;

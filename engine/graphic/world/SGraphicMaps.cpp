@@ -138,7 +138,7 @@ int32_t SGraphic::_OpenMap(const char* name)
     slot->navigation = LoadNavigation(name);
     const SSceneCreators creators = SGetSceneCreators();
     if (slot->sceneManager == nullptr && creators.CreateSceneManager != nullptr)
-        slot->sceneManager = creators.CreateSceneManager();
+        slot->sceneManager = creators.CreateSceneManager(&m_sceneParts);
     if (slot->navigation != nullptr)
         slot->navigation->PrepareLoad();
     if (m_downloadOnDemand.load() != 0)

@@ -338,6 +338,28 @@ void SSceneNode::SetPlacement(IOctreeSceneManager* manager, SOctreeCell* cell)
     m_octreeCell = cell;
 }
 
+SSceneNode* SSceneNode::GetCarrier()
+{
+    return dynamic_cast<SSceneNode*>(m_owner);
+}
+
+SSceneHost SSceneNode::SceneHost()
+{
+    // Carrier chains are short; a longer one is a loop and ends the walk.
+    constexpr int32_t MAX_CARRIER_DEPTH = 64;
+    SSceneNode* node = this;
+    for (int32_t depth = 0; node != nullptr && depth < MAX_CARRIER_DEPTH; ++depth)
+    {
+        if (node->m_sceneHost != nullptr)
+            return *node->m_sceneHost;
+        if (node->m_sceneManager != nullptr)
+            if (const SSceneHost* host = node->m_sceneManager->GetSceneHost())
+                return *host;
+        node = node->GetCarrier();
+    }
+    return SSceneHost::Of(SGetSceneHost());
+}
+
 void SSceneNode::SetLocalBox(const SBox& box)
 {
     m_localBox = box;

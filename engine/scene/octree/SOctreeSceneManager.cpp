@@ -50,7 +50,7 @@ const char* NameOf(SSceneNode* node)
 }
 } // namespace
 
-SOctreeSceneManager::SOctreeSceneManager()
+SOctreeSceneManager::SOctreeSceneManager(const SSceneHost* host) : m_host(host)
 {
     m_lateList.reserve(LATE_LIST_CAPACITY);
 }
@@ -63,9 +63,9 @@ SOctreeSceneManager::~SOctreeSceneManager()
     ResetAmbientWeather();
 }
 
-IOctreeSceneManager* SOctreeSceneManager::Create()
+IOctreeSceneManager* SOctreeSceneManager::Create(const SSceneHost* host)
 {
-    return new SOctreeSceneManager();
+    return new SOctreeSceneManager(host);
 }
 
 void SOctreeSceneManager::Destroy()

@@ -56,14 +56,18 @@ public:
     /// FindLightAt takes no light farther than this (squared) from the point.
     static constexpr float FIND_LIGHT_SQUARED_DISTANCE = 1.0e8f;
 
-    SOctreeSceneManager();
+    /// A scene whose nodes work with the facade's parts `host` (borrowed, outliving the scene;
+    /// null: none) unless they were handed their own.
+    explicit SOctreeSceneManager(const SSceneHost* host = nullptr);
     SOctreeSceneManager(const SOctreeSceneManager&) = delete;
     SOctreeSceneManager& operator=(const SOctreeSceneManager&) = delete;
 
-    /// A new empty scene (the facade's creator of map scenes).
-    static IOctreeSceneManager* Create();
+    /// A new empty scene with the facade's parts (the facade's creator of map scenes).
+    static IOctreeSceneManager* Create(const SSceneHost* host);
 
     // IOctreeSceneManager.
+
+    const SSceneHost* GetSceneHost() override { return m_host; }
 
     void Update(float seconds) override;
     void Render(IRenderInterface* renderInterface, SViewport* view) override;
@@ -270,6 +274,7 @@ private:
     uint32_t m_pickCounter = 0;
     std::string m_weatherEffect;
     SScenePusherGrid m_pusherGrid;
+    const SSceneHost* m_host; // borrowed
     // The nodes of one update, each with a reference for the update's length.
     std::vector<SSceneNode*> m_updateList;
     // The frame's light lists (borrowed; emptied at the end of the frame and when a light

@@ -1027,6 +1027,12 @@ public:
     int32_t outlineLighting = 0;
     SHWPassDesc outlinePass;
 
+    /// The instance it is attached to, else the node's carrier.
+    SSceneNode* GetCarrier() override
+    {
+        return attachOwner != nullptr ? attachOwner : SSceneNode::GetCarrier();
+    }
+
     // Operations of the instance interface this instance answers with fixed values: it hides
     // only as a node, keeps no motion keys, attach flags or cover mode, takes its frame time
     // from its update, offers no bone rotations or model matrices of its own to the interface,

@@ -128,6 +128,7 @@ public:
 class TSceneNodeDefaults : public ISceneNode
 {
 public:
+    void SetSceneHost(const SSceneHost* /*host*/) override {}
     SVector3 GetWorldTranslation() override { return GetWorldPosition(); }
 };
 

@@ -35,6 +35,7 @@
 class TRectScene final : public IOctreeSceneManager
 {
 public:
+    const SSceneHost* GetSceneHost() override { return nullptr; }
     int32_t Draw = 1;
     uint32_t Color = 0xFFFFFFFF;
     int32_t Left = 0;

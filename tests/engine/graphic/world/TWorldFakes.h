@@ -26,6 +26,7 @@
 
 // TSTAND_IN_MAP_NAME: a map whose load a test completes; by default LoadOverlapped only
 // records.
+struct SSceneHost;
 class TStandInMap : public SGraphicObject, public TMapDefaults
 {
     S_DECLARE_CLASS(TStandInMap)
@@ -141,7 +142,7 @@ private:
 };
 
 // A new scene for a map slot (records "create scene").
-IOctreeSceneManager* TCreateFakeScene();
+IOctreeSceneManager* TCreateFakeScene(const SSceneHost* host);
 
 // The fake creators with the navigation and scene creators added.
 SSceneCreators TWorldSceneCreators();
