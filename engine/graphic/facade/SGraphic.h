@@ -29,8 +29,8 @@
 #include "engine/graphic/ui/SUiRenderer.h"
 #include "engine/sceneapi/IMeshEdgePass.h"
 #include "engine/sceneapi/ISceneHost.h"
-#include "engine/sceneapi/SSceneHost.h"
 #include "engine/sceneapi/IShadowProject.h"
+#include "engine/sceneapi/SSceneHost.h"
 
 class IAdapter;
 class ICamera;
