@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+struct SSceneHost;
 class ICameraAction;
 class SGraphicObject;
 class ILightMap;
@@ -27,6 +28,8 @@ struct SMapPostRenderValues
 class IMap
 {
 public:
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    virtual void SetSceneHost(const SSceneHost* host) = 0;
     /// 1 when the resources the map needs to be shown are ready (on-demand download).
     virtual int32_t IsResourcesReady() = 0;
     /// 1 while the map's camera-action player plays an action.

@@ -10,6 +10,7 @@
 #include "engine/sceneapi/ISceneSettings.h"
 #include "engine/sceneapi/ISceneSound.h"
 #include "engine/sceneapi/ISceneView.h"
+#include "engine/sceneapi/SSceneHost.h"
 
 /// The graphics facade as the scene sees it, every part together: its time, device, settings,
 /// map slots, draw lists, events to the logic, sound and cameras. The facade installs itself at
@@ -45,4 +46,10 @@ inline void SSetSceneHost(ISceneHost* host)
 inline ISceneHost* SGetSceneHost()
 {
     return SSceneHostSlot().load();
+}
+
+/// The installed host's parts (none without a host).
+inline SSceneHost SInstalledSceneHost()
+{
+    return SSceneHost::Of(SGetSceneHost());
 }

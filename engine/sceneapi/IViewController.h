@@ -5,6 +5,7 @@
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
 
+struct SSceneHost;
 class ICamera;
 class ICameraAction;
 class SGraphicObject;
@@ -60,6 +61,8 @@ struct SViewCurvePlay
 class IViewController
 {
 public:
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    virtual void SetSceneHost(const SSceneHost* host) = 0;
     /// Stores the camera the controller writes (borrowed; the main view owns it).
     virtual void SetCamera(ICamera* camera) = 0;
     /// The frame's step of the camera it drives, then its step after every other update.

@@ -21,9 +21,9 @@ int32_t AmbientEffectsOn()
     return host != nullptr ? host->GetAmbientEffect() : 0;
 }
 
-int32_t PostRenderOn(ISceneHost* host)
+int32_t PostRenderOn(ISceneDevice* device)
 {
-    return host->GetQualityTable().Current().UsePostRender;
+    return device->GetQualityTable().Current().UsePostRender;
 }
 } // namespace
 

@@ -299,8 +299,8 @@ void SEffect::SizeUiEmitters(int32_t kind)
         return;
     }
     float factor = 1.0f;
-    if (ISceneHost* host = SGetSceneHost())
-        factor = host->GetScreenSizeFactor();
+    if (ISceneDevice* sceneDevice = SceneHost().Device)
+        factor = sceneDevice->GetScreenSizeFactor();
     for (SParticleEmitter* emitter : Emitters)
     {
         if (emitter == nullptr)
@@ -337,8 +337,8 @@ void SEffect::FitToOwnerBox()
     if (!(FitReferenceWidth > 0.0f))
         return;
     SBox box = node->GetWorldBox();
-    ISceneHost* host = SGetSceneHost();
-    if (ICamera* camera = host != nullptr ? host->GetSceneCamera() : nullptr)
+    ISceneView* sceneView = SceneHost().View;
+    if (ICamera* camera = sceneView != nullptr ? sceneView->GetSceneCamera() : nullptr)
         box.TransByMatrix(camera->GetViewMatrix());
     float width = box.state == SBox::FINITE ? box.maximum.x - box.minimum.x : 0.0f;
     if (!(width > 0.0f))
@@ -631,8 +631,8 @@ void SEffect::Play()
     RepeatsLeft = static_cast<int32_t>(std::min<uint32_t>(RepeatCount, INT32_MAX));
     if (Scalable == 0)
         return;
-    ISceneHost* host = SGetSceneHost();
-    const float worldScale = host != nullptr ? host->GetWorldScale() : 100.0f;
+    ISceneSettings* sceneSettings = SceneHost().Settings;
+    const float worldScale = sceneSettings != nullptr ? sceneSettings->GetWorldScale() : 100.0f;
     if (!(worldScale > 0.0f))
         return;
     const float s = ClampScale(ReferenceSize / worldScale);
@@ -717,8 +717,8 @@ void SEffect::Stop()
     for (SParticleEmitter* emitter : Emitters)
         if (emitter != nullptr)
             emitter->StopWithEffect();
-    if (ISceneHost* host = SGetSceneHost())
-        host->StopOwnerSounds(this);
+    if (ISceneSound* sceneSound = SceneHost().Sound)
+        sceneSound->StopOwnerSounds(this);
     m_fade.flags |= SNodeFade::FADING | SNodeFade::FADING_OUT;
     m_fade.value = 1.0f;
     m_fade.rate =

@@ -125,9 +125,10 @@ void SEffect::GetLightColor(float* rgba)
 {
     for (int32_t k = 0; k < 4; ++k)
         rgba[k] = 1.0f;
-    ISceneHost* host = SGetSceneHost();
+    ISceneSettings* sceneSettings = SceneHost().Settings;
     ISceneLighting* lighting = dynamic_cast<ISceneLighting*>(m_sceneManager);
-    if (host == nullptr || host->HasSceneLightEnvironment() == 0 || lighting == nullptr)
+    if (sceneSettings == nullptr || sceneSettings->HasSceneLightEnvironment() == 0 ||
+        lighting == nullptr)
         return;
     const SBox box = GetWorldBox();
     const SVector3 centre = (box.minimum + box.maximum) * 0.5f;
@@ -167,7 +168,7 @@ void SEffect::GetLightColor(float* rgba)
     }
     uint8_t ambient[4] = {0, 0, 0, 0};
     lighting->GetAmbientColorAt(m_position, ambient);
-    const float strength = host->GetSceneLightIntensity();
+    const float strength = sceneSettings->GetSceneLightIntensity();
     for (int32_t k = 0; k < 4; ++k)
         rgba[k] = ClampUnit(rgba[k] + static_cast<float>(ambient[k]) / 255.0f * strength);
 }
@@ -218,16 +219,16 @@ void SEffect::ResetLocalTransform(int32_t /*flag*/)
 
 void SEffect::UINotifyCall()
 {
-    ISceneHost* host = SGetSceneHost();
-    if (m_clientCallback != 0 && host != nullptr)
-        host->PostEffectUiNotify(m_clientCallback, m_clientData);
+    ISceneEvents* sceneEvents = SceneHost().Events;
+    if (m_clientCallback != 0 && sceneEvents != nullptr)
+        sceneEvents->PostEffectUiNotify(m_clientCallback, m_clientData);
 }
 
 int32_t SEffect::NotifyClientCall(int32_t isEnd, int32_t index)
 {
     const uint32_t value = isEnd != 0 ? NotifyValue : 0;
-    ISceneHost* host = SGetSceneHost();
-    if (m_clientCallback == 0 || host == nullptr)
+    ISceneEvents* sceneEvents = SceneHost().Events;
+    if (m_clientCallback == 0 || sceneEvents == nullptr)
         return 1;
     if (ISkeletalInstance* skeletal =
             dynamic_cast<ISkeletalInstance*>(EffectHostNode(NotifyNodeId)))
@@ -237,7 +238,7 @@ int32_t SEffect::NotifyClientCall(int32_t isEnd, int32_t index)
         NotifyId0,
         static_cast<int32_t>(static_cast<uint32_t>(NotifyIdBase) + static_cast<uint32_t>(index)),
         NotifyId2};
-    host->PostEffectClientNotify(m_clientCallback, m_clientData, numbers, value);
+    sceneEvents->PostEffectClientNotify(m_clientCallback, m_clientData, numbers, value);
     return 1;
 }
 

@@ -335,9 +335,9 @@ SBeamEmitter::Target SBeamEmitter::FindTarget(SParticle& particle, const SVector
         }
         else if (Owner != nullptr && Owner->PlayMode == 2)
         {
-            ISceneHost* host = SGetSceneHost();
-            auto* node = host != nullptr
-                             ? dynamic_cast<SSceneNode*>(host->FindSceneNode(Owner->TargetId))
+            ISceneMapSlots* sceneMaps = SceneHost().Maps;
+            auto* node = sceneMaps != nullptr
+                             ? dynamic_cast<SSceneNode*>(sceneMaps->FindSceneNode(Owner->TargetId))
                              : nullptr;
             if (node != nullptr)
             {
@@ -653,8 +653,8 @@ uint32_t SBeamEmitter::FillBatchVertices(void* destination, uint32_t capacity)
     if (perBeam == 0 || room < m_drawnBeams * perBeam)
         return 0;
     const SVector3 eye = SParticleEyeInEmitterSpace(*this, view);
-    ISceneHost* host = SGetSceneHost();
-    const bool uiRotation = host != nullptr && host->IsUiEffect3D() != 0;
+    ISceneDrawLists* drawLists = SceneHost().DrawLists;
+    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffect3D() != 0;
     const SMatrix4 m = SParticleDrawTransform(*this, uiRotation);
     const float interval = SParticleDrawBetween(JitterIntervalA, JitterIntervalB);
     int32_t steps = 1;

@@ -424,8 +424,8 @@ uint32_t STraceRibbonEmitter::FillBatchVertices(void* destination, uint32_t capa
                 point.direction = up;
         }
     }
-    ISceneHost* host = SGetSceneHost();
-    const bool uiRotation = host != nullptr && host->IsUiEffect3D() != 0;
+    ISceneDrawLists* drawLists = SceneHost().DrawLists;
+    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffect3D() != 0;
     const SMatrix4 m = SParticleDrawTransform(*this, uiRotation);
     const uint32_t color = SParticleOutputColor(*this, Particles[0]);
     const float widthScale = GetWidthScale();

@@ -119,8 +119,8 @@ float STrailEmitter::Now() const
 {
     if (Owner != nullptr)
         return Owner->DilatedTime;
-    ISceneHost* host = SGetSceneHost();
-    return host != nullptr ? host->GetSceneTotalTime() : 0.0f;
+    ISceneClock* sceneClock = SceneHost().Clock;
+    return sceneClock != nullptr ? sceneClock->GetSceneTotalTime() : 0.0f;
 }
 
 uint32_t STrailEmitter::BlendModeOfMaterial() const
@@ -379,8 +379,8 @@ uint32_t STrailEmitter::FillBatchVertices(void* destination, uint32_t capacity)
     SViewport* view = VertexStream.GetView();
     if (destination == nullptr || view == nullptr || m_drawnTrails == 0)
         return 0;
-    ISceneHost* host = SGetSceneHost();
-    const bool uiRotation = host != nullptr && host->IsUiEffect3D() != 0;
+    ISceneDrawLists* drawLists = SceneHost().DrawLists;
+    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffect3D() != 0;
     const SMatrix4 m = SParticleDrawTransform(*this, uiRotation);
     const SVector3 eye = SParticleEyeInEmitterSpace(*this, view);
     const uint32_t strips = Cross != 0 ? 2 : 1;

@@ -78,9 +78,9 @@ uint32_t SAudio::AcceptCheckFlags(uint32_t flags)
 
 bool SAudio::IsOutOfRange()
 {
-    ISceneHost* host = SGetSceneHost();
+    ISceneSound* sceneSound = SceneHost().Sound;
     SVector3 eye;
-    if (host == nullptr || host->GetSceneCameraEye(&eye) == 0)
+    if (sceneSound == nullptr || sceneSound->GetSceneCameraEye(&eye) == 0)
         return true;
     const SVector3 at = GetWorldTranslation();
     const float dx = at.x - eye.x;
@@ -96,8 +96,9 @@ void SAudio::Update(float seconds)
     if (audio == nullptr)
         return;
     const int32_t state = audio->GetSoundState(this, m_soundFile.c_str(), -1);
-    ISceneHost* host = SGetSceneHost();
-    if (host->IsSceneAmbientSoundDisabled() != 0 && m_referenceDistance <= AMBIENT_REFERENCE_LIMIT)
+    ISceneSound* sceneSound = SceneHost().Sound;
+    if (sceneSound->IsSceneAmbientSoundDisabled() != 0 &&
+        m_referenceDistance <= AMBIENT_REFERENCE_LIMIT)
     {
         if (state != STATE_STOPPED)
             StopOwnSound();

@@ -248,8 +248,8 @@ void SFluid::Update(float seconds)
     SSceneNode::Update(seconds);
     if (m_reflectedNames.empty())
         return;
-    ISceneHost* host = SGetSceneHost();
-    SGraphicObject* map = host != nullptr ? host->GetCurrentSceneMap() : nullptr;
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    SGraphicObject* map = sceneMaps != nullptr ? sceneMaps->GetCurrentSceneMap() : nullptr;
     ResolveReflectedNodes(dynamic_cast<IMap*>(map));
 }
 
@@ -324,11 +324,11 @@ void SFluid::SizeReflectionTarget()
     if (target->Width != 0)
         return;
     // Square, as wide as the frame it mirrors, in the scene's pixel format.
-    ISceneHost* host = SGetSceneHost();
+    ISceneDevice* sceneDevice = SceneHost().Device;
     float width = 0.0f;
     float height = 0.0f;
-    if (host != nullptr)
-        host->GetSceneScreenSize(&width, &height);
+    if (sceneDevice != nullptr)
+        sceneDevice->GetSceneScreenSize(&width, &height);
     SGraphic* graphic = g_Graphic.load();
     IAdapter* device = graphic != nullptr ? graphic->GetDevice() : nullptr;
     const uint32_t* caps = device != nullptr ? device->GetDeviceCaps() : nullptr;
@@ -367,8 +367,8 @@ void SFluid::Render(IRenderInterface* renderInterface, SViewport* view)
                                        SFluidVertexStream::QUAD_VERTICES, 0);
     // The view lives for the frame only.
     m_environment->SetRenderData(nullptr);
-    ISceneHost* host = SGetSceneHost();
-    LastUpdateTime = host != nullptr ? host->GetSceneTotalTime() : 0.0;
+    ISceneClock* sceneClock = SceneHost().Clock;
+    LastUpdateTime = sceneClock != nullptr ? sceneClock->GetSceneTotalTime() : 0.0;
 }
 
 int32_t SFluid::FeedReflecting(SFluidMaterial& water)
@@ -383,7 +383,7 @@ int32_t SFluid::FeedReflecting(SFluidMaterial& water)
         }
     if (ready == 0)
         return 0;
-    ISceneHost* host = SGetSceneHost();
+    ISceneClock* sceneClock = SceneHost().Clock;
     water.Bump = m_reflection;
     water.Surface = m_waveTexture;
     water.BumpScale = ParamA;
@@ -395,7 +395,7 @@ int32_t SFluid::FeedReflecting(SFluidMaterial& water)
     water.TFactorOp = ParamE;
     water.GroundOp = ParamI;
     water.ReservedWord = ParamG;
-    water.Time = host != nullptr ? host->GetSceneTotalTime() : 0.0f;
+    water.Time = sceneClock != nullptr ? sceneClock->GetSceneTotalTime() : 0.0f;
     water.Reflection = m_environment;
     water.Ground = m_reflection2;
     water.BumpOffset = ParamH;

@@ -119,9 +119,9 @@ void SkySetSkyFog(IRenderInterface* renderInterface, uint32_t color, float amoun
     renderInterface->SetFog(1, &color, start, end);
 }
 
-ISceneQueries* SkyCurrentScene(ISceneHost* host)
+ISceneQueries* SkyCurrentScene(ISceneMapSlots* maps)
 {
-    return dynamic_cast<ISceneQueries*>(host->GetCurrentSceneManager());
+    return dynamic_cast<ISceneQueries*>(maps->GetCurrentSceneManager());
 }
 } // namespace
 

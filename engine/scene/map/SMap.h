@@ -11,6 +11,7 @@
 #include "engine/graphic/pipeline/SStaticMeshBatchList.h"
 #include "engine/scene/light/SLightMap.h"
 #include "engine/sceneapi/IMap.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 class SFluid;
 class SLightMapResource;
@@ -135,10 +136,19 @@ public:
     /// Load completion fills it.
     void BuildNameMap();
 
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    void SetSceneHost(const SSceneHost* host) override { m_sceneHost = host; }
+    /// The facade's parts it was handed.
+    SSceneHost SceneHost() const
+    {
+        return m_sceneHost != nullptr ? *m_sceneHost : SInstalledSceneHost();
+    }
+
 protected:
     ~SMap() override;
 
 private:
+    const SSceneHost* m_sceneHost = nullptr; // borrowed
     /// The facade slot holding a map of this map's name, or -1.
     int32_t FindSlotByName();
     /// The facade slot holding this map, or -1.

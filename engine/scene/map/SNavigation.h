@@ -11,6 +11,7 @@
 #include "engine/scene/map/SNavCheckResult.h"
 #include "engine/scene/map/SNavigationFile.h"
 #include "engine/sceneapi/INavigation.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 class SNavOctreeNode;
 
@@ -169,7 +170,16 @@ public:
     /// The number of registered shapes.
     size_t GetCollisionCount();
 
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    void SetSceneHost(const SSceneHost* host) { m_sceneHost = host; }
+    /// The facade's parts it was handed.
+    SSceneHost SceneHost() const
+    {
+        return m_sceneHost != nullptr ? *m_sceneHost : SInstalledSceneHost();
+    }
+
 private:
+    const SSceneHost* m_sceneHost = nullptr; // borrowed
     explicit SNavigation(const char* name);
     ~SNavigation() override;
 

@@ -39,9 +39,9 @@ uint32_t SmallTargetFormat()
 }
 
 // The skeletal instance the facade knows under `nodeId` (borrowed), or null.
-ISkeletalInstance* FindInstance(ISceneHost* host, uint32_t nodeId)
+ISkeletalInstance* FindInstance(ISceneMapSlots* maps, uint32_t nodeId)
 {
-    SGraphicObject* node = host->FindSceneNode(static_cast<int32_t>(nodeId));
+    SGraphicObject* node = maps->FindSceneNode(static_cast<int32_t>(nodeId));
     return dynamic_cast<ISkeletalInstance*>(node);
 }
 
@@ -204,8 +204,8 @@ void SMeshEdgeMateiral::RedrawAttachment(ISkeletalInstance* parent, ISkeletalIns
                                          SGraphicObject* material, uint32_t section,
                                          IRenderInterface* renderInterface, SViewport* view)
 {
-    ISceneHost* host = SGetSceneHost();
-    attached->SetFrameTime(host != nullptr ? host->GetSceneDelta() : 0.0f);
+    ISceneClock* sceneClock = SceneHost().Clock;
+    attached->SetFrameTime(sceneClock != nullptr ? sceneClock->GetSceneDelta() : 0.0f);
     // The replaced skin is held while the section material stands in for it.
     const SSkinRecord replaced = attached->GetSkin(section);
     if (material != nullptr)

@@ -6,6 +6,7 @@
 #include "engine/graphic/pipeline/SPostRenderVertexStream.h"
 #include "engine/scene/material/SExchangeFilter.h"
 #include "engine/sceneapi/IMeshEdgePass.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 class ISkeletalInstance;
 class SGaussBlurMaterial;
@@ -63,11 +64,20 @@ public:
     uint32_t ViewportHeight = 0;
     uint32_t EdgeEnabled = 0;
 
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    void SetSceneHost(const SSceneHost* host) { m_sceneHost = host; }
+    /// The facade's parts it was handed.
+    SSceneHost SceneHost() const
+    {
+        return m_sceneHost != nullptr ? *m_sceneHost : SInstalledSceneHost();
+    }
+
 protected:
     /// Disables the pass and releases both targets' GPU objects.
     ~SMeshEdgeMateiral() override;
 
 private:
+    const SSceneHost* m_sceneHost = nullptr; // borrowed
     void ReleaseTargetObjects();
     // One glow direction from the read target into the write target, then the exchange; 0 when
     // the write target cannot be bound.

@@ -195,9 +195,9 @@ public:
     /// The facade's parts the node works with: its own when it was handed them, else those of
     /// the scene it is filed in, else those of the node that carries it (see GetCarrier); no
     /// part without any.
-    SSceneHost SceneHost();
+    SSceneHost SceneHost() const;
     /// The node this one hangs on (the instance it is attached or linked to), or null.
-    virtual SSceneNode* GetCarrier();
+    virtual SSceneNode* GetCarrier() const;
     /// Has the scene re-place a node whose transform changed or that asks for it.
     void NotifyMoved() override;
     /// With `logic` set, the logic position (as SetPosition); else the world position.

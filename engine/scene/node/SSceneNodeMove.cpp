@@ -160,11 +160,11 @@ void SSceneNode::SetKeepOwnRotation(uint32_t keep)
 
 void SSceneNode::UpdateLogicFromWorld()
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr)
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    if (sceneMaps == nullptr)
         return;
     int32_t logic[3] = {0, 0, 0};
-    host->WorldToLogicPos(m_position, logic);
+    sceneMaps->WorldToLogicPos(m_position, logic);
     m_logicPosition = SVector3{static_cast<float>(logic[0]), static_cast<float>(logic[1]),
                                static_cast<float>(logic[2])};
     m_eventFlags |= EVENT_LOGIC_POS_CHANGED;
@@ -368,8 +368,8 @@ void SSceneNode::ScaleFlight(float fraction)
     if (initial == 0.0f)
         return;
     m_scale = m.control1 * ((initial + t * (m.control2.x - initial)) / initial);
-    ISceneHost* host = SGetSceneHost();
-    if (ICamera* camera = host != nullptr ? host->GetSceneCamera() : nullptr)
+    ISceneView* sceneView = SceneHost().View;
+    if (ICamera* camera = sceneView != nullptr ? sceneView->GetSceneCamera() : nullptr)
         m_rotation = camera->GetRotation() * m.relativeOrientation;
     m_transformChanged = 1;
 }
@@ -583,8 +583,8 @@ void SSceneNode::MoveDrift(float seconds)
     const SVector3 b = m.startPoint + (m.target - m.startPoint) * t;
     m_position = a + (b - a) * (DRIFT_PULL * t);
     m_transformChanged = 1;
-    ISceneHost* host = SGetSceneHost();
-    if (ICamera* camera = host != nullptr ? host->GetSceneCamera() : nullptr)
+    ISceneView* sceneView = SceneHost().View;
+    if (ICamera* camera = sceneView != nullptr ? sceneView->GetSceneCamera() : nullptr)
     {
         SVector3 v = camera->GetViewMotion();
         v.z = 0.0f;
@@ -692,8 +692,8 @@ void SSceneNode::FinishMove(float seconds)
         if (MoveTarget(&target) != 0)
         {
             m_position = target;
-            ISceneHost* host = SGetSceneHost();
-            if (ICamera* camera = host != nullptr ? host->GetSceneCamera() : nullptr)
+            ISceneView* sceneView = SceneHost().View;
+            if (ICamera* camera = sceneView != nullptr ? sceneView->GetSceneCamera() : nullptr)
                 m_rotation = camera->GetRotation() * m.relativeOrientation;
             m_transformChanged = 1;
         }
@@ -748,9 +748,9 @@ SVector3 SSceneNode::CallBackEffectPoint(const SVector3& source, const SBox& box
             return source + d * (distance - CALLBACK_MARGIN);
         }
     }
-    ISceneHost* host = SGetSceneHost();
-    ICamera* camera = host != nullptr ? host->GetSceneCamera() : nullptr;
-    SViewport* view = host != nullptr ? host->GetSceneView() : nullptr;
+    ISceneView* sceneView = SceneHost().View;
+    ICamera* camera = sceneView != nullptr ? sceneView->GetSceneCamera() : nullptr;
+    SViewport* view = sceneView != nullptr ? sceneView->GetSceneView() : nullptr;
     if (attacker != nullptr || camera == nullptr || view == nullptr)
     {
         if (inside == 0 || box.state != SBox::FINITE)
@@ -773,8 +773,8 @@ SVector3 SSceneNode::CallBackEffectPoint(const SVector3& source, const SBox& box
 void SSceneNode::PlayCallBackEffect(const uint8_t* record)
 {
     ISceneQueries* scene = dynamic_cast<ISceneQueries*>(m_sceneManager);
-    ISceneHost* host = SGetSceneHost();
-    if (record == nullptr || scene == nullptr || host == nullptr)
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    if (record == nullptr || scene == nullptr || sceneMaps == nullptr)
         return;
     char name[CALLBACK_RECORD_SIZE - CALLBACK_NAME + 1] = {};
     std::memcpy(name, record + CALLBACK_NAME, CALLBACK_RECORD_SIZE - CALLBACK_NAME);
@@ -787,7 +787,7 @@ void SSceneNode::PlayCallBackEffect(const uint8_t* record)
     std::memcpy(&height, record + CALLBACK_HEIGHT, sizeof(height));
     std::memcpy(&attacker, record + CALLBACK_ATTACKER, sizeof(attacker));
     SVector3 source = SVector3::ZERO;
-    host->LogicToWorldPos(logic, &source);
+    sceneMaps->LogicToWorldPos(logic, &source);
     source.y += static_cast<float>(height) * 0.5f;
     const SBox box = GetWorldBox();
     const SVector3 d = (MoveBoxCentre(box) - source).Normalised();

@@ -11,6 +11,7 @@
 #include "engine/scene/node/ISceneQueries.h"
 #include "engine/scene/octree/SScenePusherGrid.h"
 #include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/ISceneHost.h"
 #include "engine/sceneapi/ISceneLighting.h"
 
 class ICamera;
@@ -67,7 +68,9 @@ public:
 
     // IOctreeSceneManager.
 
-    const SSceneHost* GetSceneHost() override { return m_host; }
+    const SSceneHost* GetSceneHost() const override { return m_host; }
+    /// The facade's parts the scene was made with; none without.
+    SSceneHost SceneHost() const { return m_host != nullptr ? *m_host : SInstalledSceneHost(); }
 
     void Update(float seconds) override;
     void Render(IRenderInterface* renderInterface, SViewport* view) override;
@@ -234,7 +237,7 @@ public:
     /// unless the facade suppresses outlines.
     void OfferOutline(SSceneNode* node);
     /// The pass draws the glow of the collected nodes and the nodes again.
-    static void RenderEdgePass(IRenderInterface* renderInterface, SViewport* view);
+    void RenderEdgePass(IRenderInterface* renderInterface, SViewport* view);
     /// After the terrain bucket: the listed receivers draw their shadow pass.
     void DrawShadowReceivers(IRenderInterface* renderInterface, SViewport* view);
     /// At the end of the frame: the projector draws (nothing) and always forgets its lists.
@@ -253,8 +256,7 @@ private:
     // The batch passes after the buckets.
     void RenderBatches(IRenderInterface* renderInterface, SViewport* view);
     // The water surfaces' step of batch pass `pass` (1 collect, 2 draw), while the water is on.
-    static void RenderWaterSurfaces(IRenderInterface* renderInterface, SViewport* view,
-                                    uint32_t pass);
+    void RenderWaterSurfaces(IRenderInterface* renderInterface, SViewport* view, uint32_t pass);
     // The placeholder billboards' upload (pass 1) or draw (pass 2), with on-demand download.
     static void RenderPlaceholders(IRenderInterface* renderInterface, SViewport* view,
                                    uint32_t pass);
@@ -319,8 +321,8 @@ private:
     static constexpr int32_t AMBIENCE_SOUND_STOPPED = 1;
     static constexpr int32_t AMBIENCE_SOUND_PAUSED = 2;
     // Starts or stops a volume's ambient sound; the fade speed a volume gives; one fade step.
-    static void StartAmbience(SVolume* volume, float volume01);
-    static void StopAmbience(SVolume* volume);
+    void StartAmbience(SVolume* volume, float volume01);
+    void StopAmbience(SVolume* volume);
     static float AmbienceFadeSpeedOf(const SVolume* volume);
     void StepAmbience(float seconds);
     // The ambience state back to its constructed values.

@@ -59,9 +59,9 @@ int32_t IsFadingOut(SSceneNode* node)
                                                                                                 : 0;
 }
 
-IMap* LoadedMap(ISceneHost* host)
+IMap* LoadedMap(ISceneMapSlots* maps)
 {
-    return host != nullptr ? dynamic_cast<IMap*>(host->GetLoadedSceneMap()) : nullptr;
+    return maps != nullptr ? dynamic_cast<IMap*>(maps->GetLoadedSceneMap()) : nullptr;
 }
 
 // Whether the node is a terrain (the class is registered with the terrain code).
@@ -172,8 +172,8 @@ void SOctreeSceneManager::RenderBucket(uint32_t index, IRenderInterface* renderI
 
 void SOctreeSceneManager::RenderEdgePass(IRenderInterface* renderInterface, SViewport* view)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (IMeshEdgePass* pass = host != nullptr ? host->GetSceneEdgePass() : nullptr)
+    ISceneDevice* sceneDevice = SceneHost().Device;
+    if (IMeshEdgePass* pass = sceneDevice != nullptr ? sceneDevice->GetSceneEdgePass() : nullptr)
         pass->RenderEdgePass(renderInterface, view);
 }
 
@@ -207,18 +207,19 @@ int32_t SOctreeSceneManager::DrawsOwnedNode(SSceneNode* node)
 
 void SOctreeSceneManager::RenderBatches(IRenderInterface* renderInterface, SViewport* view)
 {
-    ISceneHost* host = SGetSceneHost();
+    ISceneDrawLists* drawLists = SceneHost().DrawLists;
     STerrainRoseBatch* terrain[2] = {nullptr, nullptr};
     SStaticMeshRoseVertexStreamBatch* meshes[2] = {nullptr, nullptr};
     SEmitterBatch* emitters[2] = {nullptr, nullptr};
-    for (uint32_t i = 0; host != nullptr && i < 2; ++i)
+    for (uint32_t i = 0; drawLists != nullptr && i < 2; ++i)
     {
-        terrain[i] = host->GetSceneTerrainRoseBatch(i);
-        meshes[i] = host->GetSceneStaticMeshRoseBatch(i);
-        emitters[i] = host->GetSceneEmitterBatch(i);
+        terrain[i] = drawLists->GetSceneTerrainRoseBatch(i);
+        meshes[i] = drawLists->GetSceneStaticMeshRoseBatch(i);
+        emitters[i] = drawLists->GetSceneEmitterBatch(i);
     }
     SStaticMeshTree* tree =
-        host != nullptr ? dynamic_cast<SStaticMeshTree*>(host->GetSceneStaticMeshTree()) : nullptr;
+        drawLists != nullptr ? dynamic_cast<SStaticMeshTree*>(drawLists->GetSceneStaticMeshTree())
+                             : nullptr;
 
     SetBatchUsage(renderInterface, USAGE_GATHER);
     for (uint32_t i = 0; i < 2; ++i)
@@ -263,10 +264,10 @@ void SOctreeSceneManager::RenderBatches(IRenderInterface* renderInterface, SView
 void SOctreeSceneManager::RenderWaterSurfaces(IRenderInterface* renderInterface, SViewport* view,
                                               uint32_t pass)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || host->IsSceneWaterEnabled() == 0)
+    const SSceneHost host = SceneHost();
+    if (host.Settings == nullptr || host.Settings->IsSceneWaterEnabled() == 0)
         return;
-    IMap* map = LoadedMap(host);
+    IMap* map = LoadedMap(host.Maps);
     const uint32_t count = map != nullptr ? map->GetFluidCount() : 0;
     for (uint32_t i = 0; i < count; ++i)
         if (SFluid* fluid = dynamic_cast<SFluid*>(map->GetFluid(i)))
@@ -335,8 +336,8 @@ void SOctreeSceneManager::ClassifyNode(SSceneNode* node, ICamera* camera)
 {
     if (node == nullptr)
         return;
-    ISceneHost* host = SGetSceneHost();
-    if (host != nullptr && host->IsOnlyDynamicRender() != 0)
+    ISceneSettings* sceneSettings = SceneHost().Settings;
+    if (sceneSettings != nullptr && sceneSettings->IsOnlyDynamicRender() != 0)
     {
         IEffect* effect = dynamic_cast<IEffect*>(node);
         if (effect != nullptr && effect->IsPlacedByMap() != 0)

@@ -53,9 +53,10 @@ void SOctreeSceneManager::FinishShadows(IRenderInterface* renderInterface, SView
 {
     if (SShadowProject* projector = EnabledProjector())
         projector->Render(renderInterface, view);
-    ISceneHost* host = SGetSceneHost();
+    ISceneDevice* sceneDevice = SceneHost().Device;
     if (SShadowProject* projector =
-            host != nullptr ? dynamic_cast<SShadowProject*>(host->GetSceneShadowProject())
-                            : nullptr)
+            sceneDevice != nullptr
+                ? dynamic_cast<SShadowProject*>(sceneDevice->GetSceneShadowProject())
+                : nullptr)
         projector->ClearFrameLists();
 }

@@ -72,8 +72,8 @@ void SParticleEmitter::Reset()
     RotationAccumulator = SVector3::ZERO;
 
     int32_t density = FULL_DENSITY;
-    if (ISceneHost* host = SGetSceneHost())
-        density = host->GetQualityTable().Current().ParticleDensity;
+    if (ISceneDevice* sceneDevice = SceneHost().Device)
+        density = sceneDevice->GetQualityTable().Current().ParticleDensity;
     const double wanted = static_cast<double>(MaxParticleCount) * 0.01 * density + 0.5;
     // The density comes from a configuration file too: whatever it says, no pool passes what
     // one emitter can draw.
@@ -366,9 +366,9 @@ void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& posit
         Birth(slot, 0, SVector3::ZERO, std::fmod(particle.age, particle.lifetime), false);
     PlaySpawnSound(slot);
     if (!Scripts.empty())
-        if (ISceneHost* host = SGetSceneHost())
+        if (ISceneEvents* sceneEvents = SceneHost().Events)
             for (const SShellScript& script : Scripts)
-                host->ExecSceneScript(script.text.c_str());
+                sceneEvents->ExecSceneScript(script.text.c_str());
     Finished = 0;
 }
 
@@ -589,8 +589,8 @@ void SParticleEmitter::PlaySpawnSound(int32_t slot)
 {
     if (Sounds.empty() || SoundPick == 0)
         return;
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || host->HasSceneAudio() == 0)
+    ISceneSound* sceneSound = SceneHost().Sound;
+    if (sceneSound == nullptr || sceneSound->HasSceneAudio() == 0)
         return;
     const uint32_t ownerFlags = Owner->GetSoundFlags();
     if ((ownerFlags & 0x1) == 0)
@@ -621,6 +621,7 @@ void SParticleEmitter::PlaySpawnSound(int32_t slot)
     uint32_t flags = (ownerFlags & 0x2) != 0 ? 0u : 8u;
     if (sound->Loop != 0 && slot == 0)
         flags += 1;
-    host->PlaySceneOwnerSound(Owner, sound->FileName.c_str(), flags, Owner->GetPosition(), distance,
-                              volume * Owner->GetSoundVolume(), sound->Rolloff, sound->MaxDistance);
+    sceneSound->PlaySceneOwnerSound(Owner, sound->FileName.c_str(), flags, Owner->GetPosition(),
+                                    distance, volume * Owner->GetSoundVolume(), sound->Rolloff,
+                                    sound->MaxDistance);
 }

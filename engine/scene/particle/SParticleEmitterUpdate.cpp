@@ -373,13 +373,14 @@ bool SParticleEmitter::MoveParticle(SParticle& particle, int32_t slot, float dt,
 
 bool SParticleEmitter::CollideParticle(SParticle& particle, int32_t slot, float dt)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr)
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    if (sceneMaps == nullptr)
         return true;
     const float reach = SParticleMultiply(particle.size, CollisionExtentInUse).Length();
     SVector3 hit;
     SVector3 normal;
-    if (host->QueryParticleHit(particle.position + particle.direction * reach, &hit, &normal) == 0)
+    if (sceneMaps->QueryParticleHit(particle.position + particle.direction * reach, &hit,
+                                    &normal) == 0)
         return true;
     const SVector3 surface = hit - normal * SURFACE_GAP;
     SpawnAtCollision(surface, normal);

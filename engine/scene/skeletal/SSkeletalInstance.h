@@ -1028,7 +1028,7 @@ public:
     SHWPassDesc outlinePass;
 
     /// The instance it is attached to, else the node's carrier.
-    SSceneNode* GetCarrier() override
+    SSceneNode* GetCarrier() const override
     {
         return attachOwner != nullptr ? attachOwner : SSceneNode::GetCarrier();
     }

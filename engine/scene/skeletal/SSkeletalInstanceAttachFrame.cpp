@@ -198,12 +198,12 @@ void SSkeletalInstance::PlaceLinkedNode(SSceneNode* node, const SSceneNodeAttach
     FrameTakeDisplayState(*this, *node);
     if (link.deferred != 0)
     {
-        ISceneHost* host = SGetSceneHost();
+        ISceneMapSlots* sceneMaps = SceneHost().Maps;
         float logic[3] = {0.0f, 0.0f, 0.0f};
         GetLogicPosition(logic);
         SVector3 world = GetLogicPositionValue();
-        if (host != nullptr)
-            host->LogicToWorldPosF(logic, &world);
+        if (sceneMaps != nullptr)
+            sceneMaps->LogicToWorldPosF(logic, &world);
         node->SetPosition(world + link.offset, 0);
         node->NotifyMoved();
         return;

@@ -186,8 +186,8 @@ SSkeletalInstance::ReadNotifyPropertyRequest(const uint8_t* bytes)
 void SSkeletalInstance::PostTriggerNotify(const SAnimCallback& callback, uint32_t found,
                                           uint32_t asked, const char* postName)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr)
+    ISceneEvents* sceneEvents = SceneHost().Events;
+    if (sceneEvents == nullptr)
         return;
     STriggerNotifyRecord record{};
     record.a = found;
@@ -195,7 +195,7 @@ void SSkeletalInstance::PostTriggerNotify(const SAnimCallback& callback, uint32_
     record.callback = reinterpret_cast<SClientCallBack>(static_cast<uintptr_t>(callback.function));
     record.userWord = callback.user0;
     record.c = callback.user1;
-    host->PostNotifyEvent(record, postName);
+    sceneEvents->PostNotifyEvent(record, postName);
 }
 
 void SSkeletalInstance::GetChannelFrames(const SMeshAnimChannel& channel, float* prevFrame,
@@ -306,9 +306,9 @@ void SSkeletalInstance::BindPassedNotify(IClientNotifyTrigger& trigger, SMeshAni
     std::string hitName = request.hitEffectName;
     if (hitName.empty())
         hitName = notify.beatenEffectName;
-    ISceneHost* host = SGetSceneHost();
-    SSceneNode* target = (request.effectFlags & NOTIFY_REQUEST_NO_HIT) == 0 && host != nullptr
-                             ? dynamic_cast<SSceneNode*>(host->FindSceneNode(request.targetId))
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    SSceneNode* target = (request.effectFlags & NOTIFY_REQUEST_NO_HIT) == 0 && sceneMaps != nullptr
+                             ? dynamic_cast<SSceneNode*>(sceneMaps->FindSceneNode(request.targetId))
                              : nullptr;
     if (target != nullptr)
     {
@@ -424,9 +424,10 @@ void SSkeletalInstance::AttachEffect(const char* effectName, const char* boneNam
                                      int32_t targetId, const SVector3& direction, int32_t pullBack,
                                      float /*scale*/, uint32_t hitValue)
 {
-    ISceneHost* host = SGetSceneHost();
-    SSceneNode* target =
-        host != nullptr ? dynamic_cast<SSceneNode*>(host->FindSceneNode(targetId)) : nullptr;
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    SSceneNode* target = sceneMaps != nullptr
+                             ? dynamic_cast<SSceneNode*>(sceneMaps->FindSceneNode(targetId))
+                             : nullptr;
     if (target == nullptr)
         return;
     std::string name = effectName != nullptr ? effectName : "";

@@ -25,9 +25,9 @@ using RenderPassDraw = void (SSkeletalInstance::*)(IRenderInterface*, SViewport*
                                                    const SHWPassDesc&);
 
 // The quality row's dynamic-lighting value; 0 without a facade.
-int32_t RenderLightingValue(ISceneHost* host)
+int32_t RenderLightingValue(ISceneDevice* device)
 {
-    return host != nullptr ? host->GetQualityTable().Current().UseDynamicLighting : 0;
+    return device != nullptr ? device->GetQualityTable().Current().UseDynamicLighting : 0;
 }
 
 // `argb` with its red, green and blue times `scale` (clamped); the alpha stays.
@@ -180,9 +180,10 @@ void SSkeletalInstance::RenderLate(IRenderInterface* renderInterface, SViewport*
     float alpha = 1.0f;
     const int32_t seeThrough = RenderPassAlpha(*this, &alpha);
     // The lights Render gathered this frame stay; only the frame is stamped.
-    ISceneHost* host = SGetSceneHost();
-    drawLights.SetFrame(host != nullptr ? host->GetSceneFrameCounter() : 0);
-    const int32_t lighting = (flags & FLAG_DYNAMIC_LIGHTING) != 0 ? RenderLightingValue(host) : 0;
+    const SSceneHost host = SceneHost();
+    drawLights.SetFrame(host.Clock != nullptr ? host.Clock->GetSceneFrameCounter() : 0);
+    const int32_t lighting =
+        (flags & FLAG_DYNAMIC_LIGHTING) != 0 ? RenderLightingValue(host.Device) : 0;
     if (seeThrough == 0)
     {
         SHWPassDesc pass;

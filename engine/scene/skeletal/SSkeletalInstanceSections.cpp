@@ -380,9 +380,9 @@ void SSkeletalInstance::DrawHWNormalMapSections(IRenderInterface* renderInterfac
     }
     normalMap.SpecularPower[0] = mesh->drawParamA;
     normalMap.SpecularPower[1] = mesh->drawParamB;
-    ISceneHost* host = SGetSceneHost();
-    const uint32_t rimLight = (flags & FLAG_RIM_LIGHT) != 0 && host != nullptr &&
-                                      host->GetQualityTable().Current().RimLightEnable != 0
+    ISceneDevice* sceneDevice = SceneHost().Device;
+    const uint32_t rimLight = (flags & FLAG_RIM_LIGHT) != 0 && sceneDevice != nullptr &&
+                                      sceneDevice->GetQualityTable().Current().RimLightEnable != 0
                                   ? 1
                                   : 0;
     const int32_t highlighted =

@@ -251,14 +251,14 @@ uint32_t STerrain::CollectVisibleTiles(ICamera* camera, uint32_t* passTotal)
 
 SGraphicObject* STerrain::FindLightMapTexture()
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || m_sceneManager == nullptr)
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    if (sceneMaps == nullptr || m_sceneManager == nullptr)
         return nullptr;
-    for (uint32_t i = 0; i < host->GetSceneMapSlotCount(); ++i)
+    for (uint32_t i = 0; i < sceneMaps->GetSceneMapSlotCount(); ++i)
     {
-        if (host->GetSlotSceneManager(i) != m_sceneManager)
+        if (sceneMaps->GetSlotSceneManager(i) != m_sceneManager)
             continue;
-        SGraphicObject* owner = host->GetSlotSceneMap(i);
+        SGraphicObject* owner = sceneMaps->GetSlotSceneMap(i);
         IMap* map = dynamic_cast<IMap*>(owner);
         if (map == nullptr)
             return nullptr;

@@ -8,6 +8,7 @@
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/scene/terrain/STerrain.h"
 #include "engine/scene/terrain/STerrainArchive.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 S_IMPLEMENT_CLASS(STerrainTile, SGraphicObject);
 
@@ -179,4 +180,9 @@ SBox STerrainTile::GetBox() const
     if (BoxKind == SBox::INFINITE)
         return SBox{SVector3::ZERO, SVector3::ZERO, SBox::INFINITE};
     return SBox{SVector3::ZERO, SVector3::ZERO, SBox::EMPTY};
+}
+
+SSceneHost STerrainTile::SceneHost() const
+{
+    return Owner != nullptr ? Owner->SceneHost() : SInstalledSceneHost();
 }

@@ -457,7 +457,7 @@ protected:
 class TFakeScene final : public IOctreeSceneManager
 {
 public:
-    const SSceneHost* GetSceneHost() override { return nullptr; }
+    const SSceneHost* GetSceneHost() const override { return nullptr; }
     static IVolume* s_volume;
     // AddSceneNode refuses every node while set.
     static int32_t s_refuse;

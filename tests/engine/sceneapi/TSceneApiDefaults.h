@@ -65,6 +65,7 @@ public:
 class TMapDefaults : public IMap
 {
 public:
+    void SetSceneHost(const SSceneHost* /*host*/) override {}
     void SetActiveCameraAction(ICameraAction* /*action*/) override {}
     int32_t IsEdgePassDeferred() override { return 0; }
     SStaticMeshBatchList* GetStaticMeshBatchList() override { return nullptr; }
@@ -240,6 +241,7 @@ public:
 class TViewControllerDefaults : public IViewController
 {
 public:
+    void SetSceneHost(const SSceneHost* /*host*/) override {}
     void KeepCameraAboveGround(ICamera* /*camera*/) override {}
 };
 

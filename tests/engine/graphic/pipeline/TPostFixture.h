@@ -35,7 +35,7 @@
 class TRectScene final : public IOctreeSceneManager
 {
 public:
-    const SSceneHost* GetSceneHost() override { return nullptr; }
+    const SSceneHost* GetSceneHost() const override { return nullptr; }
     int32_t Draw = 1;
     uint32_t Color = 0xFFFFFFFF;
     int32_t Left = 0;

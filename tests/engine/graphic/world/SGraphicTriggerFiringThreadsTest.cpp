@@ -57,7 +57,7 @@ uint32_t FiredCrc(const char* name)
 class TFiredScene : public IOctreeSceneManager
 {
 public:
-    const SSceneHost* GetSceneHost() override { return nullptr; }
+    const SSceneHost* GetSceneHost() const override { return nullptr; }
     ~TFiredScene()
     {
         for (SGraphicObject* node : Added)

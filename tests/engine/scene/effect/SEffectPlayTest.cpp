@@ -933,7 +933,7 @@ public:
 class TLitScene : public IOctreeSceneManager, public ISceneLighting
 {
 public:
-    const SSceneHost* GetSceneHost() override { return nullptr; }
+    const SSceneHost* GetSceneHost() const override { return nullptr; }
     void Update(float) override {}
     void Render(IRenderInterface*, SViewport*) override {}
     void Clear() override {}

@@ -61,7 +61,7 @@ private:
 class TFireScene : public IOctreeSceneManager
 {
 public:
-    const SSceneHost* GetSceneHost() override { return nullptr; }
+    const SSceneHost* GetSceneHost() const override { return nullptr; }
     ~TFireScene()
     {
         for (SGraphicObject* node : Added)
