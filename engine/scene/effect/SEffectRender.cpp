@@ -28,10 +28,9 @@ constexpr float EFFECT_LIGHT_EPSILON = 1e-8f;
 // The client callback's events.
 constexpr uint32_t EVENT_CLIENT = 1;
 
-SGraphicObject* EffectHostNode(int32_t id)
+SGraphicObject* EffectHostNode(ISceneMapSlots* maps, int32_t id)
 {
-    ISceneHost* host = SGetSceneHost();
-    return host != nullptr ? host->FindSceneNode(id) : nullptr;
+    return maps != nullptr ? maps->FindSceneNode(id) : nullptr;
 }
 
 // A point through a row-vector matrix, divided by the homogeneous result (0 when it is 0).
@@ -61,16 +60,16 @@ void SEffect::Render(IRenderInterface* renderInterface, SViewport* view)
     if (IsLoaded() == 0 || view == nullptr || (view->PassMask & PASS_DRAWS_EFFECTS) == 0)
         return;
     // An effect that runs for ever on a node that is not shown is not shown either.
-    if (SSceneNode* followed =
-            dynamic_cast<SSceneNode*>(EffectHostNode(static_cast<int32_t>(GetFollowedId()))))
+    if (SSceneNode* followed = dynamic_cast<SSceneNode*>(
+            EffectHostNode(SceneHost().Maps, static_cast<int32_t>(GetFollowedId()))))
         if (IsActive() != 0 &&
             (followed->IsCullEnabled() == 0 || (followed->GetRenderFlags() & RENDER_VISIBLE) == 0))
             return;
-    ISceneHost* host = SGetSceneHost();
+    const SSceneHost host = SceneHost();
     if (IsUiEffect != 0)
     {
-        if (host != nullptr)
-            host->SubmitUiEffect(this);
+        if (host.DrawLists != nullptr)
+            host.DrawLists->SubmitUiEffect(this);
         return;
     }
     if (Started == 0)
@@ -80,14 +79,14 @@ void SEffect::Render(IRenderInterface* renderInterface, SViewport* view)
     }
     uint32_t inRange = 1;
     ICamera* camera = view->GetCamera();
-    if (camera == nullptr && host != nullptr)
-        camera = host->GetSceneCamera();
-    if (camera != nullptr && host != nullptr &&
+    if (camera == nullptr && host.View != nullptr)
+        camera = host.View->GetSceneCamera();
+    if (camera != nullptr && host.Device != nullptr && host.Settings != nullptr &&
         camera->GetProjectionType() == SFrustum::PERSPECTIVE)
     {
         const float limit =
-            static_cast<float>(host->GetQualityTable().Current().EffectCullDistance) *
-            host->GetWorldScale();
+            static_cast<float>(host.Device->GetQualityTable().Current().EffectCullDistance) *
+            host.Settings->GetWorldScale();
         inRange = (camera->GetPosition(0) - m_position).Length() <= limit ? 1u : 0u;
     }
     // The light is sampled once, and only for an emitter that wants it.
@@ -179,9 +178,9 @@ void SEffect::FollowNodeOnScreen()
 {
     if (FollowUiNode == 0)
         return;
-    ISceneHost* host = SGetSceneHost();
-    SSceneNode* node = dynamic_cast<SSceneNode*>(EffectHostNode(FollowUiNodeId));
-    ICamera* camera = host != nullptr ? host->GetSceneCamera() : nullptr;
+    const SSceneHost host = SceneHost();
+    SSceneNode* node = dynamic_cast<SSceneNode*>(EffectHostNode(SceneHost().Maps, FollowUiNodeId));
+    ICamera* camera = host.View != nullptr ? host.View->GetSceneCamera() : nullptr;
     if (node == nullptr || camera == nullptr)
         return;
     const SBox box = node->GetWorldBox();
@@ -190,12 +189,12 @@ void SEffect::FollowNodeOnScreen()
     if (!(v.z > 0.0f))
         return;
     float width = 0.0f, height = 0.0f;
-    host->GetSceneScreenSize(&width, &height);
+    host.Device->GetSceneScreenSize(&width, &height);
     const float k = (height * 0.5f) / (std::tan(camera->GetFov() * 0.5f) * v.z);
     if (!std::isfinite(k))
         return;
     SVector3 position = m_position;
-    host->UiScreenToPosition(width * 0.5f + v.x * k, height * 0.5f - v.y * k, &position);
+    host.DrawLists->UiScreenToPosition(width * 0.5f + v.x * k, height * 0.5f - v.y * k, &position);
     m_position = position;
     m_transformChanged = 1;
 }
@@ -231,7 +230,7 @@ int32_t SEffect::NotifyClientCall(int32_t isEnd, int32_t index)
     if (m_clientCallback == 0 || sceneEvents == nullptr)
         return 1;
     if (ISkeletalInstance* skeletal =
-            dynamic_cast<ISkeletalInstance*>(EffectHostNode(NotifyNodeId)))
+            dynamic_cast<ISkeletalInstance*>(EffectHostNode(SceneHost().Maps, NotifyNodeId)))
         skeletal->RaiseChannelNotifyCount(NotifyChannel.c_str());
     // The base and the index wrap rather than overflow.
     const int32_t numbers[3] = {

@@ -7,6 +7,7 @@
 #include "engine/base/math/SMatrix4.h"
 #include "engine/graphic/device/SViewport.h"
 #include "engine/scene/light/SProject.h"
+#include "engine/sceneapi/ISceneHost.h"
 #include "engine/sceneapi/IShadowProject.h"
 
 class IRenderInterface;
@@ -103,10 +104,20 @@ public:
     /// The orientation that turns +z onto the direction of (yaw, pitch).
     static SQuaternion OrientationOf(float yaw, float pitch, SVector3* direction);
 
+    /// Hands the projector the facade's parts it works with (borrowed, outliving it; null:
+    /// none).
+    void SetSceneHost(const SSceneHost* host) { m_sceneHost = host; }
+    /// The facade's parts it was handed.
+    SSceneHost SceneHost() const
+    {
+        return m_sceneHost != nullptr ? *m_sceneHost : SInstalledSceneHost();
+    }
+
 protected:
     ~SShadowProject() override;
 
 private:
+    const SSceneHost* m_sceneHost = nullptr; // borrowed
     SLight* FindShadowLight(const SVector3& point);
     void AimAlong(float yaw, float pitch, const SBox& box);
     void BuildCorners(float m, const SMatrix4& view);

@@ -309,10 +309,10 @@ void SMap::Unload()
     IResourceLoader* loader = resources != nullptr ? resources->GetResourceLoader() : nullptr;
     while (IsPending() != 0 && loader != nullptr)
         loader->ProcessTasks(0);
-    ISceneHost* host = SGetSceneHost();
+    const SSceneHost host = SceneHost();
     const int32_t slot = FindSlotByPointer();
     if (IOctreeSceneManager* scene =
-            slot >= 0 ? host->GetSlotSceneManager(static_cast<uint32_t>(slot)) : nullptr)
+            slot >= 0 ? host.Maps->GetSlotSceneManager(static_cast<uint32_t>(slot)) : nullptr)
         scene->Clear();
     // The batches point at the instances: they go before the nodes.
     DestroyBatches();
@@ -320,7 +320,7 @@ void SMap::Unload()
     if (m_lightMaps != nullptr)
         m_lightMaps->Clear();
     SetLightMapResource(nullptr);
-    if (SAudioSystem* audio = host != nullptr ? host->GetSceneAudioSystem() : nullptr)
+    if (SAudioSystem* audio = host.Sound != nullptr ? host.Sound->GetSceneAudioSystem() : nullptr)
         audio->_StopAllSound(1);
 }
 

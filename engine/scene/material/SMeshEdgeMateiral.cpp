@@ -157,18 +157,18 @@ void SMeshEdgeMateiral::RenderEdgePass(IRenderInterface* renderInterface, SViewp
     }
     renderInterface->PopState();
 
-    ISceneHost* host = SGetSceneHost();
-    for (uint32_t i = 0; host != nullptr && i < EdgeNodeCount; ++i)
-        if (ISkeletalInstance* instance = FindInstance(host, EdgeNodes[i]))
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    for (uint32_t i = 0; sceneMaps != nullptr && i < EdgeNodeCount; ++i)
+        if (ISkeletalInstance* instance = FindInstance(sceneMaps, EdgeNodes[i]))
             RedrawNode(instance, renderInterface, view);
     EdgeNodeCount = 0;
 }
 
 void SMeshEdgeMateiral::DrawCollectedNodes(IRenderInterface* renderInterface, SViewport* view)
 {
-    ISceneHost* host = SGetSceneHost();
-    for (uint32_t i = 0; host != nullptr && i < EdgeNodeCount; ++i)
-        if (ISkeletalInstance* instance = FindInstance(host, EdgeNodes[i]))
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    for (uint32_t i = 0; sceneMaps != nullptr && i < EdgeNodeCount; ++i)
+        if (ISkeletalInstance* instance = FindInstance(sceneMaps, EdgeNodes[i]))
             instance->DrawOutlineSilhouette(renderInterface, view);
 }
 

@@ -115,7 +115,7 @@ void SStaticMeshInstance::AddToShadowCasters(SViewport* view)
 
 void SStaticMeshInstance::RequestBatching()
 {
-    IMap* map = RenderCurrentMap(SGetSceneHost());
+    IMap* map = RenderCurrentMap(SceneHost().Maps);
     if (BatchRegistered != 0 || map == nullptr || (m_renderFlags & RENDER_DYNAMIC) != 0 ||
         GetRenderLayer() != 0 || m_octreeCell == nullptr)
         return;
@@ -124,7 +124,7 @@ void SStaticMeshInstance::RequestBatching()
 
 int32_t SStaticMeshInstance::QueueIntoBatches(SViewport* view)
 {
-    IMap* map = RenderCurrentMap(SGetSceneHost());
+    IMap* map = RenderCurrentMap(SceneHost().Maps);
     if (GetRenderLayer() != 0 || map == nullptr || m_cullEnabled == 0 || Bucket5 != 0 ||
         BatchSlots.size() != m_mesh->Sections.size())
         return 0;
@@ -266,8 +266,8 @@ void SStaticMeshInstance::SubmitLeafBills(IRenderInterface* /*renderInterface*/,
 void SStaticMeshInstance::RenderExtraPass(IRenderInterface* /*renderInterface*/,
                                           SViewport* /*view*/)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || host->GetQualityTable().Current().RenderVegetation == 0)
+    const SSceneHost host = SceneHost();
+    if (host.Device == nullptr || host.Device->GetQualityTable().Current().RenderVegetation == 0)
         return;
     for (const std::unique_ptr<SRoseSet>& set : RoseSets)
     {
@@ -282,7 +282,7 @@ void SStaticMeshInstance::RenderExtraPass(IRenderInterface* /*renderInterface*/,
         PrepareRoseSet(*set);
         // Materials kept out of the map's batches (blended ones) go to the second batch.
         SStaticMeshRoseVertexStreamBatch* batch =
-            host->GetSceneStaticMeshRoseBatch(material->BlendMode != 0 ? 1 : 0);
+            host.DrawLists->GetSceneStaticMeshRoseBatch(material->BlendMode != 0 ? 1 : 0);
         if (batch != nullptr)
             batch->AddRoseBush(SRosebush{&set->sprites, material, set->drawMode});
     }

@@ -209,10 +209,11 @@ void SOctreeSceneManager::ReplaceNode(SGraphicObject* object)
 
 void SOctreeSceneManager::Update(float seconds)
 {
-    ISceneHost* host = SGetSceneHost();
-    ICamera* camera = host != nullptr ? host->GetSceneCamera() : nullptr;
-    SGraphicObject* focus = host != nullptr ? host->GetSceneFocusNode() : nullptr;
-    if (IMap* map = dynamic_cast<IMap*>(host != nullptr ? host->GetLoadedSceneMap() : nullptr))
+    const SSceneHost host = SceneHost();
+    ICamera* camera = host.View != nullptr ? host.View->GetSceneCamera() : nullptr;
+    SGraphicObject* focus = host.View != nullptr ? host.View->GetSceneFocusNode() : nullptr;
+    if (IMap* map =
+            dynamic_cast<IMap*>(host.Maps != nullptr ? host.Maps->GetLoadedSceneMap() : nullptr))
         map->UpdateCameraActions(seconds);
     const SVector3 eye = camera != nullptr ? camera->GetPosition(1) : SVector3::ZERO;
     m_pusherGrid.Reset(eye);
@@ -258,8 +259,8 @@ void SOctreeSceneManager::Update(float seconds)
 
     for (SSceneNode* node : m_deadList)
     {
-        if ((node->GetRenderFlags() & SSceneNode::RENDER_DYNAMIC) != 0 && host != nullptr)
-            host->DestroySceneNodeById(static_cast<int32_t>(node->GetObjectId()));
+        if ((node->GetRenderFlags() & SSceneNode::RENDER_DYNAMIC) != 0 && host.Maps != nullptr)
+            host.Maps->DestroySceneNodeById(static_cast<int32_t>(node->GetObjectId()));
         else
             RemoveSceneNode(node);
         node->Release();

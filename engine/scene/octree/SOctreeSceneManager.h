@@ -258,8 +258,7 @@ private:
     // The water surfaces' step of batch pass `pass` (1 collect, 2 draw), while the water is on.
     void RenderWaterSurfaces(IRenderInterface* renderInterface, SViewport* view, uint32_t pass);
     // The placeholder billboards' upload (pass 1) or draw (pass 2), with on-demand download.
-    static void RenderPlaceholders(IRenderInterface* renderInterface, SViewport* view,
-                                   uint32_t pass);
+    void RenderPlaceholders(IRenderInterface* renderInterface, SViewport* view, uint32_t pass);
     // Whether a node with an owner is drawn by the scene this frame.
     static int32_t DrawsOwnedNode(SSceneNode* node);
     // Whether the node takes part in the frame when only dynamic objects are drawn.

@@ -409,9 +409,10 @@ void SOctreeSceneManager::PlayMapMusic(int32_t flags, float fadeSeconds)
 {
     if ((flags & 1) == 0)
         return;
-    ISceneHost* host = SGetSceneHost();
+    const SSceneHost host = SceneHost();
     m_ambienceEnabled = 1;
-    SVolume* volume = FindAmbienceVolume(host != nullptr ? host->GetSceneCamera() : nullptr);
+    SVolume* volume =
+        FindAmbienceVolume(host.View != nullptr ? host.View->GetSceneCamera() : nullptr);
     m_playingAmbience = nullptr;
     m_currentAmbience = nullptr;
     if (volume == nullptr)
@@ -424,7 +425,7 @@ void SOctreeSceneManager::PlayMapMusic(int32_t flags, float fadeSeconds)
     m_ambienceLevel = 1.0f;
     m_ambienceFadingIn = 0;
     m_ambienceFadeSpeed = AmbienceFadeSpeedOf(volume);
-    SAudioSystem* audio = host != nullptr ? host->GetSceneAudioSystem() : nullptr;
+    SAudioSystem* audio = host.Sound != nullptr ? host.Sound->GetSceneAudioSystem() : nullptr;
     if (audio != nullptr && !volume->AmbienceSound.empty())
         audio->IncreaseSound(volume->AmbienceSound.c_str(),
                              static_cast<int32_t>(std::max(fadeSeconds, 0.0f) * 1000.0f), 0, -1,

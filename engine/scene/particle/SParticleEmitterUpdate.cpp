@@ -235,8 +235,8 @@ void SParticleEmitter::Update(float dt)
                 ++frame.dead;
         }
     }
-    if (ISceneHost* host = SGetSceneHost())
-        host->AddLiveParticles(frame.live);
+    if (ISceneDrawLists* drawLists = SceneHost().DrawLists)
+        drawLists->AddLiveParticles(frame.live);
     SVector3 curveMax{1.0f, 1.0f, 1.0f};
     if (SizeCurveOn != 0 && SizeByAge == 0)
         for (const SVector3Scale& key : SizeCurve)
@@ -436,13 +436,13 @@ void SParticleEmitter::ShakeCamera(const SParticle& particle, float fraction, fl
         return;
     if (fraction - dt / particle.lifetime > ShakeTime || ShakeTime > fraction)
         return;
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr)
+    const SSceneHost host = SceneHost();
+    if (host.Maps == nullptr || host.View == nullptr)
         return;
     if (ShakeKind == 1)
     {
         if (auto* node = dynamic_cast<SSceneNode*>(
-                host->FindSceneNode(static_cast<int32_t>(Owner->GetFollowedId()))))
+                host.Maps->FindSceneNode(static_cast<int32_t>(Owner->GetFollowedId()))))
             node->Shake(ShakeVectorD, ShakeVectorB, ShakeDuration, ShakeFrequency);
         return;
     }
@@ -450,12 +450,12 @@ void SParticleEmitter::ShakeCamera(const SParticle& particle, float fraction, fl
         return;
     if (ShakeFollowedOnly != 0)
     {
-        const auto* focus = dynamic_cast<SSceneNode*>(host->GetSceneFocusNode());
+        const auto* focus = dynamic_cast<SSceneNode*>(host.View->GetSceneFocusNode());
         if (focus == nullptr || Owner->AttachedNodeId < 0 ||
             focus->GetObjectId() != static_cast<uint32_t>(Owner->AttachedNodeId))
             return;
     }
-    auto* camera = dynamic_cast<SCamera*>(host->GetSceneCamera());
+    auto* camera = dynamic_cast<SCamera*>(host.View->GetSceneCamera());
     if (camera == nullptr)
         return;
     float weight = Owner->ShakeStrength;
@@ -467,7 +467,7 @@ void SParticleEmitter::ShakeCamera(const SParticle& particle, float fraction, fl
         const float falloff = d / ShakeDistance * 10.0f + 1.0f;
         weight = 1.0f / (falloff * falloff) * Owner->ShakeStrength;
     }
-    const bool ownOnly = ShakeOwnOnly != 0 && host->FindSceneNode(Owner->OwnNodeId) != nullptr;
+    const bool ownOnly = ShakeOwnOnly != 0 && host.Maps->FindSceneNode(Owner->OwnNodeId) != nullptr;
     camera->AddShake(ShakeVectorD, ShakeVectorC * weight, ShakeVectorB * weight, ShakeVectorA,
                      static_cast<int32_t>(ShakeWordB), static_cast<int32_t>(ShakeWordA),
                      ShakeDuration, ShakeFrequency, ownOnly ? ShakeValueE : 0.0f,

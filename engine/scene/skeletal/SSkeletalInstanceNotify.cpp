@@ -346,7 +346,7 @@ void SSkeletalInstance::SetTriggerPropertyByName(const uint8_t* record)
 }
 
 // The property of the request on one notification.
-static void ApplyNotifyProperty(SClientNotifyObject& notify,
+static void ApplyNotifyProperty(ISceneMapSlots* maps, SClientNotifyObject& notify,
                                 const SSkeletalInstance::SNotifyPropertyRequest& request)
 {
     if (request.property == PROPERTY_EFFECT_NAME)
@@ -357,9 +357,8 @@ static void ApplyNotifyProperty(SClientNotifyObject& notify,
         notify.SetBeatenEffectName(request.value.c_str());
     if ((request.flags & PROPERTY_SET_POSITION) == 0)
         return;
-    ISceneHost* host = SGetSceneHost();
-    if (host != nullptr)
-        host->LogicToWorldPos(request.logicPosition, &notify.flyTarget);
+    if (maps != nullptr)
+        maps->LogicToWorldPos(request.logicPosition, &notify.flyTarget);
 }
 
 void SSkeletalInstance::SetTriggerPropertyByName(const SNotifyPropertyRequest& request)
@@ -385,12 +384,12 @@ void SSkeletalInstance::SetTriggerPropertyByName(const SNotifyPropertyRequest& r
         {
             for (SClientNotifyObject* notify : notifications)
                 if (notify != nullptr)
-                    ApplyNotifyProperty(*notify, request);
+                    ApplyNotifyProperty(SceneHost().Maps, *notify, request);
         }
         else if (request.notifyIndex < notifications.size() &&
                  notifications[request.notifyIndex] != nullptr)
         {
-            ApplyNotifyProperty(*notifications[request.notifyIndex], request);
+            ApplyNotifyProperty(SceneHost().Maps, *notifications[request.notifyIndex], request);
         }
     }
 }

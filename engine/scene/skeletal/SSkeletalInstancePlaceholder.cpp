@@ -12,9 +12,10 @@ SMaterial* SSkeletalInstance::GetPlaceholderMaterial()
 
 void SSkeletalInstance::AddPlaceholderPoints(SViewport* view)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || host->IsSceneDownloadOnDemand() == 0)
+    const SSceneHost host = SceneHost();
+    if (host.Settings == nullptr || host.Settings->IsSceneDownloadOnDemand() == 0)
         return;
-    SCasualDrawAddInstancePoints(dynamic_cast<SCasualDrawList*>(host->GetSceneCasualDrawList()),
-                                 view, this, GetPlaceholderMaterial());
+    SCasualDrawAddInstancePoints(
+        dynamic_cast<SCasualDrawList*>(host.DrawLists->GetSceneCasualDrawList()), view, this,
+        GetPlaceholderMaterial());
 }

@@ -65,8 +65,8 @@ int32_t RenderBeginPass(SSkeletalInstance& instance, IRenderInterface* renderInt
     instance.PrepareAttachments(renderInterface, view);
     // Right after a map switch the new map's resources are still settling: the attachments are
     // kept ready, nothing is drawn.
-    ISceneHost* host = SGetSceneHost();
-    return host == nullptr || host->GetScenePostSwitchTime() <= 0.0f ? 1 : 0;
+    ISceneClock* sceneClock = instance.SceneHost().Clock;
+    return sceneClock == nullptr || sceneClock->GetScenePostSwitchTime() <= 0.0f ? 1 : 0;
 }
 
 // Whether the frame draws the instance see-through, with its alpha: the fade's, times the
@@ -125,10 +125,11 @@ int32_t SSkeletalInstance::IsFading()
 
 int32_t SSkeletalInstance::GatherDrawLights()
 {
-    ISceneHost* host = SGetSceneHost();
-    drawLights.Begin(host != nullptr ? host->GetSceneFrameCounter() : 0);
-    const int32_t lighting = RenderLightingValue(host);
-    const float lightScale = host != nullptr ? host->GetSceneDynamicLightScale() : 1.0f;
+    const SSceneHost host = SceneHost();
+    drawLights.Begin(host.Clock != nullptr ? host.Clock->GetSceneFrameCounter() : 0);
+    const int32_t lighting = RenderLightingValue(host.Device);
+    const float lightScale =
+        host.Settings != nullptr ? host.Settings->GetSceneDynamicLightScale() : 1.0f;
     SOctreeSceneManager* scene = dynamic_cast<SOctreeSceneManager*>(GetSceneManager());
     if ((flags & FLAG_DYNAMIC_LIGHTING) != 0 && lighting != 0 && scene != nullptr)
     {

@@ -113,12 +113,11 @@ uint32_t SectionsPassColor(const SHWPassDesc& pass)
 
 // The light scale of the pass: the current map's second lighting scale with the light-scale
 // bit, else 1.
-float SectionsLightScale(const SHWPassDesc& pass)
+float SectionsLightScale(ISceneMapSlots* maps, const SHWPassDesc& pass)
 {
     if ((pass.flags & SHWPassDesc::LIGHT_SCALE) == 0)
         return 1.0f;
-    ISceneHost* host = SGetSceneHost();
-    const SMap* map = host != nullptr ? dynamic_cast<SMap*>(host->GetLoadedSceneMap()) : nullptr;
+    const SMap* map = maps != nullptr ? dynamic_cast<SMap*>(maps->GetLoadedSceneMap()) : nullptr;
     return map != nullptr ? map->LightingScales[1] : 1.0f;
 }
 
@@ -160,7 +159,7 @@ void SectionsSetLights(SSkeletalInstance& instance, IRenderInterface* renderInte
         renderInterface->SetLighting(0, 0, 0, 0, nullptr, 0);
         return;
     }
-    const float lightScale = SectionsLightScale(pass);
+    const float lightScale = SectionsLightScale(instance.SceneHost().Maps, pass);
     const SSkelDrawLights& lights = instance.drawLights;
     uint32_t set = 0;
     for (uint32_t i = 0; i < lights.GetCount(); ++i)

@@ -25,8 +25,8 @@ SOctreeSceneManager* STriggerSceneManager(SSceneNode* owner, int32_t orCurrent)
     }
     IOctreeSceneManager* manager = top != nullptr ? top->GetSceneManager() : nullptr;
     if (manager == nullptr && orCurrent != 0)
-        if (ISceneHost* host = SGetSceneHost())
-            manager = host->GetCurrentSceneManager();
+        if (ISceneMapSlots* maps = (top != nullptr ? top->SceneHost() : SInstalledSceneHost()).Maps)
+            manager = maps->GetCurrentSceneManager();
     return dynamic_cast<SOctreeSceneManager*>(manager);
 }
 
@@ -52,4 +52,10 @@ SQuaternion STriggerRotation(float a, float b, float c)
 SSceneNode* STriggerNode(SObject* owner)
 {
     return dynamic_cast<SSceneNode*>(owner);
+}
+
+SSceneHost STriggerSceneHost(SObject* owner)
+{
+    SSceneNode* node = STriggerNode(owner);
+    return node != nullptr ? node->SceneHost() : SInstalledSceneHost();
 }
