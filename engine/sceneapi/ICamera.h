@@ -8,6 +8,7 @@
 #include "engine/base/math/SVector3.h"
 
 class IRenderInterface;
+struct SSceneHost;
 
 /// What the graphics facade and its views use of a camera (`SCamera`, the
 /// frustum the world is drawn through). The scene module's camera object
@@ -16,6 +17,8 @@ class IRenderInterface;
 class ICamera
 {
 public:
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    virtual void SetSceneHost(const SSceneHost* host) = 0;
     /// The move since the last update (its position then minus now) on the view's axes; zero
     /// for a camera that does not follow its moves.
     virtual SVector3 GetViewMotion() = 0;

@@ -6,6 +6,7 @@
 #include "engine/base/math/SVector3.h"
 
 class SGraphicObject;
+struct SSceneHost;
 
 /// The logic rotation and position as the camera actions take them: logic units, 65535 to a turn.
 struct SCameraActionPose
@@ -36,6 +37,8 @@ struct SCameraFollowRecord
 class ICameraAction
 {
 public:
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    virtual void SetSceneHost(const SSceneHost* host) = 0;
     /// The action's start point and orientation from the logic start and end poses.
     virtual void Play(const SCameraActionPose& start, const SCameraActionPose& end, SVector3* point,
                       SQuaternion* orientation) = 0;

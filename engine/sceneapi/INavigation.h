@@ -7,6 +7,8 @@
 #include "engine/base/math/SLogicVectorBase.h"
 #include "engine/base/math/SVector3.h"
 
+struct SSceneHost;
+
 /// What a walker keeps between navigation queries: the navigation node it was
 /// last found on, which spares the next query a search. The logic clears it
 /// when a move may have left that node.
@@ -50,6 +52,8 @@ struct SNavHit
 class INavigation : public ITolvek
 {
 public:
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    virtual void SetSceneHost(const SSceneHost* host) = 0;
     /// Non-zero when a floor lies under (x, y); `height` (in: `z`) receives its height.
     virtual int32_t GetLogicHeight(int32_t x, int32_t y, SNavQuery* query, SNavHit* hit,
                                    int32_t* height, int32_t z, int32_t value, int32_t mode) = 0;

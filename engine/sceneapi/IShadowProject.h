@@ -8,12 +8,15 @@
 class IShadowReceiver;
 class SGraphicObject;
 class SViewport;
+struct SSceneHost;
 
 /// What the graphics facade uses of its shadow projector (`SShadowProject`,
 /// made by class name). Render thread only.
 class IShadowProject
 {
 public:
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    virtual void SetSceneHost(const SSceneHost* host) = 0;
     /// The side of the square shadow map in pixels; 0 when the projector has none.
     virtual uint32_t GetShadowMapSize() = 0;
     /// Takes the side of the current quality row's shadow map.

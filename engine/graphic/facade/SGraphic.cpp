@@ -70,6 +70,11 @@ ITolvek* CreateWith(ITolvek* (*creator)())
     return creator != nullptr ? creator() : nullptr;
 }
 
+ITolvek* CreateWith(ITolvek* (*creator)(const SSceneHost*), const SSceneHost* host)
+{
+    return creator != nullptr ? creator(host) : nullptr;
+}
+
 template <class T> void ReleaseAndClear(T*& object)
 {
     if (object != nullptr)
@@ -325,6 +330,8 @@ void SGraphic::InitEngine(const SGraphicInitInfo& info)
     m_mainView =
         std::make_unique<SViewport>(info.view, info.width, info.height, SViewport::SCENE_FLAGS,
                                     SViewport::AspectOf(info.width, info.height));
+    if (ICamera* camera = m_mainView->GetCamera())
+        camera->SetSceneHost(&m_sceneParts);
 
     LoadQualityTable(info);
     CreateEngineSingletons(info);
@@ -377,17 +384,19 @@ void SGraphic::CreateEngineSingletons(const SGraphicInitInfo& info)
     m_fontGlyphTable = SGraphicState::CreateWith(creators.CreateFontGlyphTable);
     m_loader->Start();
 
-    m_staticMeshTree = SGraphicState::CreateWith(creators.CreateStaticMeshTree);
+    m_staticMeshTree = SGraphicState::CreateWith(creators.CreateStaticMeshTree, &m_sceneParts);
     m_uiEffects = std::make_unique<SUiEffectManager>(this);
     g_UiEffectManager.store(m_uiEffects.get());
     m_imageUnit = SGraphicState::CreateWith(creators.CreateImageUnit);
     m_postProcessor = std::make_unique<SRenderPostProcessor>(this);
     g_PostProcessor.store(m_postProcessor.get());
     m_shadowProject = SGraphicState::CreateByClassName("SShadowProject");
+    if (IShadowProject* projector = dynamic_cast<IShadowProject*>(m_shadowProject))
+        projector->SetSceneHost(&m_sceneParts);
     CreateEmitterBatches();
     if (info.downloadOnDemand != 0)
         m_casualDrawList = SGraphicState::CreateWith(creators.CreateCasualDrawList);
-    m_edgePass = SGraphicState::CreateWith(creators.CreateEdgePass);
+    m_edgePass = SGraphicState::CreateWith(creators.CreateEdgePass, &m_sceneParts);
 }
 
 void SGraphic::CreateViewController()
@@ -395,7 +404,10 @@ void SGraphic::CreateViewController()
     m_viewController = SGraphicState::CreateByClassName("SViewController");
     IViewController* controller = dynamic_cast<IViewController*>(m_viewController);
     if (controller != nullptr)
+    {
+        controller->SetSceneHost(&m_sceneParts);
         controller->SetCamera(m_mainView->GetCamera());
+    }
 }
 
 void SGraphic::ClearFirstFrame()
@@ -426,6 +438,8 @@ void SGraphic::UpdateOffscreenView()
         m_offscreenView =
             std::make_unique<SViewport>(m_mainView ? m_mainView->View : nullptr, m_offscreenWidth,
                                         m_offscreenHeight, SViewport::SCENE_FLAGS, aspect);
+        if (ICamera* camera = m_offscreenView->GetCamera())
+            camera->SetSceneHost(&m_sceneParts);
     }
     else
     {

@@ -797,7 +797,7 @@ public:
     // ISceneHost.
 
     /// Every part of the facade the scene works with (lives as long as the facade).
-    const SSceneHost* GetSceneParts() const { return &m_sceneParts; }
+    const SSceneHost* GetSceneParts() const override { return &m_sceneParts; }
 
     /// No post processor draws a screen blur yet: the request is dropped.
     void BeginFuzzy(int32_t mode, float holdTime, float fadeOutTime, int32_t fadeOut,

@@ -134,6 +134,8 @@ int32_t SGraphic::_OpenMap(const char* name)
         return 0;
     }
     map->SetName(name);
+    if (IMap* sceneMap = dynamic_cast<IMap*>(map))
+        sceneMap->SetSceneHost(&m_sceneParts);
     slot->map = map;
     slot->navigation = LoadNavigation(name);
     const SSceneCreators creators = SGetSceneCreators();
@@ -368,7 +370,10 @@ INavigation* SGraphic::LoadNavigation(const char* name)
     const SSceneCreators creators = SGetSceneCreators();
     if (creators.LoadNavigation == nullptr)
         return nullptr;
-    return creators.LoadNavigation(NavigationPath(name).c_str());
+    INavigation* navigation = creators.LoadNavigation(NavigationPath(name).c_str());
+    if (navigation != nullptr)
+        navigation->SetSceneHost(&m_sceneParts);
+    return navigation;
 }
 
 SGraphicMapSlot* SGraphic::FindMapByName(const char* name)

@@ -144,7 +144,7 @@ public:
     float GetElapsed() const { return m_elapsed; }
 
     /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
-    void SetSceneHost(const SSceneHost* host) { m_sceneHost = host; }
+    void SetSceneHost(const SSceneHost* host) override { m_sceneHost = host; }
     /// The facade's parts it was handed.
     SSceneHost SceneHost() const
     {

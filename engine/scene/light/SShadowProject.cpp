@@ -221,6 +221,22 @@ SShadowProject::SShadowProject()
         m_ownCamera = new SCamera();
 }
 
+void SShadowProject::SetSceneHost(const SSceneHost* host)
+{
+    m_sceneHost = host;
+    if (m_ownCamera != nullptr)
+        m_ownCamera->SetSceneHost(host);
+    const uint32_t side = InitialMapSide(SceneHost().Device);
+    if (side == m_shadowMapSize)
+        return;
+    // The map was made before the projector knew the quality table.
+    m_shadowMap->Owner = nullptr;
+    m_shadowMap->Release();
+    m_shadowMap = new SShadowProjectorMaterial(side, ShadowMapFormat());
+    m_shadowMap->Owner = this;
+    m_shadowMapSize = side;
+}
+
 SShadowProject::~SShadowProject()
 {
     m_shadowMap->Owner = nullptr;

@@ -105,8 +105,8 @@ public:
     static SQuaternion OrientationOf(float yaw, float pitch, SVector3* direction);
 
     /// Hands the projector the facade's parts it works with (borrowed, outliving it; null:
-    /// none).
-    void SetSceneHost(const SSceneHost* host) { m_sceneHost = host; }
+    /// none), its own camera too; the shadow map takes the side of the quality table's row 1.
+    void SetSceneHost(const SSceneHost* host) override;
     /// The facade's parts it was handed.
     SSceneHost SceneHost() const
     {

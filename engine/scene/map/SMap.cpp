@@ -92,6 +92,13 @@ void SMap::ReleaseSceneNodes()
     m_fluids.clear();
 }
 
+void SMap::SetSceneHost(const SSceneHost* host)
+{
+    m_sceneHost = host;
+    if (m_lightMaps != nullptr)
+        m_lightMaps->SetSceneHost(host);
+}
+
 void SMap::SetLightMapResource(SLightMapResource* resource)
 {
     if (m_lightMaps != nullptr)
@@ -102,7 +109,10 @@ void SMap::SetLightMapResource(SLightMapResource* resource)
     }
     m_lightMaps = resource;
     if (m_lightMaps != nullptr)
+    {
         m_lightMaps->SetOwnerMap(this);
+        m_lightMaps->SetSceneHost(m_sceneHost);
+    }
 }
 
 void SMap::Serialize(SArchive& archive)
@@ -274,6 +284,7 @@ void SMap::PlaceSceneNodes(int32_t slot)
     {
         if (node == nullptr)
             continue;
+        node->SetSceneHost(m_sceneHost);
         node->PostLoad();
         if (scene != nullptr)
             scene->AddSceneNode(node);

@@ -137,7 +137,8 @@ public:
     void BuildNameMap();
 
     /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
-    void SetSceneHost(const SSceneHost* host) override { m_sceneHost = host; }
+    /// Also the light maps' (the ones it holds and those it takes later).
+    void SetSceneHost(const SSceneHost* host) override;
     /// The facade's parts it was handed.
     SSceneHost SceneHost() const
     {

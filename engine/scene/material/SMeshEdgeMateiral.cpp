@@ -85,9 +85,11 @@ SMeshEdgeMateiral::~SMeshEdgeMateiral()
     m_blur->Release();
 }
 
-ITolvek* SMeshEdgeMateiral::CreatePass()
+ITolvek* SMeshEdgeMateiral::CreatePass(const SSceneHost* host)
 {
-    return new SMeshEdgeMateiral();
+    SMeshEdgeMateiral* pass = new SMeshEdgeMateiral();
+    pass->SetSceneHost(host);
+    return pass;
 }
 
 void SMeshEdgeMateiral::ReleaseTargetObjects()

@@ -32,7 +32,7 @@ public:
     SMeshEdgeMateiral();
 
     /// The facade's pass object, holding one reference for the caller (a scene creator).
-    static ITolvek* CreatePass();
+    static ITolvek* CreatePass(const SSceneHost* host);
 
     /// Draws the silhouettes of DrawOwner's nodes into the write target and blurs them into the
     /// glow (horizontal, then vertical), exchanging the targets after each step; nothing

@@ -111,9 +111,10 @@ SStaticMeshTree::SStaticMeshTree() : m_resourceKey(SNewResourceKey(15))
 {
 }
 
-ITolvek* SStaticMeshTree::Create()
+ITolvek* SStaticMeshTree::Create(const SSceneHost* host)
 {
     SStaticMeshTree* tree = new SStaticMeshTree();
+    tree->SetSceneHost(host);
     tree->AddRef();
     return tree;
 }

@@ -83,8 +83,9 @@ public:
 
     SStaticMeshTree();
 
-    /// A new tree holding one reference for the caller (SSceneCreators::CreateStaticMeshTree).
-    static ITolvek* Create();
+    /// A new tree holding one reference for the caller (SSceneCreators::CreateStaticMeshTree),
+    /// working with the facade's parts `host` (borrowed).
+    static ITolvek* Create(const SSceneHost* host);
 
     /// Registers a visible instance under `material`, else its mesh's bill material; dropped
     /// for the frame when a 65th material would be needed.

@@ -52,6 +52,7 @@ const char* NameOf(SSceneNode* node)
 
 SOctreeSceneManager::SOctreeSceneManager(const SSceneHost* host) : m_host(host)
 {
+    m_corona.SetSceneHost(host);
     m_lateList.reserve(LATE_LIST_CAPACITY);
 }
 

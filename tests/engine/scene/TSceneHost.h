@@ -70,10 +70,13 @@ template <class Record> struct TPostedEvent
 class TSceneHost : public TSceneHostDefaults
 {
 public:
-    TSceneHost() { SSetSceneHost(this); }
+    TSceneHost() : m_parts(SSceneHost::Of(this)) { SSetSceneHost(this); }
     ~TSceneHost() { SSetSceneHost(nullptr); }
     TSceneHost(const TSceneHost&) = delete;
     TSceneHost& operator=(const TSceneHost&) = delete;
+
+    // Every part of the host, as the facade hands its own to what it makes.
+    const SSceneHost* Parts() const { return &m_parts; }
 
     int32_t GetAmbientEffect() const override { return AmbientEffect; }
     int32_t IsCameraShakeDisabled() const override { return ShakeDisabled; }
@@ -429,6 +432,9 @@ public:
     // dynamic lights.
     float PostSwitchTime = 0.0f;
     float DynamicLightScale = 1.0f;
+
+private:
+    SSceneHost m_parts;
 };
 
 // Scripted draws of the engine's random source while it lives: the values in order, then the

@@ -21,6 +21,7 @@
 class TCameraDefaults : public ICamera
 {
 public:
+    void SetSceneHost(const SSceneHost* /*host*/) override {}
     SVector3 GetViewMotion() override { return SVector3::ZERO; }
     int32_t HasAttachedEffect() override { return 1; }
     void PlayMusic(const char* /*name*/, int32_t /*mode*/, float /*fadeIn*/,
@@ -34,6 +35,7 @@ public:
 class TCameraActionDefaults : public ICameraAction
 {
 public:
+    void SetSceneHost(const SSceneHost* /*host*/) override {}
     int32_t IsPrepared() override { return 1; }
     void Prepare() override { BuildCurves(); }
     void ApplyToNode(SGraphicObject* /*node*/, float /*t*/) override {}
@@ -103,6 +105,7 @@ public:
 class TNavigationDefaults : public INavigation
 {
 public:
+    void SetSceneHost(const SSceneHost* /*host*/) override {}
     int32_t CheckMoveF(const float* /*from*/, const float* /*to*/, float* /*hit*/) override
     {
         return 0;
@@ -136,6 +139,7 @@ public:
 class TShadowProjectDefaults : public IShadowProject
 {
 public:
+    void SetSceneHost(const SSceneHost* /*host*/) override {}
     SBox GetCasterBox() override { return SBox{SVector3::ZERO, SVector3::ZERO, SBox::EMPTY}; }
     int32_t TestCaster(SGraphicObject* /*caster*/, const SBox& /*worldBox*/) override { return 0; }
     void AddCaster(SGraphicObject* /*caster*/) override {}

@@ -425,7 +425,7 @@ TEST_F(SStaticMeshInstanceRenderTest, LeafBillsGoToTheTreeTintedByTheVolumeOrAFi
     Mesh->BillMaterial = leaves.get();
     leaves->AddRef();
     std::unique_ptr<SStaticMeshTree, TReleaseTree> tree(
-        static_cast<SStaticMeshTree*>(SStaticMeshTree::Create()));
+        static_cast<SStaticMeshTree*>(SStaticMeshTree::Create(Host.Parts())));
     Host.StaticMeshTree = tree.get();
     Instance->SubmitLeafBills(&Ri, &View);
     EXPECT_EQ(0u, tree->GetSlot(tree->GetBuildSlot()).entryCount);
