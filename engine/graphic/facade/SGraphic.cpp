@@ -127,8 +127,6 @@ SGraphic::~SGraphic()
     m_trackStore.reset();
     if (SGetResourceHost() == this)
         SSetResourceHost(nullptr);
-    if (SGetSceneHost() == this)
-        SSetSceneHost(nullptr);
     SGraphic* self = this;
     g_Graphic.compare_exchange_strong(self, nullptr);
 }
@@ -226,8 +224,6 @@ int32_t SGraphic::Init(const SGraphicInitInfo* info)
     if (info == nullptr)
         return 0;
     m_threaded.store(info->threaded != 0 ? 1 : 0);
-    // The scene reads the facade's switches from now on.
-    SSetSceneHost(this);
     if (!CreateDevice(*info) || !InitAdapter(*info) || !SetDisplay(*info))
         return 0;
     InitEngine(*info);

@@ -13,6 +13,7 @@
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/world/SLogicAngles.h"
 #include "engine/graphic/world/SWorldNames.h"
+#include "engine/sceneapi/ICameraAction.h"
 #include "engine/sceneapi/IMap.h"
 #include "engine/sceneapi/INavigation.h"
 #include "engine/sceneapi/IOctreeSceneManager.h"
@@ -349,6 +350,14 @@ void SGraphic::PostGraphicEvent(int32_t event, const char* name)
 
 void SGraphic::BindSceneMapCurves()
 {
+    // The tracks bind their camera at their post-load: they work with the facade's parts.
+    if (m_trackStore)
+        m_trackStore->ForEachAction(
+            [this](SGraphicObject* object)
+            {
+                if (ICameraAction* action = dynamic_cast<ICameraAction*>(object))
+                    action->SetSceneHost(&m_sceneParts);
+            });
     PostLoadMapMatinee(this);
 }
 

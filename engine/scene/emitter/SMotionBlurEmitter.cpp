@@ -11,7 +11,8 @@ SMotionBlurEmitter::SMotionBlurEmitter() = default;
 
 SMotionBlurEmitter::~SMotionBlurEmitter()
 {
-    if (ISceneDevice* sceneDevice = SceneHost().Device)
+    ISceneDevice* sceneDevice = m_blurDevice != nullptr ? m_blurDevice : SceneHost().Device;
+    if (sceneDevice != nullptr)
         sceneDevice->StopSceneMotionBlur();
 }
 
@@ -37,5 +38,8 @@ void SMotionBlurEmitter::Update(float dt)
     float color[4];
     SDrivenParticleColor(*this, Particles[0], color);
     if (ISceneDevice* sceneDevice = SceneHost().Device)
+    {
         sceneDevice->ApplySceneMotionBlur(std::min(color[3], MAX_STRENGTH));
+        m_blurDevice = sceneDevice;
+    }
 }

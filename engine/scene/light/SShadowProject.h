@@ -108,10 +108,7 @@ public:
     /// none), its own camera too; the shadow map takes the side of the quality table's row 1.
     void SetSceneHost(const SSceneHost* host) override;
     /// The facade's parts it was handed.
-    SSceneHost SceneHost() const
-    {
-        return m_sceneHost != nullptr ? *m_sceneHost : SInstalledSceneHost();
-    }
+    SSceneHost SceneHost() const { return m_sceneHost != nullptr ? *m_sceneHost : SSceneHost(); }
 
 protected:
     ~SShadowProject() override;

@@ -260,6 +260,8 @@ void SMap::FileOverlapAsynComplete(void* reserved, int32_t result)
     INavigation* slotNavigation = sceneMaps->GetSlotNavigation(static_cast<uint32_t>(named));
     if (SNavigation* navigation = dynamic_cast<SNavigation*>(slotNavigation))
     {
+        // The navigation of the map's slot works with the map's parts.
+        navigation->SetSceneHost(m_sceneHost);
         navigation->PrepareLoad();
         navigation->Read();
         navigation->SetLoaded(1);

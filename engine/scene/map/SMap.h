@@ -140,10 +140,7 @@ public:
     /// Also the light maps' (the ones it holds and those it takes later).
     void SetSceneHost(const SSceneHost* host) override;
     /// The facade's parts it was handed.
-    SSceneHost SceneHost() const
-    {
-        return m_sceneHost != nullptr ? *m_sceneHost : SInstalledSceneHost();
-    }
+    SSceneHost SceneHost() const { return m_sceneHost != nullptr ? *m_sceneHost : SSceneHost(); }
 
 protected:
     ~SMap() override;

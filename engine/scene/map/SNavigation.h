@@ -173,10 +173,7 @@ public:
     /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
     void SetSceneHost(const SSceneHost* host) override { m_sceneHost = host; }
     /// The facade's parts it was handed.
-    SSceneHost SceneHost() const
-    {
-        return m_sceneHost != nullptr ? *m_sceneHost : SInstalledSceneHost();
-    }
+    SSceneHost SceneHost() const { return m_sceneHost != nullptr ? *m_sceneHost : SSceneHost(); }
 
 private:
     const SSceneHost* m_sceneHost = nullptr; // borrowed

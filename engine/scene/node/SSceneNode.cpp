@@ -357,7 +357,7 @@ SSceneHost SSceneNode::SceneHost() const
                 return *host;
         node = node->GetCarrier();
     }
-    return SInstalledSceneHost();
+    return SSceneHost();
 }
 
 void SSceneNode::SetLocalBox(const SBox& box)

@@ -70,7 +70,7 @@ public:
 
     const SSceneHost* GetSceneHost() const override { return m_host; }
     /// The facade's parts the scene was made with; none without.
-    SSceneHost SceneHost() const { return m_host != nullptr ? *m_host : SInstalledSceneHost(); }
+    SSceneHost SceneHost() const { return m_host != nullptr ? *m_host : SSceneHost(); }
 
     void Update(float seconds) override;
     void Render(IRenderInterface* renderInterface, SViewport* view) override;

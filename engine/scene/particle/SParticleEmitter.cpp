@@ -545,5 +545,5 @@ void SParticleEmitter::SetMaterial(SParticleMaterial* material)
 
 SSceneHost SParticleEmitter::SceneHost() const
 {
-    return Owner != nullptr ? Owner->SceneHost() : SInstalledSceneHost();
+    return Owner != nullptr ? Owner->SceneHost() : SSceneHost();
 }

@@ -184,5 +184,5 @@ SBox STerrainTile::GetBox() const
 
 SSceneHost STerrainTile::SceneHost() const
 {
-    return Owner != nullptr ? Owner->SceneHost() : SInstalledSceneHost();
+    return Owner != nullptr ? Owner->SceneHost() : SSceneHost();
 }

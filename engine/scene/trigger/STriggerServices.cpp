@@ -25,7 +25,7 @@ SOctreeSceneManager* STriggerSceneManager(SSceneNode* owner, int32_t orCurrent)
     }
     IOctreeSceneManager* manager = top != nullptr ? top->GetSceneManager() : nullptr;
     if (manager == nullptr && orCurrent != 0)
-        if (ISceneMapSlots* maps = (top != nullptr ? top->SceneHost() : SInstalledSceneHost()).Maps)
+        if (ISceneMapSlots* maps = (top != nullptr ? top->SceneHost() : SSceneHost()).Maps)
             manager = maps->GetCurrentSceneManager();
     return dynamic_cast<SOctreeSceneManager*>(manager);
 }
@@ -57,5 +57,5 @@ SSceneNode* STriggerNode(SObject* owner)
 SSceneHost STriggerSceneHost(SObject* owner)
 {
     SSceneNode* node = STriggerNode(owner);
-    return node != nullptr ? node->SceneHost() : SInstalledSceneHost();
+    return node != nullptr ? node->SceneHost() : SSceneHost();
 }

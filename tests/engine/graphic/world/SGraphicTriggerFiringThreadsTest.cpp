@@ -157,6 +157,8 @@ protected:
         g_fired.clear();
         m_mesh = MakeFiringMesh();
         m_instance = new SSkeletalInstance();
+        // As the facade makes its skeletal instances: with its parts.
+        m_instance->SetSceneHost(m_graphic->GetSceneParts());
         m_instance->SetAnimationRes(m_mesh);
         m_instance->SetNodeId(1);
         m_instance->SetPlacement(&m_scene, nullptr);

@@ -30,8 +30,8 @@ public:
     {
         Updates.push_back(dt);
         if (AddLive != 0)
-            if (ISceneHost* host = SGetSceneHost())
-                host->AddLiveParticles(AddLive);
+            if (ISceneDrawLists* drawLists = SceneHost().DrawLists)
+                drawLists->AddLiveParticles(AddLive);
     }
     void Reset() override
     {

@@ -575,7 +575,7 @@ TEST_F(SStaticMeshInstanceRenderTest, AProjectorDrawsEverySectionWithItsTextureB
 TEST(SStaticMeshInstanceEffectTest, TheMeshsEffectsAreAttachedOnceInTheScene)
 {
     TSceneHost host;
-    TOctreeScenePtr scene(new SOctreeSceneManager());
+    TOctreeScenePtr scene(new SOctreeSceneManager(TCurrentSceneParts()));
     TObjectPtr<SMaterial> material = TLoadedMaterial();
     TObjectPtr<SStaticMesh> mesh = TMakeMesh({{0, 0, 4, 2}}, {material.get()});
     mesh->LocalBox = SBox{{-2.0f, -2.0f, -2.0f}, {2.0f, 2.0f, 2.0f}, SBox::FINITE};

@@ -255,7 +255,7 @@ protected:
     TMoveCamera m_camera;
     TSceneHost m_host;
     TMoveNavigation m_navigation;
-    TOctreeScenePtr m_scene{new SOctreeSceneManager()};
+    TOctreeScenePtr m_scene{new SOctreeSceneManager(TCurrentSceneParts())};
     std::vector<SGraphicObject*> m_owned;
 };
 

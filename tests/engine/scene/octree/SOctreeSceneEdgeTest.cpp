@@ -101,7 +101,7 @@ protected:
     TEdgeMap m_map;
     TSceneRenderInterface m_ri;
     SViewport m_view;
-    TOctreeScenePtr m_scene{new SOctreeSceneManager()};
+    TOctreeScenePtr m_scene{new SOctreeSceneManager(TCurrentSceneParts())};
     std::vector<TOctreeNodePtr> m_nodes;
 };
 

@@ -89,7 +89,7 @@ protected:
     TWaterMap m_map;
     TSceneRenderInterface m_ri;
     SViewport m_view;
-    TOctreeScenePtr m_scene{new SOctreeSceneManager()};
+    TOctreeScenePtr m_scene{new SOctreeSceneManager(TCurrentSceneParts())};
     TObjectPtr<SFluid> m_plain{TCreate<SFluid>("SFluid")};
     TObjectPtr<SFluid> m_reflecting{TCreate<SFluid>("SFluid")};
     TObjectPtr<SSceneNode> m_node{TCreate<SSceneNode>("SSceneNode")};

@@ -430,7 +430,7 @@ TEST_F(STerrainRenderTest, TheSinglePassDrawsTheFullIndexStreamWithLayerZero)
     TObjectPtr<STerrain> terrain = Load(file);
     ASSERT_NE(nullptr, terrain);
     // The terrain's map is found among the facade's map slots by its scene.
-    TOctreeScenePtr scene{new SOctreeSceneManager()};
+    TOctreeScenePtr scene{new SOctreeSceneManager(TCurrentSceneParts())};
     terrain->SetLocalBox(SBox{{-10.0f, -10.0f, -100.0f}, {100.0f, 10.0f, 10.0f}, SBox::FINITE});
     ASSERT_EQ(1, scene->AddSceneNode(terrain.get()));
     TObjectPtr<TTerrainMap> map{new TTerrainMap()};
