@@ -120,7 +120,7 @@ std::string TFakeLoginService::Answer(const TFakeGameServer::SFrame& frame,
         return "fake game server: frame " + std::to_string(id) + " of " + size +
                " bytes not answered";
     if (payload.size() >= 2 && uint8_t(payload[1]) == SELECT_ROLE)
-        return EnterWorld(payload);
+        return EnterWorld(payload, lines);
     SLogin login;
     std::string problem;
     if (payload.size() < 2 ||
@@ -155,17 +155,27 @@ std::string TFakeLoginService::RequestName(const std::string& payload)
     return text;
 }
 
-std::string TFakeLoginService::EnterWorld(const std::string& payload)
+std::string TFakeLoginService::EnterWorld(const std::string& payload,
+                                          std::vector<std::string>* lines)
 {
     if (payload.size() != SELECT_ROLE_SIZE)
         return "fake game server: malformed frame: a role selection of " +
                std::to_string(payload.size()) + " bytes";
     const std::string role = FieldText(payload, 2, SELECT_ROLE_SIZE - 2);
-    for (const std::string& message : TFakeWorldService::EnterWorld(role))
+    const std::string entered = "fake game server: role " + role + " entered map " +
+                                std::to_string(m_options.World.MapTemplate);
+    for (const std::string& message : TFakeWorldService::EnterWorld(role, m_options.World))
+    {
         if (m_server->Send(message) == 0)
             return "fake game server: the world could not be sent";
-    return "fake game server: role " + role + " entered map " +
-           std::to_string(TFakeWorldService::MAP_TEMPLATE);
+        if (m_options.CloseInMap && TFakeWorldService::IsSwitchMap(message))
+        {
+            lines->push_back(entered);
+            m_server->CloseConnection();
+            return "fake game server: connection closed while the map loads";
+        }
+    }
+    return entered;
 }
 
 int32_t TFakeLoginService::ParseLogin(const std::string& payload, SLogin* login,
