@@ -115,7 +115,14 @@ std::string TFakeLoginService::Answer(const TFakeGameServer::SFrame& frame,
                    ? std::string()
                    : "fake game server: malformed frame: a request of " + size + " bytes";
     if (id == PAYLOAD_REQUEST && payload.size() >= REQUEST_HEAD)
-        return "fake game server: request " + RequestName(payload);
+    {
+        const std::string name = RequestName(payload);
+        if (!m_options.CloseInGame || name != "MapLReady")
+            return "fake game server: request " + name;
+        lines->push_back("fake game server: request " + name);
+        m_server->CloseConnection();
+        return "fake game server: connection closed in the game";
+    }
     if (id != PAYLOAD_LOGIN_PHASE)
         return "fake game server: frame " + std::to_string(id) + " of " + size +
                " bytes not answered";

@@ -25,6 +25,9 @@ public:
         /// Close the connection once the map switch is sent, while the client loads the map
         /// (nothing after the switch is sent).
         bool CloseInMap = false;
+        /// Close the connection once the client says its map is ready (request "MapLReady"),
+        /// in the game.
+        bool CloseInGame = false;
         /// The world the selection of a role enters.
         TFakeWorldService::SWorld World;
     };

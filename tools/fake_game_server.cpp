@@ -14,14 +14,15 @@
 // A game server for the client's first login, on a free port of 127.0.0.1:
 //
 //     fake_game_server [--login-code N] [--close-after-roles] [--map N] [--close-in-map]
-//                      [--no-body WAY] [--record FILE]
+//                      [--close-in-game] [--no-body WAY] [--record FILE]
 //
 // The port is the first line on standard output, then one line per step. The server
 // answers a login with result N (1 when not given) and, on success, a role list of one
 // role ("Sample01", level 1); the selection of the role with the own player, its body, the
 // switch into map 1 (--map: template N), the NPC and the start of the game; and acknowledges
 // requests and answers pings. --close-in-map closes the connection right after the switch,
-// while the client loads the map. --no-body leaves the own player without a body the client
+// while the client loads the map; --close-in-game once the client says its map is ready
+// (request MapLReady). --no-body leaves the own player without a body the client
 // can bind: WAY is "missing" (no body sent), "player-id-0", "npc-serial" (the NPC reuses the
 // body's serial) or "unknown-template" (a body template the data does not know). --record
 // writes every frame received to FILE as it comes ("<connection> <payload in hex>").
@@ -34,7 +35,7 @@ constexpr uint32_t STEP_MS = 20;
 int Usage()
 {
     fprintf(stderr, "usage: fake_game_server [--login-code N] [--close-after-roles] [--map N] "
-                    "[--close-in-map]\n"
+                    "[--close-in-map] [--close-in-game]\n"
                     "                        [--no-body missing|player-id-0|npc-serial|"
                     "unknown-template] [--record FILE]\n");
     return 2;
@@ -72,9 +73,13 @@ int32_t ReadArguments(int argc, char** argv, TFakeLoginService::SOptions* option
     for (int i = 1; i < argc; ++i)
     {
         const std::string word = argv[i];
-        if (word == "--close-after-roles" || word == "--close-in-map")
+        bool* flag = word == "--close-after-roles" ? &options->CloseAfterRoles
+                     : word == "--close-in-map"    ? &options->CloseInMap
+                     : word == "--close-in-game"   ? &options->CloseInGame
+                                                   : nullptr;
+        if (flag != nullptr)
         {
-            (word == "--close-in-map" ? options->CloseInMap : options->CloseAfterRoles) = true;
+            *flag = true;
             continue;
         }
         if (i + 1 >= argc)

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/codec/SCrc32.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/tools/TLoopbackSocket.h"
 #include "tools/TFakeGameServer.h"
@@ -266,6 +268,37 @@ TEST_F(TFakeGameServerProgramThreadsTest, TheWorldOptionsShapeTheMessagesOfTheSe
         EXPECT_EQ(Lines(), lines);
         EXPECT_EQ(Stop(), 0);
     }
+}
+
+// --close-in-game keeps the connection through the world's messages and closes it once the
+// client says its map is ready.
+TEST_F(TFakeGameServerProgramThreadsTest, ClosesInTheGameOnceTheMapIsReady)
+{
+    const uint16_t port = Start({"--close-in-game"});
+    ASSERT_NE(port, 0);
+    TLoopbackSocket client(port);
+    ASSERT_TRUE(client.Write(S::Framed(ShortLogin("sample"))));
+    EXPECT_EQ(client.Read(12 + 4 + 14 + 79).size(), 12u + 4 + 14 + 79);
+    std::string selection = std::string("\x02\x03") + "Sample01";
+    selection.resize(37, '\0');
+    ASSERT_TRUE(client.Write(S::Framed(selection)));
+    size_t world = 0;
+    for (const std::string& message : TFakeWorldService::EnterWorld("Sample01"))
+        world += 4 + message.size();
+    EXPECT_EQ(client.Read(world).size(), world);
+    ASSERT_TRUE(WaitOutput("entered map 1\n"));
+    const char* name = "MapLReady";
+    const std::string ready =
+        std::string(1, '\0') + S::U32(SToCrc32(name, static_cast<int32_t>(std::strlen(name))));
+    ASSERT_TRUE(client.Write(S::Framed(ready)));
+    EXPECT_EQ(client.Read(1), "");
+    ASSERT_TRUE(WaitOutput("closed in the game\n"));
+    EXPECT_EQ(Lines(), "fake game server: login from sample\n"
+                       "fake game server: role list sent (1 role)\n"
+                       "fake game server: role Sample01 entered map 1\n"
+                       "fake game server: request MapLReady\n"
+                       "fake game server: connection closed in the game\n");
+    EXPECT_EQ(Stop(), 0);
 }
 
 TEST_F(TFakeGameServerProgramThreadsTest, MalformedFramesAreReportedAndTheServerGoesOn)

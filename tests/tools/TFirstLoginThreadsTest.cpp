@@ -565,6 +565,28 @@ TEST_F(TFirstLoginThreadsTest, TheConnectionLostWhileTheMapLoadsLeavesTheGame)
     EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos);
 }
 
+// The server closes the connection once the player is in the map: the client would log in
+// again by itself; the sample ends the run as a failure, also when it had asked for its
+// successful end already.
+TEST_F(TFirstLoginThreadsTest, TheConnectionLostInTheMapEndsTheRunAsAFailure)
+{
+    SRunOptions given;
+    given.ServerWords = {"--close-in-game"};
+    const SRun run = Run(given);
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(1, run.Status) << run.Seen();
+    EXPECT_EQ(run.Server, "fake game server: login from sample\n"
+                          "fake game server: role list sent (1 role)\n"
+                          "fake game server: role Sample01 entered map 1\n"
+                          "fake game server: request MapLReady\n"
+                          "fake game server: connection closed in the game\n")
+        << run.Seen();
+    ExpectInOrder(run.Log, {"Sample: 1 role: Sample01 (level 1)\n", "Disconnected\n",
+                            "Sample: lost the connection in the map\n"});
+    EXPECT_EQ(run.Log.find("Sample: left the game"), std::string::npos) << run.Log;
+    EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos);
+}
+
 // The own player without a body the client can bind: the view has nothing to follow and stays
 // where the map starts it, so the map's NPC is outside it. The sample tells the cause when it
 // looks (three seconds in the map), without waiting for the engine to place anything.
