@@ -27,7 +27,8 @@ uint32_t SNpcRepresentServicesTestTrigger(int32_t, uint32_t, const SRepresentTri
     return 1;
 }
 
-// The scene camera: what follows a unit and its parameter go into the journal.
+// The scene camera: what it follows, the clear of its target and its parameter go into the
+// journal.
 class TRecordingCamera : public TFakeRepresentCameraServices
 {
 public:
@@ -200,7 +201,8 @@ TEST_F(SNpcRepresentServicesTest, EachCallReachesTheModelUnitsWithItsArguments)
 
 TEST_F(SNpcRepresentServicesTest, TheCameraCallsReachTheSceneCamera)
 {
-    // The god view follows an NPC; the player's death and revival switch the post effect.
+    // The god view follows an NPC; the player's death and revival switch the post effect; the
+    // game's exit clears what the camera follows.
     TRecordingCamera camera(&Journal());
     INpcRepresentServices& rp = SGetNpcRepresentServices();
     const std::string unit = std::to_string(rp.GetRPID(m_index));
