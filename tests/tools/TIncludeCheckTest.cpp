@@ -81,9 +81,10 @@ protected:
     {
         const std::string command = (filter.empty() ? std::string("env -u GTEST_FILTER ")
                                                     : "env GTEST_FILTER='" + filter + "' ") +
-                                    TOLVEK_PYTHON3 + " " + TOLVEK_TOOLS_DIR + "/check-includes.py " +
-                                    m_dir.Path() + "/build --source " + m_dir.Path() +
-                                    "/source --compiler " + TOLVEK_CXX + " --jobs 2 2>&1";
+                                    TOLVEK_PYTHON3 + " " + TOLVEK_TOOLS_DIR +
+                                    "/check-includes.py " + m_dir.Path() + "/build --source " +
+                                    m_dir.Path() + "/source --compiler " + TOLVEK_CXX +
+                                    " --jobs 2 2>&1";
         TRun run;
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr)
