@@ -67,7 +67,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 # A batch of a unity build names its sources by absolute path.
 UNITY_MEMBER = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 WARNINGS = ["-Wall", "-Wextra", "-Werror"]
-PAIRED = ("-I", "-isystem", "-iquote", "-D")
+PAIRED = ("-I", "-isystem", "-iquote", "-idirafter", "-D")
 
 
 def compile_flags(args):
@@ -81,7 +81,7 @@ def compile_flags(args):
             flags.append((arg, args[i + 1]))
             i += 2
             continue
-        if arg.startswith(("-I", "-D", "-std=")):
+        if arg.startswith(("-I", "-D", "-std=", "-idirafter")):
             flags.append((arg,))
         i += 1
     return flags
