@@ -40,7 +40,7 @@ namespace
 // reaches it failed. The test waits a minute longer before it gives up on the program.
 constexpr const char* SAFETY_SECONDS = "600";
 constexpr int TEST_DEADLINE_SECONDS = 660;
-#ifdef __SANITIZE_THREAD__
+#ifdef TOLVEK_SANITIZE_THREAD
 // What ThreadSanitizer is not to report of the program: the libraries built without it
 // (Mesa's software GL and its LLVM, OpenAL Soft) synchronise in ways it cannot see, and the
 // host ends the process without shutting the game logic down, so the login's connect thread,
@@ -205,7 +205,7 @@ protected:
             else
                 variables.push_back(text);
         }
-#ifdef __SANITIZE_THREAD__
+#ifdef TOLVEK_SANITIZE_THREAD
         const std::string path = m_dir / "tsan.supp";
         std::ofstream(path) << PROGRAM_TSAN_SUPPRESSIONS;
         tsanOptions += "suppressions=" + path;

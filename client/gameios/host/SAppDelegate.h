@@ -26,7 +26,7 @@ class SPlatformView;
 /// run (sharedInstance). Everything runs on the main thread, except the
 /// device-fact getters, which the launcher thread and scripts also call; the
 /// texts they read are set during launch, before any other thread starts.
-class SAppDelegate : public IPlatformEventListener
+class SAppDelegate final : public IPlatformEventListener
 {
 public:
     /// The interface orientations the window allows: portrait, landscape left and right.
