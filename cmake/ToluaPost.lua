@@ -190,14 +190,16 @@ local out = src:gsub("()%(([^()]*)%)(%s*)(tolua_to%a*number)(%b())",
         return "(" .. castType .. ")" .. space .. converter .. "(" .. reader .. args .. ")"
     end)
 
--- Every number read must now go through a converter.
+-- Every number read must now go through a converter. Only the text just before a read is
+-- looked at: a converter's name and its parenthesis are short.
 local searchFrom = 1
+local CONVERTER_REACH = 40
 while true do
     local s, e = out:find("tolua_to%a*number%(", searchFrom)
     if not s then
         break
     end
-    local before = out:sub(1, s - 1)
+    local before = out:sub(math.max(1, s - CONVERTER_REACH), s - 1)
     if not before:match("SToluaTo%w+%($") then
         refuse(s, "number read without a conversion")
     end
@@ -264,13 +266,14 @@ out = out:gsub("(static int ([%w_]+)%s*%(lua_State%* tolua_S%)\n{\n)(.-)(\n}\n)"
 -- classes: a type the package merely declares would otherwise be released
 -- with free().
 local registrations = {}
+-- How often each collector's name appears, counted in one pass over the output.
+local collectorUses = {}
+for name in out:gmatch("tolua_collect_[%w_]+") do
+    collectorUses[name] = (collectorUses[name] or 0) + 1
+end
 for collector, typeName in out:gmatch(
         "static int (tolua_collect_[%w_]+) %(lua_State%* tolua_S%)\n{\n%s*([^\n]-)%* self =") do
-    local uses = 0
-    for _ in out:gmatch(collector .. "[^%w_]") do
-        uses = uses + 1
-    end
-    if uses == 1 then
+    if collectorUses[collector] == 1 then
         registrations[#registrations + 1] = string.format(
             '\n SToluaSetCollector(tolua_S,"%s",%s);', normaliseType(typeName), collector)
     end
@@ -295,7 +298,7 @@ out = out:gsub('(tolua_cclass%(tolua_S,"([^"]*)","([^"]*)","([^"]*)",)NULL(%);\n
             return nil
         end
         local collector = "tolua_collect_" .. typeName:gsub("::", "__")
-        if not out:find("static int " .. collector .. " ", 1, true) then
+        if not collectorUses[collector] then
             localCollectors[#localCollectors + 1] = string.format(
                 "static int %s (lua_State* tolua_S)\n{\n %s* self = (%s*) tolua_tousertype(tolua_S,1,0);\n"
                     .. " Mtolua_delete(self);\n return 0;\n}\n", collector, typeName, typeName)

@@ -47,7 +47,7 @@ public:
 };
 
 // The default provider, counting loads and the blocks still loaded.
-class TCountingProvider : public CEGUI::DefaultResourceProvider
+class TLoadCountingProvider : public CEGUI::DefaultResourceProvider
 {
 public:
     void loadRawDataContainer(const String& filename, CEGUI::RawDataContainer& output,
@@ -98,7 +98,7 @@ protected:
     }
 
     TTempDir dir;
-    TCountingProvider provider;
+    TLoadCountingProvider provider;
     CEGUI::RapidXMLParser parser;
     TOrderHandler handler;
 };
