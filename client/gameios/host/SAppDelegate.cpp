@@ -12,10 +12,10 @@
 #include <utility>
 
 #include "client/gameios/host/EncodePngFile.h"
+#include "client/gameios/host/IRootViewController.h"
 #include "client/gameios/host/SCrashReport.h"
 #include "client/gameios/host/SIOSApp.h"
 #include "client/gameios/launcher/IAppPushHooks.h"
-#include "client/gameios/view/IRootViewController.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/base/system/SDevice.h"
 #include "engine/base/system/STime.h"

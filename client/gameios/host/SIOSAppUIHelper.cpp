@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "client/gameios/host/IRootViewController.h"
 #include "client/gameios/host/SAppDelegate.h"
 #include "client/gameios/launcher/SIOSLauncher.h"
 #include "client/gameios/transfer/SHttpGet.h"
-#include "client/gameios/view/IRootViewController.h"
 #include "client/gameios/voice/SpeexUtil.h"
 #include "client/logic/core/IClientInterface.h"
 #include "engine/audio/IAudioSystem.h"

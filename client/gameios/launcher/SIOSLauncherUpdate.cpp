@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "client/gameios/host/ILauncherHost.h"
+#include "client/gameios/launcher/ILauncherHost.h"
 #include "client/gameios/launcher/SLauncherDumpUpload.h"
 #include "client/gameios/launcher/SLauncherUpdateCtx.h"
 #include "client/gameios/transfer/SDownload.h"

@@ -1,6 +1,6 @@
 #include "client/gameios/launcher/SLauncherTinyUnit.h"
 
-#include "client/gameios/host/ILauncherHost.h"
+#include "client/gameios/launcher/ILauncherHost.h"
 #include "client/gameios/launcher/SLauncherTinyGameHandler.h"
 #include "platform/launcher/IPlatformLauncherView.h"
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "client/gameios/host/ILauncherHost.h"
+#include "client/gameios/host/IRootViewController.h"
+#include "client/gameios/launcher/ILauncherHost.h"
 #include "client/gameios/launcher/SIOSLauncher.h"
-#include "client/gameios/view/IRootViewController.h"
 #include "platform/SPlatformObject.h"
 #include "platform/device/SPlatformLocalizedStrings.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "client/gameios/host/IHostMainLoop.h"
 #include "client/gameios/voice/Encapsulator.h"
+#include "client/gameios/voice/IHostMainLoop.h"
 #include "client/gameios/voice/RecordingDelegate.h"
 #include "client/gameios/voice/SVoiceLog.h"
 #include "platform/voice/SPlatformProximitySensor.h"

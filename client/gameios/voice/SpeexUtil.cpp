@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <thread>
 
-#include "client/gameios/host/IHostMainLoop.h"
 #include "client/gameios/voice/DownLoading.h"
 #include "client/gameios/voice/FileHelper.h"
+#include "client/gameios/voice/IHostMainLoop.h"
 #include "client/gameios/voice/PlayerManager.h"
 #include "client/gameios/voice/RecorderManager.h"
 #include "client/gameios/voice/SVoiceLog.h"
