@@ -123,8 +123,6 @@ public:
     SLauncherViewController* launcherCtrl() const { return m_launcherCtrl; }
     SGameWebviewController* webCtrl() const { return m_webCtrl.get(); }
     SLogoViewController* logoCtrl() const { return m_logoCtrl.get(); }
-    /// The launcher screen's views (borrowed), or null.
-    SPlatformHeadlessLauncherView* launcherScreen() const { return m_launcherScreen.get(); }
     /// The layout name the launcher was loaded from (empty before).
     const std::string& launcherNibName() const { return m_launcherNibName; }
 
