@@ -8,7 +8,7 @@
 #include "client/gameios/voice/SVoiceLog.h"
 #include "platform/voice/SPlatformProximitySensor.h"
 
-namespace RecorderManagerDetail
+namespace
 {
 using Session = SPlatformAudioSessionRecorder;
 
@@ -40,7 +40,7 @@ SPlatformAudioStreamDescription CaptureFormat()
     format.bitsPerChannel = 16;
     return format;
 }
-} // namespace RecorderManagerDetail
+} // namespace
 
 RecorderManager* RecorderManager::sharedManager()
 {
@@ -97,8 +97,7 @@ int32_t RecorderManager::startRecording(const std::string& path)
         m_encapsulator = std::make_unique<Encapsulator>(m_filename);
         m_encapsulator->setDelegate(this);
     }
-    SVoiceLog("audio session category : %s",
-              RecorderManagerDetail::CategoryName(session.GetCategory()));
+    SVoiceLog("audio session category : %s", CategoryName(session.GetCategory()));
     m_writerBusy.store(true);
     m_state->writer.store(m_encapsulator.get());
     m_encapsulator->prepareForEncapsulating();
@@ -124,7 +123,7 @@ int32_t RecorderManager::startRecording(const std::string& path)
 bool RecorderManager::startQueue()
 {
     RecorderQueueState& state = *m_state;
-    state.format = RecorderManagerDetail::CaptureFormat();
+    state.format = CaptureFormat();
     state.status = SPlatformAudioQueueNewInput(state.format, &RecorderManager::inputBufferHandler,
                                                &state, &state.queue);
     if (state.status != PLATFORM_AUDIO_OK)
