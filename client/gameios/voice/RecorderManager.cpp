@@ -6,6 +6,7 @@
 #include "client/gameios/voice/IHostMainLoop.h"
 #include "client/gameios/voice/RecordingDelegate.h"
 #include "client/gameios/voice/SVoiceLog.h"
+#include "client/gameios/voice/SVoicePcmFormat.h"
 #include "platform/voice/SPlatformProximitySensor.h"
 
 namespace
@@ -25,21 +26,6 @@ const char* CategoryName(Session::Category category)
     }
 }
 
-// 16-bit signed mono linear PCM at 8000 samples per second, native (little-endian) order.
-SPlatformAudioStreamDescription CaptureFormat()
-{
-    SPlatformAudioStreamDescription format;
-    format.sampleRate = RecorderManager::SAMPLE_RATE;
-    format.formatId = PLATFORM_AUDIO_FORMAT_LINEAR_PCM;
-    format.formatFlags =
-        PLATFORM_AUDIO_FORMAT_FLAG_SIGNED_INTEGER | PLATFORM_AUDIO_FORMAT_FLAG_PACKED;
-    format.bytesPerPacket = 2;
-    format.framesPerPacket = 1;
-    format.bytesPerFrame = 2;
-    format.channelsPerFrame = 1;
-    format.bitsPerChannel = 16;
-    return format;
-}
 } // namespace
 
 RecorderManager* RecorderManager::sharedManager()
@@ -123,7 +109,7 @@ int32_t RecorderManager::startRecording(const std::string& path)
 bool RecorderManager::startQueue()
 {
     RecorderQueueState& state = *m_state;
-    state.format = CaptureFormat();
+    state.format = SVoicePcmFormat();
     state.status = SPlatformAudioQueueNewInput(state.format, &RecorderManager::inputBufferHandler,
                                                &state, &state.queue);
     if (state.status != PLATFORM_AUDIO_OK)
