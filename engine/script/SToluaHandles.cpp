@@ -21,6 +21,8 @@ const char OWNERS_KEY = 0;
 const char MEMBERS_KEY = 0;
 // Class name -> userdata holding its SToluaClassTest.
 const char CLASS_TESTS_KEY = 0;
+// "from>to" -> userdata holding the SToluaClassTest of that cast.
+const char CAST_TESTS_KEY = 0;
 
 // What the registry maps the dead metatable to: tolua++ names a value by it in argument
 // errors ("argument #2 is 'destroyed object'").
@@ -345,6 +347,23 @@ bool IsOfDerivedClass(lua_State* L, int own, int target, const void* object)
     return true;
 }
 
+// The cast test registered from `from` to `to` (plain names), or null.
+SToluaClassTest CastTestOf(lua_State* L, const char* from, const char* to)
+{
+    PushExisting(L, &CAST_TESTS_KEY); // tests|nil
+    SToluaClassTest test = nullptr;
+    if (lua_istable(L, -1))
+    {
+        lua_pushfstring(L, "%s>%s", from, to); // tests key
+        lua_rawget(L, -2);                     // tests box|nil
+        if (lua_type(L, -1) == LUA_TUSERDATA)
+            std::memcpy(&test, lua_touserdata(L, -1), sizeof test);
+        lua_pop(L, 1); // tests
+    }
+    lua_pop(L, 1); //
+    return test;
+}
+
 // Whether a cast of the bound userdata at `index` (absolute) to the type `target` may go
 // ahead (see the header).
 bool MayCastObject(lua_State* L, int index, const char* target)
@@ -368,6 +387,11 @@ bool MayCastObject(lua_State* L, int index, const char* target)
         allowed = HasSuper(L, targetMt, ownPlain) && IsOfDerivedClass(L, ownMt, targetMt, object);
     }
     lua_settop(L, top);
+    if (!allowed)
+    {
+        const SToluaClassTest test = CastTestOf(L, ownPlain, targetPlain);
+        allowed = test != nullptr && test(object) != 0;
+    }
     return allowed;
 }
 
@@ -553,6 +577,19 @@ int SToluaSetClassTest(lua_State* L, const char* typeName, SToluaClassTest test)
     std::memcpy(lua_newuserdata(L, sizeof test), &test, sizeof test); // tests box
     lua_setfield(L, -2, typeName);                                     // tests
     lua_pop(L, 1);                                                     //
+    return 1;
+}
+
+int SToluaSetCastTest(lua_State* L, const char* fromType, const char* toType, SToluaClassTest test)
+{
+    if (L == nullptr || test == nullptr || !lua_checkstack(L, 4) ||
+        !SToluaIsBoundType(L, fromType) || !SToluaIsBoundType(L, toType))
+        return 0;
+    PushTable(L, &CAST_TESTS_KEY, false);                             // tests
+    lua_pushfstring(L, "%s>%s", fromType, toType);                    // tests key
+    std::memcpy(lua_newuserdata(L, sizeof test), &test, sizeof test); // tests key box
+    lua_rawset(L, -3);                                                // tests
+    lua_pop(L, 1);                                                    //
     return 1;
 }
 

@@ -44,6 +44,13 @@ template <typename Base, typename T> int SToluaIsA(const void* object)
 /// without one a cast never goes down to that class. 1 when the class is bound, else 0.
 int SToluaSetClassTest(lua_State* L, const char* typeName, SToluaClassTest test);
 
+/// Registers `test` as the cast test from the bound type `fromType` to the bound class `toType`
+/// (plain forms), for a package whose values of one type are objects of classes it registers
+/// apart (a declared type that stands for a base the package gives no class): `test` receives
+/// an object of `fromType`. Without one a cast between the two gives nil. 1 when both are bound,
+/// else 0.
+int SToluaSetCastTest(lua_State* L, const char* fromType, const char* toType, SToluaClassTest test);
+
 /// Marks the bound object at `index` as made by a script through a binding's `new`, so that
 /// tolua.takeownership may hand it to Lua. Every generated `new` calls it
 /// (cmake/ToluaPost.lua). Anything but a live bound userdata is ignored.
