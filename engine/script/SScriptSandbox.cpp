@@ -61,7 +61,7 @@ std::string Resolve(const std::string& path)
         {
             const size_t slash = resolved.find_last_of('/');
             resolved = slash == 0 || slash == std::string::npos ? std::string("/")
-                                                               : resolved.substr(0, slash);
+                                                                : resolved.substr(0, slash);
             continue;
         }
         if (resolved != "/")
@@ -164,7 +164,7 @@ void SScriptSandbox::Install(lua_State* L)
     {
         const int io = lua_gettop(L);
         // No other program, ever: the original platform started none for a script.
-        lua_pushnil(L);              // io nil
+        lua_pushnil(L);               // io nil
         lua_setfield(L, io, "popen"); // io
         Confine(L, io, "open", "io.open");
         Confine(L, io, "lines", "io.lines");

@@ -39,14 +39,14 @@ void PushTable(lua_State* L, const char* key, bool weakKeys)
     lua_rawget(L, LUA_REGISTRYINDEX);                 // table|nil
     if (lua_istable(L, -1))
         return;
-    lua_pop(L, 1);                                    //
-    lua_newtable(L);                                  // table
+    lua_pop(L, 1);   //
+    lua_newtable(L); // table
     if (weakKeys)
     {
-        lua_newtable(L);                // table mt
-        lua_pushstring(L, "k");         // table mt "k"
-        lua_setfield(L, -2, "__mode");  // table mt
-        lua_setmetatable(L, -2);        // table
+        lua_newtable(L);               // table mt
+        lua_pushstring(L, "k");        // table mt "k"
+        lua_setfield(L, -2, "__mode"); // table mt
+        lua_setmetatable(L, -2);       // table
     }
     lua_pushlightuserdata(L, const_cast<char*>(key)); // table key
     lua_pushvalue(L, -2);                             // table key table
@@ -100,19 +100,19 @@ void PushDeadMetatable(lua_State* L)
     PushExisting(L, &DEAD_METATABLE_KEY); // mt|nil
     if (lua_istable(L, -1))
         return;
-    lua_pop(L, 1);                               //
-    lua_newtable(L);                             // mt
-    lua_pushcfunction(L, DeadIndex);             // mt f
-    lua_setfield(L, -2, "__index");              // mt
-    lua_pushcfunction(L, DeadIndex);             // mt f
-    lua_setfield(L, -2, "__newindex");           // mt
-    lua_pushcfunction(L, DeadToString);          // mt f
-    lua_setfield(L, -2, "__tostring");           // mt
-    lua_pushstring(L, DEAD_TYPE_NAME);           // mt name
-    lua_setfield(L, -2, "__metatable");          // mt: getmetatable answers the name
-    lua_pushvalue(L, -1);                        // mt mt
-    lua_pushstring(L, DEAD_TYPE_NAME);           // mt mt name
-    lua_rawset(L, LUA_REGISTRYINDEX);            // mt: registry[mt] = name, no name -> mt
+    lua_pop(L, 1);                      //
+    lua_newtable(L);                    // mt
+    lua_pushcfunction(L, DeadIndex);    // mt f
+    lua_setfield(L, -2, "__index");     // mt
+    lua_pushcfunction(L, DeadIndex);    // mt f
+    lua_setfield(L, -2, "__newindex");  // mt
+    lua_pushcfunction(L, DeadToString); // mt f
+    lua_setfield(L, -2, "__tostring");  // mt
+    lua_pushstring(L, DEAD_TYPE_NAME);  // mt name
+    lua_setfield(L, -2, "__metatable"); // mt: getmetatable answers the name
+    lua_pushvalue(L, -1);               // mt mt
+    lua_pushstring(L, DEAD_TYPE_NAME);  // mt mt name
+    lua_rawset(L, LUA_REGISTRYINDEX);   // mt: registry[mt] = name, no name -> mt
     lua_pushlightuserdata(L, const_cast<char*>(&DEAD_METATABLE_KEY)); // mt key
     lua_pushvalue(L, -2);                                             // mt key mt
     lua_rawset(L, LUA_REGISTRYINDEX);                                 // mt
@@ -221,7 +221,7 @@ void KillHandle(lua_State* L, int index, const char* name, int depth)
         lua_pop(L, 1); // mt
     }
     *box = nullptr;
-    lua_pop(L, 1);                      //
+    lua_pop(L, 1);                       //
     PushTable(L, &DEAD_NAMES_KEY, true); // names
     lua_pushvalue(L, index);             // names ud
     lua_pushstring(L, name);             // names ud name
@@ -570,13 +570,12 @@ int InstallChecked(lua_State* L, const char* name, lua_CFunction checked)
 
 int SToluaSetClassTest(lua_State* L, const char* typeName, SToluaClassTest test)
 {
-    if (L == nullptr || test == nullptr || !lua_checkstack(L, 4) ||
-        !SToluaIsBoundType(L, typeName))
+    if (L == nullptr || test == nullptr || !lua_checkstack(L, 4) || !SToluaIsBoundType(L, typeName))
         return 0;
-    PushTable(L, &CLASS_TESTS_KEY, false); // tests
+    PushTable(L, &CLASS_TESTS_KEY, false);                            // tests
     std::memcpy(lua_newuserdata(L, sizeof test), &test, sizeof test); // tests box
-    lua_setfield(L, -2, typeName);                                     // tests
-    lua_pop(L, 1);                                                     //
+    lua_setfield(L, -2, typeName);                                    // tests
+    lua_pop(L, 1);                                                    //
     return 1;
 }
 
@@ -617,11 +616,11 @@ void SToluaTieMember(lua_State* L, int ownerIndex)
     if (owner == member || LiveObject(L, member) == nullptr || LiveObject(L, owner) == nullptr ||
         lua_rawequal(L, member, owner))
         return;
-    PushTable(L, &OWNERS_KEY, true); // owners
-    lua_pushvalue(L, member);        // owners member
-    lua_pushvalue(L, owner);         // owners member owner
-    lua_rawset(L, -3);               // owners
-    lua_pop(L, 1);                   //
+    PushTable(L, &OWNERS_KEY, true);  // owners
+    lua_pushvalue(L, member);         // owners member
+    lua_pushvalue(L, owner);          // owners member owner
+    lua_rawset(L, -3);                // owners
+    lua_pop(L, 1);                    //
     PushTable(L, &MEMBERS_KEY, true); // members
     lua_pushvalue(L, owner);          // members owner
     lua_rawget(L, -2);                // members set|nil
@@ -655,7 +654,8 @@ void SToluaCheckDelete(lua_State* L, int index)
     const char* type = BoundTypeOf(L, ud);
     lua_pop(L, 1); //
     if (member)
-        luaL_error(L, "delete: this %s is part of another object", type != nullptr ? type : "value");
+        luaL_error(L, "delete: this %s is part of another object",
+                   type != nullptr ? type : "value");
 }
 
 void SToluaForgetUserdata(lua_State* L, int index)

@@ -192,7 +192,6 @@ TEST_F(NpcClientBindingTest, AnNpcHandleKeptPastItsNpcDoesNotReachTheSlotsNextNp
     PushNpc("fresh", next);
     EXPECT_EQ(Eval("fresh:GetID()"), std::to_string(next->GetSerial()));
     EXPECT_EQ(Eval("tostring(rawequal(kept, fresh))"), "false");
-    EXPECT_NE(ErrorOf("kept:GetID()").find("attempt to use the destroyed SNpc"),
-              std::string::npos);
+    EXPECT_NE(ErrorOf("kept:GetID()").find("attempt to use the destroyed SNpc"), std::string::npos);
 }
 } // namespace

@@ -85,7 +85,8 @@ TEST_P(ScriptSandboxTest, FilesInsideTheFoldersOpenAsBefore)
                    "local f = loadfile('sub/chunk.lua') f() return ran"),
               "3");
     const std::string absolute = std::filesystem::current_path().string() + "/inside.txt";
-    EXPECT_EQ(Eval("local f = io.open('" + absolute + "') local t = f:read('*l') f:close() "
+    EXPECT_EQ(Eval("local f = io.open('" + absolute +
+                   "') local t = f:read('*l') f:close() "
                    "return t"),
               "inside");
 }
@@ -119,10 +120,10 @@ TEST_P(ScriptSandboxTest, TheFoldersTheHostNamesAreTheOnesAllowed)
     std::ofstream(other / "data.txt") << "other\n";
     SScriptSandbox::SetFolders({other.Path(), "", "relative-later"});
     EXPECT_EQ(SScriptSandbox::GetFolders(),
-              (std::vector<std::string>{other.Path(),
-                                        std::filesystem::current_path().string() +
-                                            "/relative-later"}));
-    EXPECT_EQ(Eval("local f = io.open('" + (other / "data.txt") + "') local t = f:read('*l') "
+              (std::vector<std::string>{other.Path(), std::filesystem::current_path().string() +
+                                                          "/relative-later"}));
+    EXPECT_EQ(Eval("local f = io.open('" + (other / "data.txt") +
+                   "') local t = f:read('*l') "
                    "f:close() return t"),
               "other");
     EXPECT_EQ(Eval("return io.open('inside.txt')"),

@@ -220,11 +220,13 @@ TEST_F(ToluaHandlesTest, MembersAreNeverDeletedOnTheirOwn)
 {
     TBase owner;
     Push(&owner, "TBase", "owner");
-    lua_pushcfunction(L, [](lua_State* S) {
-        SToluaCheckDelete(S, 1);
-        lua_pushstring(S, "deletable");
-        return 1;
-    });
+    lua_pushcfunction(L,
+                      [](lua_State* S)
+                      {
+                          SToluaCheckDelete(S, 1);
+                          lua_pushstring(S, "deletable");
+                          return 1;
+                      });
     lua_setglobal(L, "check");
     EXPECT_EQ(Eval("check(owner)"), "deletable");
     EXPECT_EQ(Eval("check(owner.point)"),

@@ -198,9 +198,10 @@ TEST_F(TableBindingTest, LineHeightsTakeAUDimOrTwoNumbersAndNilIsLogged)
     EXPECT_EQ(Eval("return t:GetLineAbsHeight(), t:GetTotalItemsHeight()"), "25,50");
     Run("t:SetLineHeight(nil)");
     EXPECT_EQ(log.Count("error param at calling STable::SetLineHeight. "), 1u);
-    EXPECT_EQ(Eval("local h = t:GetLineHeight() t:SetLineHeight(0, 12) "
-                   "return t:GetLineAbsHeight(), h.offset, t:GetLineHeight().offset, tolua.type(h)"),
-              "12,5,12,CEGUI::UDim")
+    EXPECT_EQ(
+        Eval("local h = t:GetLineHeight() t:SetLineHeight(0, 12) "
+             "return t:GetLineAbsHeight(), h.offset, t:GetLineHeight().offset, tolua.type(h)"),
+        "12,5,12,CEGUI::UDim")
         << "copies of the table's line height";
 }
 

@@ -167,8 +167,8 @@ void Imageset::undefineImage(const String& name)
     }
 }
 
-std::multimap<uint32, Image>::iterator Imageset::eraseImage(
-    std::multimap<uint32, Image>::iterator pos)
+std::multimap<uint32, Image>::iterator
+Imageset::eraseImage(std::multimap<uint32, Image>::iterator pos)
 {
     ScriptModule::notifyObjectDestroyed(&pos->second, "CEGUI::Image",
                                         pos->second.getName().c_str());

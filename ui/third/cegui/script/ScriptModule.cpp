@@ -44,8 +44,7 @@ void ScriptModule::setCurrent(ScriptModule* module)
     currentModule() = module;
 }
 
-void ScriptModule::notifyObjectDestroyed(const void* object, const char* typeName,
-                                         const char* name)
+void ScriptModule::notifyObjectDestroyed(const void* object, const char* typeName, const char* name)
 {
     if (object == nullptr)
         return;

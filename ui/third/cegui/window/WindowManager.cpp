@@ -259,8 +259,7 @@ void WindowManager::freeDeadPool()
         for (auto it = dead.rbegin(); it != dead.rend(); ++it)
         {
             Window* window = *it;
-            WindowFactory* factory =
-                factories ? factories->getFactory(window->getType()) : nullptr;
+            WindowFactory* factory = factories ? factories->getFactory(window->getType()) : nullptr;
             // A window whose factory left the system is still freed, or it would leak.
             if (factory)
                 factory->destroyWindow(window);

@@ -60,8 +60,7 @@ TEST_F(CastOwnershipTest, CastsGiveNilUnlessTheObjectIsOfThatClass)
         {"rawequal(tolua.cast(bar, 'CEGUI::Window'), bar)", "true"},
         {"tolua.type(tree:toTree())", "CEGUI::Tree"},
         {"tolua.type(tolua.cast(item, 'CEGUI::TreeData'))", "CEGUI::TreeItem"},
-        {"tolua.type(tolua.cast(CEGUI.Vector2(1, 2), 'const CEGUI::Vector2'))",
-         "CEGUI::Vector2"},
+        {"tolua.type(tolua.cast(CEGUI.Vector2(1, 2), 'const CEGUI::Vector2'))", "CEGUI::Vector2"},
     };
     ExpectResults(cases, std::size(cases));
     EXPECT_EQ(ErrorOf("CEGUI.toProgressBar(plain):setStepSize(0.5)"),
@@ -102,8 +101,7 @@ TEST_F(CastOwnershipTest, LuasCollectorTakesOnlyWhatAScriptMade)
     for (const auto& c : cases)
         EXPECT_EQ(ErrorOf(c.first), c.second) << c.first;
     lua_gc(L, LUA_GCCOLLECT, 0);
-    EXPECT_EQ(Eval("plain:getName() .. item:getText():c_str() .. li:getAnsiText()"),
-              "plainitemi")
+    EXPECT_EQ(Eval("plain:getName() .. item:getText():c_str() .. li:getAnsiText()"), "plainitemi")
         << "what the toolkit owns lives on";
     lua_getglobal(L, "li");
     delete static_cast<CEGUI::ListboxItem*>(tolua_tousertype(L, -1, nullptr));

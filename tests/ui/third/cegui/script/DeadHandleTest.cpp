@@ -275,8 +275,8 @@ TEST_F(DeadHandleTest, EventArgumentsLiveAsLongAsTheirEvent)
 
 TEST_F(DeadHandleTest, AnEventReachesItsSubscribersOnlyWithTheArgumentsItCarries)
 {
-    auto* combo = static_cast<CEGUI::Combobox*>(
-        Make("combo", sheet, "CEGUI/Combobox", "CEGUI::Combobox"));
+    auto* combo =
+        static_cast<CEGUI::Combobox*>(Make("combo", sheet, "CEGUI/Combobox", "CEGUI::Combobox"));
     CEGUI::Window* editbox = Make("combo__auto_editbox__", combo, "CEGUI/Editbox");
     Make("combo__auto_droplist__", combo, "CEGUI/ComboDropList");
     Make("combo__auto_button__", combo, "CEGUI/PushButton");
@@ -284,14 +284,14 @@ TEST_F(DeadHandleTest, AnEventReachesItsSubscribersOnlyWithTheArgumentsItCarries
     static_cast<CEGUI::Editbox*>(editbox)->setReadOnly(true);
     // Arguments of another class reach the subscribers as the class the event carries, made
     // from them; their counts come back.
-    ASSERT_TRUE(Run("eb = combo__auto_editbox__ eb:subscribeEvent(CEGUI.EventMouseButtonDown, function(e) "
-                    "local m = CEGUI.toMouseEventArgs(e) "
-                    "seen = m.window:getName() .. ' ' .. m.button .. ' ' .. tostring(m.bUser) end) "
-                    "plain = CEGUI.EventArgs() plain.bUser = false "
-                    "eb:fireEvent(CEGUI.EventMouseButtonDown, plain)")
-                    .ok);
-    EXPECT_EQ(Eval("seen"),
-              "combo__auto_editbox__ " + std::to_string(CEGUI::NoButton) + " false");
+    ASSERT_TRUE(
+        Run("eb = combo__auto_editbox__ eb:subscribeEvent(CEGUI.EventMouseButtonDown, function(e) "
+            "local m = CEGUI.toMouseEventArgs(e) "
+            "seen = m.window:getName() .. ' ' .. m.button .. ' ' .. tostring(m.bUser) end) "
+            "plain = CEGUI.EventArgs() plain.bUser = false "
+            "eb:fireEvent(CEGUI.EventMouseButtonDown, plain)")
+            .ok);
+    EXPECT_EQ(Eval("seen"), "combo__auto_editbox__ " + std::to_string(CEGUI::NoButton) + " false");
     EXPECT_EQ(Eval("plain.handled"), "1");
     EXPECT_EQ(Eval("combo:isDropDownListVisible()"), "false") << "no left press";
     ASSERT_TRUE(Run("eb:fireEvent(CEGUI.EventTextChanged, CEGUI.EventArgs()) "

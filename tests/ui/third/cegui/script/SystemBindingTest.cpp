@@ -134,8 +134,7 @@ TEST_F(SystemBindingTest, ValuesAreCopiesOfTheSystemsOwnAndTheToolStringIsACopy)
     EXPECT_EQ(Eval("dpi.x .. ' ' .. dpi.y .. ' ' .. area.width .. ' ' .. area.height"),
               "160 160 12 12")
         << "the values when they were asked for: a copy outlives the System";
-    EXPECT_EQ(Eval("sys:getDPI().y .. ' ' .. sys:getMultiClickToleranceAreaSize().height"),
-              "72 5");
+    EXPECT_EQ(Eval("sys:getDPI().y .. ' ' .. sys:getMultiClickToleranceAreaSize().height"), "72 5");
     EXPECT_EQ(Sys().getDPI(), CEGUI::Vector2(96, 72));
     EXPECT_EQ(Eval("tolua.type(dpi)"), "CEGUI::Vector2");
 

@@ -16,10 +16,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -175,7 +175,8 @@ TEST_F(WindowBindingTest, EveryCastGivesItsClassForAnObjectOfItAndNilForAnyOther
     };
     // The window type whose windows are of each registered widget class.
     const std::map<std::string, std::string> windowOf = {
-        {"ButtonBase", "CEGUI/PushButton"}, {"DragContainer", "DragContainer"},
+        {"ButtonBase", "CEGUI/PushButton"},
+        {"DragContainer", "DragContainer"},
         {"GUISheet", "DefaultWindow"},
     };
     std::vector<std::unique_ptr<CEGUI::EventArgs>> kept;
@@ -199,9 +200,9 @@ TEST_F(WindowBindingTest, EveryCastGivesItsClassForAnObjectOfItAndNilForAnyOther
             tolua_pushusertype(L, Make("plain" + cast, sheet), "CEGUI::Window");
         lua_setglobal(L, "object");
         const std::string plain = name == "GUISheet" ? "CEGUI::GUISheet" : "nil";
-        EXPECT_EQ(Eval("tostring(CEGUI." + cast + "(object) and tolua.type(CEGUI." + cast +
-                       "(object)))"),
-                  plain)
+        EXPECT_EQ(
+            Eval("tostring(CEGUI." + cast + "(object) and tolua.type(CEGUI." + cast + "(object)))"),
+            plain)
             << cast << " of a plain object";
         if (!registered)
             continue;

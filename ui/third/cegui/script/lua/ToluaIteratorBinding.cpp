@@ -157,8 +157,7 @@ CEGUI::EventIterator ceguiLua_getEventIterator(const CEGUI::EventSet* self)
 CEGUI::WindowIterator ceguiLua_getWindowIterator(const CEGUI::WindowManager* manager)
 {
     const auto& windows = manager->getRegistry();
-    return CEGUI::WindowIterator(windows.begin(), windows.end(),
-                                 manager->getRegistryStamp().see());
+    return CEGUI::WindowIterator(windows.begin(), windows.end(), manager->getRegistryStamp().see());
 }
 
 CEGUI::ImagesetIterator ceguiLua_getImagesetIterator(const CEGUI::ImagesetManager* manager)
