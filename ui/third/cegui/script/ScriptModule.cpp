@@ -1,6 +1,8 @@
 #include "ui/third/cegui/script/ScriptModule.h"
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace CEGUI
@@ -13,25 +15,42 @@ ScriptModule*& currentModule()
     return module;
 }
 
-// Every module that exists, in the order they were made.
-std::vector<ScriptModule*>& allModules()
+// Every module that exists, in the order they were made, with the thread that made it (the
+// thread of its UI and of its script states), guarded by its mutex.
+struct ModuleEntry
 {
-    static std::vector<ScriptModule*> modules;
+    ScriptModule* module;
+    std::thread::id thread;
+};
+
+std::mutex& modulesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<ModuleEntry>& allModules()
+{
+    static std::vector<ModuleEntry> modules;
     return modules;
 }
 } // namespace
 
 ScriptModule::ScriptModule()
 {
-    allModules().push_back(this);
+    std::lock_guard<std::mutex> lock(modulesMutex());
+    allModules().push_back({this, std::this_thread::get_id()});
 }
 
 ScriptModule::~ScriptModule()
 {
     if (currentModule() == this)
         currentModule() = nullptr;
-    std::vector<ScriptModule*>& modules = allModules();
-    modules.erase(std::remove(modules.begin(), modules.end(), this), modules.end());
+    std::lock_guard<std::mutex> lock(modulesMutex());
+    std::vector<ModuleEntry>& modules = allModules();
+    modules.erase(std::remove_if(modules.begin(), modules.end(),
+                                 [this](const ModuleEntry& entry) { return entry.module == this; }),
+                  modules.end());
 }
 
 ScriptModule* ScriptModule::getCurrent()
@@ -48,10 +67,16 @@ void ScriptModule::notifyObjectDestroyed(const void* object, const char* typeNam
 {
     if (object == nullptr)
         return;
-    // By index: a module is not made or destroyed while it forgets, but nothing here relies
-    // on it.
-    const std::vector<ScriptModule*>& modules = allModules();
-    for (size_t i = 0; i < modules.size(); ++i)
-        modules[i]->forgetObject(object, typeName, name);
+    // The modules of this thread only: a UI and its script states live on one thread, and
+    // the states of another are never touched from here.
+    std::vector<ScriptModule*> here;
+    {
+        std::lock_guard<std::mutex> lock(modulesMutex());
+        for (const ModuleEntry& entry : allModules())
+            if (entry.thread == std::this_thread::get_id())
+                here.push_back(entry.module);
+    }
+    for (ScriptModule* module : here)
+        module->forgetObject(object, typeName, name);
 }
 } // namespace CEGUI

@@ -47,9 +47,10 @@ public:
         (void)name;
     }
 
-    /// Tells every script module that `object` (bound as `typeName`, see `forgetObject`) is
-    /// being destroyed. Every bound class the toolkit destroys calls it: windows, list and tree
-    /// items, imagesets and their images, textures, fonts and events.
+    /// Tells every script module of the calling thread (the UI's) that `object` (bound as
+    /// `typeName`, see `forgetObject`) is being destroyed. Every bound class the toolkit
+    /// destroys calls it: windows, list, tree and table items, imagesets and their images,
+    /// textures, fonts, events and the System's singletons. Any thread.
     static void notifyObjectDestroyed(const void* object, const char* typeName,
                                       const char* name = nullptr);
 
