@@ -801,7 +801,8 @@ public:
     // Shadow casters, outlines, the UI draw, the section overrides and the memory count.
 
     /// A draw override of one attach group (socket) of the instance: a colour for its attached
-    /// instances and a skin standing in for one of their sections. Nothing fills them yet.
+    /// instances and a skin standing in for one of their sections. The draws read them; no
+    /// operation of this system fills them.
     struct SSectionMaterialOverride
     {
         uint32_t colorFlag = 0; ///< nonzero: `color` (0xAARRGGBB) tints the attached instances
