@@ -446,10 +446,17 @@ void SAppDelegate::applicationDidBecomeActive()
 void SAppDelegate::endRun(int32_t status, uint32_t delayMs)
 {
     constexpr int32_t HIGHEST_STATUS = 125;
-    if (m_endRunAsked != 0 || m_driver == nullptr)
+    if (m_driver == nullptr || m_endRunStatus >= 0)
+        return;
+    const int32_t kept = status >= 0 && status <= HIGHEST_STATUS ? status : 1;
+    // The first request counts, except that a failure after a pending success wins: what went
+    // wrong in the seconds the success waited (a connection lost) must not end the run as one.
+    // It takes the success's place with its own delay, counted from now.
+    const uint32_t asked = m_endRunAsked;
+    if (asked != 0 && (m_endRunWait.status != 0 || kept == 0))
         return;
     m_endRunAsked = 1;
-    const int32_t kept = status >= 0 && status <= HIGHEST_STATUS ? status : 1;
+    m_endRunWait = SEndRunWait();
     SPlatformView* view = m_driver->GetRenderView();
     m_endRunWait.status = kept;
     m_endRunWait.layer = view != nullptr ? view->GetLayer() : nullptr;
@@ -457,6 +464,8 @@ void SAppDelegate::endRun(int32_t status, uint32_t delayMs)
         m_endRunWait.layer != nullptr ? m_endRunWait.layer->GetPresentCount() : 0;
     m_endRunWait.askedAt = SGetMilliSecondes();
     m_endRunWait.delay = std::min(delayMs, END_RUN_MAX_DELAY_MS);
+    if (asked != 0)
+        return;
     m_driver->AddTimer(END_RUN_POLL_MS, END_RUN_POLL_MS,
                        [this]
                        {

@@ -91,7 +91,7 @@ public:
     /// The graphics capabilities: quality 2 (the device's best when there is a graphics
     /// facade), 800 x 480, the three volumes 100 and 0. Null pointers are skipped.
     void GetGraphicCaps(int32_t* quality, int32_t* width, int32_t* height, int32_t* music,
-                        int32_t* sound, int32_t* mainVolume, int32_t* reserved);
+                        int32_t* sound, int32_t* mainVolume, int32_t* reserved) override;
     /// The graphics' start-up progress {done, total}: done * 100 / total into m_nLoadPercent
     /// when total is not 0.
     static void GraphicProgressCallback(const uint32_t* doneAndTotal);

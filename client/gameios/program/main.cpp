@@ -23,6 +23,7 @@
 #include "engine/scene/overlay/SCasualDrawList.h"
 #include "engine/scene/overlay/SImageUnit.h"
 #include "engine/scene/terrain/STerrain.h"
+#include "platform/audio/SPlatformSoundOutput.h"
 #include "platform/driver/SPlatformSdlDriver.h"
 #include "ui/gameui/SUIGameConfigs.h"
 #include "ui/gameui/manager/SUIManager.h"
@@ -95,6 +96,8 @@ void InstallClientLogic()
 // may still use.
 int main(int argc, char** argv)
 {
+    // Before OpenAL Soft starts: without a sound device it plays into its null output.
+    SPlatformSoundOutput::ChooseOutput();
     SAppDelegate::SetRootViewControllerMaker(&TolvekMain::MakeRootViewController);
     SAppDelegate::SetWindowDriverMaker(&TolvekMain::MakeWindowDriver);
     TolvekMain::InstallSceneCreators();

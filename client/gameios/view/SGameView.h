@@ -37,7 +37,7 @@ struct SGameTouch
 /// keyboard's own needs. The driver's events reach it as a listener: touches
 /// while the view is on screen (in a superview) and takes them, text while it
 /// is the first responder. Main thread only.
-class SGameView : public IPlatformEventListener
+class SGameView final : public IPlatformEventListener
 {
 public:
     /// The location of a selection that does not exist.

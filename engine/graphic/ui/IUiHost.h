@@ -10,7 +10,7 @@ class SEmitterBatch;
 class SEngineCapabilityTable;
 class SGraphicObject;
 class SRenderPostProcessor;
-class SResourceRegistry;
+struct SResourceRegistry;
 class SViewport;
 
 /// What the UI renderer and the UI effects need of the graphics that own them: the command and

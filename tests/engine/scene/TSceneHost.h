@@ -70,7 +70,7 @@ class TSceneHost : public ISceneHost
 {
 public:
     TSceneHost() { SSetSceneHost(this); }
-    ~TSceneHost() { SSetSceneHost(nullptr); }
+    virtual ~TSceneHost() { SSetSceneHost(nullptr); }
     TSceneHost(const TSceneHost&) = delete;
     TSceneHost& operator=(const TSceneHost&) = delete;
 

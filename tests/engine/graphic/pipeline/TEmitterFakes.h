@@ -15,6 +15,7 @@
 class TEmitter : public IEmitter
 {
 public:
+    virtual ~TEmitter() = default;
     uint32_t GetBatchFlags() override { return Flags; }
     SGraphicObject* GetBatchMaterial() override { return Material; }
     int32_t GetBatchVertexDecl(int32_t* records) override

@@ -58,6 +58,22 @@ void Image::draw(GeometryBuffer& buffer, const Rect& dest, const Rect* clip,
     d_owner->draw(buffer, d_area, moved, clip, colours, quadSplit, grey, scale, d_textureSize);
 }
 
+bool Image::makeQuad(Vertex* vertices, const Rect& dest, const Rect* clip,
+                     const ColourRect& colours, float scale) const
+{
+    if (!d_owner)
+        return false;
+    Rect moved(dest);
+    moved.offset(d_scaledOffset);
+    return d_owner->makeQuad(vertices, d_area, moved, clip, colours, TopLeftToBottomRight, scale,
+                             d_textureSize);
+}
+
+Texture* Image::getTexture() const
+{
+    return d_owner ? d_owner->getTexture() : nullptr;
+}
+
 void Image::setSourceArea(const Rect& area, const Point& offset)
 {
     d_area = area;

@@ -11,7 +11,9 @@ namespace CEGUI
 {
 class GeometryBuffer;
 class Imageset;
+class Texture;
 class XMLSerializer;
+struct Vertex;
 
 /// Which diagonal splits an image's quad into its two triangles.
 enum QuadSplitMode
@@ -67,6 +69,14 @@ public:
               const ColourRect& colours = ColourRect(colour(0xFFFFFFFF)),
               QuadSplitMode quadSplit = TopLeftToBottomRight, bool grey = false,
               float scale = 1.0f) const;
+
+    /// The six vertices that drawing the image into `dest` (moved by its offset, clipped,
+    /// positions times `scale`, not grey, split top-left to bottom-right) appends, into
+    /// `vertices`; false, and nothing written, when that draw would append nothing.
+    bool makeQuad(Vertex* vertices, const Rect& dest, const Rect* clip, const ColourRect& colours,
+                  float scale) const;
+    /// The texture the image is drawn from (null without an imageset or texture).
+    Texture* getTexture() const;
 
     /// Whether the point (x, y) from the image's top-left corner lets the mouse through: true
     /// outside the image's area, else the imageset's answer.

@@ -40,13 +40,14 @@ Size currentDisplaySize()
     return renderer ? renderer->getDisplaySize() : Size();
 }
 
-Vertex imageVertex(float x, float y, float u, float v, const colour& colourValue)
+void putVertex(Vertex& vertex, float x, float y, float u, float v, const colour& colourValue)
 {
-    Vertex vertex;
-    vertex.position = Vector3(x, y, 0.0f);
-    vertex.tex_coords = Vector2(u, v);
+    vertex.position.d_x = x;
+    vertex.position.d_y = y;
+    vertex.position.d_z = 0.0f;
+    vertex.tex_coords.d_x = u;
+    vertex.tex_coords.d_y = v;
     vertex.colour_val = colourValue;
-    return vertex;
 }
 } // namespace
 
@@ -211,9 +212,20 @@ void Imageset::draw(GeometryBuffer& buffer, const Rect& source, const Rect& dest
                     const ColourRect& colours, QuadSplitMode quadSplit, bool grey, float scale,
                     const Size& textureSize) const
 {
+    Vertex vertices[QUAD_VERTICES];
+    if (!makeQuad(vertices, source, dest, clip, colours, quadSplit, scale, textureSize))
+        return;
+    buffer.setActiveTexture(d_texture, grey);
+    buffer.appendGeometry(vertices, QUAD_VERTICES, grey);
+}
+
+bool Imageset::makeQuad(Vertex* vertices, const Rect& source, const Rect& dest, const Rect* clip,
+                        const ColourRect& colours, QuadSplitMode quadSplit, float scale,
+                        const Size& textureSize) const
+{
     Rect final(clip ? dest.getIntersection(*clip) : dest);
     if (final.getWidth() == 0.0f || final.getHeight() == 0.0f || !d_texture)
-        return;
+        return false;
     Vector2 texel = d_texelWidth > 0.0f && d_texelHeight > 0.0f
                         ? Vector2(1.0f / d_texelWidth, 1.0f / d_texelHeight)
                         : d_texture->getTexelScaling();
@@ -230,35 +242,35 @@ void Imageset::draw(GeometryBuffer& buffer, const Rect& source, const Rect& dest
     // The drawn position is scaled; what is sampled is not.
     final = final * scale;
 
-    const Vertex tl =
-        imageVertex(final.d_left, final.d_top, tex.d_left, tex.d_top, colours.d_top_left);
-    const Vertex tr =
-        imageVertex(final.d_right, final.d_top, tex.d_right, tex.d_top, colours.d_top_right);
-    const Vertex bl =
-        imageVertex(final.d_left, final.d_bottom, tex.d_left, tex.d_bottom, colours.d_bottom_left);
-    const Vertex br = imageVertex(final.d_right, final.d_bottom, tex.d_right, tex.d_bottom,
-                                  colours.d_bottom_right);
-    Vertex vertices[6];
+    // Each corner is written straight into its places in the output: building the corners
+    // first and copying them costs more than the arithmetic.
     if (quadSplit == TopLeftToBottomRight)
     {
-        vertices[0] = tl;
-        vertices[1] = bl;
-        vertices[2] = br;
-        vertices[3] = tr;
-        vertices[4] = tl;
-        vertices[5] = br;
+        putVertex(vertices[0], final.d_left, final.d_top, tex.d_left, tex.d_top,
+                  colours.d_top_left);
+        putVertex(vertices[1], final.d_left, final.d_bottom, tex.d_left, tex.d_bottom,
+                  colours.d_bottom_left);
+        putVertex(vertices[2], final.d_right, final.d_bottom, tex.d_right, tex.d_bottom,
+                  colours.d_bottom_right);
+        putVertex(vertices[3], final.d_right, final.d_top, tex.d_right, tex.d_top,
+                  colours.d_top_right);
+        vertices[4] = vertices[0];
+        vertices[5] = vertices[2];
     }
     else
     {
-        vertices[0] = tl;
-        vertices[1] = bl;
-        vertices[2] = tr;
-        vertices[3] = tr;
-        vertices[4] = bl;
-        vertices[5] = br;
+        putVertex(vertices[0], final.d_left, final.d_top, tex.d_left, tex.d_top,
+                  colours.d_top_left);
+        putVertex(vertices[1], final.d_left, final.d_bottom, tex.d_left, tex.d_bottom,
+                  colours.d_bottom_left);
+        putVertex(vertices[2], final.d_right, final.d_top, tex.d_right, tex.d_top,
+                  colours.d_top_right);
+        vertices[3] = vertices[2];
+        vertices[4] = vertices[1];
+        putVertex(vertices[5], final.d_right, final.d_bottom, tex.d_right, tex.d_bottom,
+                  colours.d_bottom_right);
     }
-    buffer.setActiveTexture(d_texture, grey);
-    buffer.appendGeometry(vertices, 6, grey);
+    return true;
 }
 
 void Imageset::setAutoScalingEnabled(bool setting)

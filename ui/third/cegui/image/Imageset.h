@@ -16,6 +16,7 @@ class Animate;
 class GeometryBuffer;
 class Texture;
 class XMLSerializer;
+struct Vertex;
 
 /// A texture cut into named images, kept by the hash of their names (a name is checked on a
 /// hit, so two names of one hash stay apart). Auto-scaled imagesets scale their images by the
@@ -94,6 +95,13 @@ public:
     void draw(GeometryBuffer& buffer, const Rect& source, const Rect& dest, const Rect* clip,
               const ColourRect& colours, QuadSplitMode quadSplit, bool grey, float scale,
               const Size& textureSize = Size(0.0f, 0.0f)) const;
+    /// Vertices of one drawn quad.
+    static constexpr uint QUAD_VERTICES = 6;
+    /// The QUAD_VERTICES vertices `draw` would append for the same arguments (drawn without the
+    /// grey flag) into `vertices`; false, and nothing written, when it would draw nothing.
+    bool makeQuad(Vertex* vertices, const Rect& source, const Rect& dest, const Rect* clip,
+                  const ColourRect& colours, QuadSplitMode quadSplit, float scale,
+                  const Size& textureSize = Size(0.0f, 0.0f)) const;
 
     bool isAutoScaled() const { return d_autoScale; }
     void setAutoScalingEnabled(bool setting);

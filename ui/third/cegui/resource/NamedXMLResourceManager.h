@@ -10,8 +10,9 @@
 
 namespace CEGUI
 {
-/// What `create` does when the file's object has a name that is taken already.
-enum XMLResourceExistsAction
+/// What `create` does when the file's object has a name that is taken already. The values
+/// come from scripts too: the fixed type makes any number a value `create` can refuse.
+enum XMLResourceExistsAction : int
 {
     /// Keep and return the existing object; the new one is deleted.
     XREA_RETURN,

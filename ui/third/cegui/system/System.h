@@ -413,7 +413,7 @@ private:
     XMLParser* d_xmlParser;
     /// The parser the system made when none was given.
     std::unique_ptr<XMLParser> d_ownXmlParser;
-    ImageCodec* d_imageCodec;
+    [[maybe_unused]] ImageCodec* d_imageCodec;
     Font* d_defaultFont = nullptr;
     RenderedStringParser* d_customRenderedStringParser = nullptr;
     WeakRef<Window> d_defaultTooltip;
@@ -464,7 +464,7 @@ private:
     uint d_qualityLevel = 1;
     float d_gameSpeed = 1.0f;
 
-    void* d_reserved;
+    [[maybe_unused]] void* d_reserved;
     SLogicMath* d_logicMath = nullptr;
     /// A singleton the system made, with its class name.
     struct OwnedSingleton

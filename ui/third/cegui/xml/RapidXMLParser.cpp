@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace CEGUI
@@ -24,19 +25,43 @@ String toString(const char* text, size_t size)
     return String(reinterpret_cast<const utf8*>(text), size);
 }
 
+// Element and attribute names repeat all through a file: each distinct one becomes a UI string
+// once per parse, and its copies share it.
+class NameCache
+{
+public:
+    String get(const char* text, size_t size)
+    {
+        for (const auto& entry : d_entries)
+        {
+            if (entry.first.size() == size && std::memcmp(entry.first.data(), text, size) == 0)
+                return entry.second;
+        }
+        String made = toString(text, size);
+        if (d_entries.size() < LIMIT)
+            d_entries.emplace_back(std::string(text, size), made);
+        return made;
+    }
+
+private:
+    // A file of many different names is looked up no further than this.
+    static constexpr size_t LIMIT = 64;
+    std::vector<std::pair<std::string, String>> d_entries;
+};
+
 // Reports one element and everything inside it. The nesting scan bounds the depth.
-void reportElement(XMLHandler& handler, const Node& element)
+void reportElement(XMLHandler& handler, const Node& element, NameCache& names)
 {
     XMLAttributes attributes;
     for (const auto* attr = element.first_attribute(); attr; attr = attr->next_attribute())
-        attributes.add(toString(attr->name(), attr->name_size()),
+        attributes.add(names.get(attr->name(), attr->name_size()),
                        toString(attr->value(), attr->value_size()));
-    const String name = toString(element.name(), element.name_size());
+    const String name = names.get(element.name(), element.name_size());
     handler.elementStart(name, attributes);
     for (const Node* child = element.first_node(); child; child = child->next_sibling())
     {
         if (child->type() == rapidxml::node_element)
-            reportElement(handler, *child);
+            reportElement(handler, *child, names);
         else if (child->type() == rapidxml::node_data)
             handler.text(toString(child->value(), child->value_size()));
     }
@@ -192,11 +217,12 @@ void RapidXMLParser::parseXMLFile(XMLHandler& handler, const String& filename,
                               "' at offset " + String(std::to_string(offset)) + ": " +
                               String(error.what()));
     }
+    rapid_xml_parser::NameCache names;
     for (const rapid_xml_parser::Node* node = document->first_node(); node;
          node = node->next_sibling())
     {
         if (node->type() == rapidxml::node_element)
-            rapid_xml_parser::reportElement(handler, *node);
+            rapid_xml_parser::reportElement(handler, *node, names);
     }
 }
 } // namespace CEGUI
