@@ -20,6 +20,7 @@
 #include "engine/base/system/SDevice.h"
 #include "engine/base/system/STime.h"
 #include "engine/script/SLuaQuote.h"
+#include "engine/script/SScriptSandbox.h"
 #include "platform/SPlatformLayer.h"
 #include "platform/SPlatformScreen.h"
 #include "platform/SPlatformView.h"
@@ -348,6 +349,8 @@ uint32_t SAppDelegate::makeFolders(std::string* cause)
             if (SPlatformFolders::MakePrivate(m_userDataPath) == 0)
                 SConsolePrintf("Documents folder cannot be made: %s\n", m_userDataPath.c_str());
         }
+        // Scripts open files in these folders only (every script environment of the process).
+        SScriptSandbox::SetFolders({m_options.DataRoot, m_userRoot, m_options.Bundle});
     }
     if (m_foldersUsable == 0 && cause != nullptr)
         *cause = m_folderCause;
