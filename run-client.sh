@@ -112,8 +112,9 @@ run_client() {
 }
 status=0
 if [[ $mode == window ]]; then
-    # A real audio device when there is one, else OpenAL Soft's silent one.
-    ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-pulse,alsa,null} run_client sdl || status=$?
+    # A real audio device when there is one: the program asks OpenAL Soft for its silent output
+    # on a machine without one (ALSOFT_DRIVERS, when set, is kept).
+    run_client sdl || status=$?
     if [[ $status -ne 0 ]] && head -n 1 "$sample/console.txt" | grep -q '^Window cannot be opened'
     then
         echo "run-client.sh: no window; running without a display"

@@ -14,10 +14,16 @@ jobs=$(nproc)
 "$here/setup.sh"
 "$here/tools/check-format.sh"
 
+# Both sanitizer builds compile with clang, which builds them in about half the time GCC
+# takes; the release build of run-client.sh compiles with GCC, and the include check reads
+# every header and program source with GCC too. The AddressSanitizer build also builds every
+# benchmark program (running them stays on demand).
 build() {
     local dir=$1 sanitize=$2
+    shift 2
     cmake -S "$here" -B "$here/build/$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        -DTOLVEK_SANITIZE="$sanitize" -DTOLVEK_WERROR=ON -DTOLVEK_UNITY_BUILD=ON
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DTOLVEK_SANITIZE="$sanitize" -DTOLVEK_WERROR=ON -DTOLVEK_UNITY_BUILD=ON "$@"
     cmake --build "$here/build/$dir" -j "$jobs"
 }
 
@@ -39,7 +45,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
-build asan asan
+build asan asan -DTOLVEK_BUILD_BENCH=ON
 run asan
 
 build tsan tsan

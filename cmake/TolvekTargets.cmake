@@ -11,13 +11,25 @@ function(tolvek_setup_flags)
         add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                             -fno-sanitize-recover=undefined)
         add_link_options(-fsanitize=address,undefined)
+        # Code that must know it runs under a sanitizer asks this, whatever the compiler
+        # calls it.
+        add_compile_definitions(TOLVEK_SANITIZE_ADDRESS=1)
     elseif(TOLVEK_SANITIZE STREQUAL "tsan")
         add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
         add_link_options(-fsanitize=thread)
+        add_compile_definitions(TOLVEK_SANITIZE_THREAD=1)
     elseif(NOT TOLVEK_SANITIZE STREQUAL "")
         message(FATAL_ERROR "TOLVEK_SANITIZE must be empty, asan or tsan")
     endif()
     if(NOT TOLVEK_SANITIZE STREQUAL "")
+        # A sanitizer's report needs file and line of each frame, not types or
+        # variables: line tables make the objects a fraction of the size and
+        # the links several times faster.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+            add_compile_options(-gline-tables-only)
+        else()
+            add_compile_options(-g1)
+        endif()
         # Every test program links the objects of its whole closure, and the
         # sanitizers' own data (a check's source location, a global's redzone)
         # needs a dynamic relocation per pointer in a position-independent
@@ -27,6 +39,12 @@ function(tolvek_setup_flags)
         add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
     endif()
     add_link_options(-Wl,--compress-debug-sections=zlib)
+    # The LLVM linker links the large test programs in a fraction of the time
+    # of the default one; it is used where it is installed.
+    find_program(TOLVEK_LLD ld.lld)
+    if(TOLVEK_LLD)
+        add_link_options(-fuse-ld=lld)
+    endif()
     if(TOLVEK_FUZZ)
         # Every library gets libFuzzer's coverage hooks and the address and
         # undefined-behaviour checks; only the fuzz programs link libFuzzer's
@@ -62,7 +80,9 @@ function(tolvek_setup_compile_speed)
     if(TOLVEK_UNITY_BUILD)
         # A batch includes its sources, so GCC takes their anonymous-namespace
         # types for types of a header and would warn of every class built on one.
-        add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+        endif()
         set(CMAKE_UNITY_BUILD ON PARENT_SCOPE)
         set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TOLVEK_UNITY_BATCH_SIZE} PARENT_SCOPE)
     endif()

@@ -115,12 +115,19 @@ std::string TFakeLoginService::Answer(const TFakeGameServer::SFrame& frame,
                    ? std::string()
                    : "fake game server: malformed frame: a request of " + size + " bytes";
     if (id == PAYLOAD_REQUEST && payload.size() >= REQUEST_HEAD)
-        return "fake game server: request " + RequestName(payload);
+    {
+        const std::string name = RequestName(payload);
+        if (!m_options.CloseInGame || name != "MapLReady")
+            return "fake game server: request " + name;
+        lines->push_back("fake game server: request " + name);
+        m_server->CloseConnection();
+        return "fake game server: connection closed in the game";
+    }
     if (id != PAYLOAD_LOGIN_PHASE)
         return "fake game server: frame " + std::to_string(id) + " of " + size +
                " bytes not answered";
     if (payload.size() >= 2 && uint8_t(payload[1]) == SELECT_ROLE)
-        return EnterWorld(payload);
+        return EnterWorld(payload, lines);
     SLogin login;
     std::string problem;
     if (payload.size() < 2 ||
@@ -155,17 +162,27 @@ std::string TFakeLoginService::RequestName(const std::string& payload)
     return text;
 }
 
-std::string TFakeLoginService::EnterWorld(const std::string& payload)
+std::string TFakeLoginService::EnterWorld(const std::string& payload,
+                                          std::vector<std::string>* lines)
 {
     if (payload.size() != SELECT_ROLE_SIZE)
         return "fake game server: malformed frame: a role selection of " +
                std::to_string(payload.size()) + " bytes";
     const std::string role = FieldText(payload, 2, SELECT_ROLE_SIZE - 2);
-    for (const std::string& message : TFakeWorldService::EnterWorld(role))
+    const std::string entered = "fake game server: role " + role + " entered map " +
+                                std::to_string(m_options.World.MapTemplate);
+    for (const std::string& message : TFakeWorldService::EnterWorld(role, m_options.World))
+    {
         if (m_server->Send(message) == 0)
             return "fake game server: the world could not be sent";
-    return "fake game server: role " + role + " entered map " +
-           std::to_string(TFakeWorldService::MAP_TEMPLATE);
+        if (m_options.CloseInMap && TFakeWorldService::IsSwitchMap(message))
+        {
+            lines->push_back(entered);
+            m_server->CloseConnection();
+            return "fake game server: connection closed while the map loads";
+        }
+    }
+    return entered;
 }
 
 int32_t TFakeLoginService::ParseLogin(const std::string& payload, SLogin* login,

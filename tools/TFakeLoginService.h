@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/TFakeGameServer.h"
+#include "tools/TFakeWorldService.h"
 
 /// The game server's side of a first login, over a running TFakeGameServer: it answers
 /// a login request with a result and, on success, a role list of one role, and the selection
@@ -21,6 +22,14 @@ public:
     {
         uint8_t LoginCode = 1;        ///< the result code of every login
         bool CloseAfterRoles = false; ///< close the connection once the role list is sent
+        /// Close the connection once the map switch is sent, while the client loads the map
+        /// (nothing after the switch is sent).
+        bool CloseInMap = false;
+        /// Close the connection once the client says its map is ready (request "MapLReady"),
+        /// in the game.
+        bool CloseInGame = false;
+        /// The world the selection of a role enters.
+        TFakeWorldService::SWorld World;
     };
 
     /// A login or authentication request as the client writes it (sub-types 0x00, 0x08, 0x09).
@@ -63,8 +72,9 @@ public:
 private:
     /// Answers one frame; its line, or "" for frames taken without a word (pings, acks).
     std::string Answer(const TFakeGameServer::SFrame& frame, std::vector<std::string>* lines);
-    /// Answers a role selection with the world of TFakeWorldService; its line.
-    std::string EnterWorld(const std::string& payload);
+    /// Answers a role selection with the world of TFakeWorldService; its last line (those
+    /// before it go to `lines`).
+    std::string EnterWorld(const std::string& payload, std::vector<std::string>* lines);
     /// The name of a named request (byte 0, the CRC-32 of its name): a known name, or the
     /// CRC-32 in hex.
     static std::string RequestName(const std::string& payload);

@@ -17,8 +17,6 @@ constexpr size_t OWNER_NAME_AT = 22;
 // The body's life and its compound attributes as the login hands them over.
 constexpr uint16_t BODY_LIFE = 100;
 constexpr int32_t BODY_ATTRIBUTE = 10;
-// The server's unix time the sample reports.
-constexpr uint32_t SERVER_TIME = 1800000000u;
 
 void PutLe(std::string* bytes, uint64_t value, int size)
 {
@@ -35,12 +33,45 @@ std::string Field(const std::string& text, size_t size)
 }
 } // namespace
 
+const char* const TFakeWorldService::NO_BODY_WAYS[4] = {"missing", "player-id-0", "npc-serial",
+                                                        "unknown-template"};
+
+int32_t TFakeWorldService::SetNoBody(const std::string& way, SWorld* world)
+{
+    if (way == NO_BODY_WAYS[0])
+        world->Body = false;
+    else if (way == NO_BODY_WAYS[1])
+        world->PlayerId = 0;
+    else if (way == NO_BODY_WAYS[2])
+        world->NpcSerial = PLAYER_SERIAL;
+    else if (way == NO_BODY_WAYS[3])
+        world->BodyTemplate = UNKNOWN_TEMPLATE;
+    else
+        return 0;
+    return 1;
+}
+
+std::vector<std::string> TFakeWorldService::EnterWorld(const std::string& roleName,
+                                                       const SWorld& world)
+{
+    std::vector<std::string> messages = {OwnPlayer(world.PlayerId, roleName, SERVER_TIME)};
+    if (world.Body)
+        messages.push_back(LoginDone(PLAYER_SERIAL, world.BodyTemplate, 1, roleName));
+    messages.push_back(
+        SwitchMap(world.MapTemplate, MAP_INSTANCE, PLAYER_X, PLAYER_Y, PLAYER_Z, MAP_VALUE));
+    messages.push_back(NpcSpawn(world.NpcSerial, NPC_SPAWN_ROW, NPC_X, NPC_Y, NPC_Z));
+    messages.push_back(StartGame());
+    return messages;
+}
+
 std::vector<std::string> TFakeWorldService::EnterWorld(const std::string& roleName)
 {
-    return {OwnPlayer(PLAYER_ID, roleName, SERVER_TIME),
-            LoginDone(PLAYER_SERIAL, PLAYER_TEMPLATE, 1, roleName),
-            SwitchMap(MAP_TEMPLATE, MAP_INSTANCE, PLAYER_X, PLAYER_Y, PLAYER_Z, MAP_VALUE),
-            NpcSpawn(NPC_SERIAL, NPC_SPAWN_ROW, NPC_X, NPC_Y, NPC_Z), StartGame()};
+    return EnterWorld(roleName, SWorld());
+}
+
+bool TFakeWorldService::IsSwitchMap(const std::string& message)
+{
+    return message.size() == SWITCH_MAP_SIZE && message[0] == MSG_SWITCH_MAP;
 }
 
 std::string TFakeWorldService::OwnPlayer(uint32_t id, const std::string& name, uint32_t time)

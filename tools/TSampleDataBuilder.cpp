@@ -79,9 +79,29 @@ int32_t TSampleDataBuilder::Build(const std::string& root, const std::string& ba
     return Build(root, baseUrl, SOptions(), error);
 }
 
+int32_t TSampleDataBuilder::CheckArguments(const std::string& root, const std::string& baseUrl,
+                                           std::string* error)
+{
+    if (root.empty())
+    {
+        *error = "no output folder: an empty one would put bundle and server at the file "
+                 "system's root";
+        return 0;
+    }
+    if (baseUrl.find_first_of("\r\n") != std::string::npos)
+    {
+        *error = "the base URL holds a line break, which would write more keys into "
+                 "launcher.cfg";
+        return 0;
+    }
+    return 1;
+}
+
 int32_t TSampleDataBuilder::Build(const std::string& root, const std::string& baseUrl,
                                   const SOptions& options, std::string* error)
 {
+    if (CheckArguments(root, baseUrl, error) == 0)
+        return 0;
     std::error_code failed;
     for (const char* folder : {"bundle", "server"})
     {

@@ -43,7 +43,7 @@ public:
 
     /// Writes "bundle" and "server" below `root` (created, and emptied first) for the update
     /// server at `baseUrl` ("http://127.0.0.1:<port>/"). 1, or 0 with `error` saying what
-    /// could not be written.
+    /// could not be written or which argument CheckArguments refused (nothing is written then).
     static int32_t Build(const std::string& root, const std::string& baseUrl, std::string* error);
     /// What else a sample holds.
     struct SOptions
@@ -61,6 +61,12 @@ public:
     /// `options` asks.
     static int32_t Build(const std::string& root, const std::string& baseUrl,
                          const SOptions& options, std::string* error);
+
+    /// 1 when `root` and `baseUrl` may be built from, or 0 with `error` saying why not: an
+    /// empty root (the folders would go to the file system's root), a base URL holding a line
+    /// break (it would write more keys into the bundle's "launcher.cfg").
+    static int32_t CheckArguments(const std::string& root, const std::string& baseUrl,
+                                  std::string* error);
 
     /// The mini-game's three sounds as the launcher loads them from the installed base
     /// resources ("resbase/sounds/...wav"): a click, an explosion and a voice, WAV files of

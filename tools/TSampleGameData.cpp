@@ -101,10 +101,10 @@ SampleUI = SampleUI or {}
 -- run, and how long a failure stays on screen.
 SampleUI.MAP_SHOWN_MS = 3000
 SampleUI.FAILURE_SHOWN_MS = 1000
--- How often the sample asks again where its NPC stands while the engine has not placed it (on
--- a busy machine the drawing runs seconds behind the game), and for how long at most.
-SampleUI.NPC_ASK_AGAIN_MS = 250
-SampleUI.NPC_PLACE_WAIT_MS = 60000
+-- How often the sample asks again whether the engine has placed the player's body and its NPC
+-- and the view shows them, and for how long at most: a busy machine draws seconds behind the game.
+SampleUI.ASK_AGAIN_MS = 250
+SampleUI.PLACE_WAIT_MS = 60000
 -- The NPC the server shows in the map, and the effect the sample plays beside it.
 SampleUI.NPC_SERIAL = @NPC_SERIAL@
 SampleUI.EFFECT = "@EFFECT@"
@@ -169,9 +169,17 @@ function OnLoginEvent.LoginAccountRet(code)
     end
 end
 
--- The connection was lost before the map was reached.
+-- The connection was lost before the map was entered (also while the map loaded): the game is
+-- left.
 function OnLoginEvent.ExitGame()
     SampleUI.Fail("left the game")
+end
+
+-- The connection was lost in the map: the client would log in again by itself; the sample ends
+-- the run as a failure instead (1: the sample answers, no reconnect).
+function OnLoginEvent.ReqReconnect()
+    SampleUI.Fail("lost the connection in the map")
+    return 1
 end
 
 -- The role list is shown: name the first role.
@@ -208,31 +216,95 @@ function OnMapEvent.SwitchMap()
     end
 end
 
+-- How far the engine got with a unit of the map: "none" when the unit has no scene node (it was
+-- never asked to draw it), "waiting" while the drawing side has not made the node yet, "placed"
+-- once it has.
+function SampleUI.Placement(unit)
+    if unit == nil or not unit:IsValid() then
+        return "none"
+    end
+    return unit:GetRPData() == nil and "waiting" or "placed"
+end
+
+-- Where the engine draws a placed unit on the screen, or nil when it is outside the view (the
+-- engine leaves the starting values for a point behind the camera).
+function SampleUI.OnScreen(unit)
+    local x, y = unit:GetScreenPos(-1, -1, 0)
+    local size = CEGUI.System:getSingleton():getGUISheet():getPixelSize()
+    if x < 0 or y < 0 or x >= size.width or y >= size.height then
+        return nil
+    end
+    return x, y
+end
+
+-- Why the map cannot show the player's body, or nil when it can: the view follows the body, so
+-- a player the client could not bind a body to leaves the view where the map starts it.
+function SampleUI.BodyProblem()
+    if Me == nil then
+        return "the client has no own player to bind a body to"
+    end
+    local body = Me:GetNpc()
+    if body == nil then
+        return "the own player has no body"
+    end
+    if body:IsClientPlayer() == 0 then
+        return "the own player's body is NPC " .. body:GetID() .. ", which is not the player's"
+    end
+    if SampleUI.Placement(body:GetRepresent():GetMainUnit()) == "none" then
+        return "the own player's body has no model to draw"
+    end
+    return nil
+end
+
 -- The map has been shown: tell where the NPC stands on the screen and end the run a second
--- after all that the map asked for is drawn.
+-- after all that the map asked for is drawn. What the engine cannot show ends the run at once
+-- with its cause; only what the drawing side has not done yet is asked again.
 function SampleUI.MapShown()
+    local problem = SampleUI.BodyProblem()
+    if problem ~= nil then
+        SampleUI.Fail(problem)
+        return
+    end
     local npc = NpcSet:FindNpcByID(SampleUI.NPC_SERIAL)
     if npc == nil then
         SampleUI.Fail("the NPC is not in the map")
         return
     end
-    -- The engine leaves the answer as given (0 0) while it has not placed the NPC.
-    local x, y, z = npc:GetRepresent():GetMainUnit():GetScreenPos(0, 0, 0)
-    if x == 0 and y == 0 then
-        SampleUI.NpcWaited = (SampleUI.NpcWaited or 0) + SampleUI.NPC_ASK_AGAIN_MS
-        if SampleUI.NpcWaited > SampleUI.NPC_PLACE_WAIT_MS then
-            SampleUI.Fail("the NPC is not on the screen")
-        else
-            SPushDlyTimeTask("SampleUI.MapShown()", SampleUI.NPC_ASK_AGAIN_MS)
-        end
+    local unit = npc:GetRepresent():GetMainUnit()
+    local placement = SampleUI.Placement(unit)
+    if placement == "none" then
+        SampleUI.Fail("the NPC " .. npc:GetName() .. " has no model to draw")
         return
     end
-    print("Sample: NPC " .. npc:GetName() .. " on screen at " .. x .. " " .. y)
-    SApp.SEndRun(0, 1000)
+    local body = Me:GetNpc():GetRepresent():GetMainUnit()
+    if placement == "placed" and SampleUI.Placement(body) == "placed" then
+        local x, y = SampleUI.OnScreen(unit)
+        if x ~= nil then
+            print("Sample: NPC " .. npc:GetName() .. " on screen at " .. x .. " " .. y)
+            SApp.SEndRun(0, 1000)
+            return
+        end
+        -- The view shows the body once it has caught up with it: then the NPC is outside it.
+        if SampleUI.OnScreen(body) ~= nil then
+            SampleUI.Fail("the NPC " .. npc:GetName() .. " is placed outside the view")
+            return
+        end
+    end
+    SampleUI.Waited = (SampleUI.Waited or 0) + SampleUI.ASK_AGAIN_MS
+    if SampleUI.Waited > SampleUI.PLACE_WAIT_MS then
+        SampleUI.Fail("the engine did not show the NPC and the player's body in " ..
+                      SampleUI.PLACE_WAIT_MS .. " ms")
+        return
+    end
+    SPushDlyTimeTask("SampleUI.MapShown()", SampleUI.ASK_AGAIN_MS)
 end
 
--- The map could not be opened.
-function OnMapEvent.LoadMapFailed(name)
+-- The map could not be opened: its scene's name, and the map template of a map switch (a switch
+-- to a map the data does not know has no scene).
+function OnMapEvent.LoadMapFailed(name, templateId)
+    if name == "" and templateId ~= nil then
+        name = "template " .. templateId
+    end
     SampleUI.Fail("map " .. name .. " could not be loaded")
 end
 

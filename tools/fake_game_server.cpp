@@ -13,11 +13,18 @@
 
 // A game server for the client's first login, on a free port of 127.0.0.1:
 //
-//     fake_game_server [--login-code N] [--close-after-roles] [--record FILE]
+//     fake_game_server [--login-code N] [--close-after-roles] [--map N] [--close-in-map]
+//                      [--close-in-game] [--no-body WAY] [--record FILE]
 //
 // The port is the first line on standard output, then one line per step. The server
 // answers a login with result N (1 when not given) and, on success, a role list of one
-// role ("Sample01", level 1), and acknowledges requests and answers pings. --record
+// role ("Sample01", level 1); the selection of the role with the own player, its body, the
+// switch into map 1 (--map: template N), the NPC and the start of the game; and acknowledges
+// requests and answers pings. --close-in-map closes the connection right after the switch,
+// while the client loads the map; --close-in-game once the client says its map is ready
+// (request MapLReady). --no-body leaves the own player without a body the client
+// can bind: WAY is "missing" (no body sent), "player-id-0", "npc-serial" (the NPC reuses the
+// body's serial) or "unknown-template" (a body template the data does not know). --record
 // writes every frame received to FILE as it comes ("<connection> <payload in hex>").
 // SIGINT or SIGTERM end it with status 0; bad arguments give 2, a port that cannot be
 // had 1.
@@ -27,8 +34,10 @@ constexpr uint32_t STEP_MS = 20;
 
 int Usage()
 {
-    fprintf(stderr,
-            "usage: fake_game_server [--login-code N] [--close-after-roles] [--record FILE]\n");
+    fprintf(stderr, "usage: fake_game_server [--login-code N] [--close-after-roles] [--map N] "
+                    "[--close-in-map] [--close-in-game]\n"
+                    "                        [--no-body missing|player-id-0|npc-serial|"
+                    "unknown-template] [--record FILE]\n");
     return 2;
 }
 
@@ -48,6 +57,15 @@ void TakeFrames(TFakeLoginService& service, uint32_t timeoutMs, FILE* record)
     fflush(stdout);
 }
 
+// `value` as a whole decimal number from `low` to `high` into `number`; 1, or 0 when it is not.
+int32_t ReadNumber(const char* value, long low, long high, long* number)
+{
+    char* end = nullptr;
+    errno = 0;
+    *number = strtol(value, &end, 10);
+    return errno == 0 && end != value && *end == '\0' && *number >= low && *number <= high ? 1 : 0;
+}
+
 // Reads the arguments into `options` and `record`; 1, or 0 for a bad argument.
 int32_t ReadArguments(int argc, char** argv, TFakeLoginService::SOptions* options,
                       std::string* record)
@@ -55,27 +73,32 @@ int32_t ReadArguments(int argc, char** argv, TFakeLoginService::SOptions* option
     for (int i = 1; i < argc; ++i)
     {
         const std::string word = argv[i];
-        if (word == "--close-after-roles")
+        bool* flag = word == "--close-after-roles" ? &options->CloseAfterRoles
+                     : word == "--close-in-map"    ? &options->CloseInMap
+                     : word == "--close-in-game"   ? &options->CloseInGame
+                                                   : nullptr;
+        if (flag != nullptr)
         {
-            options->CloseAfterRoles = true;
+            *flag = true;
             continue;
         }
         if (i + 1 >= argc)
             return 0;
         const char* value = argv[++i];
+        long number = 0;
         if (word == "--record")
-        {
             *record = value;
-            continue;
+        else if (word == "--no-body")
+        {
+            if (TFakeWorldService::SetNoBody(value, &options->World) == 0)
+                return 0;
         }
-        if (word != "--login-code")
+        else if (word == "--login-code" && ReadNumber(value, 0, 255, &number) != 0)
+            options->LoginCode = uint8_t(number);
+        else if (word == "--map" && ReadNumber(value, 1, 65535, &number) != 0)
+            options->World.MapTemplate = uint16_t(number);
+        else
             return 0;
-        char* end = nullptr;
-        errno = 0;
-        const long code = strtol(value, &end, 10);
-        if (errno != 0 || end == value || *end != '\0' || code < 0 || code > 255)
-            return 0;
-        options->LoginCode = uint8_t(code);
     }
     return 1;
 }

@@ -29,6 +29,12 @@ int main(int argc, char** argv)
         }
     }
     std::string baseUrl = argv[2];
+    std::string error;
+    if (TSampleDataBuilder::CheckArguments(argv[1], baseUrl, &error) == 0)
+    {
+        fprintf(stderr, "tolvek_sample_data: %s\n", error.c_str());
+        return 2;
+    }
     if (baseUrl.empty() || baseUrl.back() != '/')
         baseUrl += '/';
     long gamePort = 0;
@@ -42,7 +48,6 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    std::string error;
     options.GamePort = static_cast<uint16_t>(gamePort);
     if (TSampleDataBuilder::Build(argv[1], baseUrl, options, &error) == 0)
     {

@@ -32,6 +32,13 @@ int32_t SOggStream::Init(uint32_t count)
     m_file = std::make_unique<SPakfile>();
     m_slots = std::make_unique<SOggStreamSlot[]>(count);
     m_count = count;
+    if (!m_wake.IsValid() && !m_wake.Init(0, 0))
+    {
+        m_count = 0;
+        m_slots.reset();
+        m_file.reset();
+        return 0;
+    }
     m_stop.store(0);
     m_started.store(1);
     if (!m_thread.Start(0))
@@ -50,6 +57,7 @@ void SOggStream::Stop()
     if (!m_started.load())
         return;
     m_stop.store(1, std::memory_order_release);
+    m_wake.Set();
     m_thread.Join();
     // The thread is gone: no fill can be in progress.
     for (uint32_t i = 0; i < m_count; ++i)
@@ -130,6 +138,7 @@ int32_t SOggStream::SubmitBuffer(int32_t index, uint8_t* buffer, uint32_t length
     slot->buffer = buffer;
     slot->length = length;
     slot->filled.store(0, std::memory_order_release);
+    m_wake.Set();
     return 1;
 }
 
@@ -168,10 +177,25 @@ void SOggStream::Run()
 {
     while (!m_stop.load(std::memory_order_acquire))
     {
+        bool waiting = false;
         for (uint32_t i = 0; i < m_count; ++i)
+        {
             ServeSlot(m_slots[i], int32_t(i));
-        SSleepOneMs();
+            waiting = waiting || NeedsFill(m_slots[i]);
+        }
+        // A fill still asked for (a loop pause running out, a file to open again) keeps the
+        // 1 ms passes; otherwise the thread sleeps until a buffer is submitted (or Stop). A
+        // submission during the pass has set the event, so the wait returns at once.
+        if (waiting || m_wake.Wait(SEvent::INFINITE_WAIT) == 0)
+            SSleepOneMs();
     }
+}
+
+bool SOggStream::NeedsFill(const SOggStreamSlot& slot)
+{
+    return slot.inUse.load(std::memory_order_acquire) &&
+           !slot.filled.load(std::memory_order_acquire) &&
+           !slot.ended.load(std::memory_order_acquire);
 }
 
 void SOggStream::ServeSlot(SOggStreamSlot& slot, int32_t index)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/base/core/SEvent.h"
 #include "engine/base/core/SMutex.h"
 #include "engine/base/core/SThreadHelper.h"
 
@@ -68,6 +69,8 @@ public:
 private:
     void Run();
     void ServeSlot(SOggStreamSlot& slot, int32_t index);
+    /// Whether the slot asks the decoder for a fill.
+    static bool NeedsFill(const SOggStreamSlot& slot);
     int32_t OpenSlotStream(SOggStreamSlot& slot);
     uint32_t Fill(SOggStreamSlot& slot);
     SOggStreamSlot* SlotAt(int32_t slot) const;
@@ -81,4 +84,6 @@ private:
     SOggStreamFillHook m_fillHook = nullptr;
     void* m_fillHookUser = nullptr; // not owned
     SThreadHelper<SOggStream> m_thread;
+    // Set by SubmitBuffer and Stop: the decoder sleeps on it while no slot asks for a fill.
+    SEvent m_wake;
 };

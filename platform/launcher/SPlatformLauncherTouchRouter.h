@@ -17,7 +17,7 @@ class SPlatformView;
 /// window and nothing lies above it (the logo covers it while it shows).
 /// Points are the window's; the screen's views sit in its root view's
 /// frame. Main thread.
-class SPlatformLauncherTouchRouter : public IPlatformEventListener
+class SPlatformLauncherTouchRouter final : public IPlatformEventListener
 {
 public:
     /// Listens to `driver` (borrowed) for `screen` (borrowed) in `slot` (borrowed); all three

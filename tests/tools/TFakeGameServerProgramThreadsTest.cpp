@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/codec/SCrc32.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/tools/TLoopbackSocket.h"
 #include "tools/TFakeGameServer.h"
 #include "tools/TFakeLoginService.h"
+#include "tools/TFakeWorldService.h"
 
 extern char** environ;
 
@@ -198,6 +201,106 @@ TEST_F(TFakeGameServerProgramThreadsTest, ClosesAfterTheRoleListWhenAsked)
     EXPECT_EQ(Stop(), 0);
 }
 
+// The selection of the role enters the world that the options ask for: the messages the client
+// gets, in order, to the end of the stream when the server closes it.
+TEST_F(TFakeGameServerProgramThreadsTest, TheWorldOptionsShapeTheMessagesOfTheSelection)
+{
+    using W = TFakeWorldService;
+    const std::string role = "Sample01";
+    const std::string player = W::OwnPlayer(W::PLAYER_ID, role, W::SERVER_TIME);
+    const std::string body = W::LoginDone(W::PLAYER_SERIAL, W::PLAYER_TEMPLATE, 1, role);
+    const std::string map =
+        W::SwitchMap(W::MAP_TEMPLATE, W::MAP_INSTANCE, W::PLAYER_X, W::PLAYER_Y, W::PLAYER_Z, 0);
+    const std::string npc =
+        W::NpcSpawn(W::NPC_SERIAL, W::NPC_SPAWN_ROW, W::NPC_X, W::NPC_Y, W::NPC_Z);
+    const std::string start = W::StartGame();
+    const struct
+    {
+        std::vector<std::string> Words;
+        std::vector<std::string> Messages;
+        const char* Lines;
+    } cases[] = {
+        {{}, {player, body, map, npc, start}, "role Sample01 entered map 1\n"},
+        {{"--map", "99"},
+         {player, body, W::SwitchMap(99, W::MAP_INSTANCE, W::PLAYER_X, W::PLAYER_Y, W::PLAYER_Z, 0),
+          npc, start},
+         "role Sample01 entered map 99\n"},
+        {{"--close-in-map"},
+         {player, body, map},
+         "role Sample01 entered map 1\n"
+         "fake game server: connection closed while the map loads\n"},
+        {{"--no-body", "missing"}, {player, map, npc, start}, "role Sample01 entered map 1\n"},
+        {{"--no-body", "player-id-0"},
+         {W::OwnPlayer(0, role, W::SERVER_TIME), body, map, npc, start},
+         "role Sample01 entered map 1\n"},
+        {{"--no-body", "npc-serial"},
+         {player, body, map,
+          W::NpcSpawn(W::PLAYER_SERIAL, W::NPC_SPAWN_ROW, W::NPC_X, W::NPC_Y, W::NPC_Z), start},
+         "role Sample01 entered map 1\n"},
+        {{"--no-body", "unknown-template"},
+         {player, W::LoginDone(W::PLAYER_SERIAL, W::UNKNOWN_TEMPLATE, 1, role), map, npc, start},
+         "role Sample01 entered map 1\n"},
+    };
+    std::string selection = std::string("\x02\x03") + role;
+    selection.resize(37, '\0');
+    for (const auto& c : cases)
+    {
+        const std::string shown = c.Words.empty() ? "no options" : c.Words[0];
+        SCOPED_TRACE(shown + (c.Words.size() > 1 ? " " + c.Words[1] : ""));
+        const uint16_t port = Start(c.Words);
+        ASSERT_NE(port, 0);
+        TLoopbackSocket client(port);
+        ASSERT_TRUE(client.Write(S::Framed(ShortLogin("sample"))));
+        EXPECT_EQ(client.Read(12 + 4 + 14 + 79).size(), 12u + 4 + 14 + 79);
+        ASSERT_TRUE(client.Write(S::Framed(selection)));
+        for (const std::string& message : c.Messages)
+            EXPECT_EQ(client.Read(4 + message.size()), S::Framed(message));
+        const std::string lines = std::string("fake game server: login from sample\n"
+                                              "fake game server: role list sent (1 role)\n"
+                                              "fake game server: ") +
+                                  c.Lines;
+        ASSERT_TRUE(WaitOutput(lines)) << Lines();
+        // Nothing more: the stream ends where the server closed it, and waits otherwise.
+        if (std::string(c.Lines).find("closed") != std::string::npos)
+        {
+            EXPECT_EQ(client.Read(1), "");
+        }
+        EXPECT_EQ(Lines(), lines);
+        EXPECT_EQ(Stop(), 0);
+    }
+}
+
+// --close-in-game keeps the connection through the world's messages and closes it once the
+// client says its map is ready.
+TEST_F(TFakeGameServerProgramThreadsTest, ClosesInTheGameOnceTheMapIsReady)
+{
+    const uint16_t port = Start({"--close-in-game"});
+    ASSERT_NE(port, 0);
+    TLoopbackSocket client(port);
+    ASSERT_TRUE(client.Write(S::Framed(ShortLogin("sample"))));
+    EXPECT_EQ(client.Read(12 + 4 + 14 + 79).size(), 12u + 4 + 14 + 79);
+    std::string selection = std::string("\x02\x03") + "Sample01";
+    selection.resize(37, '\0');
+    ASSERT_TRUE(client.Write(S::Framed(selection)));
+    size_t world = 0;
+    for (const std::string& message : TFakeWorldService::EnterWorld("Sample01"))
+        world += 4 + message.size();
+    EXPECT_EQ(client.Read(world).size(), world);
+    ASSERT_TRUE(WaitOutput("entered map 1\n"));
+    const char* name = "MapLReady";
+    const std::string ready =
+        std::string(1, '\0') + S::U32(SToCrc32(name, static_cast<int32_t>(std::strlen(name))));
+    ASSERT_TRUE(client.Write(S::Framed(ready)));
+    EXPECT_EQ(client.Read(1), "");
+    ASSERT_TRUE(WaitOutput("closed in the game\n"));
+    EXPECT_EQ(Lines(), "fake game server: login from sample\n"
+                       "fake game server: role list sent (1 role)\n"
+                       "fake game server: role Sample01 entered map 1\n"
+                       "fake game server: request MapLReady\n"
+                       "fake game server: connection closed in the game\n");
+    EXPECT_EQ(Stop(), 0);
+}
+
 TEST_F(TFakeGameServerProgramThreadsTest, MalformedFramesAreReportedAndTheServerGoesOn)
 {
     const uint16_t port = Start({});
@@ -246,8 +349,10 @@ TEST_F(TFakeGameServerProgramThreadsTest, MalformedFramesAreReportedAndTheServer
 TEST_F(TFakeGameServerProgramThreadsTest, BadArgumentsEndWithStatusTwo)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {"--login-code"},       {"--login-code=1"},    {"--port", "1"}, {"--login-code", "256"},
-        {"--login-code", "-1"}, {"--login-code", "x"}, {"--record"},
+        {"--login-code"},       {"--login-code=1"},      {"--port", "1"}, {"--login-code", "256"},
+        {"--login-code", "-1"}, {"--login-code", "x"},   {"--record"},    {"--map"},
+        {"--map", "0"},         {"--map", "65536"},      {"--map", "1x"}, {"--no-body"},
+        {"--no-body", "none"},  {"--close-in-map", "1"},
     };
     for (std::vector<std::string> words : cases)
     {

@@ -40,7 +40,7 @@ namespace
 // reaches it failed. The test waits a minute longer before it gives up on the program.
 constexpr const char* SAFETY_SECONDS = "600";
 constexpr int TEST_DEADLINE_SECONDS = 660;
-#ifdef __SANITIZE_THREAD__
+#ifdef TOLVEK_SANITIZE_THREAD
 // What ThreadSanitizer is not to report of the program: the libraries built without it
 // (Mesa's software GL and its LLVM, OpenAL Soft) synchronise in ways it cannot see, and the
 // host ends the process without shutting the game logic down, so the login's connect thread,
@@ -205,7 +205,7 @@ protected:
             else
                 variables.push_back(text);
         }
-#ifdef __SANITIZE_THREAD__
+#ifdef TOLVEK_SANITIZE_THREAD
         const std::string path = m_dir / "tsan.supp";
         std::ofstream(path) << PROGRAM_TSAN_SUPPRESSIONS;
         tsanOptions += "suppressions=" + path;
@@ -518,6 +518,116 @@ TEST_F(TFirstLoginThreadsTest, AMapThatDoesNotLoadEndsTheRunAsAFailureAndSaysWhy
                    "Sample: map sample could not be loaded\n"});
     EXPECT_EQ(run.Log.find("Sample: entered map"), std::string::npos) << run.Log;
 }
+
+// A switch into a map the sample's data does not know is refused before any load starts, with
+// its cause; the scripts hear that the map could not be loaded at once (no load wait, no time
+// limit) and the run ends as a failure naming the map. The player enters no map.
+TEST_F(TFirstLoginThreadsTest, AMapTheDataDoesNotKnowIsRefusedAndEndsTheRun)
+{
+    SRunOptions given;
+    given.ServerWords = {"--map", "99"};
+    const SRun run = Run(given);
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(1, run.Status) << run.Seen();
+    EXPECT_EQ(run.Server, "fake game server: login from sample\n"
+                          "fake game server: role list sent (1 role)\n"
+                          "fake game server: role Sample01 entered map 99\n")
+        << run.Seen();
+    ExpectInOrder(run.Log, {"Sample: 1 role: Sample01 (level 1)\n",
+                            "Switch to map 99 refused: the map template table does not know it\n",
+                            "Sample: map template 99 could not be loaded\n"});
+    EXPECT_EQ(run.Log.find("Sample: entered map"), std::string::npos) << run.Log;
+    EXPECT_EQ(run.Log.find("given up"), std::string::npos) << run.Log;
+    EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos);
+}
+
+// The server closes the connection right after the switch, while the client loads the map: the
+// load wait ends with the connection, the map is not entered, and the loss before the game was
+// entered leaves the game, which the sample names.
+TEST_F(TFirstLoginThreadsTest, TheConnectionLostWhileTheMapLoadsLeavesTheGame)
+{
+    SRunOptions given;
+    given.ServerWords = {"--close-in-map"};
+    const SRun run = Run(given);
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(1, run.Status) << run.Seen();
+    EXPECT_EQ(run.Server, "fake game server: login from sample\n"
+                          "fake game server: role list sent (1 role)\n"
+                          "fake game server: role Sample01 entered map 1\n"
+                          "fake game server: connection closed while the map loads\n")
+        << run.Seen();
+    ExpectInOrder(run.Log, {"Sample: 1 role: Sample01 (level 1)\n",
+                            "Load of map sample given up: the connection was lost\n",
+                            "Disconnected\n", "Sample: left the game\n"});
+    EXPECT_EQ(run.Log.find("Sample: entered map"), std::string::npos) << run.Log;
+    // Nothing was asked of the server after the selection: the map was never ready.
+    EXPECT_EQ(run.Server.find("MapLReady"), std::string::npos);
+    EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos);
+}
+
+// The server closes the connection once the player is in the map: the client would log in
+// again by itself; the sample ends the run as a failure, also when it had asked for its
+// successful end already.
+TEST_F(TFirstLoginThreadsTest, TheConnectionLostInTheMapEndsTheRunAsAFailure)
+{
+    SRunOptions given;
+    given.ServerWords = {"--close-in-game"};
+    const SRun run = Run(given);
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(1, run.Status) << run.Seen();
+    EXPECT_EQ(run.Server, "fake game server: login from sample\n"
+                          "fake game server: role list sent (1 role)\n"
+                          "fake game server: role Sample01 entered map 1\n"
+                          "fake game server: request MapLReady\n"
+                          "fake game server: connection closed in the game\n")
+        << run.Seen();
+    ExpectInOrder(run.Log, {"Sample: 1 role: Sample01 (level 1)\n", "Disconnected\n",
+                            "Sample: lost the connection in the map\n"});
+    EXPECT_EQ(run.Log.find("Sample: left the game"), std::string::npos) << run.Log;
+    EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos);
+}
+
+// The own player without a body the client can bind: the view has nothing to follow and stays
+// where the map starts it, so the map's NPC is outside it. The sample tells the cause when it
+// looks (three seconds in the map), without waiting for the engine to place anything.
+struct TNoBodyCase
+{
+    const char* Way;   // the fake game server's --no-body
+    const char* Cause; // the sample's line
+};
+
+class TFirstLoginNoBodyThreadsTest : public TFirstLoginThreadsTest,
+                                     public ::testing::WithParamInterface<TNoBodyCase>
+{
+};
+
+TEST_P(TFirstLoginNoBodyThreadsTest, AnOwnPlayerWithoutABodyEndsTheRunNamingWhy)
+{
+    SRunOptions given;
+    given.ServerWords = {"--no-body", GetParam().Way};
+    const SRun run = Run(given);
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(1, run.Status) << run.Seen();
+    ExpectInOrder(run.Log, {"Sample: entered map sample\n",
+                            std::string("Sample: ") + GetParam().Cause + "\n"});
+    EXPECT_EQ(run.Log.find("Sample: NPC Keeper on screen"), std::string::npos) << run.Log;
+    EXPECT_EQ(run.Log.find("did not show"), std::string::npos) << run.Log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TFirstLoginNoBodyThreadsTest,
+    ::testing::Values(TNoBodyCase{"missing", "the own player has no body"},
+                      TNoBodyCase{"player-id-0", "the client has no own player to bind a body to"},
+                      TNoBodyCase{"npc-serial", "the own player has no body"},
+                      TNoBodyCase{"unknown-template", "the own player has no body"}),
+    [](const ::testing::TestParamInfo<TNoBodyCase>& info)
+    {
+        std::string name;
+        for (const char* c = info.param.Way; *c != '\0'; ++c)
+            if (*c != '-')
+                name += *c;
+        return name;
+    });
 } // namespace
 
 namespace

@@ -1,14 +1,24 @@
 #include "tools/TSampleDataBuilder.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/launcher/SPlatformLauncherSound.h"
+#include "tests/engine/base/support/TTempDir.h"
+
+extern char** environ;
 
 // The sample's mini-game sounds are where the launcher loads them from and play on the launcher
 // screen's players.
@@ -44,4 +54,61 @@ TEST(TSampleDataBuilderTest, TheMiniGameSoundsPlayOnTheLauncherScreensPlayers)
                                         "resbase/sounds/xt_game_exp.wav",
                                         "resbase/sounds/xt_game_vocie.wav"}),
               paths);
+}
+
+// An empty output folder would put the bundle and the update server's folder at the file
+// system's root, and a line break in the base URL would write keys of its own into the bundle's
+// launcher.cfg: both are refused, by the builder and by the program, and nothing is written.
+TEST(TSampleDataBuilderTest, AnEmptyFolderAndABaseUrlWithALineBreakAreRefused)
+{
+    TTempDir dir;
+    const std::string folder = dir / "sample";
+    const std::string url = "http://127.0.0.1:1/";
+    const struct
+    {
+        std::string root;
+        std::string url;
+        const char* error;
+    } cases[] = {
+        {"", url,
+         "no output folder: an empty one would put bundle and server at the file system's root"},
+        {folder, url + "\r\nSvrLsUrl=http://127.0.0.1:2/",
+         "the base URL holds a line break, which would write more keys into launcher.cfg"},
+        {folder, url + "\nx",
+         "the base URL holds a line break, which would write more keys into "
+         "launcher.cfg"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.root + " " + c.url);
+        std::string error;
+        EXPECT_EQ(0, TSampleDataBuilder::Build(c.root, c.url, &error));
+        EXPECT_EQ(c.error, error);
+        EXPECT_FALSE(std::filesystem::exists(folder));
+#ifdef TOLVEK_SAMPLE_DATA
+        // The program says so on standard error and ends with status 2.
+        std::vector<std::string> words = {TOLVEK_SAMPLE_DATA, c.root, c.url};
+        std::vector<char*> arguments;
+        for (std::string& word : words)
+            arguments.push_back(word.data());
+        arguments.push_back(nullptr);
+        const std::string err = dir / "err.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        pid_t child = -1;
+        ASSERT_EQ(0, posix_spawn(&child, TOLVEK_SAMPLE_DATA, &actions, nullptr, arguments.data(),
+                                 environ));
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+        std::ifstream in(err);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(std::string("tolvek_sample_data: ") + c.error + "\n", text.str());
+        EXPECT_FALSE(std::filesystem::exists(folder));
+#endif
+    }
 }

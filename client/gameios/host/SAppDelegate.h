@@ -26,7 +26,7 @@ class SPlatformView;
 /// run (sharedInstance). Everything runs on the main thread, except the
 /// device-fact getters, which the launcher thread and scripts also call; the
 /// texts they read are set during launch, before any other thread starts.
-class SAppDelegate : public IPlatformEventListener
+class SAppDelegate final : public IPlatformEventListener
 {
 public:
     /// The interface orientations the window allows: portrait, landscape left and right.
@@ -178,7 +178,9 @@ public:
     /// request; then no resource load has been under way for `delayMs`, and END_RUN_PRESENTS
     /// more frames were presented in that time. Without a render view only the loads count.
     /// The main loop then ends as after a terminate; END_RUN_FRAME_WAIT_MS beyond the delay it
-    /// ends whatever it waited for. The first request counts; later ones are ignored. Main
+    /// ends whatever it waited for. The first request counts and later ones are ignored, but
+    /// for a failure (status other than 0) that comes while a success waits: it replaces the
+    /// success, its delay counted from its own request. Nothing once the run ended. Main
     /// thread.
     void endRun(int32_t status, uint32_t delayMs);
     /// The status endRun asked for once its delay has passed, else -1.

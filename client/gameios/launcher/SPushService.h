@@ -27,7 +27,7 @@ struct SPlatformLocalNotification;
 /// never runs the state while the launcher thread builds it; after the build
 /// only the main thread runs it. The script methods run on the thread that
 /// runs the state.
-class SPushService : public ILauncherPushSetup, public IAppPushHooks
+class SPushService final : public ILauncherPushSetup, public IAppPushHooks
 {
 public:
     /// Bytes of the character-set name, its terminator included.

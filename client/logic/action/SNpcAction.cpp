@@ -118,9 +118,10 @@ void SNpcAction::Reface(int32_t direction, int32_t strafe, int32_t modelFlag)
     case KIND_RUN:
         PlayMoveAni(m_state.runDir, m_state.runMode, strafe, m_state.runScale);
         return;
+    case KIND_SPECIAL:
+        FaceSpecial(strafe, direction);
+        return;
     default:
-        // A special action faces through its own idle turn; that joins here with the special
-        // kind. Until then it turns the model as the other kinds do.
         SGetNpcRepresentServices().SetDir(m_npcIndex, direction, strafe, 0, -1, modelFlag);
         return;
     }

@@ -281,7 +281,7 @@ private:
     uint32_t m_supportDirty = 0;
     int32_t m_frameDivisor = 1;
     uint32_t m_deathStarted = 0;
-    // The damage helper of the combat's damage records joins here.
+
 public:
     /// The NPC's older per-NPC damage set, read and cleared by the scripts.
     SDamageHelper& GetDamageHelper() override { return m_damageHelper; }

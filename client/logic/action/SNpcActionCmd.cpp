@@ -183,7 +183,9 @@ void SNpcAction::LeaveAction(int32_t newKind, int32_t newParam1)
         m_frameDivisor = 1;
         break;
     case KIND_SKILL:
-        // The delayed skill display and the cut-scene's attack notice join here with the cast.
+        // The delayed skill's done notice and the cut-scene's attack-motion notice are empty in
+        // this client (SNpcCombatEFHelper::OnDlySkillDone, SMovieSceneMgr::OnNpcAtkMotionDone):
+        // the cast's leave has nothing to tell them.
         npc->SetGroundTilt(0, 0);
         m_motion.SetSlot(1, zero, zero, 0, 0, 1);
         break;
@@ -202,8 +204,8 @@ void SNpcAction::LeaveAction(int32_t newKind, int32_t newParam1)
             represent.EnableActLoop(m_npcIndex, m_state.specialBaseAni, 0);
         break;
     case KIND_ATTACH:
-        // The model's detach from the other NPC joins here with the attach.
         npc->RegisterBody();
+        represent.DettachFrom(m_npcIndex);
         represent.ResetPickFlag(m_npcIndex, npc->IsClientPlayer() ? PICK_OWN : PICK_OTHER);
         represent.SetPos(m_npcIndex, npc->GetPosition(), MODEL_PLACE_SMOOTH, 1, 0, GetCurAct(), -1);
         represent.SetDir(m_npcIndex, npc->GetDirection(), 0, 0, -1, 0);

@@ -60,6 +60,8 @@ constexpr int32_t BODY_TURN_DIRCTRL_MS = 64;
 // The stop turn step after a run.
 constexpr int32_t STOP_TURN_NPC = 10922;
 constexpr int32_t STOP_TURN_PLAYER = 8192;
+// The stop action after a run plays at its normal pace.
+constexpr int32_t STOP_SPEED_PERCENT = 100;
 
 int32_t AngleDist(int32_t a, int32_t b)
 {
@@ -383,9 +385,9 @@ void SNpcAction::UpdateRun()
                 finalDir =
                     AngleDist(want, npcDir) <= limit ? want : StepAngleToward(want, npcDir, limit);
             }
-            // The stop special action (speed 100 %, turn flag 1, one play facing finalDir)
-            // joins here with the special kind; until then the run ends in stand.
-            (void)finalDir;
+            // Once at 100 %, mode 0, turning, interruptible, facing finalDir.
+            if (Special(stop.ani, 0, 1, finalDir, 0, 1, STOP_SPEED_PERCENT, 1, 1, ANI_NONE, 0))
+                return;
         }
     }
     StartStand();

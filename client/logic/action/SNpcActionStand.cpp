@@ -177,8 +177,7 @@ void SNpcAction::PlayIdleTurn(int32_t ani, int32_t strafe, int32_t direction, in
 
 void SNpcAction::UpdateStandMode(int32_t value)
 {
-    // The player record's stand-mode lock joins here with the player control; until then no
-    // lock is set.
+    // The player record keeps no stand-mode lock: the own player's NPC always passes its mode.
     SNpc* npc = GetNpc();
     if (!npc || !npc->IsClientPlayer())
         return;

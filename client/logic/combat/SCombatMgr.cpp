@@ -57,9 +57,8 @@ constexpr int32_t COL_SPAWN_PRIORITY = 14;
 constexpr int32_t TICKS_PER_SECOND = 20;
 // The UI entry effect stands in the middle of the view at full scale.
 constexpr int32_t ENTRY_EFFECT_SCALE = 100;
-// Visibility votes.
+// The visibility vote of every unit (the side's vote is its users' own).
 constexpr int32_t VOTE_ALL_UNITS = 5;
-constexpr int32_t VOTE_SIDE_UNITS = 6;
 // The attack speed: compound attribute 15.
 constexpr int32_t CA_ATTACKSPEED = 15;
 

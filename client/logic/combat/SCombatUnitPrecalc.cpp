@@ -37,7 +37,6 @@ constexpr int64_t FACE_MIN_DIST = 64;
 constexpr int64_t RUN_UP_MIN_DIST = 65;
 // The combat's run-speed percentages of the figure row.
 constexpr int32_t RUN_SPEED_ATTR = 13;
-constexpr int32_t NO_FACE_MODE = 0;
 
 int32_t Sat32(int64_t value)
 {

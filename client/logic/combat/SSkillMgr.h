@@ -13,7 +13,7 @@ class SNpcSkillList;
 
 /// The skill module: the handlers of the server messages 74 to 84 (the own
 /// player's skill list, cast results, skill attribute values; the missile
-/// messages join with the missile set), 32 description skills handed out
+/// messages 77 to 82 go on to the missile set), 32 description skills handed out
 /// round-robin to the UI, the damage-key iteration state, the tip text
 /// buffer, the attribute-change guard, and the script helpers over the skill
 /// template table. It is the Lua global `G_SkillMgr`, and while initialised
@@ -54,8 +54,8 @@ public:
     /// (SNpcSkillList::AddSkill).
     void AddSkill(int32_t npcIndex, int32_t skillId, int32_t level) override;
     int32_t GetAttrChangeGuard() const override { return m_attrGuard; }
-    /// Not built yet: a combat copy keeps the copy's own skill list (the source's list is not
-    /// copied).
+    /// The skill list of the NPC of `npcIndex` becomes a copy of that of the NPC of
+    /// `sourceIndex` (SNpcSkillList::CopySkillsOf); nothing unless both are there.
     void CopyFrom(int32_t npcIndex, int32_t sourceIndex) override;
 
     // Script methods.

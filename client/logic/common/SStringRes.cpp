@@ -28,7 +28,8 @@ constexpr int32_t RANK_IDS[] = {166, 167, 806, 169, 171, 197, 199, 200, 211, 223
                                 570, 571, 572, 611, 612, 613, 629, 640, 716, 824, 830};
 constexpr int32_t IB_OPER_IDS[] = {352, 353, 354, 355, 356, 357, 358, 0, 359, 360, 361, 362,
                                    0,   0,   0,   363, 0,   365, 0,   0, 0,   0,   0};
-// Nothing assigns ids to these purposes yet: every entry is 0.
+// Nothing in this client assigns ids to these purposes: every entry is 0, and each look-up
+// gives "".
 constexpr int32_t TEAM_TEXT_IDS[44] = {};
 constexpr int32_t MAIL_TEXT_IDS[21] = {};
 constexpr int32_t RANK_UNIT_IDS[4] = {};

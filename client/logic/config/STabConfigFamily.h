@@ -98,7 +98,7 @@ private:
     /// Whether the file of a member takes part.
     int32_t TakesPart(const char* path) const;
 
-    STabConfigFamilyCreator* m_declaring; // non-owning
+    [[maybe_unused]] STabConfigFamilyCreator* m_declaring; // non-owning
     int32_t m_count;
     std::string m_pathFormat;
     std::string m_nameFormat;

@@ -230,11 +230,15 @@ public:
     /// The presentation of a map change ends this long after its end-effect time.
     static constexpr uint32_t END_EF_DELAY_MS = 200;
     /// Starts loading the map scene `name` behind the presentation of `bits`; nothing when the
-    /// scene is held already. `data` and `a` are not used.
-    void BeginSwitchScene(const char* name, void* data, int32_t a, int32_t bits) override;
+    /// scene is held already. `data` and `a` are not used. 1, or 0 when the scene cannot be
+    /// opened: then nothing loads and nothing waits for it (loading is 0), the refusal is logged
+    /// and the switch that completes later fails as for a map that did not load.
+    int32_t BeginSwitchScene(const char* name, void* data, int32_t a, int32_t bits) override;
     /// With `wait`: blocks until the map is loaded, the time limit passes, the host's wait
-    /// callback asks to stop or the game ends. With `mark`: the end-effect time is now.
-    void WaitLoadDone(int32_t wait, int32_t mark) override;
+    /// callback asks to stop or the client core's stop test holds (the game ends or the
+    /// connection is lost). With `mark`: the end-effect time is now. 0 when the host or the stop
+    /// test ended the wait (the cause is logged), else 1.
+    int32_t WaitLoadDone(int32_t wait, int32_t mark) override;
     /// Completes the stored switch and resets the request.
     void FinishSwitchScene();
     /// Switches to `scene` at once, with `weather` ("" or null: none) and no music; a, b and c

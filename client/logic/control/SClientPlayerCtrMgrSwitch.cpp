@@ -43,12 +43,12 @@ const char* TextOrEmpty(const char* text)
 }
 } // namespace
 
-void SClientPlayerCtrMgr::BeginSwitchScene(const char* name, void*, int32_t, int32_t bits)
+int32_t SClientPlayerCtrMgr::BeginSwitchScene(const char* name, void*, int32_t, int32_t bits)
 {
     const char* scene = TextOrEmpty(name);
     IRepresentScenceServices& scenes = SGetRepresentScenceServices();
     if (scenes.HasScene(scene))
-        return;
+        return 1;
     m_switchStartTime = SGetMilliSecondes();
     BeginEF(bits);
     m_loadFlags |= static_cast<uint32_t>(bits);
@@ -56,14 +56,24 @@ void SClientPlayerCtrMgr::BeginSwitchScene(const char* name, void*, int32_t, int
     m_failedScene.clear();
     m_musicName.clear();
     m_musicOn = 0;
-    scenes.OpenSceneOnce(scene);
+    if (scenes.OpenSceneOnce(scene) == 0)
+    {
+        // Nothing loads, so nothing may wait for it. The switch that completes it later finds
+        // the scene failed, as one whose load failed, and ends the presentation begun here.
+        SClientLogPrintf("Switch to map %s refused: it could not be opened", scene);
+        m_failedScene = scene;
+        m_loading = 0;
+        return 0;
+    }
     m_loading = 1;
     // Pings measured before the load say nothing of the connection after it.
     SResetPingSamples(0);
+    return 1;
 }
 
-void SClientPlayerCtrMgr::WaitLoadDone(int32_t wait, int32_t mark)
+int32_t SClientPlayerCtrMgr::WaitLoadDone(int32_t wait, int32_t mark)
 {
+    int32_t ended = 1;
     if (wait != 0)
     {
         const uint32_t begin = SGetMilliSecondes();
@@ -74,8 +84,18 @@ void SClientPlayerCtrMgr::WaitLoadDone(int32_t wait, int32_t mark)
                 break;
             // The host drains the facade's callbacks here, which is where the load ends.
             SHostWaitCallback callback = SGetHostWaitCallback();
-            if (!callback || callback(SGetHostWaitData()) == 0 || SIsGameEnding())
+            if (!callback)
                 break;
+            const char* stop = callback(SGetHostWaitData()) == 0 ? "the host stopped"
+                               : SIsGameEnding() != 0            ? "the game is ending"
+                               : SIsConnectionLost() != 0        ? "the connection was lost"
+                                                                 : nullptr;
+            if (stop != nullptr)
+            {
+                SClientLogPrintf("Load of map %s given up: %s", m_sceneName.c_str(), stop);
+                ended = 0;
+                break;
+            }
             if (m_loading != 1)
                 break;
             if (SGetMilliSecondes() - m_switchStartTime > LOAD_SCREEN_AFTER_MS &&
@@ -94,6 +114,7 @@ void SClientPlayerCtrMgr::WaitLoadDone(int32_t wait, int32_t mark)
         m_endEffectTime = SGetMilliSecondes();
     // The wait held up the frame: the next pings would measure it, not the connection.
     SResetPingSamples(1);
+    return ended;
 }
 
 void SClientPlayerCtrMgr::FinishSwitchScene()

@@ -145,484 +145,239 @@ public:
     virtual INavigation* LoadNavigation(const char* resName, int32_t* out, uint64_t size,
                                         int32_t flags) = 0;
     /// Creates an animated scene node and returns its id (a represent id), -1 when it cannot.
-    virtual int32_t CreateAnimation(int32_t flags)
-    {
-        (void)flags;
-        return -1;
-    }
+    virtual int32_t CreateAnimation(int32_t flags) = 0;
     /// Destroys the scene node of the id.
-    virtual void DestroySceneNode(int32_t id) { (void)id; }
+    virtual void DestroySceneNode(int32_t id) = 0;
     /// The facade's audio system (borrowed), null when there is none.
-    virtual IAudioSystem* GetAudioSystem() { return nullptr; }
+    virtual IAudioSystem* GetAudioSystem() = 0;
 
     // Around a combat.
     /// The size of the main view into the outs; both 0 when unknown.
-    virtual void GetViewportSize(int32_t* width, int32_t* height)
-    {
-        *width = 0;
-        *height = 0;
-    }
+    virtual void GetViewportSize(int32_t* width, int32_t* height) = 0;
     /// Plays the effect `name` over the UI centred at (x, y) at `scale` percent; its handle, -1
     /// for an empty name or when none plays.
-    virtual int32_t PlayUiEffect(const char* name, int32_t x, int32_t y, int32_t scale)
-    {
-        (void)name, (void)x, (void)y, (void)scale;
-        return -1;
-    }
-    virtual void ClearAttackBillboard() {}
+    virtual int32_t PlayUiEffect(const char* name, int32_t x, int32_t y, int32_t scale) = 0;
+    virtual void ClearAttackBillboard() = 0;
     /// Lets a paused scene and its camera move go on.
-    virtual void GoOnScene() {}
-    virtual void GoOnMoveCamera() {}
+    virtual void GoOnScene() = 0;
+    virtual void GoOnMoveCamera() = 0;
 
     // The NPC representation: bare scene nodes and its effects over the UI.
-    virtual void SetSceneNodeVisible(uint32_t node, int32_t visible, int32_t a, int32_t ms)
-    {
-        (void)node, (void)visible, (void)a, (void)ms;
-    }
-    virtual void SetAnimationRes(uint32_t node, const char* res) { (void)node, (void)res; }
-    virtual void PlaySceneNodeAction(const SSceneNodeActionRecord& record) { (void)record; }
-    virtual void PlayFacialAction(uint32_t node, const char* name, int32_t a, int32_t b, float rate)
-    {
-        (void)node, (void)name, (void)a, (void)b, (void)rate;
-    }
-    virtual void SceneNodeAttach(uint32_t node, const char* part, const char* res)
-    {
-        (void)node, (void)part, (void)res;
-    }
-    virtual void SceneNodeDetach(uint32_t node, const char* part) { (void)node, (void)part; }
+    virtual void SetSceneNodeVisible(uint32_t node, int32_t visible, int32_t a, int32_t ms) = 0;
+    virtual void SetAnimationRes(uint32_t node, const char* res) = 0;
+    virtual void PlaySceneNodeAction(const SSceneNodeActionRecord& record) = 0;
+    virtual void PlayFacialAction(uint32_t node, const char* name, int32_t a, int32_t b,
+                                  float rate) = 0;
+    virtual void SceneNodeAttach(uint32_t node, const char* part, const char* res) = 0;
+    virtual void SceneNodeDetach(uint32_t node, const char* part) = 0;
     /// Plays the effect of the record over the UI; its handle, -1 when none plays.
-    virtual int32_t PlayUiEffectRecord(const SUiEffectRecord& record)
-    {
-        (void)record;
-        return -1;
-    }
-    virtual void StopUiEffect(int32_t handle) { (void)handle; }
-    virtual void SetUiEffectScale(int32_t handle, int32_t percent) { (void)handle, (void)percent; }
+    virtual int32_t PlayUiEffectRecord(const SUiEffectRecord& record) = 0;
+    virtual void StopUiEffect(int32_t handle) = 0;
+    virtual void SetUiEffectScale(int32_t handle, int32_t percent) = 0;
     /// PlayUiEffect with the effect turned by `angle` degrees.
     virtual int32_t PlayUiEffectRotated(const char* name, int32_t x, int32_t y, int32_t angle,
-                                        int32_t scale)
-    {
-        (void)angle;
-        return PlayUiEffect(name, x, y, scale);
-    }
+                                        int32_t scale) = 0;
     /// Shakes the camera for `ms` with the strengths `a`, `b` and the frequency `c`.
-    virtual void ShakeCamera(int32_t ms, int32_t a, int32_t b, int32_t c)
-    {
-        (void)ms, (void)a, (void)b, (void)c;
-    }
+    virtual void ShakeCamera(int32_t ms, int32_t a, int32_t b, int32_t c) = 0;
     /// The view angle in degrees (-180 to 180) from `from` toward `to` as the camera sees it; 0
     /// when unknown.
-    virtual int32_t GetViewAngleToTarget(const SLogicVectorBase& from, const SLogicVectorBase& to)
-    {
-        (void)from, (void)to;
-        return 0;
-    }
+    virtual int32_t GetViewAngleToTarget(const SLogicVectorBase& from,
+                                         const SLogicVectorBase& to) = 0;
 
     // The game camera, the scene and the frame, driven by the player control.
     /// The facade's event callback, called on the logic thread with its object and an event
     /// code (1: the map is loaded); null removes it.
     using SGraphicCallBack = void (*)(void* object, int32_t event);
-    virtual void SetGraphicCallBackFun(SGraphicCallBack callback, void* object)
-    {
-        (void)callback, (void)object;
-    }
-    virtual void SetCurrentViewDistance(int32_t index, float distance)
-    {
-        (void)index, (void)distance;
-    }
+    virtual void SetGraphicCallBackFun(SGraphicCallBack callback, void* object) = 0;
+    virtual void SetCurrentViewDistance(int32_t index, float distance) = 0;
     /// Focuses the camera on the represent unit (-1: none).
-    virtual void SetViewFocus(int32_t unit) { (void)unit; }
-    virtual void SetCameraControlModel(int32_t model, int32_t ms, int32_t c, int32_t d, int32_t e)
-    {
-        (void)model, (void)ms, (void)c, (void)d, (void)e;
-    }
-    virtual void SetCameraCurveModelMaxOffsetAngle(int32_t a, int32_t b, int32_t c, int32_t d)
-    {
-        (void)a, (void)b, (void)c, (void)d;
-    }
-    virtual void ChangeViewDistance(int32_t distance, int32_t ms) { (void)distance, (void)ms; }
-    virtual void ClearFreeControlOffsetAngle(float angle) { (void)angle; }
+    virtual void SetViewFocus(int32_t unit) = 0;
+    virtual void SetCameraControlModel(int32_t model, int32_t ms, int32_t c, int32_t d,
+                                       int32_t e) = 0;
+    virtual void SetCameraCurveModelMaxOffsetAngle(int32_t a, int32_t b, int32_t c, int32_t d) = 0;
+    virtual void ChangeViewDistance(int32_t distance, int32_t ms) = 0;
+    virtual void ClearFreeControlOffsetAngle(float angle) = 0;
     /// Moves the camera relative to its focus over `ms`.
-    virtual void ChangeRelativePos(int32_t x, int32_t y, int32_t z, int32_t ms)
-    {
-        (void)x, (void)y, (void)z, (void)ms;
-    }
-    virtual void ChangeRelativeRot(int32_t pitch, int32_t yaw, int32_t rol, int32_t ms)
-    {
-        (void)pitch, (void)yaw, (void)rol, (void)ms;
-    }
-    virtual void ForceLoadResource(const char* name, int32_t flag) { (void)name, (void)flag; }
-    virtual void PauseScene(int32_t flag) { (void)flag; }
-    virtual void SetSceneRenderEnable(int32_t on) { (void)on; }
-    virtual void SetSceneNodeFixedHeadInfoHeight(int32_t a, int32_t b, int32_t c)
-    {
-        (void)a, (void)b, (void)c;
-    }
-    virtual void SetOnlyDynamicObjRender(int32_t on, uint32_t colour) { (void)on, (void)colour; }
-    virtual void ChangeEffectProgress(uint32_t effectId, int32_t ms, float progress)
-    {
-        (void)effectId, (void)ms, (void)progress;
-    }
+    virtual void ChangeRelativePos(int32_t x, int32_t y, int32_t z, int32_t ms) = 0;
+    virtual void ChangeRelativeRot(int32_t pitch, int32_t yaw, int32_t rol, int32_t ms) = 0;
+    virtual void ForceLoadResource(const char* name, int32_t flag) = 0;
+    virtual void PauseScene(int32_t flag) = 0;
+    virtual void SetSceneRenderEnable(int32_t on) = 0;
+    virtual void SetSceneNodeFixedHeadInfoHeight(int32_t a, int32_t b, int32_t c) = 0;
+    virtual void SetOnlyDynamicObjRender(int32_t on, uint32_t colour) = 0;
+    virtual void ChangeEffectProgress(uint32_t effectId, int32_t ms, float progress) = 0;
     /// Only stores the flags.
-    virtual void SetLogFlags(int32_t flags) { (void)flags; }
-    virtual void EnableUiFrameLimit(int32_t on) { (void)on; }
+    virtual void SetLogFlags(int32_t flags) = 0;
+    virtual void EnableUiFrameLimit(int32_t on) = 0;
 
     // The scene camera of the representation layer (angles in 16-bit units, times in ms).
-    virtual void ChangeViewRotationByAngle(int32_t pitch, int32_t yaw, int32_t time)
-    {
-        (void)pitch, (void)yaw, (void)time;
-    }
-    virtual void SetViewDistance(int32_t distance) { (void)distance; }
+    virtual void ChangeViewRotationByAngle(int32_t pitch, int32_t yaw, int32_t time) = 0;
+    virtual void SetViewDistance(int32_t distance) = 0;
     /// The desired view distance; read at once, not queued.
-    virtual float GetViewDistance() { return 0.0f; }
+    virtual float GetViewDistance() = 0;
     /// Kind 0 clears the focus (`record` null), 1 takes an SCameraFocusNode, 2 an SPosParameter
     /// (borrowed for the call).
-    virtual void SetCameraFocus(int32_t kind, const void* record, int32_t time)
-    {
-        (void)kind, (void)record, (void)time;
-    }
-    virtual void SeekCameraFocusInterpolation(int32_t time) { (void)time; }
-    virtual void StopCameraInterpolation() {}
+    virtual void SetCameraFocus(int32_t kind, const void* record, int32_t time) = 0;
+    virtual void SeekCameraFocusInterpolation(int32_t time) = 0;
+    virtual void StopCameraInterpolation() = 0;
     virtual void SetCameraFollowCurve(const char* curve, const char* first, const char* second,
-                                      float seconds)
-    {
-        (void)curve, (void)first, (void)second, (void)seconds;
-    }
+                                      float seconds) = 0;
     virtual void PlayCameraAction(const char* curve, int32_t zero, int32_t time,
                                   const SPosParameter& startPos, const SRotParameter& startRot,
                                   const SPosParameter& endPos, const SRotParameter& endRot,
-                                  int32_t flag, int32_t value, const char* mapName)
-    {
-        (void)curve, (void)zero, (void)time, (void)startPos, (void)startRot, (void)endPos,
-            (void)endRot, (void)flag, (void)value, (void)mapName;
-    }
-    virtual void StopCameraAction() {}
-    virtual void SetCameraPosition(const SPosParameter& pos, const char* name)
-    {
-        (void)pos, (void)name;
-    }
-    virtual void SetCameraRotation(const SRotParameter& rot, const char* name)
-    {
-        (void)rot, (void)name;
-    }
-    virtual void MoveCameraTo(const SPosParameter& pos, int32_t time) { (void)pos, (void)time; }
-    virtual void RotCameraTo(const SRotParameter& rot, int32_t time) { (void)rot, (void)time; }
-    virtual void SeekCamera(int32_t time) { (void)time; }
-    virtual void YawCamera(float yaw, float speed) { (void)yaw, (void)speed; }
-    virtual void LoadMapCurve(const char* map, const char* set) { (void)map, (void)set; }
-    virtual void UnLoadMapCurve(const char* map, const char* set) { (void)map, (void)set; }
+                                  int32_t flag, int32_t value, const char* mapName) = 0;
+    virtual void StopCameraAction() = 0;
+    virtual void SetCameraPosition(const SPosParameter& pos, const char* name) = 0;
+    virtual void SetCameraRotation(const SRotParameter& rot, const char* name) = 0;
+    virtual void MoveCameraTo(const SPosParameter& pos, int32_t time) = 0;
+    virtual void RotCameraTo(const SRotParameter& rot, int32_t time) = 0;
+    virtual void SeekCamera(int32_t time) = 0;
+    virtual void YawCamera(float yaw, float speed) = 0;
+    virtual void LoadMapCurve(const char* map, const char* set) = 0;
+    virtual void UnLoadMapCurve(const char* map, const char* set) = 0;
     virtual void FollowCurve(const char* curve, const SPosParameter& pos, const SRotParameter& a,
-                             const SRotParameter& b, const SRotParameter& c, int32_t value)
-    {
-        (void)curve, (void)pos, (void)a, (void)b, (void)c, (void)value;
-    }
+                             const SRotParameter& b, const SRotParameter& c, int32_t value) = 0;
     /// The descriptor is borrowed for the call.
-    virtual void ShortDistanceMove(const SShortDistanceMoveDesc& desc) { (void)desc; }
+    virtual void ShortDistanceMove(const SShortDistanceMoveDesc& desc) = 0;
     /// The descriptor is borrowed for the call.
-    virtual void PlayFreeControlCurve(const SFreeControlCurveDesc& desc) { (void)desc; }
-    virtual void ChangeFreeModeCurveScale(int32_t time, float scale) { (void)time, (void)scale; }
+    virtual void PlayFreeControlCurve(const SFreeControlCurveDesc& desc) = 0;
+    virtual void ChangeFreeModeCurveScale(int32_t time, float scale) = 0;
     /// The camera's rotation (pitch, yaw, roll) into the outs; read at once, not queued.
-    virtual void GetCameraRotation(int32_t* pitch, int32_t* yaw, int32_t* roll)
-    {
-        *pitch = 0;
-        *yaw = 0;
-        *roll = 0;
-    }
+    virtual void GetCameraRotation(int32_t* pitch, int32_t* yaw, int32_t* roll) = 0;
     /// The camera's position in logic (map) coordinates into the outs; read at once.
-    virtual void GetCameraLogicPos(int32_t* x, int32_t* y, int32_t* z)
-    {
-        *x = 0;
-        *y = 0;
-        *z = 0;
-    }
-    virtual void SetPostEffect(int32_t value) { (void)value; }
+    virtual void GetCameraLogicPos(int32_t* x, int32_t* y, int32_t* z) = 0;
+    virtual void SetPostEffect(int32_t value) = 0;
 
     // The map scenes of the representation layer, their music and their scene-wide effects.
     /// Nonzero when the map scene `name` was opened.
-    virtual int32_t OpenMap(const char* name)
-    {
-        (void)name;
-        return 0;
-    }
-    virtual void CloseMap(const char* name) { (void)name; }
-    virtual void SwitchMap(const char* name) { (void)name; }
-    virtual void PlayMapMusic(int32_t ms, int32_t value) { (void)ms, (void)value; }
-    virtual void StopMapMusic(int32_t ms, int32_t value) { (void)ms, (void)value; }
-    virtual void DisableAmbientSound(int32_t flag) { (void)flag; }
-    virtual void EnableSceneFog(int32_t flag) { (void)flag; }
-    virtual void UseVolumeFogImmediately() {}
-    virtual void StartFuzzy() {}
-    virtual void StopFuzzy() {}
-    virtual void SetAmbientWeather(const char* scene, const char* description)
-    {
-        (void)scene, (void)description;
-    }
+    virtual int32_t OpenMap(const char* name) = 0;
+    virtual void CloseMap(const char* name) = 0;
+    virtual void SwitchMap(const char* name) = 0;
+    virtual void PlayMapMusic(int32_t ms, int32_t value) = 0;
+    virtual void StopMapMusic(int32_t ms, int32_t value) = 0;
+    virtual void DisableAmbientSound(int32_t flag) = 0;
+    virtual void EnableSceneFog(int32_t flag) = 0;
+    virtual void UseVolumeFogImmediately() = 0;
+    virtual void StartFuzzy() = 0;
+    virtual void StopFuzzy() = 0;
+    virtual void SetAmbientWeather(const char* scene, const char* description) = 0;
     /// Only stores the flag.
-    virtual void EnableDownLoadRes(int32_t flag) { (void)flag; }
+    virtual void EnableDownLoadRes(int32_t flag) = 0;
 
     // The representation units: scene nodes by id. A node address is the facade's own value
     // handed back unchanged; the facade answers one it does not know as a null node.
-    virtual void SetNodeEventCallBackFun(SNodeEventCallBack callback) { (void)callback; }
-    virtual void SetSceneNodePos(uint32_t node, const SPosParameter& pos) { (void)node, (void)pos; }
-    virtual void GetSceneNodePos(void* address, int32_t* x, int32_t* y, int32_t* z)
-    {
-        (void)address, (void)x, (void)y, (void)z;
-    }
-    virtual void GetSceneNodeScreenPos(void* address, int32_t* x, int32_t* y, int32_t* z)
-    {
-        (void)address, (void)x, (void)y, (void)z;
-    }
-    virtual void GetSceneNodeRotation(void* address, int32_t* p, int32_t* q, int32_t* r)
-    {
-        (void)address, (void)p, (void)q, (void)r;
-    }
-    virtual void AddMovement(uint32_t node, const SPosParameter& pos, int32_t mode)
-    {
-        (void)node, (void)pos, (void)mode;
-    }
-    virtual void MoveSceneNode(uint32_t node, const SPosParameter& pos, int32_t time)
-    {
-        (void)node, (void)pos, (void)time;
-    }
+    virtual void SetNodeEventCallBackFun(SNodeEventCallBack callback) = 0;
+    virtual void SetSceneNodePos(uint32_t node, const SPosParameter& pos) = 0;
+    virtual void GetSceneNodePos(void* address, int32_t* x, int32_t* y, int32_t* z) = 0;
+    virtual void GetSceneNodeScreenPos(void* address, int32_t* x, int32_t* y, int32_t* z) = 0;
+    virtual void GetSceneNodeRotation(void* address, int32_t* p, int32_t* q, int32_t* r) = 0;
+    virtual void AddMovement(uint32_t node, const SPosParameter& pos, int32_t mode) = 0;
+    virtual void MoveSceneNode(uint32_t node, const SPosParameter& pos, int32_t time) = 0;
     /// Moves the node by the descriptor of move type `type` (1: SMoveToPosDesc,
     /// 3: SFlyToScreenDesc); borrowed for the call.
-    virtual void MoveSceneNodeByDesc(uint32_t node, int32_t type, const void* desc)
-    {
-        (void)node, (void)type, (void)desc;
-    }
+    virtual void MoveSceneNodeByDesc(uint32_t node, int32_t type, const void* desc) = 0;
     virtual void MoveSceneNodeByCameraAction(const char* curve, uint32_t node, int32_t a, int32_t b,
-                                             int32_t c)
-    {
-        (void)curve, (void)node, (void)a, (void)b, (void)c;
-    }
-    virtual void ForceNodePosition(uint32_t node, const SForceNodePosRecord& record)
-    {
-        (void)node, (void)record;
-    }
-    virtual void SetSceneNodeKinematics(uint32_t node, const int32_t (&values)[6])
-    {
-        (void)node, (void)values;
-    }
-    virtual void EnableSceneNodeSound(uint32_t node, int32_t on) { (void)node, (void)on; }
-    virtual void SetSceneNodeRotation(uint32_t node, const SRotParameter& rot)
-    {
-        (void)node, (void)rot;
-    }
-    virtual void RotateSceneNode(uint32_t node, const SRotParameter& rot, int32_t time)
-    {
-        (void)node, (void)rot, (void)time;
-    }
-    virtual void SetSceneNodeScale(uint32_t node, float scale) { (void)node, (void)scale; }
-    virtual void ChangeSceneNodeScale(uint32_t node, float scale, float time)
-    {
-        (void)node, (void)scale, (void)time;
-    }
+                                             int32_t c) = 0;
+    virtual void ForceNodePosition(uint32_t node, const SForceNodePosRecord& record) = 0;
+    virtual void SetSceneNodeKinematics(uint32_t node, const int32_t (&values)[6]) = 0;
+    virtual void EnableSceneNodeSound(uint32_t node, int32_t on) = 0;
+    virtual void SetSceneNodeRotation(uint32_t node, const SRotParameter& rot) = 0;
+    virtual void RotateSceneNode(uint32_t node, const SRotParameter& rot, int32_t time) = 0;
+    virtual void SetSceneNodeScale(uint32_t node, float scale) = 0;
+    virtual void ChangeSceneNodeScale(uint32_t node, float scale, float time) = 0;
     virtual void SetSceneNodeProperty(uint32_t node, int32_t kind,
-                                      const SSceneNodePropertyValues& values)
-    {
-        (void)node, (void)kind, (void)values;
-    }
-    virtual void SetSceneNodePickFlags(uint32_t node, uint32_t flags) { (void)node, (void)flags; }
+                                      const SSceneNodePropertyValues& values) = 0;
+    virtual void SetSceneNodePickFlags(uint32_t node, uint32_t flags) = 0;
     /// Binds the logic geometry (borrowed, may be null) and its data to the node's collision.
-    virtual void ResetSceneNodeCollision(uint32_t node, ILogicGeometry* geometry, void* data)
-    {
-        (void)node, (void)geometry, (void)data;
-    }
-    virtual void EnableViewFocusRotByCamera(int32_t on) { (void)on; }
+    virtual void ResetSceneNodeCollision(uint32_t node, ILogicGeometry* geometry, void* data) = 0;
+    virtual void EnableViewFocusRotByCamera(int32_t on) = 0;
     virtual void AttachSceneNodeTo(uint32_t first, uint32_t second, const char* point, int32_t tag,
-                                   const char* extra)
-    {
-        (void)first, (void)second, (void)point, (void)tag, (void)extra;
-    }
-    virtual void DetachSceneNodeFrom(uint32_t first, uint32_t second, int32_t destroy)
-    {
-        (void)first, (void)second, (void)destroy;
-    }
-    virtual void ShakeNode(uint32_t node, const SShakeNodeProperty& property)
-    {
-        (void)node, (void)property;
-    }
-    virtual void SeekSceneNode(uint32_t node, int32_t time) { (void)node, (void)time; }
-    virtual void SetDefaultFaceAction(uint32_t node, const char* name) { (void)node, (void)name; }
-    virtual void PauseSceneNode(uint32_t node, int32_t time) { (void)node, (void)time; }
-    virtual void GoOnSceneNode(uint32_t node, int32_t value) { (void)node, (void)value; }
-    virtual void EnableSceneNodeSoundRollOff(uint32_t node, int32_t value)
-    {
-        (void)node, (void)value;
-    }
-    virtual void SetSceneNodeSoundVolume(uint32_t node, float volume) { (void)node, (void)volume; }
-    virtual void SetSceneNodeForceReleaseResource(uint32_t node, int32_t value)
-    {
-        (void)node, (void)value;
-    }
+                                   const char* extra) = 0;
+    virtual void DetachSceneNodeFrom(uint32_t first, uint32_t second, int32_t destroy) = 0;
+    virtual void ShakeNode(uint32_t node, const SShakeNodeProperty& property) = 0;
+    virtual void SeekSceneNode(uint32_t node, int32_t time) = 0;
+    virtual void SetDefaultFaceAction(uint32_t node, const char* name) = 0;
+    virtual void PauseSceneNode(uint32_t node, int32_t time) = 0;
+    virtual void GoOnSceneNode(uint32_t node, int32_t value) = 0;
+    virtual void EnableSceneNodeSoundRollOff(uint32_t node, int32_t value) = 0;
+    virtual void SetSceneNodeSoundVolume(uint32_t node, float volume) = 0;
+    virtual void SetSceneNodeForceReleaseResource(uint32_t node, int32_t value) = 0;
     /// Picks among the `count` node addresses of `nodes` (borrowed) at a screen point of the
     /// map `mapName` (null: the current map); the result into `result`.
     virtual void PickSceneNodes(const char* mapName, int32_t x, int32_t y, uint32_t mask,
                                 int32_t options, const SLogicVectorBase* extra, void* const* nodes,
-                                int32_t count, SScenePickResult* result)
-    {
-        (void)mapName, (void)x, (void)y, (void)mask, (void)options, (void)extra, (void)nodes,
-            (void)count, (void)result;
-    }
+                                int32_t count, SScenePickResult* result) = 0;
     /// Plays the requested effect; its node id, -1 when none plays.
-    virtual uint32_t PlayEffect(const SPlayEffectRecord& request)
-    {
-        (void)request;
-        return 0xFFFFFFFFu;
-    }
-    virtual void StopPlayEffect(uint32_t node) { (void)node; }
+    virtual uint32_t PlayEffect(const SPlayEffectRecord& request) = 0;
+    virtual void StopPlayEffect(uint32_t node) = 0;
 
     // The image units of the cut-scenes.
     /// Creates an image unit of the image resource `name`; its id, -1 when none was made.
-    virtual int32_t CreateImageUnit(const char* name)
-    {
-        (void)name;
-        return -1;
-    }
-    virtual void DestoryImageUnit(int32_t image) { (void)image; }
-    virtual void SetImageUnitType(int32_t image, int32_t type) { (void)image, (void)type; }
-    virtual void SetImageUnitPos(int32_t image, int32_t x, int32_t y, int32_t z)
-    {
-        (void)image, (void)x, (void)y, (void)z;
-    }
+    virtual int32_t CreateImageUnit(const char* name) = 0;
+    virtual void DestoryImageUnit(int32_t image) = 0;
+    virtual void SetImageUnitType(int32_t image, int32_t type) = 0;
+    virtual void SetImageUnitPos(int32_t image, int32_t x, int32_t y, int32_t z) = 0;
     virtual void ChangeImageUnitPos(int32_t image, int32_t x, int32_t y, int32_t z, int32_t time,
-                                    int32_t accelerated)
-    {
-        (void)image, (void)x, (void)y, (void)z, (void)time, (void)accelerated;
-    }
-    virtual void SetImageUnitRot(int32_t image, float rot) { (void)image, (void)rot; }
-    virtual void ChangeImageUnitRot(int32_t image, float rot, int32_t time)
-    {
-        (void)image, (void)rot, (void)time;
-    }
-    virtual void SetImageUnitAlpha(int32_t image, float alpha) { (void)image, (void)alpha; }
-    virtual void ChangeImageUnitAlpha(int32_t image, float a, float b, int32_t time)
-    {
-        (void)image, (void)a, (void)b, (void)time;
-    }
-    virtual void SetImageUnitScale(int32_t image, float sx, float sy)
-    {
-        (void)image, (void)sx, (void)sy;
-    }
-    virtual void ChangeImageUnitScale(int32_t image, int32_t time, float sx, float sy)
-    {
-        (void)image, (void)time, (void)sx, (void)sy;
-    }
-    virtual void SeekImageUnitImage(int32_t image, int32_t time) { (void)image, (void)time; }
+                                    int32_t accelerated) = 0;
+    virtual void SetImageUnitRot(int32_t image, float rot) = 0;
+    virtual void ChangeImageUnitRot(int32_t image, float rot, int32_t time) = 0;
+    virtual void SetImageUnitAlpha(int32_t image, float alpha) = 0;
+    virtual void ChangeImageUnitAlpha(int32_t image, float a, float b, int32_t time) = 0;
+    virtual void SetImageUnitScale(int32_t image, float sx, float sy) = 0;
+    virtual void ChangeImageUnitScale(int32_t image, int32_t time, float sx, float sy) = 0;
+    virtual void SeekImageUnitImage(int32_t image, int32_t time) = 0;
     /// The screen space (width x height) in which image-unit positions are given.
-    virtual void SetImageUnitBaseCoordinate(int32_t width, int32_t height)
-    {
-        (void)width, (void)height;
-    }
+    virtual void SetImageUnitBaseCoordinate(int32_t width, int32_t height) = 0;
 
     // What the cut-scenes ask of the scene and the camera besides the above.
     /// 0 keeps camera shakes from starting; 1 lets them start again.
-    virtual void SetCameraShakeEnable(int32_t on) { (void)on; }
+    virtual void SetCameraShakeEnable(int32_t on) = 0;
     /// Starts loading resource `name` ahead of its use.
-    virtual void PreLoadResource(const char* name) { (void)name; }
+    virtual void PreLoadResource(const char* name) = 0;
     /// Drops every resource PreLoadResource holds.
-    virtual void ClearPreLoadResource() {}
+    virtual void ClearPreLoadResource() = 0;
     /// Holds the camera where it is until GoOnMoveCamera.
-    virtual void PauseCamera() {}
+    virtual void PauseCamera() = 0;
     /// Ends the camera's curve move.
-    virtual void StopCurrentCurve() {}
+    virtual void StopCurrentCurve() = 0;
     /// Ends the camera's shake.
-    virtual void StopShakeCamera() {}
+    virtual void StopShakeCamera() = 0;
 
     // The mesh units: actions, body rotations, attachments and triggers of skeletal nodes.
-    virtual void StopSceneNodeAction(uint32_t node, const char* name, uint32_t value)
-    {
-        (void)node, (void)name, (void)value;
-    }
-    virtual void SetSceneNodeActionRate(uint32_t node, const char* name, float rate, uint32_t value)
-    {
-        (void)node, (void)name, (void)rate, (void)value;
-    }
-    virtual void SetSceneNodeKinematicsTimeK(uint32_t node, float factor)
-    {
-        (void)node, (void)factor;
-    }
+    virtual void StopSceneNodeAction(uint32_t node, const char* name, uint32_t value) = 0;
+    virtual void SetSceneNodeActionRate(uint32_t node, const char* name, float rate,
+                                        uint32_t value) = 0;
+    virtual void SetSceneNodeKinematicsTimeK(uint32_t node, float factor) = 0;
     virtual void SetSceneNodeActionRotation(uint32_t node, const SRotParameter& rot, int32_t part,
-                                            int32_t mask)
-    {
-        (void)node, (void)rot, (void)part, (void)mask;
-    }
+                                            int32_t mask) = 0;
     virtual void ForceNodeRotation(uint32_t node, int32_t part, const SRotParameter& rot,
-                                   int32_t time)
-    {
-        (void)node, (void)part, (void)rot, (void)time;
-    }
+                                   int32_t time) = 0;
     virtual void ChangeSceneNodeActionRotation(uint32_t node, const SRotParameter& rot,
-                                               int32_t time, int32_t part, int32_t mask)
-    {
-        (void)node, (void)rot, (void)time, (void)part, (void)mask;
-    }
-    virtual void EnableUseInputSpeed(uint32_t node, int32_t on) { (void)node, (void)on; }
-    virtual void SetSceneNodeOffsetHeight(uint32_t node, int32_t h) { (void)node, (void)h; }
+                                               int32_t time, int32_t part, int32_t mask) = 0;
+    virtual void EnableUseInputSpeed(uint32_t node, int32_t on) = 0;
+    virtual void SetSceneNodeOffsetHeight(uint32_t node, int32_t h) = 0;
     virtual void SeekControlAction(uint32_t node, const char* name, int32_t time, int32_t seekType,
-                                   int32_t d)
-    {
-        (void)node, (void)name, (void)time, (void)seekType, (void)d;
-    }
-    virtual void SetSceneNodeMoveType(uint32_t node, const SNodeMoveTypeDesc& desc)
-    {
-        (void)node, (void)desc;
-    }
-    virtual void EndNodeActionLooping(uint32_t node, const SNodeActionLoop& desc)
-    {
-        (void)node, (void)desc;
-    }
-    virtual void EnableSceneNodeActionLoop(uint32_t node, const char* name, int32_t loop)
-    {
-        (void)node, (void)name, (void)loop;
-    }
-    virtual void StopAttachedEffect(uint32_t node, uint32_t effectId, int32_t kind)
-    {
-        (void)node, (void)effectId, (void)kind;
-    }
+                                   int32_t d) = 0;
+    virtual void SetSceneNodeMoveType(uint32_t node, const SNodeMoveTypeDesc& desc) = 0;
+    virtual void EndNodeActionLooping(uint32_t node, const SNodeActionLoop& desc) = 0;
+    virtual void EnableSceneNodeActionLoop(uint32_t node, const char* name, int32_t loop) = 0;
+    virtual void StopAttachedEffect(uint32_t node, uint32_t effectId, int32_t kind) = 0;
     /// Sets the node's beaten-effect name (null: none).
-    virtual void SetBeatenEffectName(uint32_t node, const char* name) { (void)node, (void)name; }
-    virtual void EnableSceneNodeVisibleAlpha(uint32_t node, int32_t on, float alpha)
-    {
-        (void)node, (void)on, (void)alpha;
-    }
+    virtual void SetBeatenEffectName(uint32_t node, const char* name) = 0;
+    virtual void EnableSceneNodeVisibleAlpha(uint32_t node, int32_t on, float alpha) = 0;
     virtual void WakeUpSceneNodeTrigger(uint32_t node, int32_t flag, const char* trigger,
-                                        const char* action)
-    {
-        (void)node, (void)flag, (void)trigger, (void)action;
-    }
+                                        const char* action) = 0;
     virtual void SleepSceneNodeTrigger(uint32_t node, int32_t flag, const char* trigger,
-                                       const char* action)
-    {
-        (void)node, (void)flag, (void)trigger, (void)action;
-    }
-    virtual void PlayCallBackEffect(const SCallBackEffectRecord& record) { (void)record; }
-    virtual void SeekActionByFrame(uint32_t node, const SSeekFrameRecord& record)
-    {
-        (void)node, (void)record;
-    }
+                                       const char* action) = 0;
+    virtual void PlayCallBackEffect(const SCallBackEffectRecord& record) = 0;
+    virtual void SeekActionByFrame(uint32_t node, const SSeekFrameRecord& record) = 0;
     /// Installs a trigger of `kind` on the node: kind 1 takes an SNotifyTriggerProperty, kind
     /// 3 an SActionEndTrigger (borrowed for the call).
-    virtual void SetTriggerProperty(uint32_t node, int32_t kind, const void* record)
-    {
-        (void)node, (void)kind, (void)record;
-    }
+    virtual void SetTriggerProperty(uint32_t node, int32_t kind, const void* record) = 0;
     /// The point `selector` of the node at `address` into `out`.
-    virtual void QuerySceneNodePoint(void* address, int32_t selector, SPosParameter* out)
-    {
-        (void)address, (void)selector, (void)out;
-    }
-    virtual void SetAttachColorByValue(uint32_t node, const char* name, uint32_t colour)
-    {
-        (void)node, (void)name, (void)colour;
-    }
-    virtual void DisableAttachColor(uint32_t node, const char* name) { (void)node, (void)name; }
-    virtual void SetSceneNodeLogicCollsion(uint32_t node, int32_t a, int32_t b)
-    {
-        (void)node, (void)a, (void)b;
-    }
-    virtual void SetSceneNodeCollisionFlag(uint32_t node, int32_t flags)
-    {
-        (void)node, (void)flags;
-    }
+    virtual void QuerySceneNodePoint(void* address, int32_t selector, SPosParameter* out) = 0;
+    virtual void SetAttachColorByValue(uint32_t node, const char* name, uint32_t colour) = 0;
+    virtual void DisableAttachColor(uint32_t node, const char* name) = 0;
+    virtual void SetSceneNodeLogicCollsion(uint32_t node, int32_t a, int32_t b) = 0;
+    virtual void SetSceneNodeCollisionFlag(uint32_t node, int32_t flags) = 0;
 };

@@ -51,6 +51,8 @@ int32_t SClient::Start(uint32_t sendSize, uint32_t recvSize, uint32_t largestPac
 {
     if (m_slots || m_running.load())
         return 0;
+    if (!m_connectWake.IsValid() && !m_connectWake.Init(0, 0))
+        return 0;
     if (!m_waiter.Create())
         return 0;
     m_slots.reset(new (std::nothrow) SPollCnn[slotCount]);
@@ -80,8 +82,10 @@ int32_t SClient::Start(uint32_t sendSize, uint32_t recvSize, uint32_t largestPac
 void SClient::Stop()
 {
     m_running.store(0);
-    // The I/O thread may be waiting on its sockets.
+    // The I/O thread may be waiting on its sockets, the connect thread for a request.
     m_waiter.Wake();
+    if (m_connectWake.IsValid())
+        m_connectWake.Set();
     m_ioThread.Join();
     m_connectThread.Join();
     for (uint32_t i = 0; i < m_slotCount; ++i)
@@ -106,6 +110,7 @@ IConnection* SClient::AllocateClient(const char* address, int32_t port, int32_t 
         {
             // Published last: the connect thread then sees the peer.
             slot.m_connectPending.store(asynchronous);
+            m_connectWake.Set();
             return &slot;
         }
         if (slot.Connect(m_connectTimeoutMs.load()))
@@ -143,13 +148,22 @@ void SClient::ConnectThreadProc()
     while (m_running.load())
     {
         const uint32_t timeoutMs = m_connectTimeoutMs.load();
+        bool connecting = false;
         for (uint32_t i = 0; i < m_slotCount; ++i)
         {
             SPollCnn& slot = m_slots[i];
-            if (slot.m_slotState.load() == 1)
-                slot.ServeConnect(timeoutMs);
+            if (slot.m_slotState.load() != 1)
+                continue;
+            slot.ServeConnect(timeoutMs);
+            connecting = connecting || slot.IsConnecting();
         }
-        SSleepOneMs();
+        // An attempt under way, or one to try again, keeps the 1 ms passes; with none the
+        // thread sleeps until a request (or Stop) comes. A request made during the pass has
+        // set the event, so the wait returns at once and the next pass sees it.
+        if (connecting)
+            SSleepOneMs();
+        else
+            m_connectWake.Wait(SEvent::INFINITE_WAIT);
     }
 }
 

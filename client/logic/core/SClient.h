@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "client/logic/core/IClient.h"
+#include "engine/base/core/SEvent.h"
 #include "engine/base/core/SThreadHelper.h"
 #include "engine/base/system/SSocketWaiter.h"
 
@@ -25,9 +26,10 @@ class SClient : public IClient
 public:
     /// The connect time limit at start: as long as the login waits for one attempt.
     static constexpr uint32_t DEFAULT_CONNECT_TIMEOUT_MS = 8000;
-    /// The I/O wait limit at start: the I/O thread's 1 ms pause between passes, which a ready
-    /// socket or a wake cuts short.
-    static constexpr uint32_t DEFAULT_IO_WAIT_MS = 1;
+    /// The I/O wait limit at start: none. Every change the I/O thread serves comes as a ready
+    /// socket or a wake (bytes queued, room made in a receive ring, a connection made or shut
+    /// down, Stop), so an idle connection does not wake it.
+    static constexpr uint32_t DEFAULT_IO_WAIT_MS = 0xFFFFFFFFu;
 
     SClient();
 
@@ -68,6 +70,9 @@ private:
     std::atomic<uint32_t> m_ioWaitMs{DEFAULT_IO_WAIT_MS};
     // The I/O thread's wait between passes; the slots and Stop wake it.
     SSocketWaiter m_waiter;
+    // What the connect thread sleeps on while no slot is connecting: set by an asynchronous
+    // AllocateClient and by Stop.
+    SEvent m_connectWake;
     std::unique_ptr<SPollCnn[]> m_slots;
     uint32_t m_slotCount = 0;
 };

@@ -703,6 +703,13 @@ void SResetPingSamples(int32_t flag)
     }
 }
 
+int32_t SIsConnectionLost()
+{
+    const SCommunication* communication = SGetCommunication();
+    IConnection* connection = communication != nullptr ? communication->GetConnection() : nullptr;
+    return connection != nullptr && connection->IsConnected() == 0 ? 1 : 0;
+}
+
 void SSetClientConnection(IConnection* connection)
 {
     if (SCommunication* communication = SGetCommunication())

@@ -196,5 +196,9 @@ void SSetClientConnection(IConnection* connection);
 void SDisconnected();
 /// 1 when a connection is installed and connected; 0 when not, or without a core.
 int32_t SChkConnection();
+/// The client core's stop test of the logic thread's long waits, beside the game's end
+/// (SIsGameEnding): 1 when an installed connection's socket has closed, which the next frame's
+/// poll takes as the connection lost; 0 with a live connection, with none, or without a core.
+int32_t SIsConnectionLost();
 /// 1 when not connected or while queued requests wait; 0 otherwise and without a core.
 int32_t SIsNetBusy();

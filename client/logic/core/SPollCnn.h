@@ -89,6 +89,8 @@ private:
     /// the one under way: it ends connected, failed (tried again in the next pass), after
     /// `timeoutMs` (likewise) or at a shutdown, and the lock is given back then.
     void ServeConnect(uint32_t timeoutMs);
+    /// Connect thread: whether an attempt is under way or a connect is still asked for.
+    bool IsConnecting() const { return m_attemptSocket != -1 || m_connectPending.load() != 0; }
     /// Connect thread: looks at the attempt under way once, without waiting.
     void ContinueConnect(uint32_t timeoutMs);
     /// I/O thread: closes the socket after an error or the peer's close.

@@ -52,6 +52,8 @@ public:
     virtual void PlayCurve(const SCameraCurvePlay& play) = 0;
     /// Aims at the represent unit over `ms`.
     virtual void Target(int32_t unit, int32_t ms) = 0;
+    /// Forgets the unit followed or aimed at: the camera focuses on none.
+    virtual void ClearTarget() = 0;
     /// Loads the map curve `name` of scene `scene`; nothing for an empty name.
     virtual void LoadCurve(const char* scene, const char* name) = 0;
     virtual void ChgFreeCtrlScale(const char* name, int32_t ms, float rate) = 0;

@@ -53,8 +53,9 @@ public:
     /// 1 when a map scene named `name` is held already (opened or current), else 0.
     virtual int32_t HasScene(const char* name) = 0;
     /// Starts loading the map scene `name` through the graphics facade unless it is held; the
-    /// facade reports the end of the load with its event 1.
-    virtual void OpenSceneOnce(const char* name) = 0;
+    /// facade reports the end of the load with its event 1 (2 when it failed). 1 when the scene
+    /// is held, 0 when it cannot be opened (nothing loads then; the cause is logged).
+    virtual int32_t OpenSceneOnce(const char* name) = 0;
     /// Loads the map scene `name`, closing the previous map scene and its music; 1, or 0 when
     /// it could not be opened.
     virtual int32_t LoadScene(const char* name) = 0;

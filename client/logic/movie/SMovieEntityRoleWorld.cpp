@@ -18,9 +18,8 @@ namespace
 {
 // The fade of the movies' visibility vote.
 constexpr int32_t MOVIE_FADE_MS = 1250;
-// The turn that ends a walk, and the extra time of a normal move.
+// The turn that ends a walk (the extra time of a normal move is the role's own constant).
 constexpr int32_t WALK_END_TURN_MS = 200;
-constexpr uint32_t MOVE_EXTRA_MS = 50;
 // The second normal transition value the authoring tool writes.
 constexpr int32_t TRANS_NORMAL_ALT = 6;
 constexpr const char* DEFENDER_ROLE = "Defender_0";

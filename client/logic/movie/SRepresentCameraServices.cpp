@@ -81,6 +81,11 @@ void SRepresentCameraServices::Target(int32_t unit, int32_t ms)
     m_camera.TargetId(unit, ms);
 }
 
+void SRepresentCameraServices::ClearTarget()
+{
+    m_camera.ClearTarget();
+}
+
 void SRepresentCameraServices::LoadCurve(const char* scene, const char* name)
 {
     m_camera.LoadCurve(scene, name);

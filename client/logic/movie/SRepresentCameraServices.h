@@ -28,6 +28,7 @@ public:
     void CurveMove(const char* name1, const char* name2, const char* name3, int32_t ms) override;
     void PlayCurve(const SCameraCurvePlay& play) override;
     void Target(int32_t unit, int32_t ms) override;
+    void ClearTarget() override;
     void LoadCurve(const char* scene, const char* name) override;
     void ChgFreeCtrlScale(const char* name, int32_t ms, float rate) override;
     void SetCameraParam(int32_t value) override;

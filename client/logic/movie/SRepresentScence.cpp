@@ -257,20 +257,36 @@ void SRepresentScence::ReleaseOtherHeldScenes()
     }
 }
 
-void SRepresentScence::OpenSceneOnce(const char* name)
+int32_t SRepresentScence::OpenSceneOnce(const char* name)
 {
-    if (!IsKeptName(name) || m_heldScenes.count(name))
-        return;
+    if (IsNoSceneName(name))
+    {
+        SClientLogPrintf("Scene not opened: it has no name");
+        return 0;
+    }
+    if (!IsKeptName(name))
+    {
+        SClientLogPrintf("Scene %.*s... not opened: its name is longer than %d characters",
+                         static_cast<int>(MAX_NAME), name, static_cast<int>(MAX_NAME));
+        return 0;
+    }
+    if (m_heldScenes.count(name))
+        return 1;
     ILogicGraphic* g = SGetLogicGraphic();
     if (g == nullptr)
     {
         SClientLogPrintf("Scene %s not opened: no graphics", name);
-        return;
+        return 0;
     }
-    // Held whatever the facade answers: the load reports its end (or its failure) through the
-    // facade's events.
-    g->OpenMap(name);
+    // A map the facade refused starts no load and reports none: holding it would have the
+    // switch wait for an end that never comes.
+    if (!g->OpenMap(name))
+    {
+        SClientLogPrintf("Scene %s not opened: the map was refused", name);
+        return 0;
+    }
     m_heldScenes.insert(name);
+    return 1;
 }
 
 void SRepresentScence::DropScene(const char* name)

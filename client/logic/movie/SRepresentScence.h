@@ -65,9 +65,10 @@ public:
     /// Shows the scene `name` (empty: the opened one) and releases the other held scenes.
     void SwitchScene(const char* name);
     void ReleaseOtherHeldScenes();
-    /// Opens `name` and holds it unless it is held; a scene that cannot be opened (no name, a
-    /// name too long, no graphics facade) is not held and the cause is logged.
-    void OpenSceneOnce(const char* name);
+    /// Opens `name` and holds it unless it is held: 1 when it is held (the facade reports the end
+    /// of its load), 0 for a scene that cannot be opened (no name, a name too long, no graphics
+    /// facade, a map the facade refused), which is not held; the cause is logged.
+    int32_t OpenSceneOnce(const char* name);
     /// Forgets the scene `name` that failed to load: closes it unless it is current.
     void DropScene(const char* name);
     /// 1 when `name` is held, else 0.

@@ -87,9 +87,9 @@ int32_t SRepresentScenceServices::HasScene(const char* name)
     return m_scene.IsSceneHeld(name);
 }
 
-void SRepresentScenceServices::OpenSceneOnce(const char* name)
+int32_t SRepresentScenceServices::OpenSceneOnce(const char* name)
 {
-    m_scene.OpenSceneOnce(name);
+    return m_scene.OpenSceneOnce(name);
 }
 
 int32_t SRepresentScenceServices::LoadScene(const char* name)

@@ -31,7 +31,7 @@ public:
                    const SLogicVectorBase* reference, SScenePickResult* out) override;
     int32_t FindUnitOwner(uint32_t unit, int32_t* kind, int32_t* index) override;
     int32_t HasScene(const char* name) override;
-    void OpenSceneOnce(const char* name) override;
+    int32_t OpenSceneOnce(const char* name) override;
     int32_t LoadScene(const char* name) override;
     void DropScene(const char* name) override;
     void ActivateScene(const char* name) override;

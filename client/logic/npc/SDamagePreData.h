@@ -29,6 +29,6 @@ public:
 
 private:
     SNpcRef m_target;
-    int32_t m_reserved = 0;
+    [[maybe_unused]] int32_t m_reserved = 0;
     int32_t m_launcher = -1;
 };

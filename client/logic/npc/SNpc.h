@@ -833,9 +833,10 @@ private:
     int32_t m_scaleOverride = 0;
     uint32_t m_taskState = 0;
     uint32_t m_playerRoleId = 0;
-    // The representation (SNpcRepresent with its two model units) and the editor unit join
-    // here; until then their services by pool index. The combat-effect part is kept per pool
-    // slot by SNpcCombatEFServices.
+    // The representation (SNpcRepresent with its two model units) is m_represent below. No
+    // editor unit is kept: its shapes need an editor graphics interface, which this host does
+    // not have, so the editor commands answer 0. The combat-effect part is kept per pool slot by
+    // SNpcCombatEFServices.
     int32_t m_collisionMask = -1;
     uint32_t m_lastUIShowType = 0;
     std::list<int32_t> m_pendingDrops;

@@ -146,6 +146,12 @@ void SNpcRepresentServices::AttachTo(int32_t npcIndex, int32_t targetId, const c
         rp->AttachTo(tag, seat, targetId);
 }
 
+void SNpcRepresentServices::DettachFrom(int32_t npcIndex)
+{
+    if (SNpcRepresent* rp = Represent(npcIndex))
+        rp->DettachFrom();
+}
+
 void SNpcRepresentServices::ShowNode(uint32_t node, int32_t visible)
 {
     SNpcRepresent::ShowNode(node, visible);
@@ -219,6 +225,7 @@ void SNpcRepresentServices::CameraFollowNpc(int32_t npcIndex)
 
 void SNpcRepresentServices::ClearCameraFollow()
 {
+    SGetRepresentCameraServices().ClearTarget();
 }
 
 void SNpcRepresentServices::SetCameraParam(int32_t value)

@@ -4,10 +4,10 @@
 
 /// The NPCs' representation as the other modules reach it: every call goes
 /// to the representation (SNpcRepresent) of the NPC in the named pool slot, or
-/// to its bare scene-node operations. The camera calls, the second unit's logic
-/// position, the motion value, the extra height, the stand mode and the motion
-/// parameter do nothing: the representation has no operation for them. Installed
-/// while the NPC pool exists. Logic thread only.
+/// to its bare scene-node operations, and the camera calls to the scene camera. The
+/// second unit's logic position, the motion value, the extra height, the stand
+/// mode and the motion parameter do nothing: the representation has no operation
+/// for them. Installed while the NPC pool exists. Logic thread only.
 class SNpcRepresentServices : public INpcRepresentServices
 {
 public:
@@ -38,6 +38,7 @@ public:
     void ChgMovement(int32_t npcIndex, const SLogicVectorBase& delta, int32_t ms) override;
     int32_t IsActionDone(int32_t npcIndex) override;
     void AttachTo(int32_t npcIndex, int32_t targetId, const char* tag, const char* seat) override;
+    void DettachFrom(int32_t npcIndex) override;
     void ShowNode(uint32_t node, int32_t visible) override;
     void SetNodeFigureRes(uint32_t node, int32_t figureId) override;
     void PlayNodeAction(uint32_t node, int32_t actionId, int32_t value, int32_t loop) override;
@@ -51,7 +52,7 @@ public:
     int32_t GetRotation(int32_t npcIndex, int32_t* yaw) override;
     /// The scene camera follows the NPC's active model; nothing for no NPC.
     void CameraFollowNpc(int32_t npcIndex) override;
-    /// Nothing: the camera keeps what it follows until the next follow.
+    /// The scene camera forgets the unit it follows.
     void ClearCameraFollow() override;
     /// The scene camera's parameter (the full-screen post effect).
     void SetCameraParam(int32_t value) override;

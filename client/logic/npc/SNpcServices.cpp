@@ -158,7 +158,8 @@ void SNpcServices::PlaceAt(int32_t npcIndex, const SLogicVectorBase& pos, int32_
 
 void SNpcServices::PlaceAtOnEnter(int32_t npcIndex, const SLogicVectorBase& pos)
 {
-    // The representation's refresh after the entry joins here with the representation.
+    // The placement itself moves the model (SNpc::PlaceAt): the entry needs no refresh of its
+    // own.
     if (SNpc* npc = Npc(npcIndex))
         npc->PlaceAt(pos, 1, 0, 1);
 }
@@ -400,12 +401,20 @@ void SNpcServices::RefreshOnLeave(int32_t)
 {
 }
 
-void SNpcServices::SetVisible(int32_t, int32_t, int32_t)
+void SNpcServices::SetVisible(int32_t npcIndex, int32_t a, int32_t b)
 {
+    if (SNpc* npc = Npc(npcIndex))
+        npc->SetVisible(a, b);
 }
 
-void SNpcServices::PlayDeathEF(int32_t)
+void SNpcServices::PlayDeathEF(int32_t npcIndex)
 {
+    // Played on the model, where it stands: the place the representation stores starts again
+    // at the origin whenever its model is made anew, so it need not be where the NPC is.
+    constexpr int32_t ON_MODEL = 1;
+    constexpr int32_t NO_VALUE = -1;
+    if (const SNpc* npc = Npc(npcIndex))
+        SGetNpcRepresentServices().CastEF(npcIndex, npc->GetDeathEF(), ON_MODEL, NO_VALUE);
 }
 
 int32_t SNpcServices::GetLevel(int32_t npcIndex)

@@ -4,8 +4,7 @@
 
 /// The NPC module's answers to what the maps ask of it (INpcServices), over
 /// the NPC pool and the NPC set of the core's container. Installed while the
-/// NPC pool exists. The operations whose NPC parts are not wired here yet
-/// answer as for no NPC (see the last group). Logic thread only.
+/// NPC pool exists. Logic thread only.
 class SNpcServices : public INpcServices
 {
 public:
@@ -107,10 +106,13 @@ public:
     /// SNpc::ChgFigure.
     void ChgFigure(int32_t npcIndex, int32_t part, int32_t resourceId) override;
 
-    // Not wired to the NPC's parts yet: the leave refresh, the visibility and the death effect
-    // do nothing.
+    // The map's removal of an NPC.
+    /// Nothing: an NPC keeps nothing of its cell beyond what the map itself clears.
     void RefreshOnLeave(int32_t npcIndex) override;
+    /// SNpc::SetVisible.
     void SetVisible(int32_t npcIndex, int32_t a, int32_t b) override;
+    /// The death effect of the NPC's figure (SNpc::GetDeathEF) played once on its model;
+    /// nothing for a figure without one.
     void PlayDeathEF(int32_t npcIndex) override;
     /// The NPC's action part starts the special action (the greeting).
     void PlaySpecial(int32_t npcIndex, int32_t specialId, int32_t actionId) override;

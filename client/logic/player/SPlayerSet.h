@@ -105,7 +105,8 @@ public:
     /// The server's unix time now: the time of message 4 plus the seconds since it came; before
     /// it, the frame's local unix time.
     uint32_t GetSvrUnixTimeStamp() const;
-    /// Switches the client map to the template at (x, y, z) and enters the own player's body.
+    /// Switches the client map to the template at (x, y, z) and enters the own player's body;
+    /// a switch the map set refused or left enters nothing.
     void ClientChgMap(int32_t mapTemplateId, int32_t mapValue, int32_t x, int32_t y, int32_t z);
 
     uint32_t GetSvrTime() const { return m_svrTime; }

@@ -173,7 +173,10 @@ void SPlayerSet::OnMsgSwitchMap(const uint8_t* message, uint32_t length)
     const int32_t bodyIndex = body != nullptr ? body->GetPoolIndex() : -1;
     const SLogicVectorBase oldPos = body != nullptr ? body->GetPosition() : SLogicVectorBase{};
 
-    mapSet->ExportReloadClient(templateId, 0, mapValue, 0);
+    // A refused switch (a map the data does not know) or one the client left (its connection
+    // lost while the map loaded) enters nothing: the player stays where it was.
+    if (mapSet->ExportReloadClient(templateId, 0, mapValue, 0) == 0)
+        return;
     if (SLMap* map = mapSet->GetClientMap())
     {
         char owner[257];
@@ -211,7 +214,8 @@ void SPlayerSet::ClientChgMap(int32_t mapTemplateId, int32_t mapValue, int32_t x
     SMapSet* mapSet = SGetMapSet();
     if (mapSet == nullptr)
         return;
-    mapSet->ExportReloadClient(mapTemplateId, 0, mapValue, 0);
+    if (mapSet->ExportReloadClient(mapTemplateId, 0, mapValue, 0) == 0)
+        return;
     SPlayer* player = SGetClientPlayer();
     if (player == nullptr || !EnterClientMap(player, x, y, z))
         return;

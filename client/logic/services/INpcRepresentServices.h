@@ -155,6 +155,8 @@ public:
     /// Attaches the model at tag `tag` and seat `seat` to the represent unit `targetId`.
     virtual void AttachTo(int32_t npcIndex, int32_t targetId, const char* tag,
                           const char* seat) = 0;
+    /// Takes the model off whatever it is attached to (SNpcRepresent::DettachFrom).
+    virtual void DettachFrom(int32_t npcIndex) = 0;
     /// Attaches the model at tag `tag` and seat `seat` to the scene node of represent id
     /// `nodeId` (a cut-scene's node role).
     virtual void AttachToNode(int32_t npcIndex, int32_t nodeId, const char* tag,

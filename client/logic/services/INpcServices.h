@@ -71,6 +71,7 @@ public:
     virtual void LeaveMap(int32_t npcIndex) = 0;
     virtual void Turn(int32_t npcIndex, int32_t direction, int32_t mode, int32_t now, int32_t keep,
                       int32_t c) = 0;
+    /// Visibility vote `b` of the NPC's models: shown for `a` non-zero (SNpc::SetVisible).
     virtual void SetVisible(int32_t npcIndex, int32_t a, int32_t b) = 0;
     /// The NPC's representation plays its death effect (GetDeathEF).
     virtual void PlayDeathEF(int32_t npcIndex) = 0;
@@ -158,7 +159,7 @@ public:
     /// The NPC's current activity (SNpc::GetDoing), 0 when none.
     virtual int32_t GetDoing(int32_t npcIndex) = 0;
 
-    // Actions of an NPC that the own player drives (until the action component is built).
+    // Actions of an NPC that the own player drives.
 
     /// Stops the NPC's run (SNpc::StopRun).
     virtual void StopRun(int32_t npcIndex, int32_t flag) = 0;
@@ -169,7 +170,7 @@ public:
     /// The NPC reacts to its new position (SNpc::PosReact).
     virtual void PosReact(int32_t npcIndex) = 0;
 
-    // What the combat helpers ask of an NPC's actions (until they are built).
+    // What the combat helpers ask of an NPC's actions.
 
     /// Applies a hit of `damage` from the NPC of `attackerIndex` (SNpc::OnDamaged).
     virtual void OnDamaged(int32_t npcIndex, int32_t attackerIndex, int32_t damage, int32_t unread,
@@ -178,7 +179,7 @@ public:
     /// The NPC's run distance per frame (SNpc::GetRunDist); 0 when unknown.
     virtual int32_t GetRunDist(int32_t npcIndex, int32_t forward, int32_t raw) = 0;
 
-    // What the own player's control asks of its body (until the NPC parts that answer exist).
+    // What the own player's control asks of its body.
 
     /// 1 while the NPC runs (SNpc::IsRunning).
     virtual int32_t IsRunning(int32_t npcIndex) = 0;

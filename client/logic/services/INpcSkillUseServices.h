@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-/// What the skill module asks of NPC records beyond what SNpc offers yet: the
-/// radius, the facing, the attack test between two NPCs and the stop of the
-/// current action, NPCs named by pool index. The composition root installs the
+/// What the skill module asks of NPC records: the radius, the facing, the
+/// attack test between two NPCs and the stop of the current action, NPCs named
+/// by pool index. The composition root installs the
 /// one implementation with the NPC pool, so it is there whenever an NPC is.
 /// Logic thread only.
 class INpcSkillUseServices

@@ -20,10 +20,13 @@ public:
 
     // The scene switch of a map change.
 
-    /// Starts switching to the scene `name`.
-    virtual void BeginSwitchScene(const char* name, void* data, int32_t a, int32_t b) = 0;
-    /// Waits for the scene load to finish.
-    virtual void WaitLoadDone(int32_t a, int32_t b) = 0;
+    /// Starts switching to the scene `name`: 1 when its load began (or the scene is held
+    /// already), 0 when the scene cannot be opened, which starts no load (the cause is logged).
+    virtual int32_t BeginSwitchScene(const char* name, void* data, int32_t a, int32_t b) = 0;
+    /// Waits for the scene load to finish: 1 when the wait ended with the load (or its time
+    /// limit), 0 when it was given up because the client stops (its connection lost, the game
+    /// ending, the host stopping; the cause is logged).
+    virtual int32_t WaitLoadDone(int32_t a, int32_t b) = 0;
     /// Keeps the Lua line `script` and runs it when the pending scene switch is carried out.
     virtual void PushDlySwitchScript(const char* script) = 0;
     /// Asks for a delayed switch to `scene` with the map music `music`.

@@ -197,7 +197,7 @@ public:
     /// "ReqChgTaskVal"(n, value n with byte k (modulo 4) replaced by x modulo 256), then that
     /// change; same condition.
     void ReqChgTaskValByte(uint32_t n, uint32_t k, uint32_t x);
-    /// The reward choices sent with "RspRwordT" (nothing adds to them yet).
+    /// The reward choices sent with "RspRwordT" (nothing in this client adds to them).
     const std::set<uint32_t>& GetRewardChoices() const { return m_rewardChoices; }
 
     // Constant answers the scripts ask for -------------------------------

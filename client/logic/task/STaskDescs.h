@@ -75,7 +75,7 @@ struct STaskDlgNpcDesc
     char Desc[STASK_DESC_TEXT_SIZE] = {};
 };
 
-/// A gain-item objective (no text of this system produces one yet): the item
+/// A gain-item objective (no text of this system produces one): the item
 /// itself comes first.
 struct STaskGainItemDesc
 {

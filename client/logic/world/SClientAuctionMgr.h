@@ -6,13 +6,13 @@
 
 #include "client/logic/core/IClientLogicModule.h"
 
-/// An auctioned item; the server sends none of its fields yet.
+/// An auctioned item; no message of the server fills its fields.
 struct SClientAuctionItemDesc
 {
     uint32_t Id = 0;
 };
 
-/// A requested item; the server sends none of its fields yet.
+/// A requested item; no message of the server fills its fields.
 struct SClientReqItemDesc
 {
     uint32_t Id = 0;

@@ -121,8 +121,8 @@ void SClientMailMgr::OnExit()
 
 void SClientMailMgr::Active()
 {
-    // Nothing opens a mail or starts a fetch yet; the tick keeps the fetch's
-    // rule for when something does.
+    // No operation of this client opens a mail or starts a fetch, so this stays idle; the
+    // tick keeps the fetch's rule all the same.
     if (!m_fetchPending || m_openMailAttachments <= 0 ||
         SGetMilliSecondes() - m_resetTime <= FETCH_DELAY_MS)
         return;

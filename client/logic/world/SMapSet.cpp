@@ -8,6 +8,7 @@
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/STimeTaskScheduler.h"
@@ -268,21 +269,38 @@ SLMap* SMapSet::LoadIntoSlot(int32_t* index, int32_t mapId, int32_t level, int32
     return map;
 }
 
-void SMapSet::ExportReloadClient(int32_t mapId, int32_t, int32_t level, int32_t mode)
+int32_t SMapSet::RefuseSwitch(int32_t mapId, const std::string& resName, const char* cause)
+{
+    SClientLogPrintf("Switch to map %d refused: %s", static_cast<int>(mapId), cause);
+    CallScript("OnMapEvent", "LoadMapFailed", 0, resName.c_str(), mapId);
+    return 0;
+}
+
+int32_t SMapSet::ExportReloadClient(int32_t mapId, int32_t, int32_t level, int32_t mode)
 {
     const SLMap* old = GetClientMap();
     const int32_t previous = old ? old->GetTemplateID() : 0;
+    // A map the data does not know has no scene to load: the switch is refused before it
+    // starts, and the player stays where it was.
+    if (!HasTemplateRow(mapId))
+        return RefuseSwitch(mapId, "", "the map template table does not know it");
     const std::string resName = GetMapResName(mapId, 0, 0);
+    if (resName.empty())
+        return RefuseSwitch(mapId, resName, "its template names no scene");
 
     IPlayerCtrServices& control = SGetPlayerCtrServices();
-    control.BeginSwitchScene(resName.c_str(), nullptr, 1, 0);
-    control.WaitLoadDone(1, 0);
+    if (control.BeginSwitchScene(resName.c_str(), nullptr, 1, 0) == 0)
+        return RefuseSwitch(mapId, resName, "its scene could not be opened");
+    // A wait the client gave up (its connection lost, the game ending) leaves the switch: the
+    // map is not entered.
+    if (control.WaitLoadDone(1, 0) == 0)
+        return 0;
     control.PushDlySwitchScript(SWITCH_SCRIPT);
 
     UnloadClient();
     SLMap* map = LoadIntoSlot(&m_clientMapIndex, mapId, level, mode, resName.c_str());
     if (!map)
-        return;
+        return 1;
     PublishCurMap(map);
     IMovieSceneServices& movies = SGetMovieSceneServices();
     if (movies.IsLoaded())
@@ -297,6 +315,7 @@ void SMapSet::ExportReloadClient(int32_t mapId, int32_t, int32_t level, int32_t 
     }
     NotifyMapReload(previous);
     m_prevTemplateId = previous;
+    return 1;
 }
 
 void SMapSet::UnloadClient()

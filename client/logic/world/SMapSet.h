@@ -132,8 +132,12 @@ public:
     /// Switches the client map to `mapId` at instance `level` and `mode`: the control module
     /// starts the scene switch, the old map goes, the new one takes a slot, becomes `CurMap`,
     /// starts its director and spawns, and the scripts hear of the reload. A full pool or a map
-    /// that fails to load ends the switch with no client map.
-    void ExportReloadClient(int32_t mapId, int32_t ignored, int32_t level, int32_t mode);
+    /// that fails to load ends the switch with no client map. 0 when nothing changed: a map the
+    /// template table does not know, one that names no scene or whose scene cannot be opened is
+    /// refused before the switch starts (logged, and the scripts hear
+    /// `OnMapEvent.LoadMapFailed`(scene name, `mapId`)); a load wait the client gave up (its
+    /// connection lost) leaves the old map as it was. 1 once the old map went.
+    int32_t ExportReloadClient(int32_t mapId, int32_t ignored, int32_t level, int32_t mode);
     /// Unloads the client map (its leave events first) and sets `CurMap` to nil; nothing
     /// without one.
     void UnloadClient();
@@ -352,6 +356,9 @@ public:
     void SetGroupCursor(int32_t cursor) { m_groupCursor = cursor; }
 
 private:
+    /// Logs that the switch to `mapId` was refused for `cause`, raises
+    /// `OnMapEvent.LoadMapFailed`(resName, mapId); 0.
+    static int32_t RefuseSwitch(int32_t mapId, const std::string& resName, const char* cause);
     /// Takes a pool slot into `*index` and loads map `mapId` into it; the map, or null with
     /// `*index` -1 when the pool is full or the map does not load (its slot is returned).
     SLMap* LoadIntoSlot(int32_t* index, int32_t mapId, int32_t level, int32_t mode,

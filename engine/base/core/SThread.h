@@ -47,5 +47,5 @@ private:
     std::atomic<uint32_t> m_running{0};
     uint32_t m_started = 0;
     uint32_t m_detached;
-    uint32_t m_userWord;
+    [[maybe_unused]] uint32_t m_userWord;
 };

@@ -303,7 +303,8 @@ int32_t SFileAsynLoader::StartWithoutThread()
 {
     if (m_started)
         return 0;
-    if (!m_completions.Create(RING_SIZE, LARGEST_RECORD) ||
+    if ((!m_wake.IsValid() && !m_wake.Init(0, 0)) ||
+        !m_completions.Create(RING_SIZE, LARGEST_RECORD) ||
         !m_requests.Create(RING_SIZE, LARGEST_RECORD))
     {
         m_completions.Free();
@@ -320,6 +321,7 @@ void SFileAsynLoader::Stop()
     if (!m_started)
         return;
     m_running.store(0);
+    m_wake.Set();
     ProcessTasks(0);
     if (m_threadStarted)
     {
@@ -372,7 +374,7 @@ int32_t SFileAsynLoader::Overlapped(SGraphicObject* object, const char* fileName
         CopyText(record.uri, sizeof(record.uri), uri);
         record.key = key;
         record.request = object->GetLoadRequest();
-        return SendRecord(m_requests, record, "Overlapped");
+        return PostRequest(record, "Overlapped");
     }
 
     // A cut name would load another file.
@@ -400,7 +402,7 @@ int32_t SFileAsynLoader::Overlapped(SGraphicObject* object, const char* fileName
         record.loadAfterDownload = 1;
         record.classDesc = classDesc;
         record.request = object->GetLoadRequest();
-        result = SendRecord(m_requests, record, "Overlapped");
+        result = PostRequest(record, "Overlapped");
     }
     else
     {
@@ -411,11 +413,18 @@ int32_t SFileAsynLoader::Overlapped(SGraphicObject* object, const char* fileName
         record.request = object->GetLoadRequest();
         record.classDesc = classDesc;
         record.sound = sound;
-        result = SendRecord(m_requests, record, "Overlapped");
+        result = PostRequest(record, "Overlapped");
     }
     if (!result)
         ReleaseObject(sound);
     return result;
+}
+
+template <class T> int32_t SFileAsynLoader::PostRequest(const T& record, const char* name)
+{
+    const int32_t sent = SendRecord(m_requests, record, name);
+    m_wake.Set();
+    return sent;
 }
 
 void SFileAsynLoader::UpdateDownLoadRevision(const char* fileName)
@@ -425,14 +434,14 @@ void SFileAsynLoader::UpdateDownLoadRevision(const char* fileName)
     SRevisionRecord record{};
     record.op = OP_UPDATE_REVISION;
     record.fileKey = FileKey(fileName);
-    SendRecord(m_requests, record, "UpdateDownLoadRevision");
+    PostRequest(record, "UpdateDownLoadRevision");
 }
 
 void SFileAsynLoader::CancelDownLoad()
 {
     SCancelRecord record{};
     record.op = OP_CANCEL_DOWNLOAD;
-    SendRecord(m_requests, record, "CancelDownLoad");
+    PostRequest(record, "CancelDownLoad");
 }
 
 void SFileAsynLoader::Loop()
@@ -446,8 +455,24 @@ void SFileAsynLoader::Loop()
     while (m_running.load())
     {
         RunLoopPass();
-        SSleepOneMs();
+        // Downloads, URL answers, retries and records waiting for room are looked at every
+        // 1 ms; without them the thread sleeps until a request (or Stop) wakes it.
+        if (HasPassWork() || m_wake.Wait(SEvent::INFINITE_WAIT) == 0)
+            SSleepOneMs();
     }
+}
+
+bool SFileAsynLoader::HasPassWork()
+{
+    if (!m_downloading.empty() || !m_fullResList.empty() || !m_uriRequests.empty() ||
+        !m_retries.empty() || m_completions.GetCacheCount() != 0)
+        return true;
+    for (const STaskMap& waiting : m_waiting)
+    {
+        if (!waiting.empty())
+            return true;
+    }
+    return false;
 }
 
 void SFileAsynLoader::RunLoopPass()
@@ -944,7 +969,12 @@ void SFileAsynLoader::ProcessTasks(int32_t timeBudget)
             RunCompletion(record);
         }
     }
-    m_requests.ReSendCache();
+    // Requests that found the ring full go in now; the loader thread is told.
+    if (m_requests.GetCacheCount() != 0)
+    {
+        m_requests.ReSendCache();
+        m_wake.Set();
+    }
 }
 
 void SFileAsynLoader::RunCompletion(const std::vector<uint8_t>& bytes)

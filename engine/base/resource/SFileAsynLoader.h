@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/core/SEvent.h"
 #include "engine/base/core/SMutex.h"
 #include "engine/base/core/SThreadHelper.h"
 #include "engine/base/resource/IResourceLoader.h"
@@ -161,6 +162,11 @@ private:
     };
 
     void Loop();
+    // Whether the loop has work that comes without a request: downloads and URL answers under
+    // way or waiting, retries, completions waiting for room in the ring.
+    bool HasPassWork();
+    // Sends `record` on the request ring and wakes the loader thread.
+    template <class T> int32_t PostRequest(const T& record, const char* name);
     void RunRequests();
     void RunRequest(const std::vector<uint8_t>& record);
     void RunCompletion(const std::vector<uint8_t>& record);
@@ -185,6 +191,9 @@ private:
 
     SThreadParamData m_completions;
     SThreadParamData m_requests;
+    // Set with every request and by Stop: the loader thread sleeps on it while it has no
+    // other work.
+    SEvent m_wake;
     std::atomic<int32_t> m_running{0};
     int32_t m_started = 0;
     int32_t m_threadStarted = 0;

@@ -655,8 +655,8 @@ public:
     SGraphicNodeEventCallBack GetNodeEventCallBack() const { return m_nodeEventCallback.load(); }
     /// The figure-resource setting of the initialisation record.
     int32_t GetFigureResEnabled() const { return m_figureResEnabled.load(); }
-    /// Test seam: the initialisation record carries no figure-resource setting yet, so it stays
-    /// off unless set here.
+    /// Test seam: the initialisation record carries no figure-resource setting, so it stays off
+    /// unless set here.
     void SetFigureResEnabled(int32_t on) { m_figureResEnabled.store(on); }
 
     // The render-side implementations the executors of the world operations call.
@@ -799,7 +799,8 @@ public:
     /// Every part of the facade the scene works with (lives as long as the facade).
     const SSceneHost* GetSceneParts() const override { return &m_sceneParts; }
 
-    /// No post processor draws a screen blur yet: the request is dropped.
+    /// The timed screen blur of the post processor: its hold time, fade-out and fade-in, then
+    /// the mode; nothing without a post processor or for a negative mode.
     void BeginFuzzy(int32_t mode, float holdTime, float fadeOutTime, int32_t fadeOut,
                     float fadeInTime, int32_t fadeIn) override;
     /// Threaded: a "NotifyClient" record on the callback ring; unthreaded: the pending list.
@@ -850,8 +851,8 @@ public:
     int32_t PlaySceneOwnerSound(SGraphicObject* owner, const char* name, uint32_t flags,
                                 const SVector3& position, float referenceDistance, float volume,
                                 float rolloff, float maxDistance) override;
-    /// No UI pass gathers effect streams ahead yet, and the UI effect layer draws without
-    /// orientations of its own or a 3-D mode: 0 each.
+    /// No pass of this facade gathers effect streams ahead, and the UI effect layer draws
+    /// without orientations of its own or a 3-D mode: 0 each.
     int32_t IsStreamUpdateOnly() override { return 0; }
     int32_t IsUiEffectOriented() override { return 0; }
     int32_t IsUiEffect3D() override { return 0; }
@@ -949,7 +950,7 @@ public:
     void PostEffectClientNotify(uint64_t callback, uint64_t userData, const int32_t* numbers,
                                 uint32_t value) override;
     void PostEffectUiNotify(uint64_t callback, uint64_t userData) override;
-    /// No light environment is kept yet: effects are lit white.
+    /// The facade keeps no light environment (no operation sets one): effects are lit white.
     int32_t HasSceneLightEnvironment() override { return 0; }
     float GetSceneLightIntensity() override { return 1.0f; }
 

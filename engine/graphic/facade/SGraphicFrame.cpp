@@ -70,7 +70,15 @@ void SGraphic::Tick()
     const uint32_t threshold = m_applicationState.load() != 0 ? INACTIVE_FRAME_THRESHOLD : interval;
     if (clock - m_lastFrameStamp < threshold)
     {
-        SSleepOneMs();
+        // The render thread has nothing to do before the next frame is due (the commands of
+        // the other threads run after a frame): it sleeps until then, less the 1 ms its loop
+        // sleeps after every call, instead of waking every millisecond. Unthreaded, the
+        // caller is the display-driven frame, which must not be held up.
+        const uint32_t remaining = threshold - (clock - m_lastFrameStamp);
+        if (m_threaded.load() && remaining > 1)
+            SSleep(remaining - 1);
+        else
+            SSleepOneMs();
         return;
     }
     m_lastFrameStamp = clock;

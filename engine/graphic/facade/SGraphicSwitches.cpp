@@ -241,8 +241,8 @@ void SGraphic::ClearAttackBillboard()
 void SGraphic::ExecClearAttackBillboard(SGraphic* /*graphic*/, const uint8_t* /*record*/,
                                         uint32_t /*size*/)
 {
-    // The attack billboards belong to the UI renderer; until one exists there are none. The
-    // rising kinds outlive a plain clear.
+    // The attack billboards belong to the UI renderer: without one there are none. The rising
+    // kinds outlive a plain clear.
     if (SUiRenderer* ui = g_UiRenderer.load())
         ui->ClearAttackInfos(0);
 }

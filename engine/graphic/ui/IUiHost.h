@@ -10,7 +10,7 @@ class SEmitterBatch;
 class SEngineCapabilityTable;
 class SGraphicObject;
 class SRenderPostProcessor;
-class SResourceRegistry;
+struct SResourceRegistry;
 class SViewport;
 struct SSceneHost;
 

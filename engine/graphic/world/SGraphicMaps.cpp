@@ -211,9 +211,6 @@ void SGraphic::_SwitchMap(const char* name)
     m_onlyDynamicRender = 0;
     m_onlyDynamicColor = 0;
     SGraphicOutputLine(std::string("Switch ") + name);
-    // Billboards belong to the map being left, every kind of them.
-    if (SUiRenderer* ui = g_UiRenderer.load())
-        ui->ClearAttackInfos(1);
     SGraphicMapSlot& current = m_mapSlots[m_currentSlot & 3];
     if (current.map != nullptr)
     {
@@ -237,7 +234,9 @@ void SGraphic::_SwitchMap(const char* name)
     }
     if (IShadowProject* projector = dynamic_cast<IShadowProject*>(m_shadowProject))
         projector->ResetForMap();
-    // The attack billboards belong to the UI renderer; it holds none yet.
+    // Billboards belong to the map being left, every kind of them.
+    if (SUiRenderer* ui = g_UiRenderer.load())
+        ui->ClearAttackInfos(1);
     ClearFocusFlag(m_focusNode);
     for (uint32_t index = 0; index < 4; ++index)
     {

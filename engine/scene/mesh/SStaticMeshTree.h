@@ -147,7 +147,7 @@ private:
     void WriteBill(const Slot& slot, SStaticMeshInstance& instance, SMeshInsBill& bill,
                    SMeshBillVer* out);
 
-    uint32_t m_reserved = 0;
+    [[maybe_unused]] uint32_t m_reserved = 0;
     Slot m_slots[SLOT_COUNT];
     uint32_t m_drawnSlot = 0;
     uint32_t m_dataSlot = 1;

@@ -10,7 +10,7 @@
 #include "engine/base/math/SVector3.h"
 #include "engine/scene/particle/SRangeVector.h"
 
-class SCRuntime;
+struct SCRuntime;
 class SGraphicObject;
 
 /// Reads or writes a particle body through one list of steps, so that the reader and the writer

@@ -12,8 +12,8 @@
 
 class SAnimSequence;
 
-/// What a frame record keeps of one channel (nothing fills these yet: they keep their Init
-/// values, so the queries reading them find no sequence).
+/// What a frame record keeps of one channel (no operation of this system fills these: they keep
+/// their Init values, so the queries reading them find no sequence).
 struct SChannelSnapshot
 {
     SAnimSequence* sequence = nullptr;

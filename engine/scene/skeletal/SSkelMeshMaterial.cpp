@@ -1,5 +1,6 @@
 #include "engine/scene/skeletal/SSkelMeshMaterial.h"
 
+#include "engine/base/io/SArchive.h"
 #include "engine/base/resource/SReadObjectRefOf.h"
 #include "engine/base/resource/SReleaseRef.h"
 #include "engine/scene/material/SMaterial.h"

@@ -192,7 +192,7 @@ public:
     /// The sequence name the action maps to, or null (the map is filled on demand).
     const char* GetActionSequenceName(const char* actionName);
     /// The index of the mesh bone of the name, or -1.
-    int32_t FindBoneIndex(const char* boneName);
+    int32_t FindBoneIndex(const char* boneName) override;
     /// The (custom) sequence of the first active main channel, or null.
     SAnimSequence* GetCurrentMoveData();
     /// Channel 0's rate while a main channel is active, else 0.
@@ -286,8 +286,8 @@ public:
     /// The root-translation and root-pin flags of the first active main channel's (custom)
     /// sequence (1 and 0 without one); the root pin recorded in the frame data (always 0).
     uint32_t GetActiveSequenceValueA();
-    uint32_t GetActiveSequenceValueB();
-    uint32_t GetCurrentSequenceValueB();
+    uint32_t GetActiveSequenceValueB() override;
+    uint32_t GetCurrentSequenceValueB() override;
 
     // Root motion.
 
@@ -801,7 +801,8 @@ public:
     // Shadow casters, outlines, the UI draw, the section overrides and the memory count.
 
     /// A draw override of one attach group (socket) of the instance: a colour for its attached
-    /// instances and a skin standing in for one of their sections. Nothing fills them yet.
+    /// instances and a skin standing in for one of their sections. The draws read them; no
+    /// operation of this system fills them.
     struct SSectionMaterialOverride
     {
         uint32_t colorFlag = 0; ///< nonzero: `color` (0xAARRGGBB) tints the attached instances

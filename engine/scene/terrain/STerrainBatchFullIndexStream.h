@@ -35,7 +35,7 @@ public:
     int32_t GetPrimitiveCount() const { return m_primitiveCount; }
 
 private:
-    uint32_t m_reserved = 0;
+    [[maybe_unused]] uint32_t m_reserved = 0;
     STerrain* m_terrain; // the owner
     uint32_t m_revision = 1;
     uint64_t m_key;

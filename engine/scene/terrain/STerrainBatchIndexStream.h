@@ -46,7 +46,7 @@ public:
     uint32_t GetTriangleCount() const { return m_triangleCount; }
 
 private:
-    uint32_t m_reserved = 0;
+    [[maybe_unused]] uint32_t m_reserved = 0;
     std::vector<STerrainRenderPass*> m_passes; // its size is the array's room
     uint32_t m_passCount = 0;
     uint32_t m_firstVertex = 0;

@@ -45,7 +45,7 @@ public:
     uint32_t GetLastRow() const { return m_lastRow; }
 
 private:
-    uint32_t m_reserved = 0;
+    [[maybe_unused]] uint32_t m_reserved = 0;
     STerrain* m_terrain; // the owner
     uint32_t m_firstColumn;
     uint32_t m_firstRow;

@@ -40,7 +40,7 @@ public:
 
 private:
     STerrainTile* m_tile; // the owner
-    uint32_t m_reserved = 0;
+    [[maybe_unused]] uint32_t m_reserved = 0;
     uint32_t m_revision = 1;
     uint64_t m_key;
 };
@@ -70,7 +70,7 @@ public:
 
 private:
     STerrainTile* m_tile; // the owner
-    uint32_t m_reserved = 0;
+    [[maybe_unused]] uint32_t m_reserved = 0;
     uint32_t m_indexCount = 0;
     uint32_t m_revision = 1;
     uint64_t m_key;

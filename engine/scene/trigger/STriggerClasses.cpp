@@ -1,5 +1,5 @@
 // The class registrations of the trigger source: one line per class, in the order the
-// registry has always listed them (the trigger kinds follow in place as they are built).
+// registry has always listed them.
 // Registry bases are the stored ones: the animation trigger's is the resource base, not the
 // common root. The common root, the animation trigger and the notification record are
 // declared beside the skeletal instance that fires and reads them, and register here, in their

@@ -83,7 +83,7 @@ public:
         s_current = this;
         TCreatedObjectHook() = &TSceneHost::Adopt;
     }
-    ~TSceneHost()
+    virtual ~TSceneHost()
     {
         TCreatedObjectHook() = nullptr;
         s_current = nullptr;

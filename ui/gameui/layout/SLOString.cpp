@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -38,9 +39,21 @@ SLOString::SLOString() : m_Units(std::make_shared<std::vector<uint16_t>>())
     m_Units->push_back(0);
 }
 
+SLOString::SLOString(std::shared_ptr<std::vector<uint16_t>> units, uint32_t offset, uint32_t size)
+    : m_Units(std::move(units)), m_Offset(offset), m_ViewSize(size), m_View(true)
+{
+}
+
 std::vector<uint16_t>& SLOString::OwnUnits()
 {
-    if (m_Units.use_count() > 1)
+    if (m_View)
+    {
+        m_Units = std::make_shared<std::vector<uint16_t>>(Data(), Data() + m_ViewSize);
+        m_Offset = 0;
+        m_ViewSize = 0;
+        m_View = false;
+    }
+    else if (m_Units.use_count() > 1)
         m_Units = std::make_shared<std::vector<uint16_t>>(*m_Units);
     return *m_Units;
 }
@@ -57,7 +70,7 @@ SLOString::SLOString(const uint16_t* utf16) : SLOString()
 
 void SLOString::Assign(const SLOString& other)
 {
-    m_Units = other.m_Units;
+    *this = other;
 }
 
 void SLOString::SetAnsi(const char* ansi)
@@ -103,8 +116,8 @@ void SLOString::LogMissing(const char* ansi, uint32_t byteCount, int32_t written
     const std::string original = "Miss characters. Original str is: " +
                                  HexList(reinterpret_cast<const unsigned char*>(ansi), byteCount);
     CEGUI::logThroughRoute(original.c_str());
-    const std::string converted = "Miss characters. Converted str is: " +
-                                  HexList(Units().data(), static_cast<size_t>(written) / 2);
+    const std::string converted =
+        "Miss characters. Converted str is: " + HexList(Data(), static_cast<size_t>(written) / 2);
     CEGUI::logThroughRoute(converted.c_str());
 }
 
@@ -116,6 +129,9 @@ void SLOString::SetUtf16(const uint16_t* utf16)
     if (length != 0)
         std::copy(utf16, utf16 + length, units->begin());
     m_Units = std::move(units);
+    m_Offset = 0;
+    m_ViewSize = 0;
+    m_View = false;
 }
 
 void SLOString::Insert(const uint16_t* utf16, uint32_t index)
@@ -141,14 +157,14 @@ void SLOString::Append(const SLOString& other)
     // At the length, not at size - 1: a text converted from ANSI keeps spare
     // zero units behind its terminator, and an index past the length would
     // append nothing.
-    Insert(other.Units().data(), Length());
+    Insert(other.Data(), Length());
 }
 
 SLOString SLOString::SubString(uint32_t first, uint32_t last) const
 {
     SLOString result;
-    const std::vector<uint16_t>& units = Units();
-    const size_t size = units.size();
+    const uint16_t* units = Data();
+    const size_t size = ArraySize();
     if (last < first || first >= size - 1)
         return result;
     // The copy stops before the array's last unit. The result is sized by
@@ -156,7 +172,7 @@ SLOString SLOString::SubString(uint32_t first, uint32_t last) const
     // must not size an allocation.
     const size_t end = std::min<size_t>(last, size - 2);
     std::vector<uint16_t>& out = *result.m_Units;
-    out.assign(units.begin() + first, units.begin() + static_cast<std::ptrdiff_t>(end + 1));
+    out.assign(units + first, units + end + 1);
     out.resize(std::min<size_t>(last, size - 1) - first + 2, 0);
     return result;
 }
@@ -169,28 +185,32 @@ uint16_t* SLOString::At(uint32_t index)
 
 const uint16_t* SLOString::At(uint32_t index) const
 {
-    const std::vector<uint16_t>& units = Units();
-    return &units[std::min<size_t>(index, units.size() - 1)];
+    return Data() + std::min<size_t>(index, ArraySize() - 1);
 }
 
 uint32_t SLOString::Size() const
 {
-    return static_cast<uint32_t>(Units().size() - 1);
+    return static_cast<uint32_t>(ArraySize() - 1);
 }
 
 uint32_t SLOString::Length() const
 {
-    return SWideStrLen(Units().data());
+    return SWideStrLen(Data());
 }
 
 uint32_t SLOString::MemSize() const
 {
-    return static_cast<uint32_t>(Units().capacity() * sizeof(uint16_t));
+    // A view reserves nothing beyond its own stretch of the shared array.
+    const size_t units = m_View ? m_ViewSize : m_Units->capacity();
+    return static_cast<uint32_t>(units * sizeof(uint16_t));
 }
 
 bool SLOString::operator==(const SLOString& other) const
 {
-    return m_Units == other.m_Units || Units() == other.Units();
+    const size_t size = ArraySize();
+    if (size != other.ArraySize())
+        return false;
+    return Data() == other.Data() || std::equal(Data(), Data() + size, other.Data());
 }
 
 bool SLOString::DiffersFrom(const char* ansi) const

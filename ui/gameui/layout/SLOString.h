@@ -8,7 +8,9 @@
 /// zero-terminated text, every unit one character (surrogate pairs get no special treatment).
 /// The array may hold zero units after the terminator; its size is at least the length + 1.
 /// Copies are values: a copy shares the units until either side changes them, so copying an
-/// element with its texts costs no copy of the texts. UI thread only.
+/// element with its texts costs no copy of the texts. A text may also be a view of a stretch of
+/// a shared array (the line pieces of a relayout, `SLOPieceArena`); it gets units of its own
+/// when it changes. UI thread only.
 class SLOString
 {
 public:
@@ -56,12 +58,22 @@ public:
     bool DiffersFrom(const char* ansi) const;
 
 private:
+    friend class SLOPieceArena;
+    /// A view of `size` units from `offset` of `units`.
+    SLOString(std::shared_ptr<std::vector<uint16_t>> units, uint32_t offset, uint32_t size);
     void ConvertAnsi(const char* ansi, bool logMissing);
     void LogMissing(const char* ansi, uint32_t byteCount, int32_t written) const;
-    const std::vector<uint16_t>& Units() const { return *m_Units; }
-    /// The units, this text's own from now on (copied when they are shared).
+    /// The first unit of the text's array and the array's size.
+    const uint16_t* Data() const { return m_Units->data() + m_Offset; }
+    size_t ArraySize() const { return m_View ? m_ViewSize : m_Units->size(); }
+    /// The units, this text's own from now on (copied when they are shared or viewed).
     std::vector<uint16_t>& OwnUnits();
 
     /// Never null; copies share it (a moved-from text stays a valid copy).
     std::shared_ptr<std::vector<uint16_t>> m_Units;
+    /// A view is the `m_ViewSize` units from `m_Offset` of `m_Units`; otherwise the text's array
+    /// is the whole vector (offset 0).
+    uint32_t m_Offset = 0;
+    uint32_t m_ViewSize = 0;
+    bool m_View = false;
 };

@@ -410,42 +410,53 @@ void SLayout::KeepLineEndMarker(SLayoutSeg& seg)
 
 void SLayout::SplitNewlines(SLayoutSeg& seg)
 {
+    m_Pieces.Rewind();
     for (auto e = seg.m_Elems.begin(); e != seg.m_Elems.end(); ++e)
     {
         if (e->m_ElemType == SLOET_IMAGE)
             m_Render->PrepareImage(e->m_Content.At(0));
         if (e->m_ElemType != SLOET_TEXT)
             continue;
-        const SLOString& content = e->m_Content;
-        const uint32_t length = content.Length();
-        std::vector<SLOString> pieces;
-        uint32_t start = 0;
-        for (uint32_t i = 0; i < length; ++i)
+        // Held while the pieces are cut: the element lets go of its text on the way.
+        const SLOString text = e->m_Content;
+        const uint16_t* units = text.At(0);
+        const uint32_t length = text.Length();
+        m_PieceEnds.clear();
+        for (uint32_t i = 0; i + 1 < length; ++i)
         {
-            if (*content.At(i) == NewlineUnit && i + 1 < length)
-            {
-                pieces.push_back(content.SubString(start, i));
-                start = i + 1;
-            }
+            if (units[i] == NewlineUnit)
+                m_PieceEnds.push_back(i + 1);
         }
-        if (pieces.empty())
+        if (m_PieceEnds.empty())
             continue;
-        pieces.push_back(content.SubString(start, length - 1));
-        // Copies of the element share its texts: each piece costs its own units only.
+        m_PieceEnds.push_back(length);
+        // The element takes the first piece; copies of it, which share its other texts, take
+        // the others right after it. The pieces are views into the arena's chunks.
+        e->m_Content = m_Pieces.Piece(units, m_PieceEnds.front());
         const SLayoutElement original = *e;
-        e = seg.m_Elems.erase(e);
-        for (const SLOString& piece : pieces)
+        for (size_t i = 1; i < m_PieceEnds.size(); ++i)
         {
-            SLayoutElement copy = original;
-            copy.m_Content = piece;
-            seg.m_Elems.insert(e, copy);
+            e = seg.m_Elems.insert(std::next(e), original);
+            e->m_Content =
+                m_Pieces.Piece(units + m_PieceEnds[i - 1], m_PieceEnds[i] - m_PieceEnds[i - 1]);
         }
-        e = std::prev(e);
     }
+}
+
+void SLayout::PoolElements(SLayoutSeg& seg)
+{
+    const SLOElemAllocator<SLayoutElement> pooled(m_ElemPool);
+    if (seg.m_Elems.get_allocator() == pooled)
+        return;
+    SLayoutElemList elems(pooled);
+    for (const SLayoutElement& e : seg.m_Elems)
+        elems.push_back(e);
+    seg.m_Elems.swap(elems);
 }
 
 SLORect SLayout::LayoutSegment(SLayoutSeg& seg)
 {
+    PoolElements(seg);
     MergeTexts(seg);
     SLORectList free = m_FreeArea;
     KeepLineEndMarker(seg);
@@ -518,7 +529,10 @@ void SLayout::DropTakenUnits(SLayoutSeg& seg)
     {
         if (e.m_WrapSkip == 0)
             continue;
-        e.m_Content = e.m_Content.SubString(e.m_WrapSkip, e.m_WrapSkip + e.m_WrapLength - 1);
+        const SLOString& content = e.m_Content;
+        const uint32_t length = content.Length();
+        const uint32_t left = length > e.m_WrapSkip ? length - e.m_WrapSkip : 0;
+        e.m_Content = m_Pieces.Piece(content.At(e.m_WrapSkip), std::min(e.m_WrapLength, left));
         e.m_WrapSkip = 0;
     }
 }
@@ -642,8 +656,7 @@ bool SLayout::MeasureText(SLayoutSeg& seg, ElemIter e, const SLORect& free, cons
         SLayoutElement rest = *e;
         rest.m_WrapSkip = e->m_WrapSkip + static_cast<uint32_t>(k);
         rest.m_WrapLength = length - static_cast<uint32_t>(k);
-        e->m_Content =
-            e->m_Content.SubString(e->m_WrapSkip, e->m_WrapSkip + static_cast<uint32_t>(k) - 1);
+        e->m_Content = m_Pieces.Piece(text, static_cast<uint32_t>(k));
         e->m_WrapSkip = 0;
         e->m_WrapLength = static_cast<uint32_t>(k);
         seg.m_Elems.insert(std::next(e), rest);

@@ -2,11 +2,13 @@
 
 #include "ui/gameui/layout/ILayout.h"
 #include "ui/gameui/layout/ILayoutRender.h"
+#include "ui/gameui/layout/SLOPieceArena.h"
 #include "ui/gameui/layout/SLORectList.h"
 #include "ui/gameui/layout/SLayoutSegList.h"
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <vector>
 
 /// The rich-text layout of one widget: the parsed box, the free space used while placing it,
@@ -88,7 +90,7 @@ public:
     const SLayoutSegList& GetSegList() const { return m_Box; }
 
 private:
-    using ElemIter = std::list<SLayoutElement>::iterator;
+    using ElemIter = SLayoutElemList::iterator;
 
     /// Where the current line starts, how wide it is so far and its height.
     struct LineRecord
@@ -118,6 +120,8 @@ private:
     void MergeTexts(SLayoutSeg& seg);
     void KeepLineEndMarker(SLayoutSeg& seg);
     void SplitNewlines(SLayoutSeg& seg);
+    /// Moves the segment's elements into nodes of the layout's pool, unless they are there.
+    void PoolElements(SLayoutSeg& seg);
     /// The units of text element `e` not yet taken by earlier line pieces, and their count.
     static const uint16_t* WrapText(SLayoutElement& e, uint32_t& length);
     /// Whether `length` units of `text` (the text of `e`) are at most `room` wide; `w` is the
@@ -130,7 +134,7 @@ private:
     /// The first `count` units of `text` as a zero-terminated text in the probe buffer.
     const uint16_t* Prefix(const uint16_t* text, uint32_t count);
     /// Gives every element that line pieces took units from the rest of its text alone.
-    static void DropTakenUnits(SLayoutSeg& seg);
+    void DropTakenUnits(SLayoutSeg& seg);
 
     /// Draws the elements with the selection highlighted; no draw limit, no clip flag.
     void DrawSelected(int32_t x, int32_t y, float scale, float alpha);
@@ -198,4 +202,9 @@ private:
     int32_t m_RevealIndex = 0;
     /// The prefixes a long text is measured by while it is wrapped.
     std::vector<uint16_t> m_Probe;
+    /// The nodes of the segments' element lists, taken over when a segment is first laid out.
+    std::shared_ptr<SLOElemPool> m_ElemPool = std::make_shared<SLOElemPool>();
+    /// Where the texts of line pieces are kept, and the piece ends of the text being split.
+    SLOPieceArena m_Pieces;
+    std::vector<uint32_t> m_PieceEnds;
 };

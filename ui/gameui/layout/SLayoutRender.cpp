@@ -139,8 +139,12 @@ int32_t SLayoutRender::GetTextWidth(const uint16_t* text, const char* fontName, 
     Font* font = FindFont(fontName);
     if (text == nullptr || font == nullptr)
         return 0;
-    return static_cast<int32_t>(
-        font->getTextExtent(ToUiString(text), size, ToolkitGlyphType(glyphType), 1.0f));
+    // The units measured one by one, as the UI string made of them would be (each unit one
+    // code point): a relayout measures every line, and needs no string for it.
+    Font::ExtentMeter meter(*font, size, ToolkitGlyphType(glyphType), 1.0f);
+    for (const uint16_t* unit = text; *unit != 0; ++unit)
+        meter.add(*unit);
+    return static_cast<int32_t>(meter.getExtent());
 }
 
 uint32_t SLayoutRender::GetCharAtPixel(const uint16_t* text, uint32_t start, int32_t pixel,

@@ -1,12 +1,17 @@
 #pragma once
 
 #include "ui/gameui/layout/SLOColourRect.h"
+#include "ui/gameui/layout/SLOElemPool.h"
 #include "ui/gameui/layout/SLORect.h"
 #include "ui/gameui/layout/SLayoutElement.h"
 
 #include <cstdint>
 #include <list>
 #include <string>
+
+/// The elements of a segment; a layout gives its segments' lists its node pool when it lays
+/// them out.
+using SLayoutElemList = std::list<SLayoutElement, SLOElemAllocator<SLayoutElement>>;
 
 /// One segment of layout markup: alignment, flow, the default style of its elements and the
 /// elements themselves, owned by value (copies are deep). UI thread only.
@@ -32,7 +37,7 @@ public:
     int32_t m_Flow = 0;
     SLOColourRect m_Colours;
     char m_FontName[SLOElemHeader::FontNameSize] = {};
-    std::list<SLayoutElement> m_Elems;
+    SLayoutElemList m_Elems;
     uint8_t m_LineExtra = 0;
     int32_t m_SegWidth = 0;
     int32_t m_GlyphType = -1;

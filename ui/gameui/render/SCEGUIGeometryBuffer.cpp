@@ -186,6 +186,34 @@ void SCEGUIGeometryBuffer::appendGeometry(const Vertex* vertices, uint count, bo
     d_transformDirty = 1;
 }
 
+void SCEGUIGeometryBuffer::appendGlyphQuads(const Vertex* vertices, uint quadCount,
+                                            const Image* const* images, uint imageCount)
+{
+    constexpr uint QUAD_VERTICES = 6;
+    if (quadCount != 0)
+    {
+        SUiGeometryBlock& block = d_owner.getGeometryBlock(KIND_TRIANGLES);
+        block.key = d_key;
+        block.kind = KIND_TRIANGLES;
+        block.textureId = d_activeTexture != nullptr ? d_activeTexture->getTextureId() : -1;
+        block.mode = 0;
+        block.count = QUAD_VERTICES;
+        IUiRenderer* ui = d_owner.getUiRenderer();
+        for (uint quad = 0; quad < quadCount; ++quad)
+        {
+            const Vertex* corners = vertices + quad * QUAD_VERTICES;
+            for (uint i = 0; i < QUAD_VERTICES; ++i)
+                block.vertices[i] = ToEngine(corners[i]);
+            if (ui != nullptr)
+                ui->AddBatchRenderData(&block);
+        }
+        d_hasGeometry = 1;
+        d_transformDirty = 1;
+    }
+    for (uint i = 0; i < imageCount; ++i)
+        addImage(images[i]);
+}
+
 void SCEGUIGeometryBuffer::appendLine(const Vertex& start, const Vertex& end)
 {
     const float x0 = start.position.d_x;

@@ -96,6 +96,11 @@ public:
     bool hasGeometry() const override { return d_hasGeometry != 0; }
     void startClip(int left, int right, int top, int bottom) override;
     void finishClip() override;
+    /// Each quad goes to the engine as a block of its own, as appending it alone would send it
+    /// (the engine keeps or drops a buffer's vertices block by block); the glyph uses are
+    /// recorded as addImage does.
+    void appendGlyphQuads(const Vertex* vertices, uint quadCount, const Image* const* images,
+                          uint imageCount) override;
 
     uint32_t getKey() const { return d_key; }
     /// Files the buffer's vertices under `key` from now on (a window lent to a head texture

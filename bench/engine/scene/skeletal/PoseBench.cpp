@@ -94,8 +94,8 @@ public:
         if (aim != 0)
         {
             instance.flags |= SSkeletalInstance::FLAG_UP_ROTATION;
-            instance.upYaw = 0.6f;
-            instance.upPitch = -0.2f;
+            instance.upperBodyTurn.SetYaw(0.6f);
+            instance.upperBodyTurn.SetPitch(-0.2f);
         }
         return instance;
     }

@@ -3,7 +3,10 @@
 // characters in a box three characters wide, each laid out afresh per iteration. The time per
 // line or character should stay flat from 1,000 to 30,000 lines and from 2,000 to 60,000
 // characters: the complexity line reports the fit (expect O(N)). Items per second is lines or
-// characters laid out per second.
+// characters laid out per second. The same text of N lines is also laid out after the heap was
+// fragmented first (blocks of many small sizes made and every other one freed, the rest kept
+// until the benchmark ends), as a game's heap is after a while: the layout's cost must not
+// follow what the heap did before.
 #include <benchmark/benchmark.h>
 
 #include "tests/ui/third/cegui/render/FakeRenderer.h"
@@ -14,8 +17,10 @@
 #include "ui/third/cegui/resource/DefaultResourceProvider.h"
 #include "ui/third/cegui/system/System.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -57,13 +62,51 @@ struct LayoutBench
     std::unique_ptr<ILayout> layout;
 };
 
+std::string linesMarkup(int64_t count)
+{
+    std::string lines;
+    for (int64_t i = 0; i < count; ++i)
+        lines += "x\n";
+    return "<Layout w=300 h=100000000><Seg a=b><a>" + lines + "y</a></Seg></Layout>";
+}
+
 void BM_LayoutLines(benchmark::State& state)
 {
     LayoutBench bench;
-    std::string lines;
-    for (int64_t i = 0; i < state.range(0); ++i)
-        lines += "x\n";
-    bench.Run(state, "<Layout w=300 h=100000000><Seg a=b><a>" + lines + "y</a></Seg></Layout>");
+    bench.Run(state, linesMarkup(state.range(0)));
+}
+
+// Small blocks of sizes from 16 to 1,000 bytes, made in a mixed order, every other one freed
+// again: the heap is left with holes of every small size between live blocks.
+struct FragmentedHeap
+{
+    FragmentedHeap()
+    {
+        uint32_t seed = 12345;
+        std::vector<std::unique_ptr<char[]>> all;
+        all.reserve(BLOCKS);
+        for (size_t i = 0; i < BLOCKS; ++i)
+        {
+            seed = seed * 1103515245u + 12345u;
+            const size_t size = 16 + (seed >> 8) % 985;
+            all.emplace_back(new char[size]);
+            all.back()[0] = static_cast<char>(i);
+        }
+        for (size_t i = 0; i < BLOCKS; i += 2)
+            kept.push_back(std::move(all[i]));
+    }
+
+    static constexpr size_t BLOCKS = 400000;
+    std::vector<std::unique_ptr<char[]>> kept;
+};
+
+void BM_LayoutLinesFragmentedHeap(benchmark::State& state)
+{
+    const std::string markup = linesMarkup(state.range(0));
+    FragmentedHeap heap;
+    LayoutBench bench;
+    bench.Run(state, markup);
+    benchmark::DoNotOptimize(heap.kept.data());
 }
 
 void BM_LayoutLongWord(benchmark::State& state)
@@ -76,6 +119,13 @@ void BM_LayoutLongWord(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_LayoutLines)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_LayoutLinesFragmentedHeap)
     ->Arg(1000)
     ->Arg(3000)
     ->Arg(10000)

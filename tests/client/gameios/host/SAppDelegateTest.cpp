@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "client/gameios/host/IRootViewController.h"
 #include "client/gameios/launcher/IAppPushHooks.h"
-#include "client/gameios/view/IRootViewController.h"
 #include "engine/base/core/SSmtPtr.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/base/system/STime.h"
@@ -556,15 +556,27 @@ TEST_F(SAppDelegateTest, NotificationAnswersAndTheToken)
 // thread seconds behind the logic must first draw what the application saw when it asked. Then
 // for its delay with no resource load under way and two more frames: the last frame shows what
 // those requests loaded, for as long as asked. Frames presented before the request, none at
-// all, or a load that never ends do not hold the end for ever.
+// all, or a load that never ends do not hold the end for ever. A second request is ignored, but
+// for a failure that comes while a success waits: it ends the run with its status, after its
+// own frames and delay.
 TEST_F(SAppDelegateTest, AnEndAskedByTheApplicationWaitsForFramesDrawnAfterItsLoads)
 {
+    // A second request: when (test-clock time after the first), its status and delay.
+    struct Second
+    {
+        uint32_t at = 0; // 0: none
+        int32_t status = 0;
+        uint32_t delay = 0;
+    };
     struct Case
     {
         const char* what;
         std::vector<uint32_t> presentsAt; // test-clock times after the request
         uint32_t loadEndsAt;              // a load under way from before the request; 0: none
         uint32_t endsAt;                  // the end's time after the request
+        int32_t status = 3;               // the first request's status
+        Second second = Second();
+        int32_t endStatus = 3;
     };
     const uint32_t poll = SAppDelegate::END_RUN_POLL_MS;
     const uint32_t never = SAppDelegate::END_RUN_FRAME_WAIT_MS + 1000;
@@ -576,6 +588,18 @@ TEST_F(SAppDelegateTest, AnEndAskedByTheApplicationWaitsForFramesDrawnAfterItsLo
         {"no frames", {}, 0, given},
         {"a load that ends", {20, 50, 110, 130, 2150, 2200}, 2000, 2200},
         {"a load that never ends", {20, 50, 110, 130}, never, given},
+        // The failure's frames come after it (140, 160), then its delay of 300 ms passes with two
+        // more frames.
+        {"a failure while a success waits",
+         {20, 50, 140, 160, 470, 480},
+         0,
+         480,
+         0,
+         {120, 2, 300},
+         2},
+        {"a success while a failure waits", {20, 50, 110, 130}, 0, 150, 3, {60, 0, 1000}, 3},
+        {"a failure while a failure waits", {20, 50, 110, 130}, 0, 150, 3, {60, 4, 1000}, 3},
+        {"a success while a success waits", {20, 50, 110, 130}, 0, 150, 0, {60, 0, 1000}, 0},
     };
     for (const Case& c : cases)
     {
@@ -600,16 +624,23 @@ TEST_F(SAppDelegateTest, AnEndAskedByTheApplicationWaitsForFramesDrawnAfterItsLo
         ASSERT_EQ(1u, context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, view->GetLayer()));
         // A frame before the request does not count.
         ASSERT_EQ(1u, context->PresentRenderbuffer(GL_RENDERBUFFER));
-        delegate.endRun(3, 100);
+        delegate.endRun(c.status, 100);
         for (const uint32_t at : c.presentsAt)
             driver.AddTimer(at, 0, [context] { context->PresentRenderbuffer(GL_RENDERBUFFER); });
         if (c.loadEndsAt != 0 && c.loadEndsAt != never)
             driver.AddTimer(c.loadEndsAt, 0, [&load] { load->End(); });
+        const Second second = c.second;
+        if (second.at != 0)
+            driver.AddTimer(second.at, 0,
+                            [&delegate, second] { delegate.endRun(second.status, second.delay); });
         EXPECT_EQ(0, driver.Run());
-        EXPECT_EQ(3, delegate.endRunStatus());
+        EXPECT_EQ(c.endStatus, delegate.endRunStatus());
         const uint32_t endedAt = SGetMilliSecondes() - START_MS;
         EXPECT_GE(endedAt, c.endsAt);
         EXPECT_LE(endedAt, c.endsAt + poll);
+        // A request after the end changes nothing.
+        delegate.endRun(5, 0);
+        EXPECT_EQ(c.endStatus, delegate.endRunStatus());
         glDeleteRenderbuffers(1, &renderbuffer);
         SPlatformGLContext::SetCurrent(nullptr);
         context->Release();

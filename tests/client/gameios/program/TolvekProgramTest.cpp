@@ -153,10 +153,15 @@ protected:
                                         "Launcher view: detailtxt text \"PrepareUpdate\"\n",
                                         "Launcher view: detailtxt text \"StartupPrepare\"\n",
                                         "Launcher view: detailtxt text \"Welcomeback\"\n"});
-        ExpectInOrder(ReadFile(m_dir / "data/gameclient.log"),
+        ExpectInOrder(ReadFile(log),
                       {"Begin prepare for first run\n", "Version OK no need update...\n",
                        "App log ................\n", "Multithread:1\n",
                        "Tolvek Game Logic done..\n", "Tolvek Game init done\n"});
+        // The audio started, on a sound device or OpenAL Soft's null output (standard error
+        // stays empty: no "ALSA lib" lines either).
+        const std::string text = ReadFile(log);
+        EXPECT_NE(std::string::npos, text.find("AudioSystem:Initialized")) << text;
+        EXPECT_EQ(std::string::npos, text.find("AudioSystem:Create device failed")) << text;
     }
 
     // At least one of `lines` appears, and those that appear come in their order.
@@ -227,9 +232,15 @@ TEST_F(TolvekProgramTest, SampleDataStartsTheClientWithoutADisplay)
 
 TEST_F(TolvekProgramTest, SampleDataStartsTheClientInAWindow)
 {
-    // SDL's dummy video: a window without a display.
+    // SDL's dummy video: a window without a display. OpenAL Soft is left to choose its output,
+    // as a user's window run leaves it: without a sound device the program picks the null one.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const char* drivers = getenv("ALSOFT_DRIVERS");
+    const std::string kept = drivers != nullptr ? drivers : "";
+    unsetenv("ALSOFT_DRIVERS");
     RunOnSampleData("sdl");
+    if (drivers != nullptr)
+        setenv("ALSOFT_DRIVERS", kept.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
 }
 

@@ -148,6 +148,10 @@ public:
         m_journal->Call("Unit.SetShadow", unit, mode);
     }
     void DettachFrom(int32_t unit) override { m_journal->Call("Unit.DettachFrom", unit); }
+    void ResetPickFlag(int32_t unit, int32_t value) override
+    {
+        m_journal->Call("Unit.ResetPickFlag", unit, value);
+    }
     void SetBaseFace(int32_t unit, const char* name) override
     {
         m_journal->Call("Unit.SetBaseFace", unit, name);

@@ -287,7 +287,7 @@ TEST_F(SSkillTest, TheAutomaticSearchTakesTheNearestAttackableNpcInTheStrip)
     const int32_t x = 2 * SLMap::CELL_SIZE - 1000;
     const int32_t y = SLMap::CELL_SIZE + 20000;
     const int32_t hero = EnterClientPlayer({x, y, 0});
-    auto place = [this](int32_t npc, SLogicVectorBase pos)
+    auto place = [](int32_t npc, SLogicVectorBase pos)
     {
         Npc(npc)->StorePosition(pos);
         return npc;

@@ -19,6 +19,7 @@
 #include "engine/base/io/SStrOutput.h"
 #include "engine/base/system/STime.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"
+#include "tests/client/logic/actor/bench/TBenchPacket.h"
 #include "tests/client/logic/support/TNoRepresentScenceServices.h"
 
 namespace
@@ -97,10 +98,13 @@ public:
     }
     ~TSwitchScene() override { SLogicEnv::Get().representScenceServices = nullptr; }
     int32_t HasScene(const char* name) override { return held.count(name) ? 1 : 0; }
-    void OpenSceneOnce(const char* name) override
+    int32_t OpenSceneOnce(const char* name) override
     {
         m_journal->Call("Scene.OpenSceneOnce", name);
+        if (unopened.count(name))
+            return 0;
         held.insert(name);
+        return 1;
     }
     int32_t LoadScene(const char* name) override
     {
@@ -126,8 +130,9 @@ public:
     void Fade(int32_t a, int32_t b) override { m_journal->Call("Scene.Fade", a, b); }
 
     std::set<std::string> held;
-    // Scenes whose LoadScene fails.
+    // Scenes whose LoadScene fails, and those OpenSceneOnce cannot open.
     std::set<std::string> refused;
+    std::set<std::string> unopened;
     std::string current = "s1";
 
 private:
@@ -354,6 +359,104 @@ TEST_F(SClientPlayerCtrMgrSwitchTest, TheHostTheMissingCallbackAndTheGameEndStop
     Ctr().WaitLoadDone(1, 1);
     EXPECT_EQ(Ctr().IsLoading(), 1u);
     EXPECT_EQ(Ctr().GetEndEffectTime(), SGetMilliSecondes());
+}
+
+// A scene that cannot be opened starts no load: nothing waits for it, even where an earlier load
+// was left unfinished, and the switch that completes it hears of the failure as of a map that did
+// not load (the scene is not asked to load again).
+TEST_F(SClientPlayerCtrMgrSwitchTest, ASceneThatCannotBeOpenedStartsNoLoadAndNoWait)
+{
+    SStrOutput log;
+    SSetClientLog(&log);
+    m_scene.unopened.insert("s2");
+    Ctr().SetLoading(1);
+    EXPECT_EQ(Ctr().BeginSwitchScene("s2", nullptr, 1, 0), 0);
+    EXPECT_EQ(Ctr().IsLoading(), 0u);
+    EXPECT_EQ(m_scene.held.count("s2"), 0u);
+    EXPECT_EQ(Ctr().WaitLoadDone(1, 0), 1);
+    EXPECT_EQ(m_host.rounds, 0);
+    EXPECT_EQ(SGetMilliSecondes(), T0);
+    Ctr().ReqDlySwitchScene("s2", 1, 1, 0, "", 0, 0, "", 0);
+    Ctr().PushDlySwitchScript("OnMapEvent.SwitchMap()");
+    Journal().Clear();
+    Ctr().FlushDlySwitchScene();
+    EXPECT_EQ(Journal().Matching("Scene."), Lines{"Scene.DropScene(\"s2\")"});
+    EXPECT_EQ(Journal().Matching("OnMapEvent."), Lines{"OnMapEvent.LoadMapFailed(\"s2\")"});
+    SSetClientLog(nullptr);
+    EXPECT_EQ(log.GetString(), "Switch to map s2 refused: it could not be opened\n"
+                               "Switch to map s2 refused: it did not load\n");
+    // A scene that opens begins its load as ever.
+    EXPECT_EQ(Ctr().BeginSwitchScene("s3", nullptr, 1, 0), 1);
+    EXPECT_EQ(Ctr().IsLoading(), 1u);
+}
+
+// The client core's stop test ends the load wait at once: the connection's socket closed (the
+// frame that takes the loss comes after the wait), or the game ends. The wait says it was given
+// up, and why.
+TEST_F(SClientPlayerCtrMgrSwitchTest, TheLoadWaitIsGivenUpWhenTheConnectionIsLost)
+{
+    SStrOutput log;
+    SSetClientLog(&log);
+    SSetAppType(TVK_APP_WEB); // no time limit: only the stop test ends the wait
+    EXPECT_EQ(Ctr().BeginSwitchScene("s2", nullptr, 1, 0), 1);
+    Net().Connection().Connected = 0;
+    EXPECT_EQ(Ctr().WaitLoadDone(1, 0), 0);
+    EXPECT_EQ(m_host.rounds, 1);
+    EXPECT_EQ(Ctr().IsLoading(), 1u) << "the load goes on; only the wait ended";
+    Net().Connection().Connected = 1;
+    SSetGameEnding(1);
+    m_host.rounds = 0;
+    EXPECT_EQ(Ctr().WaitLoadDone(1, 0), 0);
+    EXPECT_EQ(m_host.rounds, 1);
+    SSetGameEnding(0);
+    // A live connection and the load's end: the wait ended with the load.
+    m_host.rounds = 0;
+    m_host.loadAt = SGetMilliSecondes() + 100;
+    EXPECT_EQ(Ctr().WaitLoadDone(1, 0), 1);
+    EXPECT_EQ(m_host.rounds, 10);
+    SSetClientLog(nullptr);
+    EXPECT_EQ(log.GetString(), "Load of map s2 given up: the connection was lost\n"
+                               "Load of map s2 given up: the game is ending\n");
+}
+
+// The server's map switch through the player set, the map set and this module: a map the data
+// does not know, and a map whose load the client gives up when its connection is lost, enter
+// nothing. The player stays in its map, no "MapLReady" goes out, the login state stays.
+TEST_F(SClientPlayerCtrMgrSwitchTest, AMapSwitchRefusedOrLeftEntersNothing)
+{
+    Net().KnowRequests({"MapLReady"});
+    Net().Modules().GetLoginMgr().SetLoginState(8);
+    const int32_t instance = m_map->GetInstanceId();
+    for (const uint16_t templateId : {uint16_t(99), uint16_t(1)})
+    {
+        SCOPED_TRACE(templateId);
+        // Map 1 in another instance: a switch that loads; the socket closes meanwhile.
+        Net().Connection().Connected = templateId == 1 ? 0 : 1;
+        Journal().Clear();
+        const std::string message = TBenchPacket(12)
+                                        .U16(templateId)
+                                        .U32(uint32_t(instance) + 1)
+                                        .U8(0)
+                                        .I32(3000)
+                                        .I32(3000)
+                                        .I32(0)
+                                        .I8(0)
+                                        .U8(0)
+                                        .Text("", 256)
+                                        .Bytes();
+        ASSERT_EQ(Net().Deliver(message), 1);
+        EXPECT_EQ(SGetMapSet()->GetClientMap(), m_map);
+        EXPECT_EQ(m_map->GetInstanceId(), instance);
+        EXPECT_EQ(m_body->GetPosition().x, 1000);
+        EXPECT_EQ(Net().TakeRequests(), Lines{});
+        EXPECT_EQ(Net().Modules().GetLoginMgr().GetCurState(), 8);
+        EXPECT_EQ(Journal().Matching("OnMapEvent.SwitchMap"), Lines{});
+        EXPECT_EQ(Ctr().IsDlySwitchScene(), 0);
+        const Lines heard =
+            templateId == 99 ? Lines{"OnMapEvent.LoadMapFailed(\"\", 99)"} : Lines{};
+        EXPECT_EQ(Journal().Matching("OnMapEvent."), heard);
+    }
+    Net().Connection().Connected = 1;
 }
 
 TEST_F(SClientPlayerCtrMgrSwitchTest, ASwitchCompletesWithSceneMusicWeatherNpcsCameraAndScript)

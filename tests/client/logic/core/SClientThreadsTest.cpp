@@ -251,10 +251,12 @@ std::string WaitPacket(IConnection* connection)
     return packet;
 }
 
-// The I/O thread's wait between passes: the client's own 1 ms, or a wait
-// that never ends by itself, so that whatever a test sees move was moved
-// because a socket or a wake woke the thread, never because a timer did.
-constexpr uint32_t WAKES_ONLY = 0xFFFFFFFFu;
+// The I/O thread's wait between passes: a limit of 1 ms, or the client's own wait that never
+// ends by itself, so that whatever a test sees move was moved because a socket or a wake woke
+// the thread, never because a timer did.
+constexpr uint32_t ONE_MS = 1;
+constexpr uint32_t WAKES_ONLY = SClient::DEFAULT_IO_WAIT_MS;
+static_assert(WAKES_ONLY > 0x7FFFFFFFu, "the client's own I/O wait has no time limit");
 
 class SClientThreadsTest : public ::testing::TestWithParam<uint32_t>
 {
@@ -674,8 +676,7 @@ TEST_P(SClientThreadsTest, EveryKindOfWorkWakesTheIoThread)
     EXPECT_EQ(freed, direct);
 }
 
-INSTANTIATE_TEST_SUITE_P(IoWait, SClientThreadsTest,
-                         ::testing::Values(SClient::DEFAULT_IO_WAIT_MS, WAKES_ONLY),
+INSTANTIATE_TEST_SUITE_P(IoWait, SClientThreadsTest, ::testing::Values(ONE_MS, WAKES_ONLY),
                          [](const ::testing::TestParamInfo<uint32_t>& info)
                          { return info.param == WAKES_ONLY ? "WakesOnly" : "OneMs"; });
 } // namespace

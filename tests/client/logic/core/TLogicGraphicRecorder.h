@@ -6,15 +6,15 @@
 #include <utility>
 #include <vector>
 
-#include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/movie/SRepresentRecords.h"
 #include "engine/sceneapi/INavigation.h"
+#include "tests/client/logic/support/TNoLogicGraphic.h"
 
 // Records the graphics calls of the logic in their order. The scene-node and image-unit
 // operations are journalled in `Calls` as "Operation(arg, arg, ...)": names and null pointers
 // print as text and null, records as {members}, addresses as numbers.
-class TLogicGraphicRecorder : public ILogicGraphic
+class TLogicGraphicRecorder : public TNoLogicGraphic
 {
 public:
     // One argument as the journal prints it.

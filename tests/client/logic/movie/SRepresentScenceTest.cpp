@@ -13,6 +13,7 @@
 #include "client/logic/movie/SEffectUnit.h"
 #include "client/logic/movie/SRepresentScenceServices.h"
 #include "client/logic/movie/SRepresentUnit.h"
+#include "engine/base/io/SStrOutput.h"
 #include "tests/client/logic/movie/TSceneRecorder.h"
 #include "tests/client/logic/support/TClientScriptEnv.h"
 
@@ -125,7 +126,7 @@ TEST_F(SRepresentScenceTest, WithoutAFacadeNoSceneOpensAndTheOpenFails)
     EXPECT_EQ(scene.OpenScene("a"), 0);
     EXPECT_EQ(scene.IsSceneHeld("a"), 0);
     EXPECT_STREQ(scene.GetOpenedSceneName(), "");
-    scene.OpenSceneOnce("b");
+    EXPECT_EQ(scene.OpenSceneOnce("b"), 0);
     EXPECT_EQ(scene.IsSceneHeld("b"), 0);
     scene.SwitchScene("a");
     EXPECT_STREQ(scene.GetCurSceneName(), "") << "switching needs the facade";
@@ -201,13 +202,30 @@ TEST_F(SRepresentScenceTest, SwitchSceneResendsTheUnitsAndReleasesTheOtherHeldSc
     SRepresentUnit::RemoveNodeCallback();
 }
 
-TEST_F(SRepresentScenceTest, OpenSceneOnceHoldsTheSceneWhateverTheFacadeAnswers)
+// A scene the facade refused starts no load and reports none: it is not held, so that a switch
+// does not wait for it, and a later open tries again. Each refusal says why.
+TEST_F(SRepresentScenceTest, OpenSceneOnceHoldsOnlyWhatTheFacadeOpened)
 {
+    SStrOutput log;
+    SSetClientLog(&log);
     graphic.OpenAnswer = 0;
-    scene.OpenSceneOnce("b");
+    EXPECT_EQ(scene.OpenSceneOnce("b"), 0);
+    EXPECT_EQ(scene.IsSceneHeld("b"), 0);
+    EXPECT_EQ(scene.OpenSceneOnce(std::string(64, 'b').c_str()), 0);
+    EXPECT_EQ(scene.OpenSceneOnce(""), 0);
+    EXPECT_EQ(scene.OpenSceneOnce(nullptr), 0);
+    EXPECT_EQ(TakeCalls(), (Calls{"OpenMap(b)"}));
+    SSetClientLog(nullptr);
+    EXPECT_EQ(log.GetString(), "Scene b not opened: the map was refused\n"
+                               "Scene " +
+                                   std::string(63, 'b') +
+                                   "... not opened: its name is longer than 63 characters\n"
+                                   "Scene not opened: it has no name\n"
+                                   "Scene not opened: it has no name\n");
+    graphic.OpenAnswer = 1;
+    EXPECT_EQ(scene.OpenSceneOnce("b"), 1);
     EXPECT_EQ(scene.IsSceneHeld("b"), 1);
-    scene.OpenSceneOnce(std::string(64, 'b').c_str());
-    scene.OpenSceneOnce("");
+    EXPECT_EQ(scene.OpenSceneOnce("b"), 1) << "held: nothing is opened again";
     EXPECT_EQ(TakeCalls(), (Calls{"OpenMap(b)"}));
     EXPECT_EQ(scene.IsSceneHeld(nullptr), 0);
 }

@@ -1,5 +1,6 @@
 #include "client/logic/npc/SNpcRepresentServices.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,7 +11,9 @@
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcHeadServices.h"
+#include "client/logic/npc/SNpcServices.h"
 #include "client/logic/npc/SNpcSet.h"
+#include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 #include "tests/client/logic/actor/TRepresentFakes.h"
@@ -24,7 +27,8 @@ uint32_t SNpcRepresentServicesTestTrigger(int32_t, uint32_t, const SRepresentTri
     return 1;
 }
 
-// The scene camera: what follows a unit and its parameter go into the journal.
+// The scene camera: what it follows, the clear of its target and its parameter go into the
+// journal.
 class TRecordingCamera : public TFakeRepresentCameraServices
 {
 public:
@@ -35,13 +39,15 @@ public:
         m_journal->Call("Camera.Follow", unit, a, b, c, name1, name2);
     }
     void SetCameraParam(int32_t value) override { m_journal->Call("Camera.SetCameraParam", value); }
+    void ClearTarget() override { m_journal->Call("Camera.ClearTarget"); }
 
 private:
     TBenchJournal* m_journal;
 };
 
 // The NPCs' representation and head display as the other modules reach them, on an NPC of
-// figure 1 with a model: actions 0 "idle" and 1 "run".
+// figure 1 with a model: actions 0 "idle" and 1 "run", death effect "ashes". Map 1 is a combat
+// map; map 2 has NPC template 1 as its director.
 class SNpcRepresentServicesTest : public TNpcSetFixture
 {
 protected:
@@ -50,7 +56,8 @@ protected:
         TNpcSetFixture::SetUp();
         WriteNpcTemplates({{{"npcta_type", "1"}, {"npcta_res", "1"}}});
         TWriteTabTable("./settings/npc/npcfigures.txt",
-                       {"npc_figure_id", "npc_figure_res", "npc_figure_h"}, {{"1", "hero", "170"}});
+                       {"npc_figure_id", "npc_figure_res", "npc_figure_h", "npc_figure_death_ef"},
+                       {{"1", "hero", "170", "ashes"}});
         TWriteTabTable("./settings/npc/res/aniname.txt", {"ani_name"}, {{"idle"}, {"run"}});
         TWriteTabTable("./settings/npc/res/anigroup.txt", {"action_group_name"}, {{"A"}});
         TWriteIniTable("./settings/npc/res/common.ini", "Data", {{"CommonNormalFaceName", "f"}});
@@ -61,7 +68,10 @@ protected:
         fights.type = 3;
         fights.width = 2 * SLMap::CELL_SIZE;
         fights.height = 2 * SLMap::CELL_SIZE;
-        WriteTemplates({fights});
+        TMapRow directed;
+        directed.directorNpc = 1;
+        directed.directorUse = 0x2;
+        WriteTemplates({fights, directed});
         StartSet();
         const int32_t map = Maps().LoadMap(1)->GetIndex();
         m_index = Set().CreateNpcInMap(1, 1, map, {1000, 2000, 0}, 0, 0, 0, 0, "", 0, 0, 0, 1);
@@ -191,15 +201,18 @@ TEST_F(SNpcRepresentServicesTest, EachCallReachesTheModelUnitsWithItsArguments)
 
 TEST_F(SNpcRepresentServicesTest, TheCameraCallsReachTheSceneCamera)
 {
-    // The god view follows an NPC; the player's death and revival switch the post effect.
+    // The god view follows an NPC; the player's death and revival switch the post effect; the
+    // game's exit clears what the camera follows.
     TRecordingCamera camera(&Journal());
     INpcRepresentServices& rp = SGetNpcRepresentServices();
     const std::string unit = std::to_string(rp.GetRPID(m_index));
     rp.CameraFollowNpc(m_index);
     rp.SetCameraParam(1);
     rp.SetCameraParam(0);
+    rp.ClearCameraFollow();
     EXPECT_EQ(Journal().Take(), (Lines{"Camera.Follow(" + unit + ", 500, 1, 0, \"\", \"\")",
-                                       "Camera.SetCameraParam(1)", "Camera.SetCameraParam(0)"}));
+                                       "Camera.SetCameraParam(1)", "Camera.SetCameraParam(0)",
+                                       "Camera.ClearTarget()"}));
     // An NPC that is not there leaves the camera's target alone.
     rp.CameraFollowNpc(-5);
     EXPECT_EQ(Journal().Take(), (Lines{}));
@@ -215,7 +228,6 @@ TEST_F(SNpcRepresentServicesTest, TheCallsTheRepresentationHasNoOperationForDoNo
         const char* what;
         std::function<void(INpcRepresentServices&, int32_t)> call;
     } cases[] = {
-        {"ClearCameraFollow", [](INpcRepresentServices& rp, int32_t) { rp.ClearCameraFollow(); }},
         {"SetUnitLogicPos",
          [](INpcRepresentServices& rp, int32_t i) {
              rp.SetUnitLogicPos(i, {5, 6, 7});
@@ -230,6 +242,62 @@ TEST_F(SNpcRepresentServicesTest, TheCallsTheRepresentationHasNoOperationForDoNo
         c.call(SGetNpcRepresentServices(), m_index);
         EXPECT_EQ(Journal().Take(), (Lines{})) << c.what;
     }
+}
+
+// The maps reach an NPC's model through the NPC services the client installs.
+TEST_F(SNpcRepresentServicesTest, AMapsDirectorNpcIsMadeHidden)
+{
+    ASSERT_EQ(&SGetNpcServices(), static_cast<INpcServices*>(&SNpcServices::Get()));
+    SLMap* map = Maps().LoadMap(2);
+    ASSERT_NE(map, nullptr);
+    map->InitDirector();
+    SNpc* director = Npc(map->GetDirectorNpc());
+    ASSERT_NE(director, nullptr);
+    // Visibility vote 0 is taken away from both model units, faded out over 1250 ms.
+    const std::string main = std::to_string(director->GetRepresent().GetMainUnit());
+    const std::string second = std::to_string(director->GetRepresent().GetSecondUnit());
+    const Lines shown = Journal().Matching("Unit.ShowHide");
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(Lines(shown.end() - 2, shown.end()),
+              (Lines{"Unit.ShowHide(" + main + ", 0, 0, 1250)",
+                     "Unit.ShowHide(" + second + ", 0, 0, 1250)"}));
+}
+
+TEST_F(SNpcRepresentServicesTest, ADeadNpcLeavingItsMapPlaysItsDeathEffectOnItsModel)
+{
+    const int32_t map = Wolf()->GetMapIndex();
+    const int32_t killer =
+        Set().CreateNpcInMap(1, 1, map, {3000, 2000, 0}, 0, 0, 0, 0, "", 0, 0, 0, 1);
+    ASSERT_GE(killer, 0);
+    // A living NPC leaves without it.
+    Journal().Clear();
+    Set().Destroy(killer);
+    EXPECT_EQ(Journal().Matching("Unit.PlayAttachedEF"), Lines{});
+    // A killing hit through the NPC services, as the combat hands it on.
+    const int32_t again =
+        Set().CreateNpcInMap(1, 1, map, {3000, 2000, 0}, 0, 0, 0, 0, "", 0, 0, 0, 1);
+    ASSERT_GE(again, 0);
+    Wolf()->SetLifeUpLimit(0, 100);
+    Wolf()->SetLife(40);
+    SGetNpcServices().OnDamaged(m_index, again, 50, 0, 0, 0, 0, 0, 0, 0, 1);
+    ASSERT_EQ(Wolf()->IsDead(), 1u);
+    const std::string main = Main();
+    Journal().Clear();
+    Set().Destroy(m_index);
+    // Once, attached to the main unit at its own place, before the model goes.
+    const Lines lines = Journal().Take();
+    const auto played = std::find_if(lines.begin(), lines.end(),
+                                     [](const std::string& line)
+                                     { return line.rfind("Unit.PlayAttachedEF(", 0) == 0; });
+    ASSERT_NE(played, lines.end());
+    EXPECT_EQ(played->rfind("Unit.PlayAttachedEF(" + main + ", 0, \"ashes\", 1, ", 0), 0u)
+        << *played;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line)
+                            { return line.find("ashes") != std::string::npos; }),
+              1);
+    EXPECT_LT(played - lines.begin(),
+              std::find(lines.begin(), lines.end(), "Unit.Destory(" + main + ")") - lines.begin());
 }
 
 TEST_F(SNpcRepresentServicesTest, QueriesAnswerFromTheModelAndForNoNpc)

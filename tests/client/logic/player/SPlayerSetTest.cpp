@@ -9,12 +9,17 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/login/ILoginServices.h"
+#include "client/logic/movie/SRepresentCamera.h"
+#include "client/logic/movie/SRepresentCameraServices.h"
 #include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcRepresentServices.h"
 #include "client/logic/player/SPlayer.h"
 #include "client/logic/player/SRewardInfo.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
+#include "tests/client/logic/movie/TSceneRecorder.h"
 
 namespace
 {
@@ -374,6 +379,65 @@ TEST_F(SPlayerSetTest, ExitDestroysThePlayerAndClearsMe)
     EXPECT_EQ(PlayerSet().GetSvrTime(), 0u);
     EXPECT_EQ(PlayerSet().GetCurDataVersion(1), 0);
     EXPECT_EQ(Journal().Matching("G_PlayerSet:OnExit"), Lines{"G_PlayerSet:OnExit()"});
+}
+
+// The scene camera of the client over a facade that records its calls, installed for the
+// object's life in place of the bench's camera and graphics.
+class TRecordedSceneCamera
+{
+public:
+    TRecordedSceneCamera()
+        : m_graphic(SLogicEnv::Get().logicGraphic),
+          m_cameraServices(SLogicEnv::Get().representCameraServices)
+    {
+        SLogicEnv::Get().logicGraphic = &graphic;
+        SLogicEnv::Get().representCameraServices = &services;
+    }
+    ~TRecordedSceneCamera()
+    {
+        SLogicEnv::Get().representCameraServices = m_cameraServices;
+        SLogicEnv::Get().logicGraphic = m_graphic;
+    }
+    TRecordedSceneCamera(const TRecordedSceneCamera&) = delete;
+    TRecordedSceneCamera& operator=(const TRecordedSceneCamera&) = delete;
+
+    TSceneRecorder graphic;
+    SRepresentCamera camera;
+    SRepresentCameraServices services{camera};
+
+private:
+    ILogicGraphic* m_graphic;
+    IRepresentCameraServices* m_cameraServices;
+};
+
+// The players' module over the NPCs' own representation services and recorded model units (for
+// the test's whole life: the maps' combat managers hold units of their own).
+class SPlayerSetRepresentTest : public TPlayerFixture
+{
+protected:
+    TNpcRepresentUnits m_units{&Journal()};
+};
+
+TEST_F(SPlayerSetRepresentTest, ExitLeavesTheSceneCameraFollowingNothing)
+{
+    // The body's model (figure 1, given by the server's resource state) is followed by the
+    // scene camera, as the player control has it follow.
+    TWriteTabTable("./settings/npc/npcfigures.txt", {"npc_figure_id", "npc_figure_res"},
+                   {{"1", "hero"}});
+    Start();
+    SLogicEnv::Get().npcRepresentServices = &SNpcRepresentServices::Get();
+    TRecordedSceneCamera scene;
+    SNpc* body = MakeBody(MakePlayer(), Maps().LoadMap(1));
+    ASSERT_NE(body, nullptr);
+    body->SetSyncState(3, 1);
+    const int32_t model = SGetNpcRepresentServices().GetRPID(body->GetPoolIndex());
+    ASSERT_GE(model, 0);
+    SGetNpcRepresentServices().CameraFollowNpc(body->GetPoolIndex());
+    ASSERT_EQ(scene.camera.GetTarget(), model);
+    scene.graphic.Calls.clear();
+    PlayerSet().OnExit();
+    EXPECT_EQ(scene.camera.GetTarget(), SRepresentCamera::NO_TARGET);
+    EXPECT_EQ(scene.graphic.CallsOf("SetViewFocus"), Lines{"SetViewFocus(-1)"});
 }
 
 TEST_F(SPlayerSetTest, FindPlayerByNameNeedsAName)

@@ -78,6 +78,7 @@ public:
     void Seek(int32_t, int32_t) override {}
     void ForceReleaseRes(int32_t, int32_t) override {}
     void AttachTo(int32_t, int32_t, const char*, const char*) override {}
+    void DettachFrom(int32_t) override {}
     void AttachToNode(int32_t, int32_t, const char*, const char*) override {}
     void PlayFaceAct(int32_t, const char*, int32_t) override {}
     void SetScale(int32_t, int32_t, float, float) override {}

@@ -52,8 +52,9 @@ class TNoPlayerCtrServices : public IPlayerCtrServices
 public:
     void PlayAudio(int32_t, int32_t, int32_t, int32_t, int32_t, void*) override {}
     void StopAudio(int32_t) override {}
-    void BeginSwitchScene(const char*, void*, int32_t, int32_t) override {}
-    void WaitLoadDone(int32_t, int32_t) override {}
+    // A switch goes on without a control module: it begins and its wait ends at once.
+    int32_t BeginSwitchScene(const char*, void*, int32_t, int32_t) override { return 1; }
+    int32_t WaitLoadDone(int32_t, int32_t) override { return 1; }
     void PushDlySwitchScript(const char*) override {}
     void ReqDlySwitchScene(const char*, int32_t, int32_t, int32_t, const char*, int32_t, int32_t,
                            const char*, int32_t) override

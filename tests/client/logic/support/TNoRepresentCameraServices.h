@@ -18,6 +18,7 @@ public:
     void CurveMove(const char*, const char*, const char*, int32_t) override {}
     void PlayCurve(const SCameraCurvePlay&) override {}
     void Target(int32_t, int32_t) override {}
+    void ClearTarget() override {}
     void LoadCurve(const char*, const char*) override {}
     void ChgFreeCtrlScale(const char*, int32_t, float) override {}
     void SetCameraParam(int32_t) override {}

@@ -26,7 +26,8 @@ public:
     }
     int32_t FindUnitOwner(uint32_t, int32_t*, int32_t*) override { return 0; }
     int32_t HasScene(const char*) override { return 0; }
-    void OpenSceneOnce(const char*) override {}
+    // Held at once, so that a switch goes on; no load reports its end.
+    int32_t OpenSceneOnce(const char*) override { return 1; }
     int32_t LoadScene(const char*) override { return 0; }
     void DropScene(const char*) override {}
     void ActivateScene(const char*) override {}

@@ -275,6 +275,66 @@ TEST_F(SMapSetTest, FullPoolEndsTheSwitchWithCurMapNil)
     EXPECT_EQ(m_mapSet.GetPrevMapTemplateId(), 0);
 }
 
+// A switch the data cannot make is refused before it starts, with its cause in the log: a map
+// template the table does not know (the control is not even asked), a scene the control cannot
+// open. The scripts hear LoadMapFailed with the scene name and the template; the map the player
+// stands in stays, and so does CurMap. A wait the client gave up (its connection lost) leaves the
+// switch there too, without a word to the scripts: the lost connection speaks for itself.
+TEST_F(SMapSetTest, ASwitchTheDataCannotMakeIsRefusedAndTheMapStays)
+{
+    SetUpWorld();
+    ASSERT_EQ(m_mapSet.ExportReloadClient(1, 0, 0, 0), 1);
+    const int32_t index = m_mapSet.GetClientMapIndex();
+    SStrOutput log;
+    SSetClientLog(&log);
+    struct Case
+    {
+        const char* what;
+        int32_t mapId;
+        int32_t beginAnswer;
+        int32_t waitAnswer;
+        Lines journal;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a template not in the table",
+         9,
+         1,
+         1,
+         {"LoadMapFailed '' 9"},
+         "Switch to map 9 refused: the map template table does not know it\n"},
+        {"a scene that cannot be opened",
+         2,
+         0,
+         1,
+         {"GetMapRes 2 0 0", "BeginSwitchScene scene2 null 1 0", "LoadMapFailed 'scene2' 2"},
+         "Switch to map 2 refused: its scene could not be opened\n"},
+        {"a wait given up",
+         2,
+         1,
+         0,
+         {"GetMapRes 2 0 0", "BeginSwitchScene scene2 null 1 0", "WaitLoadDone 1 0"},
+         ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_journal.clear();
+        const size_t before = log.GetString().size();
+        m_control.beginAnswer = c.beginAnswer;
+        m_control.waitAnswer = c.waitAnswer;
+        EXPECT_EQ(m_mapSet.ExportReloadClient(c.mapId, 0, 0, 0), 0);
+        EXPECT_EQ(m_journal, c.journal);
+        EXPECT_EQ(log.GetString().substr(before), c.logged);
+        EXPECT_EQ(m_mapSet.GetClientMapIndex(), index);
+        ASSERT_NE(m_mapSet.GetClientMap(), nullptr);
+        EXPECT_EQ(m_mapSet.GetClientMap()->GetTemplateID(), 1);
+        EXPECT_EQ(CurMap(), "map1");
+        EXPECT_EQ(m_mapPool.GetUsedCount(), 1);
+    }
+    SSetClientLog(nullptr);
+}
+
 TEST_F(SMapSetTest, MapThatFailsToLoadGivesItsSlotBack)
 {
     SetUpWorld();

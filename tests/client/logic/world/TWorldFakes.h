@@ -404,16 +404,23 @@ public:
                              std::to_string(c) + (data ? " data" : " null"));
     }
     void StopAudio(int32_t id) override { m_journal->push_back("StopAudio " + std::to_string(id)); }
-    void BeginSwitchScene(const char* name, void* data, int32_t a, int32_t b) override
+    int32_t BeginSwitchScene(const char* name, void* data, int32_t a, int32_t b) override
     {
         m_journal->push_back(std::string("BeginSwitchScene ") + name +
                              (data ? " data " : " null ") + std::to_string(a) + " " +
                              std::to_string(b));
+        return beginAnswer;
     }
-    void WaitLoadDone(int32_t a, int32_t b) override
+    int32_t WaitLoadDone(int32_t a, int32_t b) override
     {
         m_journal->push_back("WaitLoadDone " + std::to_string(a) + " " + std::to_string(b));
+        return waitAnswer;
     }
+
+    // What BeginSwitchScene and WaitLoadDone answer: 0 a scene that cannot be opened, a wait the
+    // client gave up.
+    int32_t beginAnswer = 1;
+    int32_t waitAnswer = 1;
     void PushDlySwitchScript(const char* script) override
     {
         m_journal->push_back(std::string("PushDlySwitchScript ") + script);

@@ -226,7 +226,7 @@ TEST_F(SLzmaFileCoderTest, UnsizedOutputIsBounded)
     EXPECT_EQ(TReadFileBytes(Path("out")), std::string(200000, '\0'));
 }
 // Sanitizers reserve more address space than the limit below.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(TOLVEK_SANITIZE_ADDRESS) && !defined(TOLVEK_SANITIZE_THREAD)
 #define TLZMA_SMALL_ADDRESS_SPACE 1
 // Decodes in a child process that may map at most 1 GiB; 1 when the
 // decoding succeeded there.

@@ -16,6 +16,7 @@
 class TEmitter : public TEmitterDefaults
 {
 public:
+    virtual ~TEmitter() = default;
     uint32_t GetBatchFlags() override { return Flags; }
     SGraphicObject* GetBatchMaterial() override { return Material; }
     int32_t GetBatchVertexDecl(int32_t* records) override

@@ -310,13 +310,13 @@ TEST_F(SLayoutRelayoutTest, ThirtyThousandLinesAndAWordOfSixtyThousandCharacters
     for (int i = 0; i < 30000; ++i)
         lines += "x\n";
     Build("<Layout w=100 h=1000000><Seg a=b><a>" + lines + "y</a></Seg></Layout>");
-    const std::list<SLayoutElement>& byLine = Concrete().GetSegList().m_Segs.front().m_Elems;
+    const SLayoutElemList& byLine = Concrete().GetSegList().m_Segs.front().m_Elems;
     ASSERT_EQ(byLine.size(), 30001u);
     EXPECT_EQ(Describe(byLine.front()), "x| 0,0,10,20");
     EXPECT_EQ(Describe(byLine.back()), "y 0,600000,10,20");
 
     Build("<Layout w=30 h=1000000><Seg a=b><a>" + std::string(60000, 'w') + "</a></Seg></Layout>");
-    const std::list<SLayoutElement>& pieces = Concrete().GetSegList().m_Segs.front().m_Elems;
+    const SLayoutElemList& pieces = Concrete().GetSegList().m_Segs.front().m_Elems;
     ASSERT_EQ(pieces.size(), 20000u);
     EXPECT_EQ(Describe(pieces.front()), "www 0,0,30,20");
     EXPECT_EQ(Describe(pieces.back()), "www 0,399980,30,20");

@@ -313,6 +313,59 @@ TEST_F(SCEGUIGeometryBufferTest, GlyphImageUsesAreCountedUntilResetOrDestruction
     EXPECT_EQ(glyph.getUseCount(), 0u);
 }
 
+// A run of glyph quads must reach the engine as appending each quad alone did: one block of six
+// vertices per quad, byte for byte (the engine keeps or drops a buffer's vertices block by
+// block), with one use taken of each glyph image.
+TEST_F(SCEGUIGeometryBufferTest, GlyphQuadsReachTheEngineAsQuadsAppendedOneByOne)
+{
+    CEGUI::Image glyphs[3];
+    glyphs[0].setGlyph('A', 0, 16);
+    glyphs[1].setGlyph('B', 0, 16);
+    const CEGUI::Image* images[] = {&glyphs[0], &glyphs[1], &glyphs[2], &glyphs[0]};
+    const std::vector<CEGUI::Vertex> vertices = Vertices(18);
+    CEGUI::Texture& texture = m_renderer.createTexture("ui/a.STexture", "imagesets", false);
+
+    CEGUI::SCEGUIGeometryBuffer& single = NewBuffer();
+    single.setActiveTexture(&texture, false);
+    m_engine.blocks.clear();
+    for (uint32_t quad = 0; quad < 3; ++quad)
+        single.appendGeometry(vertices.data() + 6 * quad, 6, false);
+    for (const CEGUI::Image* image : images)
+        single.addImage(image);
+    const std::vector<SUiGeometryBlock> expected = m_engine.blocks;
+    ASSERT_EQ(expected.size(), 3u);
+
+    CEGUI::SCEGUIGeometryBuffer& run = NewBuffer();
+    run.setActiveTexture(&texture, false);
+    m_engine.blocks.clear();
+    run.appendGlyphQuads(vertices.data(), 3, images, 4);
+    ASSERT_EQ(m_engine.blocks.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        SUiGeometryBlock want = expected[i];
+        want.key = run.getKey();
+        EXPECT_EQ(std::memcmp(&m_engine.blocks[i], &want, sizeof(want)), 0) << "block " << i;
+    }
+    EXPECT_TRUE(run.hasGeometry());
+    EXPECT_TRUE(run.isTransformDirty());
+    EXPECT_EQ(run.getImageUses().size(), single.getImageUses().size());
+    EXPECT_EQ(glyphs[0].getUseCount(), 4u);
+    EXPECT_EQ(glyphs[1].getUseCount(), 2u);
+    EXPECT_EQ(glyphs[2].getUseCount(), 0u) << "an image without a glyph is not counted";
+    run.reset();
+    EXPECT_EQ(glyphs[0].getUseCount(), 2u);
+
+    m_engine.blocks.clear();
+    run.appendGlyphQuads(nullptr, 0, images, 1);
+    EXPECT_TRUE(m_engine.blocks.empty());
+    EXPECT_FALSE(run.hasGeometry()) << "uses alone add no geometry";
+    EXPECT_EQ(glyphs[0].getUseCount(), 3u);
+    m_renderer.destroyGeometryBuffer(run);
+    m_renderer.destroyGeometryBuffer(single);
+    m_renderer.destroyTexture(texture);
+    EXPECT_EQ(glyphs[0].getUseCount(), 0u);
+}
+
 TEST_F(SCEGUIGeometryBufferTest, EffectsAttachAtOnceOrAreCollectedDuringAHeadRender)
 {
     CEGUI::SCEGUIGeometryBuffer& buffer = NewBuffer();

@@ -31,6 +31,6 @@ public:
             return new T(d_type, name);
     }
     /// Null is ignored.
-    void destroyWindow(Window* window) override { delete window; }
+    void destroyWindow(Window* window) override { deleteWindow(window); }
 };
 } // namespace CEGUI

@@ -24,6 +24,9 @@ public:
 
 protected:
     explicit WindowFactory(const String& type) : d_type(type) {}
+    /// Frees a window of any type through its virtual destructor, where the window class is
+    /// complete (a template's non-dependent `delete` of the incomplete class would skip it).
+    static void deleteWindow(Window* window);
 
     String d_type;
 };
@@ -35,6 +38,6 @@ public:
     TplWindowFactory() : WindowFactory(String(T::WidgetTypeName)) {}
 
     Window* createWindow(const String& name) override { return new T(d_type, name); }
-    void destroyWindow(Window* window) override { delete window; }
+    void destroyWindow(Window* window) override { deleteWindow(window); }
 };
 } // namespace CEGUI

@@ -22,6 +22,10 @@ public:
     const String& getName() const { return d_factoryName; }
 
 protected:
+    /// Frees a renderer of any type through its virtual destructor, where the renderer class
+    /// is complete (a template's non-dependent `delete` of the incomplete class would skip it).
+    static void deleteRenderer(WindowRenderer* renderer);
+
     String d_factoryName;
 };
 
@@ -32,6 +36,6 @@ public:
     TplWindowRendererFactory() : WindowRendererFactory(String(T::TypeName)) {}
 
     WindowRenderer* create() override { return new T(d_factoryName); }
-    void destroy(WindowRenderer* renderer) override { delete renderer; }
+    void destroy(WindowRenderer* renderer) override { deleteRenderer(renderer); }
 };
 } // namespace CEGUI

@@ -7,6 +7,7 @@
 #include "ui/third/cegui/base/String.h"
 #include "ui/third/cegui/font/FontGlyph.h"
 #include "ui/third/cegui/property/PropertyChain.h"
+#include "ui/third/cegui/render/Vertex.h"
 
 #include <map>
 #include <memory>
@@ -188,5 +189,10 @@ private:
     void drawDecorations(GeometryBuffer& buffer, const String& text, const Vector2& position,
                          const Rect* clip, const ColourRect& colours, uchar fontSize,
                          uint glyphType, float drawScale, uint decorations);
+
+    // Room for the glyph quads and images drawText gathers before handing them to a buffer,
+    // made once and kept, so that a draw does not build it again.
+    std::vector<Vertex> d_runVertices;
+    std::vector<const Image*> d_runImages;
 };
 } // namespace CEGUI

@@ -4,6 +4,7 @@
 #include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/base/PropertyHelper.h"
 #include "ui/third/cegui/image/Image.h"
+#include "ui/third/cegui/image/Imageset.h"
 #include "ui/third/cegui/render/GeometryBuffer.h"
 #include "ui/third/cegui/render/Vertex.h"
 
@@ -50,6 +51,72 @@ colour withoutColour(const colour& value)
     black.setRGB(0.0f, 0.0f, 0.0f);
     return black;
 }
+
+// The glyphs of one drawText call gathered into runs of one texture: each run reaches the
+// buffer as one texture change and one call with its quads and glyph images, where drawing
+// each glyph image on its own would set the texture and append for every glyph. The quads are
+// the ones each image's own draw would make, so the buffer receives the same vertices.
+class GlyphQuadRun
+{
+public:
+    // `vertices` and `images` are the room the run fills; they are sized here when smaller.
+    GlyphQuadRun(GeometryBuffer& buffer, const Rect* clip, const ColourRect& colours, float scale,
+                 std::vector<Vertex>& vertices, std::vector<const Image*>& images)
+        : d_buffer(buffer), d_clip(clip), d_colours(colours), d_scale(scale)
+    {
+        if (vertices.size() < RUN_GLYPHS * Imageset::QUAD_VERTICES)
+            vertices.resize(RUN_GLYPHS * Imageset::QUAD_VERTICES);
+        if (images.size() < RUN_GLYPHS)
+            images.resize(RUN_GLYPHS);
+        d_vertices = vertices.data();
+        d_images = images.data();
+    }
+    GlyphQuadRun(const GlyphQuadRun&) = delete;
+    GlyphQuadRun& operator=(const GlyphQuadRun&) = delete;
+    ~GlyphQuadRun() { flush(); }
+
+    // The glyph `image` drawn into `dest`; its use is recorded even when clipping leaves
+    // nothing of it, as its own draw followed by addImage would.
+    void add(const Image& image, const Rect& dest)
+    {
+        Texture* texture = image.getTexture();
+        if (texture != d_texture && d_quadCount != 0)
+            flush();
+        if (image.makeQuad(d_vertices + d_quadCount * Imageset::QUAD_VERTICES, dest, d_clip,
+                           d_colours, d_scale))
+        {
+            d_texture = texture;
+            ++d_quadCount;
+        }
+        d_images[d_imageCount++] = &image;
+        if (d_quadCount == RUN_GLYPHS || d_imageCount == RUN_GLYPHS)
+            flush();
+    }
+
+    void flush()
+    {
+        if (d_quadCount == 0 && d_imageCount == 0)
+            return;
+        if (d_quadCount != 0)
+            d_buffer.setActiveTexture(d_texture, false);
+        d_buffer.appendGlyphQuads(d_vertices, d_quadCount, d_images, d_imageCount);
+        d_quadCount = 0;
+        d_imageCount = 0;
+    }
+
+private:
+    static constexpr uint RUN_GLYPHS = 64;
+
+    GeometryBuffer& d_buffer;
+    const Rect* d_clip;
+    const ColourRect& d_colours;
+    float d_scale;
+    Texture* d_texture = nullptr; // of the quads gathered, not owned
+    uint d_quadCount = 0;
+    uint d_imageCount = 0;
+    Vertex* d_vertices;
+    const Image** d_images;
+};
 } // namespace
 
 const FontGlyph* Font::measuredGlyph(utf32 codepoint, uchar fontSize, uint glyphType)
@@ -163,22 +230,25 @@ void Font::drawText(GeometryBuffer& buffer, const String& text, const Vector2& p
 {
     const float baseline = position.d_y + getBaseline(fontSize, glyphType, yScale);
     float pen = position.d_x;
-    for (String::size_type i = 0; i < text.length(); ++i)
     {
-        const utf32 codepoint = text[i];
-        const FontGlyph* glyph = getGlyphData(codepoint, fontSize, glyphType);
-        if (!glyph || !glyph->d_image)
-            continue;
-        const Image& image = *glyph->d_image;
-        // The image's own offset is added by its draw: the y offset ends up scaled by y scale.
-        const float top = baseline - (image.getOffsetY() - image.getOffsetY() * yScale);
-        const Rect dest(pen, top, pen + image.getWidth() * xScale,
-                        top + image.getHeight() * yScale);
-        image.draw(buffer, dest, clip, colours, TopLeftToBottomRight, false, drawScale);
-        buffer.addImage(&image);
-        pen += glyph->d_advance * xScale;
-        if (codepoint == SPACE)
-            pen += spaceExtra;
+        GlyphQuadRun run(buffer, clip, colours, drawScale, d_runVertices, d_runImages);
+        for (String::size_type i = 0; i < text.length(); ++i)
+        {
+            const utf32 codepoint = text[i];
+            const FontGlyph* glyph = getGlyphData(codepoint, fontSize, glyphType);
+            if (!glyph || !glyph->d_image)
+                continue;
+            const Image& image = *glyph->d_image;
+            // The image's own offset is added by its draw: the y offset ends up scaled by y
+            // scale.
+            const float top = baseline - (image.getOffsetY() - image.getOffsetY() * yScale);
+            const Rect dest(pen, top, pen + image.getWidth() * xScale,
+                            top + image.getHeight() * yScale);
+            run.add(image, dest);
+            pen += glyph->d_advance * xScale;
+            if (codepoint == SPACE)
+                pen += spaceExtra;
+        }
     }
     drawDecorations(buffer, text, position, clip, colours, fontSize, glyphType, drawScale,
                     decorations);

@@ -13,6 +13,10 @@ Image::Image(const Imageset* owner, const String& name, const Rect& area, const 
     setScaling(horzScaling, vertScaling);
 }
 
+Image::Image(const Image& other) = default;
+Image& Image::operator=(const Image& other) = default;
+Image::~Image() = default;
+
 const String& Image::getImagesetName() const
 {
     static const String none;
@@ -52,6 +56,22 @@ void Image::draw(GeometryBuffer& buffer, const Rect& dest, const Rect* clip,
     Rect moved(dest);
     moved.offset(d_scaledOffset);
     d_owner->draw(buffer, d_area, moved, clip, colours, quadSplit, grey, scale, d_textureSize);
+}
+
+bool Image::makeQuad(Vertex* vertices, const Rect& dest, const Rect* clip,
+                     const ColourRect& colours, float scale) const
+{
+    if (!d_owner)
+        return false;
+    Rect moved(dest);
+    moved.offset(d_scaledOffset);
+    return d_owner->makeQuad(vertices, d_area, moved, clip, colours, TopLeftToBottomRight, scale,
+                             d_textureSize);
+}
+
+Texture* Image::getTexture() const
+{
+    return d_owner ? d_owner->getTexture() : nullptr;
 }
 
 void Image::setSourceArea(const Rect& area, const Point& offset)

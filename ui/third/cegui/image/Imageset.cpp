@@ -7,6 +7,7 @@
 #include "ui/third/cegui/render/Texture.h"
 #include "ui/third/cegui/render/Vertex.h"
 #include "ui/third/cegui/resource/DefaultResourceGroups.h"
+#include "ui/third/cegui/script/ScriptModule.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/xml/XMLSerializer.h"
 
@@ -39,13 +40,14 @@ Size currentDisplaySize()
     return renderer ? renderer->getDisplaySize() : Size();
 }
 
-Vertex imageVertex(float x, float y, float u, float v, const colour& colourValue)
+void putVertex(Vertex& vertex, float x, float y, float u, float v, const colour& colourValue)
 {
-    Vertex vertex;
-    vertex.position = Vector3(x, y, 0.0f);
-    vertex.tex_coords = Vector2(u, v);
+    vertex.position.d_x = x;
+    vertex.position.d_y = y;
+    vertex.position.d_z = 0.0f;
+    vertex.tex_coords.d_x = u;
+    vertex.tex_coords.d_y = v;
     vertex.colour_val = colourValue;
-    return vertex;
 }
 } // namespace
 
@@ -86,7 +88,11 @@ const Animate* Imageset::getAnimate(const String& /*name*/) const
 
 Imageset::~Imageset()
 {
-    d_images.clear();
+    // Scripts may hold the imageset or its images; whatever shows an image lets go of it.
+    ScriptModule::notifyObjectDestroyed(this, "CEGUI::Imageset", d_name.c_str());
+    while (!d_images.empty())
+        eraseImage(d_images.begin());
+    d_imagesChanged.bump();
     if (d_texture)
     {
         if (Renderer* renderer = imagesetRenderer())
@@ -134,6 +140,7 @@ void Imageset::defineImage(const String& name, const Rect& area, const Point& of
     const auto added =
         d_images.emplace(name.hash(), Image(this, name, area, offset, d_horzScaling * d_imageScale,
                                             d_vertScaling * d_imageScale));
+    d_imagesChanged.bump();
     added->second.setTextureSize(Size(d_textureWidth, d_textureHeight));
 }
 
@@ -150,33 +157,44 @@ void Imageset::undefineImage(const String& name)
     {
         if (pos->second.getName() == name)
         {
-            if (pos->second.getUseCount() != 0)
+            if (d_holds != 0 || pos->second.getUseCount() != 0)
             {
                 logInUse(name);
                 return;
             }
-            d_images.erase(pos);
+            eraseImage(pos);
             return;
         }
     }
+}
+
+std::multimap<uint32, Image>::iterator
+Imageset::eraseImage(std::multimap<uint32, Image>::iterator pos)
+{
+    ScriptModule::notifyObjectDestroyed(&pos->second, "CEGUI::Image",
+                                        pos->second.getName().c_str());
+    d_imagesChanged.bump();
+    return d_images.erase(pos);
 }
 
 void Imageset::undefineAllImages()
 {
     for (auto pos = d_images.begin(); pos != d_images.end();)
     {
-        if (pos->second.getUseCount() != 0)
+        if (d_holds != 0 || pos->second.getUseCount() != 0)
         {
             logInUse(pos->second.getName());
             ++pos;
             continue;
         }
-        pos = d_images.erase(pos);
+        pos = eraseImage(pos);
     }
 }
 
 bool Imageset::hasImagesInUse() const
 {
+    if (d_holds != 0)
+        return true;
     for (const auto& entry : d_images)
         if (entry.second.getUseCount() != 0)
             return true;
@@ -194,9 +212,20 @@ void Imageset::draw(GeometryBuffer& buffer, const Rect& source, const Rect& dest
                     const ColourRect& colours, QuadSplitMode quadSplit, bool grey, float scale,
                     const Size& textureSize) const
 {
+    Vertex vertices[QUAD_VERTICES];
+    if (!makeQuad(vertices, source, dest, clip, colours, quadSplit, scale, textureSize))
+        return;
+    buffer.setActiveTexture(d_texture, grey);
+    buffer.appendGeometry(vertices, QUAD_VERTICES, grey);
+}
+
+bool Imageset::makeQuad(Vertex* vertices, const Rect& source, const Rect& dest, const Rect* clip,
+                        const ColourRect& colours, QuadSplitMode quadSplit, float scale,
+                        const Size& textureSize) const
+{
     Rect final(clip ? dest.getIntersection(*clip) : dest);
     if (final.getWidth() == 0.0f || final.getHeight() == 0.0f || !d_texture)
-        return;
+        return false;
     Vector2 texel = d_texelWidth > 0.0f && d_texelHeight > 0.0f
                         ? Vector2(1.0f / d_texelWidth, 1.0f / d_texelHeight)
                         : d_texture->getTexelScaling();
@@ -213,35 +242,35 @@ void Imageset::draw(GeometryBuffer& buffer, const Rect& source, const Rect& dest
     // The drawn position is scaled; what is sampled is not.
     final = final * scale;
 
-    const Vertex tl =
-        imageVertex(final.d_left, final.d_top, tex.d_left, tex.d_top, colours.d_top_left);
-    const Vertex tr =
-        imageVertex(final.d_right, final.d_top, tex.d_right, tex.d_top, colours.d_top_right);
-    const Vertex bl =
-        imageVertex(final.d_left, final.d_bottom, tex.d_left, tex.d_bottom, colours.d_bottom_left);
-    const Vertex br = imageVertex(final.d_right, final.d_bottom, tex.d_right, tex.d_bottom,
-                                  colours.d_bottom_right);
-    Vertex vertices[6];
+    // Each corner is written straight into its places in the output: building the corners
+    // first and copying them costs more than the arithmetic.
     if (quadSplit == TopLeftToBottomRight)
     {
-        vertices[0] = tl;
-        vertices[1] = bl;
-        vertices[2] = br;
-        vertices[3] = tr;
-        vertices[4] = tl;
-        vertices[5] = br;
+        putVertex(vertices[0], final.d_left, final.d_top, tex.d_left, tex.d_top,
+                  colours.d_top_left);
+        putVertex(vertices[1], final.d_left, final.d_bottom, tex.d_left, tex.d_bottom,
+                  colours.d_bottom_left);
+        putVertex(vertices[2], final.d_right, final.d_bottom, tex.d_right, tex.d_bottom,
+                  colours.d_bottom_right);
+        putVertex(vertices[3], final.d_right, final.d_top, tex.d_right, tex.d_top,
+                  colours.d_top_right);
+        vertices[4] = vertices[0];
+        vertices[5] = vertices[2];
     }
     else
     {
-        vertices[0] = tl;
-        vertices[1] = bl;
-        vertices[2] = tr;
-        vertices[3] = tr;
-        vertices[4] = bl;
-        vertices[5] = br;
+        putVertex(vertices[0], final.d_left, final.d_top, tex.d_left, tex.d_top,
+                  colours.d_top_left);
+        putVertex(vertices[1], final.d_left, final.d_bottom, tex.d_left, tex.d_bottom,
+                  colours.d_bottom_left);
+        putVertex(vertices[2], final.d_right, final.d_top, tex.d_right, tex.d_top,
+                  colours.d_top_right);
+        vertices[3] = vertices[2];
+        vertices[4] = vertices[1];
+        putVertex(vertices[5], final.d_right, final.d_bottom, tex.d_right, tex.d_bottom,
+                  colours.d_bottom_right);
     }
-    buffer.setActiveTexture(d_texture, grey);
-    buffer.appendGeometry(vertices, 6, grey);
+    return true;
 }
 
 void Imageset::setAutoScalingEnabled(bool setting)

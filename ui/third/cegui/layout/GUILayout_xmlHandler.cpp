@@ -9,6 +9,37 @@
 
 namespace CEGUI
 {
+namespace
+{
+// The element and attribute names as UI strings, made once: a layout of thousands of elements
+// compares and looks them up without converting a text each time.
+struct LayoutNames
+{
+    const String guiLayout{"GUILayout"};
+    const String window{"Window"};
+    const String autoWindow{"AutoWindow"};
+    const String property{"Property"};
+    const String layoutImport{"LayoutImport"};
+    const String event{"Event"};
+    const String parent{"Parent"};
+    const String type{"Type"};
+    const String name{"Name"};
+    const String nameSuffix{"NameSuffix"};
+    const String value{"Value"};
+    const String prefix{"Prefix"};
+    const String filename{"Filename"};
+    const String resourceGroup{"ResourceGroup"};
+    const String eventId{"EventId"};
+    const String function{"Function"};
+};
+
+const LayoutNames& names()
+{
+    static const LayoutNames layoutNames;
+    return layoutNames;
+}
+} // namespace
+
 GUILayout_xmlHandler::GUILayout_xmlHandler(const String& namePrefix, PropertyCallback* callback,
                                            void* userdata)
     : d_namingPrefix(namePrefix), d_propertyCallback(callback), d_userData(userdata)
@@ -34,17 +65,17 @@ void GUILayout_xmlHandler::elementStart(const String& element, const XMLAttribut
 
 void GUILayout_xmlHandler::dispatchStart(const String& element, const XMLAttributes& attributes)
 {
-    if (element == "GUILayout")
+    if (element == names().guiLayout)
         elementGUILayoutStart(attributes);
-    else if (element == "Window")
+    else if (element == names().window)
         elementWindowStart(attributes);
-    else if (element == "AutoWindow")
+    else if (element == names().autoWindow)
         elementAutoWindowStart(attributes);
-    else if (element == "Property")
+    else if (element == names().property)
         elementPropertyStart(attributes);
-    else if (element == "LayoutImport")
+    else if (element == names().layoutImport)
         elementLayoutImportStart(attributes);
-    else if (element == "Event")
+    else if (element == names().event)
         elementEventStart(attributes);
 }
 
@@ -70,13 +101,13 @@ void GUILayout_xmlHandler::elementEnd(const String& element)
 
 void GUILayout_xmlHandler::dispatchEnd(const String& element)
 {
-    if (element == "GUILayout")
+    if (element == names().guiLayout)
         elementGUILayoutEnd();
-    else if (element == "Window")
+    else if (element == names().window)
         elementWindowEnd();
-    else if (element == "AutoWindow")
+    else if (element == names().autoWindow)
         elementAutoWindowEnd();
-    else if (element == "Property")
+    else if (element == names().property)
         elementPropertyEnd();
 }
 
@@ -88,7 +119,7 @@ void GUILayout_xmlHandler::text(const String& text)
 
 void GUILayout_xmlHandler::elementGUILayoutStart(const XMLAttributes& attributes)
 {
-    d_layoutParent = attributes.getValueAsString("Parent");
+    d_layoutParent = attributes.getValueAsString(names().parent);
     if (!d_layoutParent.empty() && !WindowManager::getSingleton().isWindowPresent(d_layoutParent))
         logThroughRoute("GUILayout_xmlHandler::startElement - layout loading has been aborted "
                         "since the specified parent Window ('" +
@@ -97,8 +128,8 @@ void GUILayout_xmlHandler::elementGUILayoutStart(const XMLAttributes& attributes
 
 void GUILayout_xmlHandler::elementWindowStart(const XMLAttributes& attributes)
 {
-    const String type = attributes.getValueAsString("Type");
-    const String name = d_namingPrefix + attributes.getValueAsString("Name");
+    const String type = attributes.getValueAsString(names().type);
+    const String name = d_namingPrefix + attributes.getValueAsString(names().name);
     Window* window = nullptr;
     try
     {
@@ -142,7 +173,8 @@ void GUILayout_xmlHandler::elementAutoWindowStart(const XMLAttributes& attribute
 {
     if (d_stack.empty())
         return;
-    const String name = d_stack.back().first->getName() + attributes.getValueAsString("NameSuffix");
+    const String name =
+        d_stack.back().first->getName() + attributes.getValueAsString(names().nameSuffix);
     WindowManager& windows = WindowManager::getSingleton();
     if (windows.isWindowPresent(name))
     {
@@ -157,8 +189,8 @@ void GUILayout_xmlHandler::elementAutoWindowStart(const XMLAttributes& attribute
 
 void GUILayout_xmlHandler::elementPropertyStart(const XMLAttributes& attributes)
 {
-    const String name = attributes.getValueAsString("Name");
-    const String value = attributes.getValueAsString("Value");
+    const String name = attributes.getValueAsString(names().name);
+    const String value = attributes.getValueAsString(names().value);
     if (value.empty())
     {
         // A long property: its value is the element's text, applied at its end.
@@ -173,12 +205,12 @@ void GUILayout_xmlHandler::elementPropertyStart(const XMLAttributes& attributes)
 
 void GUILayout_xmlHandler::elementLayoutImportStart(const XMLAttributes& attributes)
 {
-    const String prefix = d_namingPrefix + attributes.getValueAsString("Prefix");
+    const String prefix = d_namingPrefix + attributes.getValueAsString(names().prefix);
     try
     {
         Window* imported = WindowManager::getSingleton().parseWindowLayout(
-            attributes.getValueAsString("Filename"), prefix,
-            attributes.getValueAsString("ResourceGroup"), d_propertyCallback, d_userData);
+            attributes.getValueAsString(names().filename), prefix,
+            attributes.getValueAsString(names().resourceGroup), d_propertyCallback, d_userData);
         if (imported && !d_stack.empty())
             d_stack.back().first->addChildWindow(imported);
     }
@@ -194,8 +226,8 @@ void GUILayout_xmlHandler::elementEventStart(const XMLAttributes& attributes)
 {
     if (d_stack.empty())
         return;
-    const int id = attributes.getValueAsInteger("EventId", 0);
-    const String function = attributes.getValueAsString("Function");
+    const int id = attributes.getValueAsInteger(names().eventId, 0);
+    const String function = attributes.getValueAsString(names().function);
     try
     {
         // The connection handle goes at once; the subscription stays with the window.

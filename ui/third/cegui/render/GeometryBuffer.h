@@ -92,5 +92,16 @@ public:
     /// Added: clips what is drawn until `finishClip` to whole pixels.
     virtual void startClip(int left, int right, int top, int bottom) = 0;
     virtual void finishClip() = 0;
+    /// Added: a run of glyphs of the active texture. Appends `quadCount` quads of six vertices
+    /// each and records a use of each of the `imageCount` glyph images, as appending each quad
+    /// (not grey) and then adding each image would.
+    virtual void appendGlyphQuads(const Vertex* vertices, uint quadCount,
+                                  const Image* const* images, uint imageCount)
+    {
+        for (uint quad = 0; quad < quadCount; ++quad)
+            appendGeometry(vertices + quad * 6, 6, false);
+        for (uint image = 0; image < imageCount; ++image)
+            addImage(images[image]);
+    }
 };
 } // namespace CEGUI

@@ -79,8 +79,8 @@ void Config_xmlHandler::initialiseDefaultResourceGroups(ResourceProvider& provid
 
 void Config_xmlHandler::loadAutoResources() const
 {
-    // The resource managers that load these types hook in here as they are built; until then
-    // every type is one the system cannot load, and says so.
+    // No resource manager of this toolkit loads by an auto-load pattern: every type is one the
+    // system cannot load, and says so.
     for (const AutoLoadResource& entry : d_autoLoadResources)
         logThroughRoute("Config_xmlHandler::loadAutoResources: AutoLoad of resource type '" +
                         entry.type + "' is not currently supported.  Pattern was: " +

@@ -139,7 +139,7 @@ private:
     size_t d_selectionEnd = 0;
     String d_validationString;
     /// Never made: the toolkit has no regular expressions.
-    void* d_validator = nullptr;
+    [[maybe_unused]] void* d_validator = nullptr;
     bool d_dragging = false;
     size_t d_dragAnchorIdx = 0;
 };

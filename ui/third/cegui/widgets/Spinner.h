@@ -15,7 +15,9 @@ class PushButton;
 class Spinner : public PropertyChain<Spinner, Window>
 {
 public:
-    enum TextInputMode
+    /// The values come from scripts too: the fixed type makes any number a value
+    /// `setTextInputMode` can refuse.
+    enum TextInputMode : int
     {
         FloatingPoint,
         Integer,

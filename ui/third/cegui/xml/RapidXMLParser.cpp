@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace CEGUI
@@ -24,19 +25,43 @@ String toString(const char* text, size_t size)
     return String(reinterpret_cast<const utf8*>(text), size);
 }
 
+// Element and attribute names repeat all through a file: each distinct one becomes a UI string
+// once per parse, and its copies share it.
+class NameCache
+{
+public:
+    String get(const char* text, size_t size)
+    {
+        for (const auto& entry : d_entries)
+        {
+            if (entry.first.size() == size && std::memcmp(entry.first.data(), text, size) == 0)
+                return entry.second;
+        }
+        String made = toString(text, size);
+        if (d_entries.size() < LIMIT)
+            d_entries.emplace_back(std::string(text, size), made);
+        return made;
+    }
+
+private:
+    // A file of many different names is looked up no further than this.
+    static constexpr size_t LIMIT = 64;
+    std::vector<std::pair<std::string, String>> d_entries;
+};
+
 // Reports one element and everything inside it. The nesting scan bounds the depth.
-void reportElement(XMLHandler& handler, const Node& element)
+void reportElement(XMLHandler& handler, const Node& element, NameCache& names)
 {
     XMLAttributes attributes;
     for (const auto* attr = element.first_attribute(); attr; attr = attr->next_attribute())
-        attributes.add(toString(attr->name(), attr->name_size()),
+        attributes.add(names.get(attr->name(), attr->name_size()),
                        toString(attr->value(), attr->value_size()));
-    const String name = toString(element.name(), element.name_size());
+    const String name = names.get(element.name(), element.name_size());
     handler.elementStart(name, attributes);
     for (const Node* child = element.first_node(); child; child = child->next_sibling())
     {
         if (child->type() == rapidxml::node_element)
-            reportElement(handler, *child);
+            reportElement(handler, *child, names);
         else if (child->type() == rapidxml::node_data)
             handler.text(toString(child->value(), child->value_size()));
     }
@@ -76,27 +101,29 @@ const char* skipDeclaration(const char* text)
 // tells whether the tag ended in "/>".
 const char* skipTag(const char* text, bool& selfClosing)
 {
-    char quote = 0;
-    char previous = 0;
-    for (++text; *text; ++text)
+    // Jumps from one quote or '>' to the next: the bytes between them cannot end the tag.
+    const char* const start = text + 1;
+    const char* p = start;
+    for (;;)
     {
-        const char c = *text;
-        if (quote)
+        p += std::strcspn(p, "\"'>");
+        if (*p == '\0')
+            break;
+        if (*p == '>')
         {
-            if (c == quote)
-                quote = 0;
+            selfClosing = p > start && p[-1] == '/';
+            return p + 1;
         }
-        else if (c == '"' || c == '\'')
-            quote = c;
-        else if (c == '>')
+        const char* close = std::strchr(p + 1, *p);
+        if (close == nullptr)
         {
-            selfClosing = previous == '/';
-            return text + 1;
+            p += std::strlen(p);
+            break;
         }
-        previous = c;
+        p = close + 1;
     }
     selfClosing = true;
-    return text;
+    return p;
 }
 } // namespace rapid_xml_parser
 
@@ -109,7 +136,9 @@ uint32_t RapidXMLParser::measureNesting(const char* text, uint32_t limit)
     {
         if (*text != '<')
         {
-            ++text;
+            text = std::strchr(text, '<');
+            if (text == nullptr)
+                break;
             continue;
         }
         if (std::strncmp(text, "<!--", 4) == 0)
@@ -192,11 +221,12 @@ void RapidXMLParser::parseXMLFile(XMLHandler& handler, const String& filename,
                               "' at offset " + String(std::to_string(offset)) + ": " +
                               String(error.what()));
     }
+    rapid_xml_parser::NameCache names;
     for (const rapid_xml_parser::Node* node = document->first_node(); node;
          node = node->next_sibling())
     {
         if (node->type() == rapidxml::node_element)
-            rapid_xml_parser::reportElement(handler, *node);
+            rapid_xml_parser::reportElement(handler, *node, names);
     }
 }
 } // namespace CEGUI

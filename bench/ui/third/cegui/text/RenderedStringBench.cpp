@@ -7,12 +7,23 @@
 // wrapped greedily at blanks and placed as quads from a table of cached glyphs (advance,
 // image size and texture area per character) into a vertex array. Both draw into a buffer
 // that only keeps the vertices. Items per second is paragraphs per second.
+// The game's own pair: the same warm paragraph in the game's FreeType font (DejaVu Sans, size 12,
+// its glyphs in the glyph texture cache), drawn into the game's geometry buffer over the engine's
+// UI renderer as the logic thread of a threaded engine feeds it (vertex blocks batched into the
+// command records, glyph uses counted), at 2,000 and 20,000 characters; beside the greedy wrap
+// into quads of the same font's cached glyphs.
 #include <benchmark/benchmark.h>
 
+#include "engine/graphic/ui/IUiHost.h"
+#include "engine/graphic/ui/SUiRenderer.h"
+#include "platform/font/SPlatformFont.h"
 #include "tests/ui/third/cegui/render/FakeGeometryBuffer.h"
 #include "tests/ui/third/cegui/render/FakeRenderer.h"
 #include "tests/ui/third/cegui/text/TPixmapTextFont.h"
+#include "ui/gameui/render/SCEGUIRenderer.h"
 #include "ui/third/cegui/font/FontGlyph.h"
+#include "ui/third/cegui/font/FontManager.h"
+#include "ui/third/cegui/font/GlyphTextureCache.h"
 #include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/render/Vertex.h"
 #include "ui/third/cegui/resource/DefaultResourceProvider.h"
@@ -24,6 +35,7 @@
 #include "ui/third/cegui/text/RenderedStringWordWrapper.h"
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -160,14 +172,14 @@ struct CachedGlyph
 };
 
 // The characters of the paragraph (markup left out) wrapped greedily at blanks within the area
-// and placed as quads of the cached glyphs, six vertices each.
-void BM_CachedGlyphQuads(benchmark::State& state)
+// and placed as quads of the cached glyphs of `font` at `fontSize`, six vertices each.
+void RunCachedGlyphQuads(benchmark::State& state, CEGUI::Font& font, CEGUI::uchar fontSize,
+                         size_t length)
 {
-    TextBench bench;
     std::array<CachedGlyph, 128> glyphs{};
     for (unsigned code = 32; code < 127; ++code)
     {
-        const CEGUI::FontGlyph* glyph = bench.font->getGlyphData(code, 12, 0);
+        const CEGUI::FontGlyph* glyph = font.getGlyphData(code, fontSize, 0);
         if (!glyph)
             continue;
         CachedGlyph& cached = glyphs[code];
@@ -182,7 +194,7 @@ void BM_CachedGlyphQuads(benchmark::State& state)
     }
     std::u32string text;
     {
-        const std::string markup = makeParagraph();
+        const std::string markup = makeParagraph(length);
         bool inTag = false;
         for (char c : markup)
         {
@@ -194,7 +206,7 @@ void BM_CachedGlyphQuads(benchmark::State& state)
                 text.push_back(static_cast<char32_t>(c));
         }
     }
-    const float lineHeight = bench.font->getLineSpacing(12, 0);
+    const float lineHeight = font.getLineSpacing(fontSize, 0);
     const CEGUI::colour white(0xFFFFFFFF);
     std::vector<CEGUI::Vertex> vertices;
     auto placeQuad = [&](const CachedGlyph& glyph, float x, float y)
@@ -253,6 +265,100 @@ void BM_CachedGlyphQuads(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_CachedGlyphQuads(benchmark::State& state)
+{
+    TextBench bench;
+    RunCachedGlyphQuads(state, *bench.font, 12, PARAGRAPH_LENGTH);
+}
+
+// What the engine's UI renderer needs of its graphics, as a threaded engine gives it: records
+// are posted and dropped (the render thread's side is not timed), nothing else exists.
+class DroppingUiHost : public IUiHost
+{
+public:
+    int32_t PostCommandRecord(const void*, uint32_t size, int32_t, const char*) override
+    {
+        posted += size;
+        return 1;
+    }
+    int32_t IsThreaded() override { return 1; }
+    void PostUiEffectFinished(uint64_t, uint64_t) override {}
+    int NextUiRandom() override { return 0; }
+    IAdapter* GetDevice() const override { return nullptr; }
+    SResourceRegistry* GetResourceRegistry() override { return nullptr; }
+    SEngineCapabilityTable& GetQualityTable() override { return *quality; }
+    SViewport* GetMainView() const override { return nullptr; }
+    SViewport* GetOffscreenView() const override { return nullptr; }
+    SRenderPostProcessor* GetPostProcessor() const override { return nullptr; }
+    SEmitterBatch* GetEmitterBatch(uint32_t) const override { return nullptr; }
+    SGraphicObject* FindSceneNode(int32_t) override { return nullptr; }
+    SGraphicObject* GetFocusNode() const override { return nullptr; }
+    int32_t IsCurrentMapLoaded() override { return 0; }
+    IOctreeSceneManager* GetCurrentSceneManager() override { return nullptr; }
+    uint32_t GetWarningFlags() const override { return 0; }
+
+    uint64_t posted = 0;
+    SEngineCapabilityTable* quality = nullptr; // never asked for by text drawing
+};
+
+// A System over the game's toolkit renderer and the engine's UI renderer, with the glyph
+// texture cache and the FreeType font "Sans" over the system font, for one benchmark.
+struct GameTextBench
+{
+    GameTextBench() : uiRenderer(new SUiRenderer(&host)), renderer(uiRenderer)
+    {
+        const std::string folder =
+            std::filesystem::path(PLATFORM_SYSTEM_FONT_PATH).parent_path().string();
+        provider.setResourceGroupDirectory("fonts", folder.c_str());
+        provider.setDefaultResourceGroup("fonts");
+        CEGUI::System::create(&renderer, &provider, nullptr, nullptr, nullptr, "", "", nullptr,
+                              nullptr, nullptr, nullptr);
+        new CEGUI::GlyphTextureCache("fonts"); // owned by the System
+        const std::string file = std::filesystem::path(PLATFORM_SYSTEM_FONT_PATH).filename();
+        font = &CEGUI::FontManager::getSingleton().createFreeTypeFont("Sans", true, file.c_str(),
+                                                                      std::vector<CEGUI::String>());
+    }
+    ~GameTextBench()
+    {
+        CEGUI::System::destroy();
+        uiRenderer->Release();
+    }
+
+    DroppingUiHost host;
+    SUiRenderer* uiRenderer;
+    CEGUI::SCEGUIRenderer renderer;
+    CEGUI::DefaultResourceProvider provider;
+    CEGUI::Font* font = nullptr;
+};
+
+// The warm paragraph in the game's font and buffer: the parsed string wrapped and drawn again,
+// the buffer reset (its engine vertices and glyph uses given back) after each draw.
+void BM_WarmParagraphGameBuffer(benchmark::State& state)
+{
+    GameTextBench bench;
+    CEGUI::BasicRenderedStringParser parser;
+    const CEGUI::RenderedString rs =
+        parser.parse(CEGUI::String(makeParagraph(static_cast<size_t>(state.range(0))).c_str()),
+                     bench.font, 12, 0, nullptr);
+    CEGUI::RenderedStringWordWrapper<CEGUI::LeftAlignedRenderedString> wrapper(rs);
+    CEGUI::GeometryBuffer& buffer = bench.renderer.createGeometryBuffer();
+    for (auto _ : state)
+    {
+        wrapper.format(CEGUI::Size(AREA_WIDTH, 100000.0f));
+        wrapper.draw(buffer, CEGUI::Vector2(0.0f, 0.0f), nullptr, nullptr, 0, 1.0f);
+        buffer.reset();
+    }
+    bench.renderer.destroyGeometryBuffer(buffer);
+    benchmark::DoNotOptimize(bench.host.posted);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_CachedGlyphQuadsGameFont(benchmark::State& state)
+{
+    GameTextBench bench;
+    RunCachedGlyphQuads(state, *bench.font, 12, static_cast<size_t>(state.range(0)));
+}
 } // namespace
 
 BENCHMARK_TEMPLATE(BM_ParseWrapDraw, CEGUI::LeftAlignedRenderedString)
@@ -266,3 +372,5 @@ BENCHMARK_TEMPLATE(BM_ParseWrapDraw, CEGUI::JustifiedRenderedString)
 BENCHMARK(BM_DrawFormatted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WarmParagraph)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CachedGlyphQuads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WarmParagraphGameBuffer)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CachedGlyphQuadsGameFont)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,134 @@ TEST_F(FontTextTest, EachGlyphIsAQuadOnTheBaselineAndReportedOnce)
     EXPECT_FALSE(quads[0].grey);
     EXPECT_EQ(ImageReports(), 3u);
     EXPECT_TRUE(Lines().empty());
+}
+
+// What drawing each glyph's image on its own, as text drawing did glyph by glyph, gives a
+// buffer: the runs with their vertices and the number of image reports.
+struct GlyphByGlyph
+{
+    FakeGeometryBuffer buffer{"expected", nullptr};
+    size_t images = 0;
+};
+
+void DrawEachGlyphImage(GlyphByGlyph& expected, CEGUI::Font& font, const String& text,
+                        const Vector2& position, const Rect* clip, const ColourRect& colours,
+                        CEGUI::uchar size, float drawScale, float spaceExtra, float xScale,
+                        float yScale)
+{
+    const float baseline = position.d_y + font.getBaseline(size, 0, yScale);
+    float pen = position.d_x;
+    for (size_t i = 0; i < text.length(); ++i)
+    {
+        const CEGUI::FontGlyph* glyph = font.getGlyphData(text[i], size, 0);
+        if (!glyph || !glyph->d_image)
+            continue;
+        const CEGUI::Image& image = *glyph->d_image;
+        const float top = baseline - (image.getOffsetY() - image.getOffsetY() * yScale);
+        image.draw(
+            expected.buffer,
+            Rect(pen, top, pen + image.getWidth() * xScale, top + image.getHeight() * yScale), clip,
+            colours, CEGUI::TopLeftToBottomRight, false, drawScale);
+        ++expected.images;
+        pen += glyph->d_advance * xScale + (text[i] == ' ' ? spaceExtra : 0.0f);
+    }
+}
+
+void ExpectSameRuns(const FakeGeometryBuffer& drawn, const GlyphByGlyph& expected)
+{
+    ASSERT_EQ(drawn.runs.size(), expected.buffer.runs.size());
+    for (size_t r = 0; r < drawn.runs.size(); ++r)
+    {
+        const FakeGeometryBuffer::Run& got = drawn.runs[r];
+        const FakeGeometryBuffer::Run& want = expected.buffer.runs[r];
+        EXPECT_EQ(got.texture, want.texture) << "run " << r;
+        EXPECT_EQ(got.grey, want.grey) << "run " << r;
+        ASSERT_EQ(got.vertices.size(), want.vertices.size()) << "run " << r;
+        for (size_t v = 0; v < want.vertices.size(); ++v)
+        {
+            const CEGUI::Vertex& a = got.vertices[v];
+            const CEGUI::Vertex& b = want.vertices[v];
+            EXPECT_TRUE(a.position == b.position && a.tex_coords == b.tex_coords &&
+                        a.colour_val.getARGB() == b.colour_val.getARGB())
+                << "run " << r << " vertex " << v;
+        }
+    }
+    EXPECT_EQ(static_cast<size_t>(
+                  std::count(drawn.journal.begin(), drawn.journal.end(), std::string("addImage"))),
+              expected.images);
+    EXPECT_EQ(drawn.getActiveTexture(), expected.buffer.getActiveTexture());
+}
+
+// Text is drawn in runs of glyphs; the buffer must still receive what drawing each glyph's image
+// on its own gave it, clipped, scaled and shaded alike, with one report per glyph that has an
+// image, clipped away or not. The text fills several runs.
+TEST_F(FontTextTest, TextGetsTheVerticesOfEachGlyphImageDrawnOnItsOwn)
+{
+    String text;
+    for (int i = 0; i < 30; ++i)
+        text += "AgV  VA";
+    const ColourRect shaded(CEGUI::colour(0xFF102030), CEGUI::colour(0x80405060),
+                            CEGUI::colour(0x40708090), CEGUI::colour(0x20A0B0C0));
+    const Rect cutting(104, 52, 900, 58);
+    const Rect hiding(0, 0, 300, 100);
+    struct Case
+    {
+        const char* name;
+        const Rect* clip;
+        float drawScale;
+        float xScale;
+        float yScale;
+    };
+    const Case cases[] = {
+        {"plain", nullptr, 1, 1, 1},
+        {"clip cutting every glyph", &cutting, 1, 1, 1},
+        {"clip hiding the later glyphs", &hiding, 1, 1, 1},
+        {"scaled", nullptr, 2, 1.5f, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FakeGeometryBuffer drawn("drawn", nullptr);
+        font->drawText(drawn, text, Vector2(100, 50), c.clip, shaded, 16, 0, c.drawScale, 3,
+                       c.xScale, c.yScale);
+        GlyphByGlyph expected;
+        DrawEachGlyphImage(expected, *font, text, Vector2(100, 50), c.clip, shaded, 16, c.drawScale,
+                           3, c.xScale, c.yScale);
+        ExpectSameRuns(drawn, expected);
+    }
+}
+
+// Rendered glyphs live in the cells of several cache textures: a run ends where the texture
+// changes, so the buffer sees the texture switch wherever the glyph-by-glyph draw switched it.
+TEST_F(FontTextTest, RenderedGlyphsOfSeveralTexturesKeepTheirTextureSwitches)
+{
+    CEGUI::FreeTypeFont& sans = MakeFont("Sans", {SANS});
+    // The first texture's cells taken by glyphs of another size, all but a few; the text's
+    // glyphs fill the rest and go on in the next texture.
+    const CEGUI::uint cells =
+        (FakeTexture::FONT_TEXTURE_SIZE / 32) * (FakeTexture::FONT_TEXTURE_SIZE / 32);
+    CEGUI::uint taken = 0;
+    CEGUI::utf32 code = 0x21;
+    for (; taken + 20 < cells && code < 0x3000; ++code)
+    {
+        const CEGUI::FontGlyph* glyph = sans.getGlyphData(code, 12, 0);
+        if (glyph && glyph->d_image)
+            ++taken;
+    }
+    ASSERT_EQ(taken + 20, cells);
+    String text;
+    for (CEGUI::utf32 letter = 0x21; letter < 0x7F; ++letter)
+        text += letter;
+    text += text;
+    FakeGeometryBuffer drawn("drawn", nullptr);
+    sans.drawText(drawn, text, Vector2(0, 0), nullptr, white, 16, 0);
+    GlyphByGlyph expected;
+    DrawEachGlyphImage(expected, sans, text, Vector2(0, 0), nullptr, white, 16, 1, 0, 1, 1);
+    ExpectSameRuns(drawn, expected);
+    std::set<CEGUI::Texture*> textures;
+    for (const FakeGeometryBuffer::Run& run : drawn.runs)
+        textures.insert(run.texture);
+    EXPECT_GE(textures.size(), 2u) << "the text must span cache textures";
 }
 
 TEST_F(FontTextTest, ScalesSpaceExtraAndTheDrawScalePlaceTheGlyphs)

@@ -109,13 +109,14 @@ TEST_F(RenderedStringWrapSplitterTest, PiecesHoldTheLinesOfEachCase)
 
 TEST_F(RenderedStringWrapSplitterTest, PiecesMatchRepeatedSplitsAtEveryWidth)
 {
+    // Each markup is one string written over several lines.
     const char* const markups[] = {
-        "The caravan left at dawn [colour='FFFF4040']under guard[colour='FFFFFFFF'] towards the "
-        "northern pass,\n[image='set:Icons image:Gold'] 120 gold [padding='l:2 t:0 r:2 "
-        "b:0']for each crate[padding='l:0 t:0 r:0 b:0'] and a promise of more.\n",
+        ("The caravan left at dawn [colour='FFFF4040']under guard[colour='FFFFFFFF'] towards the "
+         "northern pass,\n[image='set:Icons image:Gold'] 120 gold [padding='l:2 t:0 r:2 "
+         "b:0']for each crate[padding='l:0 t:0 r:0 b:0'] and a promise of more.\n"),
         "averyveryveryverylongwordwithoutanyblank and then\n\n   some   blanks   \t  ",
-        "[padding='l:-4 t:0 r:0 b:0']negative padding[padding='l:0 t:0 r:0 b:0'] makes "
-        "lines shorter[image='set:Icons image:Gold'][image='set:Icons image:Gold']",
+        ("[padding='l:-4 t:0 r:0 b:0']negative padding[padding='l:0 t:0 r:0 b:0'] makes "
+         "lines shorter[image='set:Icons image:Gold'][image='set:Icons image:Gold']"),
     };
     for (const char* markup : markups)
     {
