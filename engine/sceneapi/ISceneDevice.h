@@ -42,6 +42,12 @@ public:
     virtual IShadowProject* GetSceneShadowProject() = 0;
     /// The facade's outline pass (borrowed), or null.
     virtual IMeshEdgePass* GetSceneEdgePass() = 0;
+    /// The graphics device's capability at `index` (the adapter's capability indices), or 0
+    /// without a device.
+    virtual uint32_t GetSceneDeviceCap(uint32_t index) = 0;
+    /// Sets the device's global (rim-light) colour to `argb`, or with `restore` to the facade's
+    /// own; nothing without a device.
+    virtual void SetSceneGlobalColor(uint32_t argb, int32_t restore) = 0;
 
 protected:
     ~ISceneDevice() = default;

@@ -16,6 +16,7 @@
 #include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SAdapterDisplayMode.h"
+#include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/device/SSceneCreators.h"
 #include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/facade/SPreShaderConfigFile.h"
@@ -557,6 +558,18 @@ void SGraphic::SetSceneFuzzyExtra(float value)
 {
     if (m_postProcessor != nullptr)
         m_postProcessor->SetFuzzyExtra(&value);
+}
+
+uint32_t SGraphic::GetSceneDeviceCap(uint32_t index)
+{
+    const uint32_t* caps = m_device != nullptr ? m_device->GetDeviceCaps() : nullptr;
+    return caps != nullptr && index < SOpenGLES2Adapter::CAP_COUNT ? caps[index] : 0;
+}
+
+void SGraphic::SetSceneGlobalColor(uint32_t argb, int32_t restore)
+{
+    if (m_device != nullptr)
+        m_device->SetGlobalColor(restore != 0 ? m_globalColor : argb);
 }
 
 void SGraphic::TearDown()

@@ -836,6 +836,8 @@ public:
         return dynamic_cast<IShadowProject*>(m_shadowProject);
     }
     IMeshEdgePass* GetSceneEdgePass() override { return dynamic_cast<IMeshEdgePass*>(m_edgePass); }
+    uint32_t GetSceneDeviceCap(uint32_t index) override;
+    void SetSceneGlobalColor(uint32_t argb, int32_t restore) override;
     /// Raises the frame's live-particle count (cleared with the frame's counters).
     void AddLiveParticles(int32_t count) override;
     /// No ground query answers a hit in this system: 0.

@@ -1,11 +1,9 @@
 #include "engine/scene/env/SFluid.h"
 
 #include "engine/base/io/SArchive.h"
-#include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/device/SViewport.h"
-#include "engine/graphic/facade/SGraphic.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/env/SFluidEnvironmentMaterial.h"
 #include "engine/scene/env/SSkyMaterials.h"
@@ -329,10 +327,10 @@ void SFluid::SizeReflectionTarget()
     float height = 0.0f;
     if (sceneDevice != nullptr)
         sceneDevice->GetSceneScreenSize(&width, &height);
-    SGraphic* graphic = g_Graphic.load();
-    IAdapter* device = graphic != nullptr ? graphic->GetDevice() : nullptr;
-    const uint32_t* caps = device != nullptr ? device->GetDeviceCaps() : nullptr;
-    const uint32_t format = caps != nullptr ? caps[SOpenGLES2Adapter::CAP_BACK_BUFFER_FORMAT] : 0;
+    const uint32_t format =
+        sceneDevice != nullptr
+            ? sceneDevice->GetSceneDeviceCap(SOpenGLES2Adapter::CAP_BACK_BUFFER_FORMAT)
+            : 0;
     m_environment->SizeTarget(width > 0.0f ? static_cast<uint32_t>(width) : 0, format);
 }
 

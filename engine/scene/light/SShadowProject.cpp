@@ -4,11 +4,9 @@
 #include <cmath>
 
 #include "engine/base/math/SMath.h"
-#include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
-#include "engine/graphic/facade/SGraphic.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/light/SLight.h"
 #include "engine/scene/light/SShadowProjectorMaterial.h"
@@ -200,18 +198,15 @@ uint32_t InitialMapSide(ISceneDevice* device)
     return side > 0 ? static_cast<uint32_t>(side) : 0;
 }
 
-uint32_t ShadowMapFormat()
+uint32_t ShadowMapFormat(ISceneDevice* device)
 {
-    SGraphic* graphic = g_Graphic.load();
-    IAdapter* device = graphic != nullptr ? graphic->GetDevice() : nullptr;
-    return device != nullptr ? device->GetDeviceCaps()[SOpenGLES2Adapter::CAP_SHADOW_MAP_FORMAT]
+    return device != nullptr ? device->GetSceneDeviceCap(SOpenGLES2Adapter::CAP_SHADOW_MAP_FORMAT)
                              : 0;
 }
 } // namespace
 
 SShadowProject::SShadowProject()
-    : m_shadowMap(
-          new SShadowProjectorMaterial(InitialMapSide(SceneHost().Device), ShadowMapFormat())),
+    : m_shadowMap(new SShadowProjectorMaterial(InitialMapSide(SceneHost().Device), 0)),
       m_shadowMapSize(InitialMapSide(SceneHost().Device))
 {
     Depth = 15000.0f;
@@ -227,14 +222,16 @@ void SShadowProject::SetSceneHost(const SSceneHost* host)
     if (m_ownCamera != nullptr)
         m_ownCamera->SetSceneHost(host);
     const uint32_t side = InitialMapSide(SceneHost().Device);
-    if (side == m_shadowMapSize)
+    const uint32_t format = ShadowMapFormat(SceneHost().Device);
+    if (side == m_shadowMapSize && format == m_shadowMapFormat)
         return;
-    // The map was made before the projector knew the quality table.
+    // The map was made before the projector knew the quality table and the device.
     m_shadowMap->Owner = nullptr;
     m_shadowMap->Release();
-    m_shadowMap = new SShadowProjectorMaterial(side, ShadowMapFormat());
+    m_shadowMap = new SShadowProjectorMaterial(side, format);
     m_shadowMap->Owner = this;
     m_shadowMapSize = side;
+    m_shadowMapFormat = format;
 }
 
 SShadowProject::~SShadowProject()

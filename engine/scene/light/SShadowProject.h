@@ -126,6 +126,7 @@ private:
     SCamera* m_ownCamera = nullptr; // owned; used when the shadow view has no camera
     SBox m_casterBox{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, SBox::EMPTY};
     uint32_t m_shadowMapSize = 0;
+    uint32_t m_shadowMapFormat = 0; // the device's shadow-map format the map was made in
     std::vector<SSceneNode*> m_casters;
     std::vector<IShadowReceiver*> m_terrainReceivers;
     std::vector<SStaticMeshInstance*> m_meshReceivers;

@@ -2,11 +2,9 @@
 
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SResourceRegistry.h"
-#include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/device/SViewport.h"
-#include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/scene/material/SEdgeScreenVertexStream.h"
 #include "engine/scene/material/SGaussBlurMaterial.h"
@@ -30,12 +28,11 @@ constexpr float EDGE_QUAD_DEPTH = 0.5f;
 constexpr float EDGE_GLOW_SPREAD = 2.0f;
 
 // The device's pixel format of small render targets, or 0 without a device.
-uint32_t SmallTargetFormat()
+uint32_t SmallTargetFormat(ISceneDevice* sceneDevice)
 {
-    SGraphic* graphic = g_Graphic.load();
-    IAdapter* device = graphic != nullptr ? graphic->GetDevice() : nullptr;
-    uint32_t* caps = device != nullptr ? device->GetDeviceCaps() : nullptr;
-    return caps != nullptr ? caps[SOpenGLES2Adapter::CAP_SMALL_TARGET_FORMAT] : 0;
+    return sceneDevice != nullptr
+               ? sceneDevice->GetSceneDeviceCap(SOpenGLES2Adapter::CAP_SMALL_TARGET_FORMAT)
+               : 0;
 }
 
 // The skeletal instance the facade knows under `nodeId` (borrowed), or null.
@@ -65,9 +62,10 @@ SGraphicObject* FindSectionMaterial(const SAttachGroupSkin& skin)
 }
 } // namespace
 
-SMeshEdgeMateiral::SMeshEdgeMateiral() : m_blur(new SGaussBlurMaterial())
+SMeshEdgeMateiral::SMeshEdgeMateiral(const SSceneHost* host)
+    : m_sceneHost(host), m_blur(new SGaussBlurMaterial())
 {
-    const uint32_t format = SmallTargetFormat();
+    const uint32_t format = SmallTargetFormat(SceneHost().Device);
     for (STarget& target : Targets)
     {
         target.SetTarget(0, 0, format, 0);
@@ -87,9 +85,7 @@ SMeshEdgeMateiral::~SMeshEdgeMateiral()
 
 ITolvek* SMeshEdgeMateiral::CreatePass(const SSceneHost* host)
 {
-    SMeshEdgeMateiral* pass = new SMeshEdgeMateiral();
-    pass->SetSceneHost(host);
-    return pass;
+    return new SMeshEdgeMateiral(host);
 }
 
 void SMeshEdgeMateiral::ReleaseTargetObjects()
@@ -105,7 +101,7 @@ void SMeshEdgeMateiral::SetViewport(const SViewport* view)
     const uint32_t width = view != nullptr ? view->Width : 0;
     const uint32_t height = view != nullptr ? view->Height : 0;
     // The targets keep the size and format; the device makes them again at their next bind.
-    const uint32_t format = SmallTargetFormat();
+    const uint32_t format = SmallTargetFormat(SceneHost().Device);
     for (STarget& target : Targets)
         target.SetTarget(width, height, format, 0);
     TargetWidth = width;

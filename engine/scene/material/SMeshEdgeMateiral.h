@@ -29,7 +29,9 @@ public:
     /// How many entries the id array grows by when it is full.
     static constexpr uint32_t EDGE_NODE_GROWTH = 10;
 
-    SMeshEdgeMateiral();
+    /// A pass working with the facade's parts `host` (borrowed, outliving it; null: none); its
+    /// targets take the device's small-target format.
+    explicit SMeshEdgeMateiral(const SSceneHost* host = nullptr);
 
     /// The facade's pass object, holding one reference for the caller (a scene creator).
     static ITolvek* CreatePass(const SSceneHost* host);

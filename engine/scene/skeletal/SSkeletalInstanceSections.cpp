@@ -4,11 +4,9 @@
 #include <cstdint>
 
 #include "engine/base/math/SColorI.h"
-#include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/graphic/device/SViewport.h"
-#include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/pipeline/SHWChunkDraw.h"
 #include "engine/graphic/pipeline/SSkeletalMeshLODModel.h"
 #include "engine/scene/light/SLight.h"
@@ -206,12 +204,10 @@ const SSkelMeshMaterial* SectionsEntry(SSkeletalInstance& instance, uint32_t sec
 }
 
 // The device's global (rim-light) colour: `argb`, or with `restore` the facade's own.
-void SectionsSetGlobalColor(uint32_t argb, int32_t restore)
+void SectionsSetGlobalColor(ISceneDevice* device, uint32_t argb, int32_t restore)
 {
-    SGraphic* graphic = g_Graphic.load();
-    IAdapter* device = graphic != nullptr ? graphic->GetDevice() : nullptr;
     if (device != nullptr)
-        device->SetGlobalColor(restore != 0 ? graphic->GetGlobalColor() : argb);
+        device->SetSceneGlobalColor(argb, restore);
 }
 
 // Draws `chunk` with the instance's skinning matrices of the frame.
@@ -415,6 +411,7 @@ void SSkeletalInstance::DrawHWNormalMapSections(IRenderInterface* renderInterfac
             // The highlight shows as the rim light in the highlight colour.
             normalMap.RimLight = 1;
             SectionsSetGlobalColor(
+                SceneHost().Device,
                 SHWPackColor(SHWHighlightColor(pass, tintColor, drawnCoverColor)), 0);
             highlightDrawn = 1;
         }
@@ -425,7 +422,7 @@ void SSkeletalInstance::DrawHWNormalMapSections(IRenderInterface* renderInterfac
                               SHWChunkVertexType(*chunk, instanceNormalMap));
     }
     if (highlightDrawn != 0)
-        SectionsSetGlobalColor(0, 1);
+        SectionsSetGlobalColor(SceneHost().Device, 0, 1);
 }
 
 void SSkeletalInstance::DrawHWEdgePass(IRenderInterface* renderInterface, SViewport* view,

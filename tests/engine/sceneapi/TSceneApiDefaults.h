@@ -265,6 +265,8 @@ public:
     void SetSceneFuzzyExtra(float /*value*/) override {}
     IShadowProject* GetSceneShadowProject() override { return nullptr; }
     IMeshEdgePass* GetSceneEdgePass() override { return nullptr; }
+    uint32_t GetSceneDeviceCap(uint32_t /*index*/) override { return 0; }
+    void SetSceneGlobalColor(uint32_t /*argb*/, int32_t /*restore*/) override {}
     int32_t IsSceneMapLayerForced() override { return 0; }
     int32_t IsSceneAlternateSequence() override { return 0; }
     int32_t IsSceneSkyLess() override { return 0; }
