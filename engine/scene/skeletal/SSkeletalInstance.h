@@ -652,14 +652,12 @@ public:
     /// Loads the simple figure texture of the name (null: nothing).
     void SetFigureSimpleRes(const char* name) override;
 
-    // Placeholder billboards.
+    // The simple figure, shown while the mesh cannot be drawn.
 
-    /// The picture shown while the mesh cannot be drawn: the simple figure, or null.
-    SMaterial* GetPlaceholderMaterial();
-    /// While on-demand download is on, adds this instance's placeholder point to the facade's
+    /// While on-demand download is on, adds this instance's simple-figure point to the facade's
     /// list (SCasualDrawAddInstancePoints): the render passes call it when the current level of
     /// detail cannot be drawn.
-    void AddPlaceholderPoints(SViewport* view);
+    void AddSimpleFigurePoints(SViewport* view);
     /// Sets the loop value of the pending play or of the channels playing the name.
     void EnableActionLoop(const char* name, int32_t loop) override;
 

@@ -59,7 +59,7 @@ int32_t RenderBeginPass(SSkeletalInstance& instance, IRenderInterface* renderInt
         return 0;
     if (instance.IsLODRenderable() == 0)
     {
-        instance.AddPlaceholderPoints(view);
+        instance.AddSimpleFigurePoints(view);
         return 0;
     }
     instance.PrepareAttachments(renderInterface, view);

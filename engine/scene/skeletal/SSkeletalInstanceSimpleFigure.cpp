@@ -1,21 +1,16 @@
-// The placeholder billboard of an instance that cannot be drawn yet while resources are fetched
-// on demand.
+// The simple figure (a billboard) of an instance that cannot be drawn yet while resources are
+// fetched on demand.
 #include "engine/scene/overlay/SCasualDrawList.h"
 #include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/texture/STexture.h"
 #include "engine/sceneapi/ISceneHost.h"
 
-SMaterial* SSkeletalInstance::GetPlaceholderMaterial()
-{
-    return simpleFigure;
-}
-
-void SSkeletalInstance::AddPlaceholderPoints(SViewport* view)
+void SSkeletalInstance::AddSimpleFigurePoints(SViewport* view)
 {
     const SSceneHost host = SceneHost();
     if (host.Settings == nullptr || host.Settings->IsSceneDownloadOnDemand() == 0)
         return;
     SCasualDrawAddInstancePoints(
         dynamic_cast<SCasualDrawList*>(host.DrawLists->GetSceneCasualDrawList()), view, this,
-        GetPlaceholderMaterial());
+        simpleFigure);
 }
