@@ -97,6 +97,7 @@ void SGraphic::SetAdapterCreator(SAdapterCreator creator)
 SGraphic::SGraphic(SOutput* log) : m_log(log)
 {
     m_sceneLock.Init();
+    m_frameWake.Init(0, 0);
     m_trackStore = std::make_unique<SMapTrackStore>();
     // The resource layer logs and reads its switches through the facade from
     // now on.

@@ -11,6 +11,7 @@
 
 #include "engine/audio/IAudioHost.h"
 #include "engine/audio/SAudioSystem.h"
+#include "engine/base/core/SEvent.h"
 #include "engine/base/core/SMutex.h"
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
@@ -204,7 +205,9 @@ public:
     // The frame.
 
     /// Render thread (the host's frame unthreaded): paces by the quality table, runs one frame
-    /// when its interval has passed (else sleeps 1 ms), then the commands posted meanwhile.
+    /// when its interval has passed, then the commands posted meanwhile. Before that the render
+    /// thread waits until the frame is due (or the pacing changes); the host's frame sleeps 1 ms.
+    /// The render thread holds a table without a limit (0) to the 33 ms cap.
     void Tick() override;
     /// Render side: time, world update, render and device ageing of one frame.
     void Frame();
@@ -227,9 +230,9 @@ public:
     /// 1 while rendering is not suspended.
     int32_t IsRenderEnabled() const override { return m_renderSuspended.load() == 0 ? 1 : 0; }
     /// 0 active; non-zero paces at 60 ms; 2 also stops rendering. Takes effect at once.
-    void SetApplicationState(int32_t state) override { m_applicationState.store(state); }
+    void SetApplicationState(int32_t state) override;
     /// Paces by the table's UI column while set. Takes effect at once.
-    void EnableUiFrameLimit(int32_t enable) override { m_uiFrameLimit.store(enable); }
+    void EnableUiFrameLimit(int32_t enable) override;
     /// Application state := enable != 0 and down-sample := enable.
     void EnableSavePowerRender(int32_t enable) override;
     /// Only dynamic objects are drawn while set; the scene target is cleared to `color`.
@@ -1096,6 +1099,11 @@ private:
     void ApplyRenderSwitch(int32_t enable, int32_t wasSuspended);
     // EnableRenderDirect's steps that a threaded call left to the render thread.
     void RunDeferredRenderSwitch();
+    // The threshold of the coming frame in ms, from the quality row and the switches; stores
+    // the reported interval.
+    uint32_t FrameThreshold();
+    // Tick before a frame is due, `remaining` ms ahead.
+    void WaitForFrame(uint32_t remaining);
     // The frame's world updates, under the scene lock that threads querying the scene take too.
     void UpdateWorld(float worldDelta);
     // The frame's time: the scaled delta of `seconds`.
@@ -1243,6 +1251,9 @@ private:
     // EnableRenderDirect's steps left to the render thread: 0 none, else DIRECT_* bits.
     std::atomic<int32_t> m_directSwitch{0};
     uint32_t m_lastFrameStamp = 0;
+    // Ends the render thread's wait for its next frame early: set when another thread changes
+    // the pacing, so that the new interval applies at once (automatic).
+    SEvent m_frameWake;
     std::atomic<uint32_t> m_textureQuality{0};
     std::atomic<int32_t> m_downloadOnDemand{0};
     std::atomic<int32_t> m_resourceDownload{1};
