@@ -78,7 +78,18 @@ set(cases
     "tolvek_gameios_layers/host|client/gameios/host|client/gameios/newfolder/Header.h|client/gameios/newfolder is in no layer"
     "tolvek_gameios_layers/view|client/gameios/view|client/gameios/host/SIOSApp.h|pass"
     "tolvek_gameios_layers/view|client/gameios/view|client/gameios/program/Header.h|client/gameios/program is a higher layer"
-    "tolvek_gameios_layers/program|client/gameios/program|client/gameios/view/SViewController.h|pass")
+    "tolvek_gameios_layers/program|client/gameios/program|client/gameios/view/SViewController.h|pass"
+    "tolvek_gameui_layers/xml_log|ui/gameui/xml|ui/gameui/config/SConfigTree.h|ui/gameui/config is a higher layer"
+    "tolvek_gameui_layers/xml_log|ui/gameui/log|ui/gameui/manager/SUILogger.h|ui/gameui/manager is a higher layer"
+    "tolvek_gameui_layers/config_layout_render|ui/gameui/config|ui/gameui/xml/SXMLFile.h|pass"
+    "tolvek_gameui_layers/config_layout_render|ui/gameui/render|ui/gameui/widgets/slot/SGameObject.h|ui/gameui/widgets is a higher layer"
+    "tolvek_gameui_layers/widgets|ui/gameui/widgets/scene|ui/gameui/log/IUiLogger.h|pass"
+    "tolvek_gameui_layers/widgets|ui/gameui/widgets/scene|ui/gameui/manager/SUILogger.h|ui/gameui/manager is a higher layer"
+    "tolvek_gameui_layers/widgets|ui/gameui/widgets/text|ui/gameui/layout/ILayout.h|pass"
+    "tolvek_gameui_layers/manager|ui/gameui/manager|ui/gameui/widgets/scene/SBillBoard.h|pass"
+    "tolvek_gameui_layers/manager|ui/gameui/manager|ui/gameui/scriptapi/GameUIOpen.h|ui/gameui/scriptapi is a higher layer"
+    "tolvek_gameui_layers/manager|ui/gameui/manager|ui/gameui/newfolder/Header.h|ui/gameui/newfolder is in no layer"
+    "tolvek_gameui_layers/scriptapi|ui/gameui/scriptapi/services|ui/gameui/manager/SUIManager.h|pass")
 foreach(case IN LISTS cases)
     string(REPLACE "|" ";" fields "${case}")
     list(GET fields 0 rules)

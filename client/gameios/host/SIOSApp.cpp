@@ -14,7 +14,7 @@
 #include "engine/graphic/facade/IGraphic.h"
 #include "engine/graphic/facade/SGraphic.h"
 #include "platform/console/SConsole.h"
-#include "ui/gameui/IUiManager.h"
+#include "ui/gameui/manager/IUiManager.h"
 
 std::atomic<SIOSApp*> g_App{nullptr};
 

@@ -10,7 +10,7 @@
 #include "engine/base/io/SFifo.h"
 #include "engine/base/io/SLog.h"
 #include "engine/base/math/SLogicMath.h"
-#include "ui/gameui/IUIAppHelper.h"
+#include "ui/gameui/manager/IUIAppHelper.h"
 
 class IAudioSystem;
 class IClientInterface;

@@ -14,9 +14,9 @@
 #include "engine/base/system/STime.h"
 #include "engine/graphic/facade/IGraphic.h"
 #include "platform/console/SConsole.h"
-#include "ui/gameui/IGameConfigs.h"
-#include "ui/gameui/IUiManager.h"
-#include "ui/gameui/SUIGameConfigs.h"
+#include "ui/gameui/config/IGameConfigs.h"
+#include "ui/gameui/config/SUIGameConfigs.h"
+#include "ui/gameui/manager/IUiManager.h"
 
 namespace
 {

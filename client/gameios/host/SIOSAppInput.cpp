@@ -2,7 +2,7 @@
 // texts its callbacks queue for the next frame.
 #include "client/gameios/host/SIOSApp.h"
 #include "engine/base/system/STime.h"
-#include "ui/gameui/IUiManager.h"
+#include "ui/gameui/manager/IUiManager.h"
 
 namespace
 {

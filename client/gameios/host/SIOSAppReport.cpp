@@ -11,7 +11,7 @@
 #include "platform/console/SConsole.h"
 #include "platform/crash/SPlatformCrashHandler.h"
 #include "platform/device/SPlatformFolders.h"
-#include "ui/gameui/IGameConfigs.h"
+#include "ui/gameui/config/IGameConfigs.h"
 
 namespace
 {

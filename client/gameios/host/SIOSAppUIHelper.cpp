@@ -21,8 +21,8 @@
 #include "platform/console/SConsole.h"
 #include "platform/driver/IPlatformDriver.h"
 #include "platform/driver/SPlatformUrlOpener.h"
-#include "ui/gameui/IGameConfigs.h"
-#include "ui/gameui/IUiManager.h"
+#include "ui/gameui/config/IGameConfigs.h"
+#include "ui/gameui/manager/IUiManager.h"
 
 namespace
 {

@@ -25,7 +25,7 @@
 #include "engine/scene/terrain/STerrain.h"
 #include "platform/audio/SPlatformSoundOutput.h"
 #include "platform/driver/SPlatformSdlDriver.h"
-#include "ui/gameui/SUIGameConfigs.h"
+#include "ui/gameui/config/SUIGameConfigs.h"
 #include "ui/gameui/manager/SUIManager.h"
 #include "ui/gameui/manager/SUIScriptPackages.h"
 #include "ui/gameui/scriptapi/GameUIOpen.h"

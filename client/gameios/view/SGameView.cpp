@@ -11,7 +11,7 @@
 #include "platform/SPlatformView.h"
 #include "platform/console/SConsole.h"
 #include "platform/driver/IPlatformDriver.h"
-#include "ui/gameui/IUiManager.h"
+#include "ui/gameui/manager/IUiManager.h"
 
 SGameView::SGameView(IPlatformDriver* driver, SPlatformView* view) : m_driver(driver)
 {

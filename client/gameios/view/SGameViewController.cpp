@@ -20,7 +20,7 @@
 #include "platform/SPlatformScreen.h"
 #include "platform/SPlatformView.h"
 #include "platform/driver/IPlatformDriver.h"
-#include "ui/gameui/IUiManager.h"
+#include "ui/gameui/manager/IUiManager.h"
 
 namespace
 {

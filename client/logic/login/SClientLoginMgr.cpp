@@ -37,8 +37,8 @@
 #include "engine/base/system/SVERSION.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
-#include "ui/gameui/SXMLElem.h"
-#include "ui/gameui/SXMLFile.h"
+#include "ui/gameui/xml/SXMLElem.h"
+#include "ui/gameui/xml/SXMLFile.h"
 
 namespace
 {

@@ -204,6 +204,15 @@ TEST(RapidXMLParserNestingTest, CountsOnlyElementsThatOpenALevel)
         {"<!DOCTYPEx [ ><a><b>]>", 2},
         {"<a><b", 1},
         {"</x></y><a>", 1},
+        // A tag closes itself only by a '/' right before its '>', outside quotes.
+        {"<a/ >", 1},
+        {"<a x='/>'>", 1},
+        {"<a x=\"/>\"/>", 0},
+        {"<a x='1'/><b>", 1},
+        {"<a\n/>", 0},
+        {"<>", 1},
+        {"<a x=\"open", 0},
+        {"text only, no tag", 0},
     };
     for (const Case& c : cases)
     {
