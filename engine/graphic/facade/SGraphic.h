@@ -275,7 +275,9 @@ public:
 
     // Maps (posted operations any thread; the helpers render side).
 
-    /// Posts "OpenMap" (blocking): 1 threaded, else _OpenMap's result; 0 for null.
+    /// Posts "OpenMap" (blocking): 1 threaded, else _OpenMap's result; 0 for null. Threaded, a
+    /// map the render thread then refuses (opened already, every slot in use) is reported as
+    /// a failed load (GRAPHIC_EVENT_MAP_FAILED), as the load of a map that cannot be read is.
     int32_t OpenMap(const char* name) override;
     /// Posts "CloseMap"; nothing for an empty name.
     void CloseMap(const char* name) override;

@@ -39,7 +39,10 @@ void OpenMapExec(SGraphic* graphic, const uint8_t* record, uint32_t size)
     if (SReadRecord(record, size, &r) == 0)
         return;
     r.args.name[sizeof(r.args.name) - 1] = '\0';
-    graphic->_OpenMap(r.args.name);
+    // OpenMap answered 1 for the logic already: a map refused here starts no load, so no load
+    // will end; its failure is the end the logic's load wait hears instead.
+    if (graphic->_OpenMap(r.args.name) == 0)
+        graphic->PostGraphicEvent(SGraphic::GRAPHIC_EVENT_MAP_FAILED, "OpenMapRefused");
 }
 
 void CloseMapExec(SGraphic* graphic, const uint8_t* record, uint32_t size)
