@@ -611,4 +611,36 @@ TEST_F(TSampleMapDrawThreadsTest, TheEnteredMapShowsSkyGroundNpcAndEffectAndPlay
         EXPECT_EQ(std::string::npos, line.find("Error")) << line;
     }
 }
+
+// A switch into the map: its textures load while its first frames are drawn. The view keeps
+// the frame before the switch until a frame shows the map with what it asked to load, so no
+// presented frame shows the map's sky without its terrain.
+TEST_F(TSampleMapDrawThreadsTest, TheViewShowsTheEnteredMapOnlyWithItsTerrain)
+{
+    ASSERT_NE(nullptr, StartRender());
+    EnterMap();
+    std::string seen;
+    std::string first;
+    int mapShots = 0;
+    const bool settled = ShootUntil(
+        [&](const TShot& s)
+        {
+            const bool sky = Is(s.At(s.width / 2, 1), TSampleMap::SKY_RGB);
+            const bool terrain = Is(s.At(2, s.height - 2), TSampleMap::GRASS_RGB) &&
+                                 Is(s.At(s.width - 3, s.height - 2), TSampleMap::SOIL_RGB);
+            // Until the map shows, the frame before the switch (nothing drawn) stays.
+            const bool before = !sky && !terrain && Is(s.At(2, s.height - 2), 0x000000);
+            if (!before && !(sky && terrain))
+            {
+                seen += "frame " + std::to_string(s.frames) + (sky ? " sky alone\n" : " other\n");
+                if (first.empty())
+                    first = s.Picture();
+            }
+            mapShots += sky && terrain ? 1 : 0;
+            return mapShots >= 5;
+        });
+    EXPECT_TRUE(settled) << Shot().Picture();
+    EXPECT_EQ("", seen) << "the first of them:\n" << first;
+}
+
 } // namespace

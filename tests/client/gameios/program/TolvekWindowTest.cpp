@@ -49,6 +49,10 @@ constexpr int BAR_LEFT = 180;
 constexpr int BAR_WIDTH = 600;
 constexpr int BAR_ROW = 595;
 constexpr int THUMB_ROW = 595;
+// How far the drawn sky may be from its texture's colour in each channel.
+constexpr int SKY_TOLERANCE = 40;
+// The pixels of a colour that make a part of the map seen in a screenshot of the sample map.
+constexpr int MAP_PART_PIXELS = 5000;
 
 // What a screenshot showed, by a few pixels.
 struct Shot
@@ -143,6 +147,7 @@ struct MapShot
     int Soil = 0;   // and of the soil's
     int Npc = 0;    // pixels of the NPC's colour around where it stands (-1: not known yet)
     int Effect = 0; // pixels of the effect's colour in the upper half
+    int Sky = 0;    // pixels of the sky's colour in the upper half
     int Panel = 0;  // pixels of the text window's panel
     int Text = 0;   // pixels of the text's colour in the text window
     bool Logo = false;
@@ -207,6 +212,14 @@ protected:
             number += c;
         close(fds[0]);
         return number.empty() ? -1 : std::atoi(number.c_str());
+    }
+
+    // Whether `child` has not ended yet (it is left to be waited for).
+    static bool Running(pid_t child)
+    {
+        siginfo_t ended = {};
+        return waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               ended.si_pid == 0;
     }
 
     static bool HaveXvfb()
@@ -393,7 +406,11 @@ protected:
                     shot.Soil += lit(pixel, TSampleMap::SOIL_RGB) ? 4 : 0;
                 }
                 else
+                {
                     shot.Effect += lit(pixel, TSampleMap::EFFECT_RGB) ? 4 : 0;
+                    // The sky as its texture has it (the launcher's background has its hue).
+                    shot.Sky += Near(pixel, TSampleMap::SKY_RGB, SKY_TOLERANCE) ? 4 : 0;
+                }
             }
         for (int y = SAMPLE_TEXT_TOP; y < SAMPLE_TEXT_BOTTOM; ++y)
             for (int x = SAMPLE_TEXT_LEFT; x < SAMPLE_TEXT_RIGHT; ++x)
@@ -451,9 +468,14 @@ TEST_F(TolvekWindowTest, TheReadmeRunShowsTheLogoThenTheSampleMapWithItsNpc)
     m_client = SpawnClient(display, {"--profile", m_dir / "profile.json"});
     ASSERT_GT(m_client, 0);
 
-    // Screenshots while the program runs; it ends itself a few seconds into the map.
+    // Screenshots while the program runs; it ends itself a few seconds into the map. Once the
+    // map shows (its sky or its terrain), every screenshot shows its terrain: the view shows
+    // the map once what it asked to load is drawn, never its sky alone.
     bool logoSeen = false;
     bool mapAfterLogo = false;
+    bool mapShown = false;
+    int shots = 0;
+    std::string withoutTerrain;
     MapShot best;
     int npcX = -1;
     int npcY = -1;
@@ -473,8 +495,16 @@ TEST_F(TolvekWindowTest, TheReadmeRunShowsTheLogoThenTheSampleMapWithItsNpc)
         if (at != std::string::npos && npcX < 0)
             std::istringstream(log.substr(at + 32)) >> npcX >> npcY;
         const MapShot shot = TakeMap(npcX, npcY);
+        ++shots;
         logoSeen = logoSeen || shot.Logo;
-        if (logoSeen && shot.Grass > 5000 && shot.Soil > 5000)
+        const bool terrain = shot.Grass > MAP_PART_PIXELS && shot.Soil > MAP_PART_PIXELS;
+        mapShown = mapShown || (!shot.Logo && (terrain || shot.Sky > MAP_PART_PIXELS));
+        // A screenshot taken as the program ended may show the display without its window.
+        if (mapShown && !terrain && Running(m_client))
+            withoutTerrain += "screenshot " + std::to_string(shots) + ": grass " +
+                              std::to_string(shot.Grass) + ", soil " + std::to_string(shot.Soil) +
+                              ", sky " + std::to_string(shot.Sky) + "\n";
+        if (logoSeen && terrain)
         {
             mapAfterLogo = true;
             if (shot.Npc > best.Npc)
@@ -490,6 +520,7 @@ TEST_F(TolvekWindowTest, TheReadmeRunShowsTheLogoThenTheSampleMapWithItsNpc)
     EXPECT_EQ(0, status) << out << ReadFile(m_dir / "err.txt") << log;
     EXPECT_TRUE(logoSeen);
     EXPECT_TRUE(mapAfterLogo) << log;
+    EXPECT_EQ("", withoutTerrain) << "screenshots of the map without its terrain, of " << shots;
     EXPECT_NE(std::string::npos, log.find("Sample: entered map sample")) << log;
     // The map as the window showed it: the NPC where the facade put it, the effect, and the
     // text window reading "In map sample" in the size FreeType renders it.
