@@ -214,6 +214,45 @@ protected:
         return number.empty() ? -1 : std::atoi(number.c_str());
     }
 
+    // The program's window: the one window on the display (there is no window manager).
+    Window ClientWindow()
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children,
+                       &count) != 0)
+            for (unsigned int i = 0; i < count; ++i)
+            {
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(m_display, children[i], &attributes) != 0 &&
+                    attributes.map_state == IsViewable)
+                    found = children[i];
+            }
+        if (children != nullptr)
+            XFree(children);
+        return found;
+    }
+
+    // Sends `window` the window system's request to close it, as a window manager sends it when
+    // its close button is pressed.
+    bool AskToClose(Window window)
+    {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] =
+            static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        const Status sent = XSendEvent(m_display, window, False, NoEventMask, &event);
+        XFlush(m_display);
+        return sent != 0;
+    }
+
     // Whether `child` has not ended yet (it is left to be waited for).
     static bool Running(pid_t child)
     {
@@ -637,4 +676,49 @@ TEST_F(TolvekWindowTest, AFirstRunWithALongInstallShowsTheLauncherWithItsProgres
     EXPECT_LT(firstLogo, firstLauncher);
     EXPECT_FALSE(after.Launcher);
     EXPECT_FALSE(after.Logo);
+}
+
+// How a person ends a window run: closing the window (the window system's close request, as
+// its close button sends it) or Ctrl+C in the terminal (SIGINT). Either ends the run as asked:
+// "Will terminate" once, status 0.
+TEST_F(TolvekWindowTest, ClosingTheWindowOrCtrlCEndsTheRunAsAsked)
+{
+    if (!HaveXvfb())
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, which setup.sh installs): "
+                        "the window is not tested";
+    const int display = StartXvfb();
+    ASSERT_GE(display, 0) << ReadFile(m_dir / "xvfb.log");
+    m_display = XOpenDisplay((":" + std::to_string(display)).c_str());
+    ASSERT_NE(nullptr, m_display);
+    // A bundle that carries its packages unpacked: the first run only records its version.
+    ASSERT_EQ(0, mkdir((m_dir / "bundle").c_str(), 0700));
+    std::ofstream(m_dir / "bundle/pkgversion.ini") << "[Version]\r\nAppVersionMajor=1\r\n";
+    for (const char* way : {"close", "SIGINT"})
+    {
+        SCOPED_TRACE(way);
+        m_client = SpawnClient(display);
+        ASSERT_GT(m_client, 0);
+        // The window is up and the run loop pumps its events once the launch is done.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(600);
+        Window window = 0;
+        while (std::chrono::steady_clock::now() < limit &&
+               (ReadFile(m_dir / "out.txt").find("App delegete done \n") == std::string::npos ||
+                (window = ClientWindow()) == 0) &&
+               Running(m_client))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_NE(0u, window) << ReadFile(m_dir / "out.txt") << ReadFile(m_dir / "err.txt");
+        if (std::string(way) == "close")
+            ASSERT_TRUE(AskToClose(window));
+        else
+            kill(m_client, SIGINT);
+        int waited = 0;
+        ASSERT_EQ(m_client, waitpid(m_client, &waited, 0));
+        m_client = -1;
+        const std::string out = ReadFile(m_dir / "out.txt");
+        ASSERT_TRUE(WIFEXITED(waited)) << out;
+        EXPECT_EQ(0, WEXITSTATUS(waited)) << out << ReadFile(m_dir / "err.txt");
+        const size_t terminate = out.find("Will terminate\n");
+        EXPECT_NE(std::string::npos, terminate) << out;
+        EXPECT_EQ(terminate, out.rfind("Will terminate\n")) << "once:\n" << out;
+    }
 }
