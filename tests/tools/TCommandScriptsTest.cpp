@@ -11,11 +11,11 @@
 #include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
 
-// The project's commands asked for their help: run-client.sh, run-tests.sh and
-// tools/stress-threads.sh print what they do and their arguments and end with status 0,
-// installing, building and running nothing. Each runs as a copy in a folder of its own, without
-// the set-up script or anything else of the project beside it: a command that went on to
-// install or build would fail there, or leave files behind.
+// The project's commands asked for their help: run-client.sh, run-tests.sh,
+// tools/stress-threads.sh and tools/make-sample-picture.sh print what they do and their arguments
+// and end with status 0, installing, building and running nothing. Each runs as a copy in a folder
+// of its own, without the set-up script or anything else of the project beside it: a command that
+// went on to install or build would fail there, or leave files behind.
 namespace
 {
 struct TRun
@@ -92,6 +92,10 @@ TEST_F(TCommandScriptsTest, HelpSaysWhatTheCommandDoesAndBuildsNothing)
          {"usage: ./run-tests.sh [FILTER]\n", "\n  FILTER ", "\n  -h, --help "}},
         {"run-tests.sh", {"-h"}, {"usage: ./run-tests.sh "}},
         {"tools/stress-threads.sh", {"--help"}, {"usage: tools/stress-threads.sh "}},
+        {"tools/make-sample-picture.sh",
+         {"--help"},
+         {"usage: tools/make-sample-picture.sh [FILE]\n", "--last-frame FILE", "\n  FILE ",
+          "docs/sample-map.png", "\n  -h, --help "}},
     };
     for (const THelpCase& c : cases)
     {
