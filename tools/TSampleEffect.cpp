@@ -15,7 +15,7 @@ namespace
 {
 // Births within this distance of the effect, across and in depth; they rise at these speeds
 // (world units a second) and drift a little to the sides.
-constexpr float BIRTH_HALF_BOX = 120.0f;
+constexpr float BIRTH_HALF_BOX = 180.0f;
 constexpr float RISE_SLOW = 10.0f;
 constexpr float RISE_FAST = 30.0f;
 constexpr float DRIFT = 10.0f;
@@ -42,8 +42,12 @@ SSimpleEmitter* Emitter()
     emitter->LifetimeA = TSampleEffect::LIFETIME;
     emitter->LifetimeB = TSampleEffect::LIFETIME;
     emitter->SizeRange = SRangeVector::Uniform(TSampleEffect::PARTICLE_SIZE);
-    emitter->BoxRange = SRangeVector{BIRTH_HALF_BOX,  -BIRTH_HALF_BOX, BIRTH_HALF_BOX,
-                                     -BIRTH_HALF_BOX, BIRTH_HALF_BOX,  -BIRTH_HALF_BOX};
+    emitter->BoxRange = SRangeVector{BIRTH_HALF_BOX,
+                                     -BIRTH_HALF_BOX,
+                                     TSampleEffect::BIRTH_LOWEST + TSampleEffect::BIRTH_RISE,
+                                     TSampleEffect::BIRTH_LOWEST,
+                                     BIRTH_HALF_BOX,
+                                     -BIRTH_HALF_BOX};
     emitter->VelocityRange = SRangeVector{DRIFT, -DRIFT, RISE_FAST, RISE_SLOW, DRIFT, -DRIFT};
     SSmtPtr<SParticleMaterial> material = TAdoptRef(Material());
     emitter->SetMaterial(material.Get());

@@ -15,7 +15,7 @@ class TSampleEffect
 {
 public:
     /// The particles: at most MAX_PARTICLES alive, BIRTHS_PER_SECOND born a second, each living
-    /// LIFETIME seconds as a square PARTICLE_SIZE across, rising slowly from a box around the
+    /// LIFETIME seconds as a square PARTICLE_SIZE across, rising slowly from a box above the
     /// effect, wide enough that they seldom cover each other. They live longer than the slowest
     /// frames of a machine busy under sanitizers (a few seconds each): a frame whose step is
     /// longer than their lives would show none.
@@ -23,6 +23,11 @@ public:
     static constexpr float BIRTHS_PER_SECOND = 3.0f;
     static constexpr float LIFETIME = 8.0f;
     static constexpr float PARTICLE_SIZE = 36.0f;
+    /// Births are BIRTH_LOWEST to BIRTH_LOWEST + BIRTH_RISE above the effect's place (the
+    /// ground): a whole particle above it, so that no part of a camera-facing particle reaches
+    /// into the ground, where the terrain would hide it behind a straight edge.
+    static constexpr float BIRTH_LOWEST = PARTICLE_SIZE;
+    static constexpr float BIRTH_RISE = 120.0f;
 
     /// The texture: TEXTURE_SIDE x TEXTURE_SIDE texels; the spot's alpha is 255 out to
     /// CORE_FRACTION of its radius (half the side), then falls smoothly to 0 at the radius and

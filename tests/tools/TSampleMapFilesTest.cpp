@@ -389,6 +389,11 @@ TEST_F(TSampleMapFilesTest, TheEffectLoopsOneEmitterOfItsTexture)
     EXPECT_EQ(TSampleMap::EFFECT_NAME, Name(emitter->Material->Texture));
     EXPECT_EQ(TTextureFileWriter::BLEND_ALPHA, emitter->Material->BlendMode)
         << "blended by the texture's alpha";
+    // Born a whole particle above the ground at least: none reaches into it.
+    EXPECT_EQ(TSampleEffect::BIRTH_LOWEST, emitter->BoxRange.ySecond);
+    EXPECT_GT(emitter->BoxRange.yFirst, emitter->BoxRange.ySecond);
+    EXPECT_GE(emitter->BoxRange.ySecond, TSampleEffect::PARTICLE_SIZE);
+    EXPECT_GE(emitter->VelocityRange.ySecond, 0.0f) << "they rise";
 }
 
 TEST_F(TSampleMapFilesTest, TheMusicDecodesThroughTheEngineReaderAsASoftTone)
