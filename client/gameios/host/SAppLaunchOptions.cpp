@@ -8,7 +8,7 @@
 
 #include "platform/device/SPlatformFolders.h"
 
-namespace SAppLaunchOptionsParse
+namespace
 {
 // Reads a whole number of 32 bits; 1, or 0 with `error` naming the option.
 uint32_t Count(const char* option, const std::string& text, uint32_t* value, std::string* error)
@@ -23,7 +23,7 @@ uint32_t Count(const char* option, const std::string& text, uint32_t* value, std
     *value = static_cast<uint32_t>(count);
     return 1;
 }
-} // namespace SAppLaunchOptionsParse
+} // namespace
 
 #ifndef TOLVEK_VERSION
 #error "the build gives the program's version as TOLVEK_VERSION"
@@ -110,10 +110,9 @@ uint32_t SAppLaunchOptions::Parse(int argc, char** argv, std::string* error)
         *error = "unknown driver '" + Driver + "'";
         return 0;
     }
-    if (!frames.empty() && SAppLaunchOptionsParse::Count("--frames", frames, &Frames, error) == 0)
+    if (!frames.empty() && Count("--frames", frames, &Frames, error) == 0)
         return 0;
-    if (!timeLimit.empty() &&
-        SAppLaunchOptionsParse::Count("--time-limit", timeLimit, &TimeLimitSeconds, error) == 0)
+    if (!timeLimit.empty() && Count("--time-limit", timeLimit, &TimeLimitSeconds, error) == 0)
         return 0;
     if (DataRoot.empty())
         DataRoot = SPlatformFolders::DefaultDataRoot();
