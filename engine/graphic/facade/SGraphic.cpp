@@ -165,6 +165,8 @@ void SGraphic::Clear()
     for (SGraphicMapSlot& slot : m_mapSlots)
         slot = SGraphicMapSlot();
     m_pendingSwitchSlot = -1;
+    m_switchShowHeld = 0;
+    m_switchShowSince = 0;
     m_openingMapName.clear();
     m_focusNode = nullptr;
     m_frameTimes.clear();

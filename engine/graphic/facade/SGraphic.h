@@ -73,6 +73,9 @@ struct SGraphicMapSlot
     INavigation* navigation = nullptr;           ///< one reference
     SGraphicObject* map = nullptr;               ///< the map object, one reference
     int32_t id = -1;
+    /// 1 from the open of the slot's map until a switch makes it current: the view does not draw
+    /// its scene meanwhile (a map opened into the current slot does not show before its switch).
+    uint32_t awaitingSwitch = 0;
 };
 
 /// The graphics facade: the one object through which the host, the game
@@ -122,6 +125,8 @@ public:
     static constexpr uint32_t INACTIVE_FRAME_THRESHOLD = 60;
     /// Frame-time samples older than this (ms) leave the average, all but the last two.
     static constexpr uint32_t FRAME_SAMPLE_WINDOW = 100;
+    /// The longest a switch into a map holds the view (ms) while the map's loads go on.
+    static constexpr uint32_t SWITCH_SHOW_LIMIT_MS = 5000;
     /// The second timer restarts after this many seconds.
     static constexpr float CYCLE_SECONDS = 1800.0f;
     /// The scaled time runs at least this fast.
@@ -278,7 +283,9 @@ public:
 
     // Maps (posted operations any thread; the helpers render side).
 
-    /// Posts "OpenMap" (blocking): 1 threaded, else _OpenMap's result; 0 for null.
+    /// Posts "OpenMap" (blocking): 1 threaded, else _OpenMap's result; 0 for null. Threaded, a
+    /// map the render thread then refuses (opened already, every slot in use) is reported as
+    /// a failed load (GRAPHIC_EVENT_MAP_FAILED), as the load of a map that cannot be read is.
     int32_t OpenMap(const char* name) override;
     /// Posts "CloseMap"; nothing for an empty name.
     void CloseMap(const char* name) override;
@@ -308,6 +315,13 @@ public:
     void CheckMapLoaded();
     /// Frame step: applies the pending switch once its map is loaded.
     void ApplyPendingSwitch();
+    /// Render side, before a frame is presented: 0 while a switch into a map holds the view.
+    /// From the switch on, frames are drawn (so that they ask for what they show) but the view
+    /// keeps the frame it showed before, until a frame is drawn with the switch applied, no load
+    /// of the process under way before its drawing (`pendingBefore`) and none after it: that
+    /// frame shows the map with what it asked to load, never its sky alone. A hold longer than
+    /// SWITCH_SHOW_LIMIT_MS ends with a warning naming the loads still under way.
+    int32_t MayShowFrame(uint32_t pendingBefore);
     int32_t GetPendingSwitchSlot() const { return m_pendingSwitchSlot; }
     /// The current slot's map when it is loaded, else null.
     IMap* GetLoadedCurrentMap() override;
@@ -1195,6 +1209,9 @@ private:
     uint32_t m_currentSlot = 0;
     SGraphicMapSlot m_mapSlots[4];
     int32_t m_pendingSwitchSlot = -1;
+    // A switch holds the view (MayShowFrame) from this clock (ms) on, while set.
+    uint32_t m_switchShowHeld = 0;
+    uint32_t m_switchShowSince = 0;
     std::string m_openingMapName;
     uint32_t m_globalLightMode = 1;
     uint32_t m_globalColor = 0xFFFFFFFFu;

@@ -269,6 +269,8 @@ void SGraphic::Render()
         m_restorePending = 0;
         m_device->RestoreFrameBuffers();
     }
+    // Loads that end after this are not in the frame drawn now.
+    const uint32_t pendingBefore = SGraphicObject::GetPendingLoadCount();
     IRenderInterface* renderInterface = m_device->BeginRender(&m_viewport);
     if (renderInterface == nullptr)
         return;
@@ -291,7 +293,7 @@ void SGraphic::Render()
     }
     m_device->EndRender(renderInterface);
     TakeScreenShot();
-    if (m_renderWanted.load() == 1)
+    if (m_renderWanted.load() == 1 && MayShowFrame(pendingBefore) != 0)
         m_device->Present(&m_viewport);
 }
 
@@ -314,7 +316,8 @@ void SGraphic::RenderScene(IRenderInterface* renderInterface)
     }
     SViewport* view = m_mainView.get();
     ICamera* mainCamera = view != nullptr ? view->GetCamera() : nullptr;
-    IOctreeSceneManager* scene = m_mapSlots[m_currentSlot & 3].sceneManager;
+    const SGraphicMapSlot& current = m_mapSlots[m_currentSlot & 3];
+    IOctreeSceneManager* scene = current.awaitingSwitch == 0 ? current.sceneManager : nullptr;
     if (m_postProcessor)
         m_postProcessor->BeginScene(renderInterface, SceneDraws(scene, mainCamera));
     if (m_offscreenView)
