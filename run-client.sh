@@ -3,6 +3,7 @@
 # first login into the sample map:
 #
 #     ./run-client.sh [--window | --headless] [tolvek options...]
+#     ./run-client.sh --help
 #
 # The sample data goes to build/release/sample/: the bundle, the update
 # server's folder, the device profile and an emptied data folder, so every
@@ -21,12 +22,30 @@ here=$(cd "$(dirname "$0")" && pwd)
 build="$here/build/release"
 sample="$build/sample"
 
+usage() {
+    cat <<'TEXT'
+usage: ./run-client.sh [--window | --headless] [tolvek options...]
+Installs what is missing from Debian (setup.sh, as root), builds the client in build/release,
+starts the update server and the fake game server on free ports of 127.0.0.1, writes the
+sample data to build/release/sample/ and runs the client on it into the sample map until the
+sample ends the run; then prints the client log. The status is the client's.
+  --window         run in a window (the default when a display is present)
+  --headless       run without a display (the default without one)
+  tolvek options   passed to the client, such as --last-frame FILE (tolvek --help)
+  -h, --help       print this help and end, installing and building nothing
+TEXT
+}
+
 mode=auto
 args=()
 for arg in "$@"; do
     case "$arg" in
         --window) mode=window ;;
         --headless) mode=headless ;;
+        -h | --help)
+            usage
+            exit 0
+            ;;
         *) args+=("$arg") ;;
     esac
 done

@@ -4,11 +4,26 @@
 # the ThreadSanitizer build.
 # An optional argument selects test cases by name: a GoogleTest filter
 # (`SSpinLock*`, `SPakfileTest.*:SPathTest.*`); a plain word matches every
-# case whose name contains it.
+# case whose name contains it. --help prints what the script does.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 filter=${1:-}
+
+case $filter in
+    -h | --help)
+        cat <<'TEXT'
+usage: ./run-tests.sh [FILTER]
+Installs what is missing from Debian (setup.sh, as root), checks the sources' formatting
+(tools/check-format.sh), builds and runs every test under AddressSanitizer (build/asan), then
+the tests labelled threads under ThreadSanitizer (build/tsan). The status is 0 when all passed.
+  FILTER       the test cases to run: a GoogleTest filter ('SPakfileTest.*'), or a plain
+               word, which selects every case whose name holds it
+  -h, --help   print this help and end, installing and building nothing
+TEXT
+        exit 0
+        ;;
+esac
 jobs=$(nproc)
 
 "$here/setup.sh"

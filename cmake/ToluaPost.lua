@@ -36,8 +36,15 @@
 --   * with classtests=on, each class registered with a base registers its
 --     class test (SToluaSetClassTest with SToluaIsA<base, class>), by which
 --     tolua.cast takes an object down to a derived class;
+--   * the check of a function's first argument against a class
+--     (tolua_isusertype) becomes SToluaIsSelf, and the function's registration
+--     is followed by SToluaBindSelf, which hands it the metatables that check
+--     answers from (engine/script/SToluaCalls.h), when every wrapper its overloads
+--     chain to checks against that class or not at all; such a wrapper reads
+--     its self with SToluaToSelf;
 --   * the open function ends by guarding the read-only variables
---     (SToluaGuardReadOnly): assigning one raises an error.
+--     (SToluaGuardReadOnly): assigning one raises an error; and by giving the
+--     classes the fast index event (SToluaInstallFastIndex).
 -- What it refuses (the build fails with the reason):
 --   * Lua booleans (scripts pass and receive truth values as numbers), unless
 --     the package's options allow them;
@@ -282,6 +289,66 @@ out = out:gsub("(static int ([%w_]+)%s*%(lua_State%* tolua_S%)\n{\n)(.-)(\n}\n)"
         return head .. body .. tail
     end)
 
+-- The check of the first argument against a class answers from metatables found at
+-- registration (engine/script/SToluaCalls.h). A function gets them only when every wrapper its
+-- overloads chain to checks that argument against the same class, or not at all: the chained
+-- wrappers run with the upvalues of the function Lua called.
+do
+    local selfTypes, chains = {}, {}
+    out = out:gsub("(static int ([%w_]+)%s*%(lua_State%* tolua_S%)\n{\n)(.-)(\n}\n)",
+        function(head, cname, body, tail)
+            body = body:gsub('!tolua_isusertype%(tolua_S,1,"([^"]+)",0,&tolua_err%)',
+                function(typeName)
+                    local plain = typeName:gsub("^const ", "")
+                    if selfTypes[cname] ~= nil and selfTypes[cname] ~= plain then
+                        selfTypes[cname] = false
+                    elseif selfTypes[cname] == nil then
+                        selfTypes[cname] = plain
+                    end
+                    local constant = plain ~= typeName and 1 or 0
+                    return '!SToluaIsSelf(tolua_S,"' .. typeName .. '",' .. constant .. ',&tolua_err)'
+                end)
+            if selfTypes[cname] then
+                body = body:gsub("(\n  [^\n]-%* self = %([^()\n]-%*%)%s*)tolua_tousertype%(tolua_S,1,0%);",
+                    "%1SToluaToSelf(tolua_S);", 1)
+            end
+            local calls = {}
+            for callee in body:gmatch("return ([%w_]+)%(tolua_S%);") do
+                calls[#calls + 1] = callee
+            end
+            chains[cname] = calls
+            return head .. body .. tail
+        end)
+    -- The one class every wrapper reachable from `cname` checks, nil when none does, false
+    -- when they differ.
+    local function chainType(cname, seen)
+        if seen[cname] then
+            return nil
+        end
+        seen[cname] = true
+        local found = selfTypes[cname]
+        if found == false then
+            return false
+        end
+        for _, callee in ipairs(chains[cname] or {}) do
+            local other = chainType(callee, seen)
+            if other == false or (other ~= nil and found ~= nil and other ~= found) then
+                return false
+            end
+            found = found or other
+        end
+        return found
+    end
+    out = out:gsub('tolua_function%(tolua_S,("[^"]*"),([%w_]+)%);', function(lname, cname)
+        local typeName = chainType(cname, {})
+        if not typeName then
+            return nil
+        end
+        return "tolua_function(tolua_S," .. lname .. "," .. cname .. ");\n    SToluaBindSelf(tolua_S,"
+            .. lname .. ',"' .. typeName .. '");'
+    end)
+end
+
 -- Collectors that tolua++ writes for by-value results but registers only for
 -- classes: a type the package merely declares would otherwise be released
 -- with free().
@@ -361,14 +428,15 @@ do
     if not body then
         refuse(1, "no open function tolua_" .. pkgName .. "_open to guard read-only variables in")
     else
-        out = out:sub(1, body) .. " SToluaGuardReadOnly(tolua_S);\n" .. out:sub(body + 1)
+        out = out:sub(1, body) .. " SToluaGuardReadOnly(tolua_S);\n SToluaInstallFastIndex(tolua_S);\n"
+            .. out:sub(body + 1)
     end
 end
 
 -- Our conversions and collector helper, and no release build of the checks.
 local includes
 out, includes = out:gsub('(#include "tolua%+%+%.h"\n)', function(line)
-    return line .. '#include "engine/script/SToluaSupport.h"\n'
+    return line .. '#include "engine/script/SToluaCalls.h"\n#include "engine/script/SToluaSupport.h"\n'
         .. "#ifdef TOLUA_RELEASE\n"
         .. "#error \"TOLUA_RELEASE drops the argument checks every binding must make\"\n"
         .. "#endif\n"

@@ -4,7 +4,8 @@
 # tolua_<name>_open at build time, and ToluaPost.lua then makes the generated
 # code follow the project's binding rules (saturating number conversions, the
 # Lua name in null-self messages, collectors for declared-only types returned
-# by value, no Lua booleans, read-only variables that refuse assignments). Generated
+# by value, no Lua booleans, read-only variables that refuse assignments, object checks and
+# method lookups that compare metatables instead of names). Generated
 # code lives in the build tree only.
 
 find_package(PkgConfig REQUIRED)

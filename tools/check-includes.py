@@ -67,6 +67,12 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 # A batch of a unity build names its sources by absolute path.
 UNITY_MEMBER = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 WARNINGS = ["-Wall", "-Wextra", "-Werror"]
+# A header compiled on its own: nothing in the unit uses what it defines, so
+# warnings of file-local functions and constants left unused or undefined say
+# nothing of the header (binding fragments define functions their generated
+# file registers). The names clang gives them; GCC warns of neither in a header.
+HEADER_UNUSED = ["-Wno-unused-function", "-Wno-unused-const-variable"]
+HEADER_UNUSED_CLANG = ["-Wno-undefined-internal"]
 PAIRED = ("-I", "-isystem", "-iquote", "-idirafter", "-D")
 
 
@@ -339,6 +345,10 @@ def check(source, compiler, unit, forced):
     with tempfile.TemporaryDirectory() as scratch:
         depfile = os.path.join(scratch, "unit.d")
         command = [compiler, "-x", "c++", "-fsyntax-only"] + WARNINGS
+        if not unit.is_source:
+            command += HEADER_UNUSED
+            if "clang" in os.path.basename(compiler):
+                command += HEADER_UNUSED_CLANG
         command += ["-MMD", "-MF", depfile, "-MT", "unit"] + unit.flags
         if forced:
             command += ["-include", forced]

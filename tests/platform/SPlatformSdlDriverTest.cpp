@@ -106,8 +106,14 @@ TEST_F(SPlatformSdlDriverTest, LeftButtonIsTouchOneInViewPoints)
 {
     PushMouse(SDL_MOUSEMOTION, 0, 2, 2); // no button held: no touch
     PushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 4, 4);
+    PushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 6, 6);
     PushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 20, 40);
     PushMouse(SDL_MOUSEMOTION, 0, 30, 40);
+    SDL_Event wheel = {};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    ASSERT_EQ(1, SDL_PushEvent(&wheel)); // the wheel: no touch
+    PushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 6, 6);
     PushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 4, 4);
     PushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 30, 41);
     PushMouse(SDL_MOUSEMOTION, 0, 2, 2);
@@ -122,7 +128,10 @@ TEST_F(SPlatformSdlDriverTest, TextInputReturnAndBackspace)
     text.type = SDL_TEXTINPUT;
     strcpy(text.text.text, "\xC3\xA9");
     ASSERT_EQ(1, SDL_PushEvent(&text));
-    for (SDL_Keycode key : {SDLK_RETURN, SDLK_a, SDLK_BACKSPACE})
+    // Keys other than the two Enters and Backspace (a letter's key, whose character comes as
+    // text, Escape, an arrow) give nothing of their own.
+    for (SDL_Keycode key :
+         {SDLK_RETURN, SDLK_a, SDLK_ESCAPE, SDLK_LEFT, SDLK_BACKSPACE, SDLK_KP_ENTER})
     {
         SDL_Event down = {};
         down.type = SDL_KEYDOWN;
@@ -130,12 +139,14 @@ TEST_F(SPlatformSdlDriverTest, TextInputReturnAndBackspace)
         ASSERT_EQ(1, SDL_PushEvent(&down));
     }
     m_driver.Pump();
-    ASSERT_EQ(3u, m_events.size());
+    ASSERT_EQ(4u, m_events.size());
     EXPECT_EQ(SPLATFORM_EVENT_INSERT_TEXT, m_events[0].Kind);
     EXPECT_EQ("\xC3\xA9", m_events[0].Text) << "one character, U+00E9";
     EXPECT_EQ(SPLATFORM_EVENT_INSERT_TEXT, m_events[1].Kind);
     EXPECT_EQ("\n", m_events[1].Text);
     EXPECT_EQ(SPLATFORM_EVENT_BACKSPACE, m_events[2].Kind);
+    EXPECT_EQ(SPLATFORM_EVENT_INSERT_TEXT, m_events[3].Kind);
+    EXPECT_EQ("\n", m_events[3].Text) << "the keypad's Enter";
 }
 
 TEST_F(SPlatformSdlDriverTest, FocusAndMinimisingAreTheLifeCycle)

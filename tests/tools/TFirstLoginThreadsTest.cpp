@@ -40,6 +40,20 @@ namespace
 // reaches it failed. The test waits a minute longer before it gives up on the program.
 constexpr const char* SAFETY_SECONDS = "600";
 constexpr int TEST_DEADLINE_SECONDS = 660;
+// How far a pixel of the README's picture may be from the one drawn now in each channel (as
+// far as the window test lets the drawn sky be from its texture).
+constexpr int COLOUR_TOLERANCE = 40;
+// The picture and the last frame drawn now: fewer than a share of the pixels (1 / divisor) are
+// further apart than that; each of the sample's colours covers as many pixels give or take a
+// share of the picture's count (1 / divisor) and a few more: a twentieth for what stands still
+// (the terrain, the text window), a quarter for the swaying NPC and the whole for the particles,
+// which are born at random places, as many as the run's first seconds in the map give (a run
+// under a sanitizer has its effect loaded later).
+constexpr int PICTURE_APART_DIVISOR = 20;
+constexpr int STILL_PART_DIVISOR = 20;
+constexpr int NPC_PART_DIVISOR = 4;
+constexpr int EFFECT_PART_DIVISOR = 1;
+constexpr int PICTURE_PART_SLACK = 200;
 #ifdef TOLVEK_SANITIZE_THREAD
 // What ThreadSanitizer is not to report of the program: the libraries built without it
 // (Mesa's software GL and its LLVM, OpenAL Soft) synchronise in ways it cannot see, and the
@@ -585,6 +599,77 @@ TEST_F(TFirstLoginThreadsTest, TheConnectionLostInTheMapEndsTheRunAsAFailure)
                             "Sample: lost the connection in the map\n"});
     EXPECT_EQ(run.Log.find("Sample: left the game"), std::string::npos) << run.Log;
     EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos);
+}
+
+// The picture of the sample map the README shows (made by tools/make-sample-picture.sh from the
+// same run) is what this build draws: a picture of the same size whose pixels are each within
+// the window test's colour tolerance of the last frame's, but for a few (the particles are born
+// at random places and the NPC sways), and in which each of the sample's colours covers about
+// as much as in the last frame.
+TEST_F(TFirstLoginThreadsTest, TheReadmePictureIsWhatThisBuildDraws)
+{
+    TFrame picture;
+    ASSERT_EQ(1, picture.Read(SAMPLE_PICTURE))
+        << SAMPLE_PICTURE << " is missing: tools/make-sample-picture.sh makes it";
+    const SRun run = Run(SRunOptions());
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    ASSERT_EQ(0, run.Status) << run.Seen();
+    TFrame frame;
+    ASSERT_EQ(1, frame.Read(m_dir / "last.png"));
+    ASSERT_EQ(frame.Width, picture.Width);
+    ASSERT_EQ(frame.Height, picture.Height);
+    int apart = 0;
+    for (uint32_t y = 0; y < frame.Height; ++y)
+        for (uint32_t x = 0; x < frame.Width; ++x)
+        {
+            const TPixel& a = frame.At(x, y);
+            const TPixel& b = picture.At(x, y);
+            apart += std::abs(a.R - b.R) > COLOUR_TOLERANCE ||
+                             std::abs(a.G - b.G) > COLOUR_TOLERANCE ||
+                             std::abs(a.B - b.B) > COLOUR_TOLERANCE
+                         ? 1
+                         : 0;
+        }
+    const int pixels = int(frame.Width * frame.Height);
+    EXPECT_LT(apart, pixels / PICTURE_APART_DIVISOR) << "of " << pixels;
+    const int w = int(frame.Width);
+    const int h = int(frame.Height);
+    const int half = h / 2;
+    struct TPart
+    {
+        const char* Name;
+        int InFrame;
+        int InPicture;
+        int Divisor; // they may be apart by 1 / Divisor of the picture's count
+    };
+    const auto count = [&](const TFrame& f, uint32_t rgb, int top, int bottom)
+    { return f.Count(rgb, 0, top, w, bottom); };
+    const auto where = [&](const TFrame& f, bool (*is)(int, int, int))
+    {
+        return f.CountWhere(is, SAMPLE_TEXT_LEFT, SAMPLE_TEXT_TOP, SAMPLE_TEXT_RIGHT,
+                            SAMPLE_TEXT_BOTTOM);
+    };
+    const TPart parts[] = {
+        {"grass", count(frame, TSampleMap::GRASS_RGB, half, h),
+         count(picture, TSampleMap::GRASS_RGB, half, h), STILL_PART_DIVISOR},
+        {"soil", count(frame, TSampleMap::SOIL_RGB, half, h),
+         count(picture, TSampleMap::SOIL_RGB, half, h), STILL_PART_DIVISOR},
+        {"NPC", count(frame, TSampleMap::NPC_RGB, 0, h), count(picture, TSampleMap::NPC_RGB, 0, h),
+         NPC_PART_DIVISOR},
+        {"effect", count(frame, TSampleMap::EFFECT_RGB, 0, h),
+         count(picture, TSampleMap::EFFECT_RGB, 0, h), EFFECT_PART_DIVISOR},
+        {"panel", where(frame, TIsSamplePanel), where(picture, TIsSamplePanel), STILL_PART_DIVISOR},
+        {"text", where(frame, TIsSampleText), where(picture, TIsSampleText), STILL_PART_DIVISOR},
+    };
+    for (const TPart& part : parts)
+    {
+        SCOPED_TRACE(part.Name);
+        EXPECT_GT(part.InPicture, 0);
+        EXPECT_GT(part.InFrame, 0);
+        EXPECT_LE(std::abs(part.InFrame - part.InPicture),
+                  part.InPicture / part.Divisor + PICTURE_PART_SLACK)
+            << part.InFrame << " drawn, " << part.InPicture << " in the picture";
+    }
 }
 
 // The own player without a body the client can bind: the view has nothing to follow and stays

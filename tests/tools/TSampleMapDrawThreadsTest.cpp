@@ -4,10 +4,12 @@
 // the NPC and the effect by logic positions and playing the NPC's idle, all through the facade's
 // commands. The presented frames are read back: the sky above the horizon, the grass and the soil
 // in the lower half, the NPC where its logic position puts it (its head swaying from frame to
-// frame), the effect's particles; the map's music is loaded by the audio system from its file.
+// frame), the effect's particles as separate soft spots; the map's music is loaded by the audio
+// system from its file.
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -201,6 +203,64 @@ struct TShot
         return out.str();
     }
 };
+
+// The effect's particles on a shot: the separate spots of its colour (pixels joined side by
+// side), and what lies beside their rims. A rim pixel is blended when it is none of the map's
+// colours (the spot's colour partly over what is behind it), hard when it is one of them.
+struct TSpots
+{
+    uint32_t spots = 0;
+    uint32_t blendedRim = 0;
+    uint32_t hardRim = 0;
+};
+
+TSpots FindSpots(const TShot& shot)
+{
+    const uint32_t behind[] = {TSampleMap::SKY_RGB, TSampleMap::GRASS_RGB, TSampleMap::SOIL_RGB,
+                               TSampleMap::NPC_RGB};
+    const uint32_t w = shot.width;
+    const uint32_t h = shot.height;
+    TSpots found;
+    std::vector<uint8_t> seen(size_t{w} * h, 0);
+    std::vector<std::pair<uint32_t, uint32_t>> todo;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+        {
+            if (seen[size_t{y} * w + x] != 0 || !Is(shot.At(x, y), TSampleMap::EFFECT_RGB))
+                continue;
+            ++found.spots;
+            seen[size_t{y} * w + x] = 1;
+            todo.emplace_back(x, y);
+            while (!todo.empty())
+            {
+                const auto [px, py] = todo.back();
+                todo.pop_back();
+                const int32_t steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                for (const auto& step : steps)
+                {
+                    const int64_t nx = int64_t{px} + step[0];
+                    const int64_t ny = int64_t{py} + step[1];
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h)
+                        continue;
+                    const uint32_t qx = static_cast<uint32_t>(nx);
+                    const uint32_t qy = static_cast<uint32_t>(ny);
+                    uint8_t& mark = seen[size_t{qy} * w + qx];
+                    const TRGBA next = shot.At(qx, qy);
+                    if (Is(next, TSampleMap::EFFECT_RGB))
+                    {
+                        if (mark == 0)
+                            todo.emplace_back(qx, qy);
+                        mark = 1;
+                        continue;
+                    }
+                    const bool hard = std::any_of(std::begin(behind), std::end(behind),
+                                                  [&](uint32_t rgb) { return Is(next, rgb); });
+                    ++(hard ? found.hardRim : found.blendedRim);
+                }
+            }
+        }
+    return found;
+}
 
 struct TProbeArgs
 {
@@ -611,4 +671,54 @@ TEST_F(TSampleMapDrawThreadsTest, TheEnteredMapShowsSkyGroundNpcAndEffectAndPlay
         EXPECT_EQ(std::string::npos, line.find("Error")) << line;
     }
 }
+
+// A switch into the map: its textures load while its first frames are drawn. The view keeps
+// the frame before the switch until a frame shows the map with what it asked to load, so no
+// presented frame shows the map's sky without its terrain.
+TEST_F(TSampleMapDrawThreadsTest, TheViewShowsTheEnteredMapOnlyWithItsTerrain)
+{
+    ASSERT_NE(nullptr, StartRender());
+    EnterMap();
+    std::string seen;
+    std::string first;
+    int mapShots = 0;
+    const bool settled = ShootUntil(
+        [&](const TShot& s)
+        {
+            const bool sky = Is(s.At(s.width / 2, 1), TSampleMap::SKY_RGB);
+            const bool terrain = Is(s.At(2, s.height - 2), TSampleMap::GRASS_RGB) &&
+                                 Is(s.At(s.width - 3, s.height - 2), TSampleMap::SOIL_RGB);
+            // Until the map shows, the frame before the switch (nothing drawn) stays.
+            const bool before = !sky && !terrain && Is(s.At(2, s.height - 2), 0x000000);
+            if (!before && !(sky && terrain))
+            {
+                seen += "frame " + std::to_string(s.frames) + (sky ? " sky alone\n" : " other\n");
+                if (first.empty())
+                    first = s.Picture();
+            }
+            mapShots += sky && terrain ? 1 : 0;
+            return mapShots >= 5;
+        });
+    EXPECT_TRUE(settled) << Shot().Picture();
+    EXPECT_EQ("", seen) << "the first of them:\n" << first;
+}
+
+// The effect as a player sees it: its particles apart from each other as spots of its colour,
+// not one blob, each fading into what lies behind it at its rim (pixels of blended colour beside
+// the spot's more than pixels of the map's own colours).
+TEST_F(TSampleMapDrawThreadsTest, TheEffectsParticlesShowAsSeparateSoftSpots)
+{
+    ASSERT_NE(nullptr, StartRender());
+    EnterMap();
+    TSpots spots;
+    const bool apart = ShootUntil(
+        [&](const TShot& s)
+        {
+            spots = FindSpots(s);
+            return s.current == 1 && spots.spots >= 3;
+        });
+    EXPECT_TRUE(apart) << spots.spots << " spots\n" << Shot().Picture();
+    EXPECT_GT(spots.blendedRim, spots.hardRim) << Shot().Picture();
+}
+
 } // namespace

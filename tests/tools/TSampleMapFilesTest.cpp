@@ -1,8 +1,8 @@
 // The sample map's files read back by the engine's own readers, each from the path the resource
 // registry gives its class and name: nothing fails or logs a warning, every resource a file names
-// is one of the files, the textures hold their colours, the NPC's actions reach sequences of its
-// set, the navigation places the logic positions on the terrain, and the music decodes as the
-// soft tone it was made from.
+// is one of the files, the textures hold their colours (the effect's as a soft round spot), the
+// NPC's actions reach sequences of its set, the navigation places the logic positions on the
+// terrain, and the music decodes as the soft tone it was made from.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,8 +39,10 @@
 #include "tests/engine/base/resource/TResourceFakes.h"
 #include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tools/TSampleEffect.h"
 #include "tools/TSampleMap.h"
 #include "tools/TSampleMusic.h"
+#include "tools/TTextureFileWriter.h"
 
 namespace
 {
@@ -145,7 +147,7 @@ TEST_F(TSampleMapFilesTest, EveryFileLoadsWithoutAWarningAndEveryResourceItNames
     EXPECT_EQ(expected.size(), m_entries.size()) << "a path written twice";
 }
 
-TEST_F(TSampleMapFilesTest, EachTextureIsTwoByTwoTexelsOfItsColour)
+TEST_F(TSampleMapFilesTest, EachTextureOfTheMapAndTheNpcIsTwoByTwoTexelsOfItsColour)
 {
     LoadResources();
     const std::pair<const char*, uint32_t> cases[] = {
@@ -153,7 +155,6 @@ TEST_F(TSampleMapFilesTest, EachTextureIsTwoByTwoTexelsOfItsColour)
         {"Texture/samplesoil.STexture", TSampleMap::SOIL_RGB},
         {"Texture/samplesky.STexture", TSampleMap::SKY_RGB},
         {"Texture/samplenpc.STexture", TSampleMap::NPC_RGB},
-        {"Texture/sampleeffect.STexture", TSampleMap::EFFECT_RGB},
     };
     for (const auto& c : cases)
     {
@@ -172,6 +173,49 @@ TEST_F(TSampleMapFilesTest, EachTextureIsTwoByTwoTexelsOfItsColour)
             EXPECT_EQ(255, texels[i + 3]) << c.first;
         }
     }
+}
+
+// The particles' texture: a spot of the effect's colour whose alpha depends on the distance from
+// its middle only (round), opaque in its core, nothing at its rim and in the corners, and a ring
+// of partial alpha between them (soft), with its levels down to one texel.
+TEST_F(TSampleMapFilesTest, TheEffectsTextureIsASoftRoundSpotOfItsColour)
+{
+    LoadResources();
+    STexture* texture = Loaded<STexture>("Texture/sampleeffect.STexture");
+    ASSERT_NE(nullptr, texture);
+    const uint32_t side = TSampleEffect::TEXTURE_SIDE;
+    ASSERT_EQ(side, texture->Width);
+    ASSERT_EQ(side, texture->Height);
+    EXPECT_EQ(6u, texture->Mips.size()) << "32 x 32 down to 1 x 1";
+    ASSERT_FALSE(texture->Mips.empty());
+    const std::vector<uint8_t>& texels = texture->Mips[0].Data;
+    ASSERT_EQ(size_t{side} * side * 4, texels.size());
+    // (distance from the middle, alpha) of every texel.
+    std::vector<std::pair<float, int>> spot;
+    int partial = 0;
+    for (uint32_t y = 0; y < side; ++y)
+        for (uint32_t x = 0; x < side; ++x)
+        {
+            const uint8_t* texel = texels.data() + (size_t{y} * side + x) * 4;
+            const uint32_t rgb = (uint32_t{texel[0]} << 16) | (uint32_t{texel[1]} << 8) | texel[2];
+            EXPECT_EQ(TSampleMap::EFFECT_RGB, rgb) << x << ", " << y;
+            const float dx = float(x) + 0.5f - float(side) / 2.0f;
+            const float dy = float(y) + 0.5f - float(side) / 2.0f;
+            spot.emplace_back(std::sqrt(dx * dx + dy * dy), texel[3]);
+            partial += texel[3] > 0 && texel[3] < 255 ? 1 : 0;
+        }
+    std::sort(spot.begin(), spot.end());
+    EXPECT_EQ(255, spot.front().second) << "the middle";
+    EXPECT_EQ(0, spot.back().second) << "a corner";
+    for (size_t i = 1; i < spot.size(); ++i)
+        EXPECT_LE(spot[i].second, spot[i - 1].second + 1) << "at " << spot[i].first;
+    const size_t opaque = size_t(std::count_if(
+        spot.begin(), spot.end(), [](const auto& texel) { return texel.second == 255; }));
+    EXPECT_GT(opaque, 16u) << "a core";
+    EXPECT_GT(partial, int(side) * 4) << "a ring of partial alpha, several texels wide";
+    for (const auto& texel : spot)
+        if (texel.first >= float(side) / 2.0f)
+            EXPECT_EQ(0, texel.second) << "beyond the rim, at " << texel.first;
 }
 
 TEST_F(TSampleMapFilesTest, TheMapHoldsTheTerrainOfTwoLayersTheSkyVolumeWithItsMusicAndALight)
@@ -343,6 +387,13 @@ TEST_F(TSampleMapFilesTest, TheEffectLoopsOneEmitterOfItsTexture)
     EXPECT_GT(emitter->EmissionRate, 0.0f);
     ASSERT_NE(nullptr, emitter->Material);
     EXPECT_EQ(TSampleMap::EFFECT_NAME, Name(emitter->Material->Texture));
+    EXPECT_EQ(TTextureFileWriter::BLEND_ALPHA, emitter->Material->BlendMode)
+        << "blended by the texture's alpha";
+    // Born a whole particle above the ground at least: none reaches into it.
+    EXPECT_EQ(TSampleEffect::BIRTH_LOWEST, emitter->BoxRange.ySecond);
+    EXPECT_GT(emitter->BoxRange.yFirst, emitter->BoxRange.ySecond);
+    EXPECT_GE(emitter->BoxRange.ySecond, TSampleEffect::PARTICLE_SIZE);
+    EXPECT_GE(emitter->VelocityRange.ySecond, 0.0f) << "they rise";
 }
 
 TEST_F(TSampleMapFilesTest, TheMusicDecodesThroughTheEngineReaderAsASoftTone)

@@ -76,6 +76,13 @@ int32_t SAppDelegate::Main(int argc, char** argv, uint32_t exitAtEnd)
         fflush(stderr);
         return 2;
     }
+    if (options.Help != 0 || options.Version != 0)
+    {
+        fputs(options.Help != 0 ? SAppLaunchOptions::HelpText() : SAppLaunchOptions::VersionText(),
+              stdout);
+        fflush(stdout);
+        return 0;
+    }
     struct stat bundle = {};
     if (stat(options.Bundle.c_str(), &bundle) != 0 || !S_ISDIR(bundle.st_mode))
     {

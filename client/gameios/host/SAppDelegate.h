@@ -39,7 +39,8 @@ public:
     static constexpr int32_t STATUS_INSTALL_FAILED = 4;
 
     /// The program's entry point: in report mode (a crashed copy started this one) runs the
-    /// crash report and returns its status; otherwise reads the options, makes the driver and
+    /// crash report and returns its status; asked for the help or the version, prints it on
+    /// standard output and returns 0; otherwise reads the options, makes the driver and
     /// the delegate, launches, runs the main loop (until its frames, its time limit or a
     /// terminate event; with `exitAtEnd` also SIGINT or SIGTERM), tells the delegate the
     /// application will terminate and returns its result: 2 for bad arguments (with the usage on

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/device/SPlatformFolders.h"
 
@@ -24,11 +25,40 @@ uint32_t Count(const char* option, const std::string& text, uint32_t* value, std
 }
 } // namespace
 
+#ifndef TOLVEK_VERSION
+#error "the build gives the program's version as TOLVEK_VERSION"
+#endif
+
 const char* SAppLaunchOptions::Usage()
 {
     return "usage: tolvek [--driver headless|sdl] [--data-root DIR] [--bundle DIR] "
            "[--profile FILE] [--events FILE] [--frames N] [--time-limit SECONDS] "
            "[--last-frame FILE]\n";
+}
+
+const char* SAppLaunchOptions::HelpText()
+{
+    static const std::string text =
+        std::string(Usage()) +
+        "Runs the Tolvek game client.\n"
+        "\n"
+        "Options:\n"
+        "  --driver headless|sdl  run without a display (the default) or in a window\n"
+        "  --data-root DIR        the data folder (default: $XDG_DATA_HOME/tolvek)\n"
+        "  --bundle DIR           the program's own files (default: bundle beside it)\n"
+        "  --profile FILE         the device profile, JSON (default: built-in values)\n"
+        "  --events FILE          a script of timed events (touches, text, life cycle)\n"
+        "  --frames N             end the run after N display frames\n"
+        "  --time-limit SECONDS   end the run after SECONDS, with status 1\n"
+        "  --last-frame FILE      write the last frame drawn to FILE as a PNG at the end\n"
+        "  -h, --help             print this help and end\n"
+        "  --version              print the version and end\n";
+    return text.c_str();
+}
+
+const char* SAppLaunchOptions::VersionText()
+{
+    return "tolvek " TOLVEK_VERSION "\n";
 }
 
 uint32_t SAppLaunchOptions::Parse(int argc, char** argv, std::string* error)
@@ -48,6 +78,17 @@ uint32_t SAppLaunchOptions::Parse(int argc, char** argv, std::string* error)
     for (int i = 1; i < argc; ++i)
     {
         const char* argument = argv[i] != nullptr ? argv[i] : "";
+        // What comes after a request for the help or the version is not read: nothing runs.
+        if (strcmp(argument, "-h") == 0 || strcmp(argument, "--help") == 0)
+        {
+            Help = 1;
+            return 1;
+        }
+        if (strcmp(argument, "--version") == 0)
+        {
+            Version = 1;
+            return 1;
+        }
         const Valued* match = nullptr;
         for (const Valued& option : options)
             if (strcmp(argument, option.Name) == 0)
@@ -82,9 +123,9 @@ uint32_t SAppLaunchOptions::Parse(int argc, char** argv, std::string* error)
     }
     if (Bundle.empty())
         Bundle = SPlatformFolders::ProgramFolder() + "/bundle";
-    // The host changes its working folder to the data folder: relative folders would move.
-    for (std::string* folder : {&DataRoot, &Bundle})
-        if ((*folder)[0] != '/')
+    // The host changes its working folder to the data folder: relative paths would move.
+    for (std::string* path : {&DataRoot, &Bundle, &LastFrame})
+        if (!path->empty() && (*path)[0] != '/')
         {
             char current[4096];
             if (getcwd(current, sizeof(current)) == nullptr)
@@ -92,7 +133,7 @@ uint32_t SAppLaunchOptions::Parse(int argc, char** argv, std::string* error)
                 *error = "the current folder cannot be read";
                 return 0;
             }
-            *folder = std::string(current) + "/" + *folder;
+            *path = std::string(current) + "/" + *path;
         }
     return 1;
 }

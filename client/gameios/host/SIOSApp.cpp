@@ -121,13 +121,17 @@ void SIOSApp::RenderThreadMain()
 
 void SIOSApp::RenderTurn()
 {
+    bool ticked = false;
     if (IGraphic* graphic = m_pGraphic.load())
     {
         const uint32_t statistics = m_bStatEnabled.load();
         if (statistics != 0)
             m_GraphicTime.Begin(SGetMilliSecondes());
         if (m_bPaused.load() == 0)
+        {
             graphic->Tick();
+            ticked = true;
+        }
         if (statistics != 0)
         {
             const uint32_t now = SGetMilliSecondes();
@@ -136,7 +140,10 @@ void SIOSApp::RenderTurn()
                 m_GraphicTime.Clear();
         }
     }
-    SSleepOneMs();
+    // The render thread's tick waits until its next frame is due: a sleep after it would only
+    // add a wake-up to every frame. Without a tick the turn backs off 1 ms.
+    if (!ticked)
+        SSleepOneMs();
 }
 
 void SIOSApp::GraphicProgressCallback(const uint32_t* doneAndTotal)

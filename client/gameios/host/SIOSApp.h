@@ -75,8 +75,8 @@ public:
     int32_t InitGraphic();
     /// The render thread's body: InitGraphic, then render turns until m_bQuit.
     void RenderThreadMain();
-    /// One turn of the render thread: the graphics tick (unless paused) with its statistics,
-    /// then a 1 ms sleep.
+    /// One turn of the render thread: the graphics tick (unless paused) with its statistics. The
+    /// tick paces the turns; without one (paused, no graphics) the turn sleeps 1 ms.
     void RenderTurn();
     /// The game's start-up; success is m_bReady = 1.
     void Init();

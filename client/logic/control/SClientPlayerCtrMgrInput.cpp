@@ -30,7 +30,6 @@ constexpr int32_t HIT_UNIT = 0;
 // The fixed pick mask of CheckPickResult.
 constexpr int32_t CHECK_PICK_MASK = 7;
 constexpr int32_t SCROLL_MS = 1000;
-constexpr int32_t TURN_MS = 100;
 
 // RayPickResult's code by hit kind 1, 2 and 3.
 int32_t RayPickCode(int32_t kind)

@@ -37,7 +37,6 @@ constexpr int32_t FIRST_HIGH_ID = 104;
 // Byte 0 of a client ping and of a queued envelope.
 constexpr uint8_t PING_ID = 1;
 constexpr uint8_t ENVELOPE_ID = 20;
-constexpr uint32_t ENVELOPE_HEAD = SCommunication::ENVELOPE_HEAD;
 // A script call's head: id and the 32-bit index.
 constexpr uint32_t SCRIPT_CALL_HEAD = 5;
 // The length after opening the high ids: any.

@@ -24,7 +24,6 @@ constexpr int32_t PLACE_MODE_FOLLOW = 0;
 // One whole unit in the 1/1024 units of velocities and steps.
 constexpr int64_t FIXED_ONE = int64_t{1} << SNpcMotion::FIXED_SHIFT;
 constexpr int64_t FRACTION_MASK = FIXED_ONE - 1;
-constexpr int64_t FRAME_MS = SNpcMotion::FRAME_MS;
 
 bool IsZeroVector(const SLogicVectorBase& v)
 {

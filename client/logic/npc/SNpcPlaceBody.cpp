@@ -26,7 +26,6 @@ constexpr int32_t MAP_FIGHT_OFF = 0x80;
 constexpr uint32_t SHAPE_CYLINDER = 5;
 constexpr uint32_t SHAPE_MOTION = 1;
 constexpr int32_t BARRIER_MOTION = 2;
-constexpr uint32_t STATE1_BLOCKING = 0x8;
 // The function type bit copied into the body.
 constexpr int32_t FUNCTION_BOSS_SHIFT = 8;
 

@@ -103,6 +103,7 @@ void SGraphic::SetAdapterCreator(SAdapterCreator creator)
 SGraphic::SGraphic(SOutput* log) : m_log(log), m_sceneParts(SSceneHost::Of(this))
 {
     m_sceneLock.Init();
+    m_frameWake.Init(0, 0);
     m_trackStore = std::make_unique<SMapTrackStore>();
     // The resource layer logs and reads its switches through the facade from
     // now on.
@@ -168,6 +169,8 @@ void SGraphic::Clear()
     for (SGraphicMapSlot& slot : m_mapSlots)
         slot = SGraphicMapSlot();
     m_pendingSwitchSlot = -1;
+    m_switchShowHeld = 0;
+    m_switchShowSince = 0;
     m_openingMapName.clear();
     m_focusNode = nullptr;
     m_frameTimes.clear();

@@ -11,6 +11,7 @@
 
 #include "engine/audio/IAudioHost.h"
 #include "engine/audio/SAudioSystem.h"
+#include "engine/base/core/SEvent.h"
 #include "engine/base/core/SMutex.h"
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
@@ -73,6 +74,9 @@ struct SGraphicMapSlot
     INavigation* navigation = nullptr;           ///< one reference
     SGraphicObject* map = nullptr;               ///< the map object, one reference
     int32_t id = -1;
+    /// 1 from the open of the slot's map until a switch makes it current: the view does not draw
+    /// its scene meanwhile (a map opened into the current slot does not show before its switch).
+    uint32_t awaitingSwitch = 0;
 };
 
 /// The graphics facade: the one object through which the host, the game
@@ -122,6 +126,8 @@ public:
     static constexpr uint32_t INACTIVE_FRAME_THRESHOLD = 60;
     /// Frame-time samples older than this (ms) leave the average, all but the last two.
     static constexpr uint32_t FRAME_SAMPLE_WINDOW = 100;
+    /// The longest a switch into a map holds the view (ms) while the map's loads go on.
+    static constexpr uint32_t SWITCH_SHOW_LIMIT_MS = 5000;
     /// The second timer restarts after this many seconds.
     static constexpr float CYCLE_SECONDS = 1800.0f;
     /// The scaled time runs at least this fast.
@@ -205,7 +211,9 @@ public:
     // The frame.
 
     /// Render thread (the host's frame unthreaded): paces by the quality table, runs one frame
-    /// when its interval has passed (else sleeps 1 ms), then the commands posted meanwhile.
+    /// when its interval has passed, then the commands posted meanwhile. Before that the render
+    /// thread waits until the frame is due (or the pacing changes); the host's frame sleeps 1 ms.
+    /// The render thread holds a table without a limit (0) to the 33 ms cap.
     void Tick() override;
     /// Render side: time, world update, render and device ageing of one frame.
     void Frame();
@@ -228,9 +236,9 @@ public:
     /// 1 while rendering is not suspended.
     int32_t IsRenderEnabled() const override { return m_renderSuspended.load() == 0 ? 1 : 0; }
     /// 0 active; non-zero paces at 60 ms; 2 also stops rendering. Takes effect at once.
-    void SetApplicationState(int32_t state) override { m_applicationState.store(state); }
+    void SetApplicationState(int32_t state) override;
     /// Paces by the table's UI column while set. Takes effect at once.
-    void EnableUiFrameLimit(int32_t enable) override { m_uiFrameLimit.store(enable); }
+    void EnableUiFrameLimit(int32_t enable) override;
     /// Application state := enable != 0 and down-sample := enable.
     void EnableSavePowerRender(int32_t enable) override;
     /// Only dynamic objects are drawn while set; the scene target is cleared to `color`.
@@ -276,7 +284,9 @@ public:
 
     // Maps (posted operations any thread; the helpers render side).
 
-    /// Posts "OpenMap" (blocking): 1 threaded, else _OpenMap's result; 0 for null.
+    /// Posts "OpenMap" (blocking): 1 threaded, else _OpenMap's result; 0 for null. Threaded, a
+    /// map the render thread then refuses (opened already, every slot in use) is reported as
+    /// a failed load (GRAPHIC_EVENT_MAP_FAILED), as the load of a map that cannot be read is.
     int32_t OpenMap(const char* name) override;
     /// Posts "CloseMap"; nothing for an empty name.
     void CloseMap(const char* name) override;
@@ -306,6 +316,13 @@ public:
     void CheckMapLoaded();
     /// Frame step: applies the pending switch once its map is loaded.
     void ApplyPendingSwitch();
+    /// Render side, before a frame is presented: 0 while a switch into a map holds the view.
+    /// From the switch on, frames are drawn (so that they ask for what they show) but the view
+    /// keeps the frame it showed before, until a frame is drawn with the switch applied, no load
+    /// of the process under way before its drawing (`pendingBefore`) and none after it: that
+    /// frame shows the map with what it asked to load, never its sky alone. A hold longer than
+    /// SWITCH_SHOW_LIMIT_MS ends with a warning naming the loads still under way.
+    int32_t MayShowFrame(uint32_t pendingBefore);
     int32_t GetPendingSwitchSlot() const { return m_pendingSwitchSlot; }
     /// The current slot's map when it is loaded, else null.
     IMap* GetLoadedCurrentMap() override;
@@ -1120,6 +1137,11 @@ private:
     void ApplyRenderSwitch(int32_t enable, int32_t wasSuspended);
     // EnableRenderDirect's steps that a threaded call left to the render thread.
     void RunDeferredRenderSwitch();
+    // The threshold of the coming frame in ms, from the quality row and the switches; stores
+    // the reported interval.
+    uint32_t FrameThreshold();
+    // Tick before a frame is due, `remaining` ms ahead.
+    void WaitForFrame(uint32_t remaining);
     // The frame's world updates, under the scene lock that threads querying the scene take too.
     void UpdateWorld(float worldDelta);
     // The frame's time: the scaled delta of `seconds`.
@@ -1214,6 +1236,9 @@ private:
     uint32_t m_currentSlot = 0;
     SGraphicMapSlot m_mapSlots[4];
     int32_t m_pendingSwitchSlot = -1;
+    // A switch holds the view (MayShowFrame) from this clock (ms) on, while set.
+    uint32_t m_switchShowHeld = 0;
+    uint32_t m_switchShowSince = 0;
     std::string m_openingMapName;
     uint32_t m_globalLightMode = 1;
     uint32_t m_globalColor = 0xFFFFFFFFu;
@@ -1270,6 +1295,9 @@ private:
     // EnableRenderDirect's steps left to the render thread: 0 none, else DIRECT_* bits.
     std::atomic<int32_t> m_directSwitch{0};
     uint32_t m_lastFrameStamp = 0;
+    // Ends the render thread's wait for its next frame early: set when another thread changes
+    // the pacing, so that the new interval applies at once (automatic).
+    SEvent m_frameWake;
     std::atomic<uint32_t> m_textureQuality{0};
     std::atomic<int32_t> m_downloadOnDemand{0};
     std::atomic<int32_t> m_resourceDownload{1};

@@ -52,6 +52,28 @@ void SGraphic::Tick()
     RunDeferredRenderSwitch();
 
     const uint32_t clock = SGetMilliSecondes();
+    const uint32_t threshold = FrameThreshold();
+    if (clock - m_lastFrameStamp < threshold)
+    {
+        WaitForFrame(threshold - (clock - m_lastFrameStamp));
+        return;
+    }
+    m_lastFrameStamp = clock;
+    Frame();
+    if (m_threaded.load())
+    {
+        {
+            SScopedLock lock(m_sceneLock);
+            ExecuteCommands();
+        }
+        m_callbacks.ReSendCache();
+    }
+    else
+        RunPendingCallbacks();
+}
+
+uint32_t SGraphic::FrameThreshold()
+{
     const SEngineCapability& row = m_quality.Current();
     uint32_t interval = static_cast<uint32_t>(row.FPSLimitTime);
     uint32_t current = CAPPED_FRAME_INTERVAL;
@@ -68,31 +90,39 @@ void SGraphic::Tick()
     m_frameInterval.store(current);
     interval = std::min(interval, current);
     const uint32_t threshold = m_applicationState.load() != 0 ? INACTIVE_FRAME_THRESHOLD : interval;
-    if (clock - m_lastFrameStamp < threshold)
+    // Unthreaded, the host's display-driven frame paces the ticks. The render thread has
+    // nothing else: a row without a limit of its own would run its frames back to back, so it
+    // is held to the cap the rows are held to.
+    if (threshold == 0 && m_threaded.load())
+        return CAPPED_FRAME_INTERVAL;
+    return threshold;
+}
+
+void SGraphic::WaitForFrame(uint32_t remaining)
+{
+    // Unthreaded, the caller is the display-driven frame, which must not be held up.
+    if (!m_threaded.load())
     {
-        // The render thread has nothing to do before the next frame is due (the commands of
-        // the other threads run after a frame): it sleeps until then, less the 1 ms its loop
-        // sleeps after every call, instead of waking every millisecond. Unthreaded, the
-        // caller is the display-driven frame, which must not be held up.
-        const uint32_t remaining = threshold - (clock - m_lastFrameStamp);
-        if (m_threaded.load() && remaining > 1)
-            SSleep(remaining - 1);
-        else
-            SSleepOneMs();
+        SSleepOneMs();
         return;
     }
-    m_lastFrameStamp = clock;
-    Frame();
-    if (m_threaded.load())
-    {
-        {
-            SScopedLock lock(m_sceneLock);
-            ExecuteCommands();
-        }
-        m_callbacks.ReSendCache();
-    }
-    else
-        RunPendingCallbacks();
+    // The render thread has nothing to do before the frame is due (the commands of the other
+    // threads run after a frame): it waits once until then instead of waking every
+    // millisecond. A pacing change on another thread ends the wait, so that it applies at once.
+    if (m_frameWake.Wait(remaining) == 0 && m_frameWake.IsValid() == 0)
+        SSleep(remaining);
+}
+
+void SGraphic::SetApplicationState(int32_t state)
+{
+    m_applicationState.store(state);
+    m_frameWake.Set();
+}
+
+void SGraphic::EnableUiFrameLimit(int32_t enable)
+{
+    m_uiFrameLimit.store(enable);
+    m_frameWake.Set();
 }
 
 uint32_t SGraphic::GetFrameInterval() const
@@ -239,6 +269,8 @@ void SGraphic::Render()
         m_restorePending = 0;
         m_device->RestoreFrameBuffers();
     }
+    // Loads that end after this are not in the frame drawn now.
+    const uint32_t pendingBefore = SGraphicObject::GetPendingLoadCount();
     IRenderInterface* renderInterface = m_device->BeginRender(&m_viewport);
     if (renderInterface == nullptr)
         return;
@@ -261,7 +293,7 @@ void SGraphic::Render()
     }
     m_device->EndRender(renderInterface);
     TakeScreenShot();
-    if (m_renderWanted.load() == 1)
+    if (m_renderWanted.load() == 1 && MayShowFrame(pendingBefore) != 0)
         m_device->Present(&m_viewport);
 }
 
@@ -284,7 +316,8 @@ void SGraphic::RenderScene(IRenderInterface* renderInterface)
     }
     SViewport* view = m_mainView.get();
     ICamera* mainCamera = view != nullptr ? view->GetCamera() : nullptr;
-    IOctreeSceneManager* scene = m_mapSlots[m_currentSlot & 3].sceneManager;
+    const SGraphicMapSlot& current = m_mapSlots[m_currentSlot & 3];
+    IOctreeSceneManager* scene = current.awaitingSwitch == 0 ? current.sceneManager : nullptr;
     if (m_postProcessor)
         m_postProcessor->BeginScene(renderInterface, SceneDraws(scene, mainCamera));
     if (m_offscreenView)

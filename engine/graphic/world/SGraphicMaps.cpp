@@ -7,6 +7,7 @@
 #include "engine/base/resource/SMapTrackStore.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/base/system/SSleep.h"
+#include "engine/base/system/STime.h"
 #include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/SSceneCreators.h"
 #include "engine/graphic/device/SViewport.h"
@@ -40,7 +41,10 @@ void OpenMapExec(SGraphic* graphic, const uint8_t* record, uint32_t size)
     if (SReadRecord(record, size, &r) == 0)
         return;
     r.args.name[sizeof(r.args.name) - 1] = '\0';
-    graphic->_OpenMap(r.args.name);
+    // OpenMap answered 1 for the logic already: a map refused here starts no load, so no load
+    // will end; its failure is the end the logic's load wait hears instead.
+    if (graphic->_OpenMap(r.args.name) == 0)
+        graphic->PostGraphicEvent(SGraphic::GRAPHIC_EVENT_MAP_FAILED, "OpenMapRefused");
 }
 
 void CloseMapExec(SGraphic* graphic, const uint8_t* record, uint32_t size)
@@ -138,6 +142,7 @@ int32_t SGraphic::_OpenMap(const char* name)
     if (IMap* sceneMap = dynamic_cast<IMap*>(map))
         sceneMap->SetSceneHost(&m_sceneParts);
     slot->map = map;
+    slot->awaitingSwitch = 1;
     slot->navigation = LoadNavigation(name);
     const SSceneCreators creators = SGetSceneCreators();
     if (slot->sceneManager == nullptr && creators.CreateSceneManager != nullptr)
@@ -183,6 +188,7 @@ void SGraphic::_CloseMap(const char* name)
             slot->navigation = nullptr;
             slot->map = nullptr;
             slot->sceneManager = nullptr;
+            slot->awaitingSwitch = 0;
         }
         if (controller != nullptr)
             controller->ResetForMapClose();
@@ -245,6 +251,9 @@ void SGraphic::_SwitchMap(const char* name)
             continue;
         m_currentSlot = index;
         m_pendingSwitchSlot = static_cast<int32_t>(index);
+        m_mapSlots[index].awaitingSwitch = 0;
+        m_switchShowHeld = 1;
+        m_switchShowSince = SGetMilliSecondes();
         if (IViewController* controller = ViewController())
             controller->Update(0.0f);
     }
@@ -301,6 +310,24 @@ void SGraphic::ApplyPendingSwitch()
     const float degrees = 3.14159265358979323846f / 180.0f;
     controller->SetYawPitch(SLogicAngles::Wrap(volume->GetCameraYaw() * degrees),
                             SLogicAngles::Wrap(volume->GetCameraPitch() * degrees));
+}
+
+int32_t SGraphic::MayShowFrame(uint32_t pendingBefore)
+{
+    if (m_switchShowHeld == 0)
+        return 1;
+    const uint32_t pending = SGraphicObject::GetPendingLoadCount();
+    if (m_pendingSwitchSlot < 0 && IsCurrentMapLoaded() != 0 && pendingBefore == 0 && pending == 0)
+    {
+        m_switchShowHeld = 0;
+        return 1;
+    }
+    if (SGetMilliSecondes() - m_switchShowSince < SWITCH_SHOW_LIMIT_MS)
+        return 0;
+    m_switchShowHeld = 0;
+    SGraphicOutputLine("Warning: map shown before its loads ended, " + std::to_string(pending) +
+                       " still loading");
+    return 1;
 }
 
 void SGraphic::CheckMapLoaded()

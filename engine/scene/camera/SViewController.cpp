@@ -32,7 +32,6 @@ constexpr float DISTANCE_CHANGE_MIN = 5.0f;
 constexpr float COVER_STEP = 5.0f;
 // Nothing lies beyond the world's reach, so nothing can cover a point raised past it.
 constexpr float COVER_CEILING = ISceneQueries::WORLD_EXTENT;
-constexpr float NEAR_ZERO = 1e-8f;
 
 SVector3 Axis(const SQuaternion& orientation, const SVector3& unit)
 {

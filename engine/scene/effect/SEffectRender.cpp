@@ -25,8 +25,6 @@ constexpr uint32_t PASS_DRAWS_EFFECTS = 0x8;
 constexpr int32_t EFFECT_MAX_LIGHTS = 8;
 // A light closer than this lights from no direction.
 constexpr float EFFECT_LIGHT_EPSILON = 1e-8f;
-// The client callback's events.
-constexpr uint32_t EVENT_CLIENT = 1;
 
 SGraphicObject* EffectHostNode(ISceneMapSlots* maps, int32_t id)
 {

@@ -213,3 +213,79 @@ TEST_F(ToluaBindingTest, AssigningAReadOnlyVariableRaisesAnErrorAndChangesNothin
               ":1: attempt to set read-only variable 'fixedCount'");
     Run("child:delete()");
 }
+
+TEST_F(ToluaBindingTest, ObjectChecksAnswerTheSameEveryTime)
+{
+    // Every call is made twice: the first answer for an object's class is noted, and the
+    // second must be the same, for the const form of the class and the plain form apart.
+    Run("child = TBindChild:new() shared = TBindProbe:Shared() value = probe:MakeValue(4)");
+    EXPECT_EQ(Eval("tolua.type(shared)"), "const TBindProbe");
+    const struct
+    {
+        const char* call;
+        const char* expected;
+    } cases[] = {
+        {"return probe:Set(3)", "3"},
+        {"return child:Set(4)", "4"},
+        {"return child:Value()", "4"},
+        {"return shared:Value()", "0"},
+        {"return shared:Set(1)", "argument #1 is 'const TBindProbe'; 'TBindProbe' expected."},
+        {"return TBindProbe.Value(value)",
+         "argument #1 is 'TBindValue'; 'const TBindProbe' expected."},
+        {"return TBindProbe.Set(value, 1)", "argument #1 is 'TBindValue'; 'TBindProbe' expected."},
+        {"return TBindProbe.Value(TBindChild)",
+         "argument #1 is 'class TBindChild'; 'const TBindProbe' expected."},
+        {"return TBindProbe.Set(nil, 1)", "invalid 'self' in function 'Set'"},
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        for (const auto& c : cases)
+        {
+            // The call's first result, or the error it raised.
+            Run("ok, message = pcall(function() " + std::string(c.call) + " end)");
+            const std::string got = Eval("message");
+            EXPECT_NE(got.find(c.expected), std::string::npos)
+                << c.call << " (round " << round << "): " << got;
+        }
+    }
+    Run("child:delete()");
+}
+
+TEST_F(ToluaBindingTest, LookupsFindPeersMethodsAndVariablesInOrder)
+{
+    Run("child = TBindChild:new() child:Set(6) child.count = 2");
+    const struct
+    {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"type(probe.Set)", "function"},
+        {"type(child.Set)", "function"},
+        {"child:Value()", "6"},
+        {"child.count", "2"},
+        {"child.fixedCount", "7"},
+        {"probe.bytes[1]", "0"},
+        {"probe.missing", "nil"},
+        {"probe[1]", "nil"},
+        {"probe['1']", "nil"},
+        {"probe[' 2 ']", "nil"},
+        {"probe.inf", "nil"},
+        {"probe.nan", "nil"},
+        {"probe['']", "nil"},
+        // As the runtime answers: a class table does not reach its base's functions.
+        {"type(TBindProbe.Value)", "function"},
+        {"TBindChild.Value", "nil"},
+        {"TBindChild.missing", "nil"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Eval(c.expression), c.expected) << c.expression;
+
+    // A field of the script's own stands before the class's method of that name, for that
+    // object only, until it is cleared.
+    Run("child.Value = 5 child.inf = 'i' child[3] = 'three'");
+    EXPECT_EQ(Eval("child.Value .. ' ' .. child.inf .. ' ' .. child[3]"), "5 i three");
+    EXPECT_EQ(Eval("probe:Value()"), "0");
+    Run("child.Value = nil");
+    EXPECT_EQ(Eval("child:Value()"), "6");
+    Run("child:delete()");
+}

@@ -203,3 +203,67 @@ TEST_F(SAppDelegateMainTest, ReportModeRunsTheHostsCrashReportAndEnds)
     EXPECT_TRUE(std::filesystem::exists(dmp + "/0_0_0_0_0_account_dump-id.dmpios.zip"));
     EXPECT_FALSE(console.Contains("application enteir"));
 }
+
+// The host changes its working folder to the data folder: every relative path of the command
+// line is taken from the folder the program was started in, the last frame's picture too.
+TEST_F(SAppDelegateMainTest, RelativePathsAreTakenFromTheStartingFolder)
+{
+    const std::string started = std::filesystem::current_path().string();
+    std::vector<std::string> words = {"tolvek",   "--data-root",  "data",          "--bundle",
+                                      "b/bundle", "--last-frame", "shots/last.png"};
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    SAppLaunchOptions options;
+    std::string error;
+    ASSERT_EQ(1u, options.Parse(static_cast<int>(arguments.size()), arguments.data(), &error))
+        << error;
+    EXPECT_EQ(started + "/data", options.DataRoot);
+    EXPECT_EQ(started + "/b/bundle", options.Bundle);
+    EXPECT_EQ(started + "/shots/last.png", options.LastFrame);
+}
+
+// A request for the help or the version ends the reading: what follows it is not read, and
+// nothing is refused or filled in.
+TEST_F(SAppDelegateMainTest, HelpAndVersionEndTheReadingOfTheArguments)
+{
+    struct Case
+    {
+        std::vector<std::string> Words;
+        uint32_t Help;
+        uint32_t Version;
+    };
+    const Case cases[] = {
+        {{"-h"}, 1, 0},
+        {{"--frames", "x", "--help", "--window"}, 1, 0},
+        {{"--version", "--help"}, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> words = c.Words;
+        words.insert(words.begin(), "tolvek");
+        std::vector<char*> arguments;
+        for (std::string& word : words)
+            arguments.push_back(word.data());
+        SAppLaunchOptions options;
+        std::string error;
+        EXPECT_EQ(1u, options.Parse(static_cast<int>(arguments.size()), arguments.data(), &error))
+            << error;
+        EXPECT_EQ(c.Help, options.Help) << words[1];
+        EXPECT_EQ(c.Version, options.Version) << words[1];
+        EXPECT_EQ("", options.DataRoot);
+    }
+    // The entry point prints the text on standard output; an unknown argument before the
+    // request is still refused.
+    TConsoleCapture console;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, RunMain({"--help"}));
+    EXPECT_EQ(0, RunMain({"--version"}));
+    EXPECT_EQ(std::string(SAppLaunchOptions::HelpText()) + SAppLaunchOptions::VersionText(),
+              testing::internal::GetCapturedStdout());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(2, RunMain({"--window", "--help"}));
+    EXPECT_EQ(std::string("unknown argument '--window'\n") + SAppLaunchOptions::Usage(),
+              testing::internal::GetCapturedStderr());
+    EXPECT_EQ("", console.Text());
+}

@@ -280,6 +280,52 @@ TEST_F(TolvekProgramTest, UnknownOptionPrintsTheUsageOnStandardError)
     EXPECT_EQ(0u, result.Err.find("unknown argument '--window'\nusage: tolvek "));
 }
 
+// The help and the version, as Linux programs give them: on standard output, status 0, and
+// nothing run (no data folder made), whatever options came before the request.
+TEST_F(TolvekProgramTest, HelpPrintsTheUsageAndEveryOptionOnALineOfItsOwn)
+{
+    const std::string data = m_dir / "data";
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
+          std::vector<std::string>{"--data-root", data, "--frames", "x", "--help"}})
+    {
+        SCOPED_TRACE(words.back() + " after " + std::to_string(words.size() - 1) + " words");
+        const Result result = Run(words);
+        EXPECT_EQ(0, result.Status);
+        EXPECT_EQ("", result.Err);
+        ASSERT_EQ(0u, result.Out.find("usage: tolvek ")) << result.Out;
+        // Each option of the usage line, and the help and version requests, starts a line of
+        // the help that says what it does.
+        const std::string usage = result.Out.substr(0, result.Out.find('\n'));
+        std::vector<std::string> options;
+        for (size_t at = usage.find("[--"); at != std::string::npos; at = usage.find("[--", at + 1))
+            options.push_back(usage.substr(at + 1, usage.find_first_of(" ]", at) - at - 1));
+        EXPECT_EQ(8u, options.size()) << usage;
+        options.push_back("-h, --help");
+        options.push_back("--version");
+        for (const std::string& option : options)
+        {
+            const size_t line = result.Out.find("\n  " + option + " ");
+            ASSERT_NE(std::string::npos, line) << option << " in:\n" << result.Out;
+            const size_t from = line + 3 + option.size();
+            const size_t end = result.Out.find('\n', from);
+            ASSERT_NE(std::string::npos, end) << option;
+            EXPECT_NE(std::string::npos, result.Out.substr(from, end - from).find_first_not_of(' '))
+                << option << " says nothing";
+            EXPECT_LE(end - line - 1, 80u) << option << " is wider than a terminal";
+        }
+        EXPECT_FALSE(std::filesystem::exists(data));
+    }
+}
+
+TEST_F(TolvekProgramTest, VersionPrintsTheProgramsVersion)
+{
+    const Result result = Run({"--version"});
+    EXPECT_EQ(0, result.Status);
+    EXPECT_EQ(std::string("tolvek ") + TOLVEK_VERSION + "\n", result.Out);
+    EXPECT_EQ("", result.Err);
+}
+
 TEST_F(TolvekProgramTest, MissingBundleEndsWithOneMessage)
 {
     const std::string bundle = m_dir / "no-bundle";

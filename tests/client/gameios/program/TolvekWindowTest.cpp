@@ -49,6 +49,10 @@ constexpr int BAR_LEFT = 180;
 constexpr int BAR_WIDTH = 600;
 constexpr int BAR_ROW = 595;
 constexpr int THUMB_ROW = 595;
+// How far the drawn sky may be from its texture's colour in each channel.
+constexpr int SKY_TOLERANCE = 40;
+// The pixels of a colour that make a part of the map seen in a screenshot of the sample map.
+constexpr int MAP_PART_PIXELS = 5000;
 
 // What a screenshot showed, by a few pixels.
 struct Shot
@@ -143,6 +147,7 @@ struct MapShot
     int Soil = 0;   // and of the soil's
     int Npc = 0;    // pixels of the NPC's colour around where it stands (-1: not known yet)
     int Effect = 0; // pixels of the effect's colour in the upper half
+    int Sky = 0;    // pixels of the sky's colour in the upper half
     int Panel = 0;  // pixels of the text window's panel
     int Text = 0;   // pixels of the text's colour in the text window
     bool Logo = false;
@@ -207,6 +212,53 @@ protected:
             number += c;
         close(fds[0]);
         return number.empty() ? -1 : std::atoi(number.c_str());
+    }
+
+    // The program's window: the one window on the display (there is no window manager).
+    Window ClientWindow()
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children,
+                       &count) != 0)
+            for (unsigned int i = 0; i < count; ++i)
+            {
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(m_display, children[i], &attributes) != 0 &&
+                    attributes.map_state == IsViewable)
+                    found = children[i];
+            }
+        if (children != nullptr)
+            XFree(children);
+        return found;
+    }
+
+    // Sends `window` the window system's request to close it, as a window manager sends it when
+    // its close button is pressed.
+    bool AskToClose(Window window)
+    {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] =
+            static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        const Status sent = XSendEvent(m_display, window, False, NoEventMask, &event);
+        XFlush(m_display);
+        return sent != 0;
+    }
+
+    // Whether `child` has not ended yet (it is left to be waited for).
+    static bool Running(pid_t child)
+    {
+        siginfo_t ended = {};
+        return waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               ended.si_pid == 0;
     }
 
     static bool HaveXvfb()
@@ -393,7 +445,11 @@ protected:
                     shot.Soil += lit(pixel, TSampleMap::SOIL_RGB) ? 4 : 0;
                 }
                 else
+                {
                     shot.Effect += lit(pixel, TSampleMap::EFFECT_RGB) ? 4 : 0;
+                    // The sky as its texture has it (the launcher's background has its hue).
+                    shot.Sky += Near(pixel, TSampleMap::SKY_RGB, SKY_TOLERANCE) ? 4 : 0;
+                }
             }
         for (int y = SAMPLE_TEXT_TOP; y < SAMPLE_TEXT_BOTTOM; ++y)
             for (int x = SAMPLE_TEXT_LEFT; x < SAMPLE_TEXT_RIGHT; ++x)
@@ -451,9 +507,14 @@ TEST_F(TolvekWindowTest, TheReadmeRunShowsTheLogoThenTheSampleMapWithItsNpc)
     m_client = SpawnClient(display, {"--profile", m_dir / "profile.json"});
     ASSERT_GT(m_client, 0);
 
-    // Screenshots while the program runs; it ends itself a few seconds into the map.
+    // Screenshots while the program runs; it ends itself a few seconds into the map. Once the
+    // map shows (its sky or its terrain), every screenshot shows its terrain: the view shows
+    // the map once what it asked to load is drawn, never its sky alone.
     bool logoSeen = false;
     bool mapAfterLogo = false;
+    bool mapShown = false;
+    int shots = 0;
+    std::string withoutTerrain;
     MapShot best;
     int npcX = -1;
     int npcY = -1;
@@ -473,8 +534,16 @@ TEST_F(TolvekWindowTest, TheReadmeRunShowsTheLogoThenTheSampleMapWithItsNpc)
         if (at != std::string::npos && npcX < 0)
             std::istringstream(log.substr(at + 32)) >> npcX >> npcY;
         const MapShot shot = TakeMap(npcX, npcY);
+        ++shots;
         logoSeen = logoSeen || shot.Logo;
-        if (logoSeen && shot.Grass > 5000 && shot.Soil > 5000)
+        const bool terrain = shot.Grass > MAP_PART_PIXELS && shot.Soil > MAP_PART_PIXELS;
+        mapShown = mapShown || (!shot.Logo && (terrain || shot.Sky > MAP_PART_PIXELS));
+        // A screenshot taken as the program ended may show the display without its window.
+        if (mapShown && !terrain && Running(m_client))
+            withoutTerrain += "screenshot " + std::to_string(shots) + ": grass " +
+                              std::to_string(shot.Grass) + ", soil " + std::to_string(shot.Soil) +
+                              ", sky " + std::to_string(shot.Sky) + "\n";
+        if (logoSeen && terrain)
         {
             mapAfterLogo = true;
             if (shot.Npc > best.Npc)
@@ -490,6 +559,7 @@ TEST_F(TolvekWindowTest, TheReadmeRunShowsTheLogoThenTheSampleMapWithItsNpc)
     EXPECT_EQ(0, status) << out << ReadFile(m_dir / "err.txt") << log;
     EXPECT_TRUE(logoSeen);
     EXPECT_TRUE(mapAfterLogo) << log;
+    EXPECT_EQ("", withoutTerrain) << "screenshots of the map without its terrain, of " << shots;
     EXPECT_NE(std::string::npos, log.find("Sample: entered map sample")) << log;
     // The map as the window showed it: the NPC where the facade put it, the effect, and the
     // text window reading "In map sample" in the size FreeType renders it.
@@ -606,4 +676,49 @@ TEST_F(TolvekWindowTest, AFirstRunWithALongInstallShowsTheLauncherWithItsProgres
     EXPECT_LT(firstLogo, firstLauncher);
     EXPECT_FALSE(after.Launcher);
     EXPECT_FALSE(after.Logo);
+}
+
+// How a person ends a window run: closing the window (the window system's close request, as
+// its close button sends it) or Ctrl+C in the terminal (SIGINT). Either ends the run as asked:
+// "Will terminate" once, status 0.
+TEST_F(TolvekWindowTest, ClosingTheWindowOrCtrlCEndsTheRunAsAsked)
+{
+    if (!HaveXvfb())
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, which setup.sh installs): "
+                        "the window is not tested";
+    const int display = StartXvfb();
+    ASSERT_GE(display, 0) << ReadFile(m_dir / "xvfb.log");
+    m_display = XOpenDisplay((":" + std::to_string(display)).c_str());
+    ASSERT_NE(nullptr, m_display);
+    // A bundle that carries its packages unpacked: the first run only records its version.
+    ASSERT_EQ(0, mkdir((m_dir / "bundle").c_str(), 0700));
+    std::ofstream(m_dir / "bundle/pkgversion.ini") << "[Version]\r\nAppVersionMajor=1\r\n";
+    for (const char* way : {"close", "SIGINT"})
+    {
+        SCOPED_TRACE(way);
+        m_client = SpawnClient(display);
+        ASSERT_GT(m_client, 0);
+        // The window is up and the run loop pumps its events once the launch is done.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(600);
+        Window window = 0;
+        while (std::chrono::steady_clock::now() < limit &&
+               (ReadFile(m_dir / "out.txt").find("App delegete done \n") == std::string::npos ||
+                (window = ClientWindow()) == 0) &&
+               Running(m_client))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_NE(0u, window) << ReadFile(m_dir / "out.txt") << ReadFile(m_dir / "err.txt");
+        if (std::string(way) == "close")
+            ASSERT_TRUE(AskToClose(window));
+        else
+            kill(m_client, SIGINT);
+        int waited = 0;
+        ASSERT_EQ(m_client, waitpid(m_client, &waited, 0));
+        m_client = -1;
+        const std::string out = ReadFile(m_dir / "out.txt");
+        ASSERT_TRUE(WIFEXITED(waited)) << out;
+        EXPECT_EQ(0, WEXITSTATUS(waited)) << out << ReadFile(m_dir / "err.txt");
+        const size_t terminate = out.find("Will terminate\n");
+        EXPECT_NE(std::string::npos, terminate) << out;
+        EXPECT_EQ(terminate, out.rfind("Will terminate\n")) << "once:\n" << out;
+    }
 }

@@ -331,6 +331,48 @@ TEST_F(SLogicGraphicSeamThreadsTest, ThreadedMapsNodesEffectsAndCameraReachTheLo
         << seen;
 }
 
+// Threaded, OpenMap answers 1 before the render thread opens the map. When the render thread
+// then refuses it (the map is open already, or every map slot is in use) no load starts, so
+// none can end: the refusal reaches the logic as a failed load (event 2), or its load wait
+// would wait for its whole limit.
+TEST_F(SLogicGraphicSeamThreadsTest, AMapTheRenderThreadRefusesReachesTheLogicAsAFailedLoad)
+{
+    WriteSeamFiles();
+    ASSERT_NE(nullptr, StartRender());
+    SLogicGraphic logic(m_threaded);
+    char object[] = "core";
+    logic.SetGraphicCallBackFun(&OnLogicEvent, object);
+    ASSERT_EQ(1, logic.OpenMap(SEAM_MAP));
+    ASSERT_TRUE(WaitFor(m_threaded, [] { return g_ears.events.size() >= 1; }));
+    EXPECT_EQ("core 1", g_ears.events.at(0));
+    m_log.Take();
+
+    // Opened already.
+    EXPECT_EQ(1, logic.OpenMap(SEAM_MAP));
+    ASSERT_TRUE(WaitFor(m_threaded, [] { return g_ears.events.size() >= 2; }))
+        << "no end of the refused open reached the logic";
+    EXPECT_EQ("core 2", g_ears.events.at(1));
+
+    // Every slot in use: the three left take maps whose files are missing (each load fails),
+    // the next one finds none free.
+    for (const char* name : {"nowhere1", "nowhere2", "nowhere3", "nowhere4"})
+        EXPECT_EQ(1, logic.OpenMap(name)) << name;
+    ASSERT_TRUE(WaitFor(m_threaded, [] { return g_ears.events.size() >= 6; }))
+        << g_ears.events.size() << " events";
+    for (size_t i = 2; i < g_ears.events.size(); ++i)
+        EXPECT_EQ("core 2", g_ears.events[i]) << i;
+    const std::vector<std::string> lines = m_log.Take();
+    const auto logged = [&lines](const std::string& text)
+    { return std::find(lines.begin(), lines.end(), text) != lines.end(); };
+    EXPECT_TRUE(logged("Tolvek Graphic Error: The Map Has Load. Name : seam"));
+    EXPECT_TRUE(logged("Tolvek Graphic Error: Load Map Out Number Max : nowhere4"));
+    // The map that was open stays open and current-able: the refusals took nothing from it.
+    logic.SwitchMap(SEAM_MAP);
+    ASSERT_TRUE(ProbeNode(-1));
+    EXPECT_EQ(1, g_probe.current.load());
+    EXPECT_EQ(6u, g_ears.events.size()) << "one end for each open";
+}
+
 TEST_F(SLogicGraphicSeamThreadsTest, UnthreadedNodesAndTheAudioSystemsReference)
 {
     Init();

@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "engine/audio/SAudioSystem.h"
+#include "engine/base/system/STime.h"
 #include "tests/engine/base/support/TWaitUntil.h"
 #include "tests/engine/graphic/facade/TGraphicFixture.h"
 
 // A render thread ticks the facade while the logic thread posts numbered
 // records mixed with real operations and render switches, drains the
 // callbacks and suspends and resumes rendering; small rings make the caches
-// work.
+// work. The render thread's pacing: a row without a limit, and a pacing change
+// while it waits for its next frame.
 namespace
 {
 constexpr uint32_t RECORDS = 20000;
@@ -226,5 +228,76 @@ TEST_F(SGraphicTickThreadsTest, EnableRenderZeroWaitsForItsOwnRecordNotForAnEarl
     EXPECT_EQ(0, enabledWhenReturned.load());
     EXPECT_EQ(0, m_graphic->IsRenderEnabled());
     EXPECT_EQ(0, m_graphic->GetRenderWanted());
+}
+
+// Nothing but the tick paces the render thread: a row without a limit of its own is held to the
+// 33 ms cap instead of running frames back to back. The test clock stands still while a tick
+// waits, so only the clock's steps make frames due.
+TEST_F(SGraphicTickThreadsTest, ARowWithoutALimitPacesTheRenderThreadAtTheCap)
+{
+    STimeSetTestMilliSecondes(1000000);
+    const SGraphicInitInfo info = Info(64, 48, 1);
+    ASSERT_EQ(1, m_graphic->Init(&info));
+    SEngineCapability& row = m_graphic->GetQualityTable().MutableRow(m_graphic->GetRenderQuality());
+    struct Case
+    {
+        const char* name;
+        int32_t fpsLimit;
+        int32_t uiLimit;
+        int32_t uiFrameLimit;
+    };
+    const Case cases[] = {{"no frame limit", 0, 22, 0}, {"no UI frame limit", 30, 0, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        row.FPSLimitTime = c.fpsLimit;
+        row.UIFPSLimitTime = c.uiLimit;
+        m_graphic->EnableUiFrameLimit(c.uiFrameLimit);
+        const auto framesAfter = [&](uint32_t ms)
+        {
+            STimeAdvanceTestMilliSecondes(ms);
+            const uint32_t before = m_graphic->GetFrameCounter();
+            m_graphic->Tick();
+            return m_graphic->GetFrameCounter() - before;
+        };
+        EXPECT_EQ(1u, framesAfter(1000));
+        EXPECT_EQ(0u, framesAfter(0)) << "a frame ran right after the last one";
+        EXPECT_EQ(0u, framesAfter(32));
+        EXPECT_EQ(1u, framesAfter(1));
+    }
+    STimeClearTestClock();
+}
+
+// The render thread waits for its next frame in one go; a pacing change on another thread ends
+// the wait, so that a frame 90 s away under the old interval does not hold up the new one.
+TEST_F(SGraphicTickThreadsTest, APacingChangeEndsTheRenderThreadsWaitForItsFrame)
+{
+    STimeSetTestMilliSecondes(1000000);
+    const SGraphicInitInfo info = Info(64, 48, 1);
+    ASSERT_EQ(1, m_graphic->Init(&info));
+    SEngineCapability& row = m_graphic->GetQualityTable().MutableRow(m_graphic->GetRenderQuality());
+    row.UIFPSLimitTime = 20;
+    m_graphic->EnableUiFrameLimit(1);
+    m_graphic->Tick();
+    ASSERT_EQ(20u, m_graphic->GetFrameInterval());
+    const uint32_t frames = m_graphic->GetFrameCounter();
+
+    // The next tick reports the 90 s interval (capped at 33) before it waits.
+    row.UIFPSLimitTime = 90000;
+    std::atomic<int32_t> returned{0};
+    std::thread render(
+        [&]
+        {
+            m_graphic->Tick();
+            returned.store(1);
+        });
+    const bool waiting = TWaitUntil([&] { return m_graphic->GetFrameInterval() == 33u; });
+    m_graphic->EnableUiFrameLimit(0);
+    const bool ended = TWaitUntil([&] { return returned.load() != 0; });
+    render.join();
+    STimeClearTestClock();
+    ASSERT_TRUE(waiting) << "the render thread did not take the new interval";
+    EXPECT_TRUE(ended) << "the tick kept waiting after the pacing changed";
+    EXPECT_EQ(frames, m_graphic->GetFrameCounter()) << "the frame is not due yet";
 }
 } // namespace

@@ -44,6 +44,12 @@ public:
     {
         return value != nullptr ? value->GetValue() : -1;
     }
+    /// An object scripts only ever get as const.
+    static const TBindProbe* Shared()
+    {
+        static const TBindProbe shared;
+        return &shared;
+    }
 
     uint8_t bytes[4];
     /// Scripts read it and may not write it.

@@ -1,0 +1,262 @@
+#include "engine/script/SToluaCalls.h"
+
+#include <lua.hpp>
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+// Registry key (its address) of the table: plain class name -> { plain seen, const seen }.
+const char SEEN_TABLES_KEY = 0;
+
+// The upvalues of the fast index event: tolua++'s event, and the name of the variable tables.
+constexpr int INDEX_EVENT = 1;
+constexpr int INDEX_GETTERS = 2;
+// Class chains are a few deep; a cycle of metatables goes to tolua++'s event.
+constexpr int INDEX_CHAIN_DEPTH = 64;
+// Room for "const " and a type name.
+constexpr size_t TYPE_NAME_SIZE = 256;
+
+// Whether registry[table at `index`] is the string `name`, as it is for the metatable tolua++
+// registered under that name.
+bool IsNamed(lua_State* L, int index, const char* name)
+{
+    lua_pushvalue(L, index);          // t
+    lua_rawget(L, LUA_REGISTRYINDEX); // name|nil
+    const char* own = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+    const bool same = own != nullptr && std::strcmp(own, name) == 0;
+    lua_pop(L, 1); //
+    return same;
+}
+
+// Whether tolua++ takes an object of the metatable at `mt` (absolute) for its const type
+// `constName`: the class's bases list it.
+bool HasConstForm(lua_State* L, int mt, const char* constName)
+{
+    lua_pushstring(L, "tolua_super"); // key
+    lua_rawget(L, LUA_REGISTRYINDEX); // super
+    bool found = false;
+    if (lua_istable(L, -1))
+    {
+        lua_pushvalue(L, mt); // super mt
+        lua_rawget(L, -2);    // super bases
+        if (lua_istable(L, -1))
+        {
+            lua_getfield(L, -1, constName); // super bases flag
+            found = lua_toboolean(L, -1) != 0;
+            lua_pop(L, 1); // super bases
+        }
+        lua_pop(L, 1); // super
+    }
+    lua_pop(L, 1); //
+    return found;
+}
+
+// Pushes the two tables of metatables seen for the class `plain` (plain, const), made on first
+// use and shared by every function of the class.
+void PushSeenTables(lua_State* L, const char* plain)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(&SEEN_TABLES_KEY)); // key
+    lua_rawget(L, LUA_REGISTRYINDEX);                              // all|nil
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);                                                 //
+        lua_newtable(L);                                               // all
+        lua_pushlightuserdata(L, const_cast<char*>(&SEEN_TABLES_KEY)); // all key
+        lua_pushvalue(L, -2);                                          // all key all
+        lua_rawset(L, LUA_REGISTRYINDEX);                              // all
+    }
+    lua_getfield(L, -1, plain); // all pair|nil
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);              // all
+        lua_createtable(L, 2, 0);   // all pair
+        lua_newtable(L);            // all pair plain
+        lua_rawseti(L, -2, 1);      // all pair
+        lua_newtable(L);            // all pair const
+        lua_rawseti(L, -2, 2);      // all pair
+        lua_pushvalue(L, -1);       // all pair pair
+        lua_setfield(L, -3, plain); // all pair
+    }
+    lua_rawgeti(L, -1, 1); // all pair plain
+    lua_rawgeti(L, -2, 2); // all pair plain const
+    lua_remove(L, -3);     // all plain const
+    lua_remove(L, -3);     // plain const
+}
+
+// Whether the string key at index 2 is one lua_isnumber may accept: a number starts with a
+// blank, a sign, a digit or a point, or spells an infinity or a NaN. Others are answered without
+// the conversion.
+bool MayBeNumber(lua_State* L)
+{
+    const unsigned char first = static_cast<unsigned char>(lua_tostring(L, 2)[0]);
+    const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
+    if ((letter || first == '_') && first != 'i' && first != 'I' && first != 'n' && first != 'N')
+        return false;
+    return lua_isnumber(L, 2) != 0;
+}
+
+// tolua++'s index event, called in this C call: it has no upvalues of its own to find.
+int TheirIndex(lua_State* L)
+{
+    lua_settop(L, 2);
+    return lua_tocfunction(L, lua_upvalueindex(INDEX_EVENT))(L);
+}
+
+// The fast index event (object, key): see the header. It answers as tolua++'s event does for
+// a string key on an object without a peer: the first metatable up from the object's own that
+// holds the key gives its value, unless a metatable on the way has a variable of that name,
+// whose getter gives it.
+int FastIndex(lua_State* L)
+{
+    if (lua_type(L, 1) != LUA_TUSERDATA || lua_type(L, 2) != LUA_TSTRING)
+        return TheirIndex(L);
+    lua_getfenv(L, 1); // obj key peer
+    if (!lua_rawequal(L, 3, TOLUA_NOPEER) || MayBeNumber(L))
+        return TheirIndex(L);
+    if (!lua_getmetatable(L, 1)) // obj key peer [mt]
+    {
+        lua_pushnil(L);
+        return 1;
+    }
+    const int mt = lua_gettop(L);
+    for (int depth = 0; depth < INDEX_CHAIN_DEPTH; ++depth)
+    {
+        lua_pushvalue(L, 2); // ... mt key
+        lua_rawget(L, mt);   // ... mt value
+        if (lua_type(L, -1) != LUA_TNIL)
+            return 1;
+        lua_pushvalue(L, lua_upvalueindex(INDEX_GETTERS)); // ... mt nil ".get"
+        lua_rawget(L, mt);                                 // ... mt nil getters
+        if (lua_istable(L, -1))
+        {
+            lua_pushvalue(L, 2); // ... getters key
+            lua_rawget(L, -2);   // ... getters getter
+            if (lua_iscfunction(L, -1))
+            {
+                lua_pushvalue(L, 1); // ... getter obj
+                lua_pushvalue(L, 2); // ... getter obj key
+                lua_call(L, 2, 1);   // ... value
+                return 1;
+            }
+            // An array variable: tolua++ makes and keeps its table.
+            if (lua_istable(L, -1))
+                return TheirIndex(L);
+        }
+        if (!lua_getmetatable(L, mt)) // ... [base]
+        {
+            lua_pushnil(L);
+            return 1;
+        }
+        lua_replace(L, mt); // obj key peer base ...
+        lua_settop(L, mt);  // obj key peer base
+    }
+    return TheirIndex(L);
+}
+
+// The name of the runtime's common class, whose metatable keeps tolua++'s index event: the
+// one every class metatable holds until it is replaced.
+const char* const COMMON_CLASS = "tolua_commonclass";
+
+// tolua++'s index event of classes, as the runtime gave it to its common class; null when the
+// runtime is not open.
+lua_CFunction ClassIndexEvent(lua_State* L)
+{
+    luaL_getmetatable(L, COMMON_CLASS); // mt|nil
+    lua_CFunction event = nullptr;
+    if (lua_istable(L, -1))
+    {
+        lua_pushstring(L, "__index"); // mt key
+        lua_rawget(L, -2);            // mt event
+        event = lua_tocfunction(L, -1);
+        lua_pop(L, 1); // mt
+    }
+    lua_pop(L, 1); //
+    return event != FastIndex ? event : nullptr;
+}
+} // namespace
+
+void SToluaBindSelf(lua_State* L, const char* name, const char* selfType)
+{
+    char constName[TYPE_NAME_SIZE];
+    const int written = std::snprintf(constName, sizeof constName, "const %s", selfType);
+    if (written <= 0 || static_cast<size_t>(written) >= sizeof constName || !lua_checkstack(L, 6))
+        return;
+    lua_pushstring(L, name); // t name
+    lua_rawget(L, -2);       // t f
+    // Only the plain C function just registered: one with upvalues has values of its own there.
+    lua_CFunction func = lua_tocfunction(L, -1);
+    if (func != nullptr && lua_getupvalue(L, -1, 1) != nullptr) // t f [upvalue]
+    {
+        lua_pop(L, 1); // t f
+        func = nullptr;
+    }
+    lua_pop(L, 1); // t
+    if (func == nullptr)
+        return;
+    luaL_getmetatable(L, selfType); // t mt|nil
+    const int mt = lua_gettop(L);
+    if (!lua_istable(L, mt) || !IsNamed(L, mt, selfType))
+    {
+        lua_pop(L, 1); // t
+        return;
+    }
+    // The class's own metatable answers both checks only if tolua++ takes it for the const form.
+    if (!HasConstForm(L, mt, constName))
+    {
+        lua_pop(L, 1);  // t
+        lua_pushnil(L); // t nil
+    }
+    lua_pushstring(L, name);      // t mt name
+    lua_insert(L, -2);            // t name mt
+    PushSeenTables(L, selfType);  // t name mt plain const
+    lua_pushcclosure(L, func, 3); // t name f
+    lua_rawset(L, -3);            // t
+}
+
+int SToluaIsSelfChecked(lua_State* L, const char* type, int constant, tolua_Error* err)
+{
+    if (!tolua_isusertype(L, 1, type, 0, err))
+        return 0;
+    // tolua++ answers by the metatable alone (its name and its bases), and neither changes once
+    // registered: the answer holds for every object of that metatable.
+    const int seen = lua_upvalueindex(constant ? SToluaSelfConst : SToluaSelfPlain);
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_istable(L, seen) && lua_getmetatable(L, 1)) // mt
+    {
+        lua_pushboolean(L, 1); // mt true
+        lua_rawset(L, seen);   //
+    }
+    return 1;
+}
+
+void SToluaInstallFastIndex(lua_State* L)
+{
+    if (L == nullptr || !lua_checkstack(L, 8))
+        return;
+    const lua_CFunction theirs = ClassIndexEvent(L);
+    if (theirs == nullptr)
+        return;
+    lua_pushnil(L);                             // key
+    while (lua_next(L, LUA_REGISTRYINDEX) != 0) // key value
+    {
+        if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1) &&
+            std::strcmp(lua_tostring(L, -2), COMMON_CLASS) != 0)
+        {
+            const int mt = lua_gettop(L);
+            lua_pushstring(L, "__index"); // ... event
+            lua_rawget(L, mt);            // ... event
+            const bool tolua = lua_tocfunction(L, -1) == theirs;
+            lua_pop(L, 1); // ...
+            if (tolua)
+            {
+                lua_pushstring(L, "__index");      // ... name
+                lua_pushcfunction(L, theirs);      // ... name event
+                lua_pushstring(L, ".get");         // ... name event getters
+                lua_pushcclosure(L, FastIndex, 2); // ... name fast
+                lua_rawset(L, mt);                 // ...
+            }
+        }
+        lua_pop(L, 1); // key
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <tolua++.h>
+
+// The per-call path of generated bindings. A bound call used to pay for work a
+// hand-written Lua C function does not do: the object's type was checked by
+// comparing type names as strings (and, for a const self or an object of a
+// derived class, by building the type's name as a Lua string to look it up
+// among the class's bases), and the method was found by tolua++'s index event,
+// which asks whether the method's name is a number (a string-to-number
+// conversion) and builds the name of the variable table as a Lua string at
+// every class it passes. The checks and their answers stay the same; they are
+// made from values found once:
+//   * SToluaBindSelf gives a function just registered the metatable of the class
+//     its first argument must be, and the class's table of metatables already
+//     accepted; SToluaIsSelf then answers by comparing metatables, and asks
+//     tolua++ (and notes the answer) only for a metatable it has not seen;
+//   * SToluaInstallFastIndex gives every bound class an index event that looks
+//     a string key up along the object's metatables itself, and hands every
+//     other case to tolua++'s event unchanged.
+// Generated packages use both (cmake/ToluaPost.lua). Main (script) thread of
+// the state only.
+
+/// Upvalues of a function bound by SToluaBindSelf: the metatable of its class, and the tables
+/// of the other metatables whose objects pass the check of the class and of its const form.
+constexpr int SToluaSelfClass = 1;
+constexpr int SToluaSelfPlain = 2;
+constexpr int SToluaSelfConst = 3;
+
+/// Gives the C function registered under `name` in the table on top of the stack (by
+/// tolua_function, without upvalues) the upvalues SToluaIsSelf answers from, when `selfType` (a
+/// plain type name) is a class bound in the state; otherwise the function stays as it is, and
+/// SToluaIsSelf asks tolua++ every time. The generator binds a function this way only when every
+/// wrapper its overloads chain to checks its first argument against that class (or none).
+/// Pushes and pops nothing.
+void SToluaBindSelf(lua_State* L, const char* name, const char* selfType);
+
+/// What tolua_isusertype(L, 1, type, 0, err) answers, from the upvalues of the running function
+/// when it has them (above): `constant` is 1 when `type` is the const form of the class.
+int SToluaIsSelfChecked(lua_State* L, const char* type, int constant, tolua_Error* err);
+
+/// The same answer, without a call out of line when argument 1 is an object of the function's
+/// class or of a class seen before.
+inline int SToluaIsSelf(lua_State* L, const char* type, int constant, tolua_Error* err)
+{
+    // Only an object answers by its metatable: a class table's metatable is its base class.
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) // mt
+    {
+        if (lua_rawequal(L, -1, lua_upvalueindex(SToluaSelfClass)))
+        {
+            lua_pop(L, 1); //
+            return 1;
+        }
+        const int seen = lua_upvalueindex(constant ? SToluaSelfConst : SToluaSelfPlain);
+        if (lua_istable(L, seen))
+        {
+            lua_rawget(L, seen); // flag
+            const int known = lua_toboolean(L, -1);
+            lua_pop(L, 1); //
+            if (known)
+                return 1;
+        }
+        else
+        {
+            lua_pop(L, 1); //
+        }
+    }
+    return SToluaIsSelfChecked(L, type, constant, err);
+}
+
+/// What tolua_tousertype(L, 1, nullptr) gives, without a call out of line for an object.
+inline void* SToluaToSelf(lua_State* L)
+{
+    void* box = lua_type(L, 1) == LUA_TUSERDATA ? lua_touserdata(L, 1) : nullptr;
+    return box != nullptr ? *static_cast<void**>(box) : tolua_tousertype(L, 1, nullptr);
+}
+
+/// Replaces the index event of every bound class of the state (the metatables that still hold
+/// tolua++'s own) by the fast one: for an object without a peer table and a key that is a
+/// string no number conversion accepts, it looks the key up in the object's metatable and its
+/// bases and runs the getter of a variable of that name, as tolua++ does; every other access
+/// goes to tolua++'s event, which answers as before. A second call replaces only what is new.
+/// Every generated package calls it at the end of its open function. Pushes and pops nothing.
+void SToluaInstallFastIndex(lua_State* L);

@@ -1,0 +1,118 @@
+#include "engine/script/SToluaCalls.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+#include <tolua++.h>
+
+#include <string>
+
+namespace
+{
+// A state with the tolua++ runtime and the classes TBase, TDerived (of TBase) and TOther, each
+// with one object as a global of its name in lower case, and TOther's const form as `constant`.
+class ToluaCallsTest : public ::testing::Test
+{
+protected:
+    ToluaCallsTest() : L(luaL_newstate())
+    {
+        luaL_openlibs(L);
+        tolua_open(L);
+        tolua_module(L, nullptr, 0);
+        tolua_beginmodule(L, nullptr);
+        tolua_usertype(L, "TBase");
+        tolua_usertype(L, "TDerived");
+        tolua_usertype(L, "TOther");
+        tolua_cclass(L, "TBase", "TBase", "", nullptr);
+        tolua_cclass(L, "TDerived", "TDerived", "TBase", nullptr);
+        tolua_cclass(L, "TOther", "TOther", "", nullptr);
+        tolua_endmodule(L);
+        Push(&base, "TBase", "base");
+        Push(&derived, "TDerived", "derived");
+        Push(&other, "TOther", "other");
+        Push(&constant, "const TBase", "constant");
+    }
+    ~ToluaCallsTest() override { lua_close(L); }
+
+    void Push(void* object, const char* type, const char* global)
+    {
+        tolua_pushusertype(L, object, type);
+        lua_setglobal(L, global);
+    }
+
+    // The result of `chunk` as text, or its error.
+    std::string Eval(const std::string& chunk)
+    {
+        if (luaL_dostring(L, ("return tostring(" + chunk + ")").c_str()) != 0)
+        {
+            std::string error = lua_tostring(L, -1);
+            lua_pop(L, 1);
+            return "error: " + error;
+        }
+        std::string value = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return value;
+    }
+
+    lua_State* L;
+    int base = 0;
+    int derived = 0;
+    int other = 0;
+    int constant = 0;
+};
+
+// Answers whether argument 1 passes the check of TBase (plain, then const), as "plain const".
+int CheckBase(lua_State* L)
+{
+    tolua_Error err;
+    const int plain = SToluaIsSelf(L, "TBase", 0, &err);
+    const int constant = SToluaIsSelf(L, "const TBase", 1, &err);
+    lua_pushfstring(L, "%d %d", plain, constant);
+    return 1;
+}
+} // namespace
+
+TEST_F(ToluaCallsTest, TheObjectCheckAnswersAsTheRuntimeDoesWithAndWithoutItsClass)
+{
+    // Registered for its class, for a type the state does not know, and without a class.
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    for (const char* name : {"checkClass", "checkUnknown", "checkPlain"})
+        tolua_function(L, name, CheckBase);
+    SToluaBindSelf(L, "checkClass", "TBase");
+    SToluaBindSelf(L, "checkUnknown", "TMissing");
+    lua_pop(L, 1);
+    const struct
+    {
+        const char* argument;
+        const char* expected;
+    } cases[] = {
+        // Each object twice: the second answer comes from what the first noted.
+        {"base", "1 1"},     {"derived", "1 1"}, {"constant", "0 1"}, {"other", "0 0"},
+        {"nil", "1 1"},      {"1", "0 0"},       {"{}", "0 0"},       {"TBase", "0 0"},
+        {"TDerived", "0 0"}, {"derived", "1 1"}, {"constant", "0 1"}, {"other", "0 0"},
+        {"base", "1 1"},
+    };
+    for (const char* function : {"checkClass", "checkUnknown", "checkPlain"})
+        for (const auto& c : cases)
+            EXPECT_EQ(Eval(std::string(function) + "(" + c.argument + ")"), c.expected)
+                << function << "(" << c.argument << ")";
+}
+
+TEST_F(ToluaCallsTest, TheFastIndexLeavesEventsOfItsOwnToTheirClasses)
+{
+    // A class whose index event is its own keeps it; the others answer as the runtime does.
+    luaL_getmetatable(L, "TOther");
+    lua_pushcfunction(L,
+                      [](lua_State* S)
+                      {
+                          lua_pushfstring(S, "own %s", lua_tostring(S, 2));
+                          return 1;
+                      });
+    lua_setfield(L, -2, "__index");
+    lua_pop(L, 1);
+    SToluaInstallFastIndex(L);
+    SToluaInstallFastIndex(L);
+    EXPECT_EQ(Eval("other.name"), "own name");
+    EXPECT_EQ(Eval("base.name"), "nil");
+    EXPECT_EQ(Eval("(function() base.name = 'set' return base.name end)()"), "set");
+    EXPECT_EQ(Eval("derived.name"), "nil");
+}
