@@ -222,7 +222,6 @@ public:
     int32_t IsInMapType2() const;
     /// The owner while the owner reference resolves in this NPC's map, else null.
     SNpc* GetOwner() const;
-    const SNpcRef& GetOwnerRef() const { return m_owner; }
 
     // Attributes and parts.
     /// Display dirty flag bits.
@@ -655,7 +654,6 @@ public:
     void SetCanTurn(uint32_t on) { m_canTurn = on; }
     uint32_t GetMapAreaId() const { return m_mapAreaId; }
     void SetMapAreaId(uint32_t id) { m_mapAreaId = id; }
-    uint32_t GetLastMoveTick() const { return m_lastMoveTick; }
     uint32_t IsModelUpdate() const { return m_modelUpdate; }
     /// Wraps the direction once into 0..65535 (from a negative one or one above); with `keep`
     /// it is the wanted direction; with `now` the NPC turns (a casting NPC through its cast);
@@ -882,8 +880,6 @@ public:
     const SNpcRepresent& GetRepresent() const { return m_represent; }
     /// The represent id of the representation's main model; 0xFFFFFFFF without one.
     uint32_t GetRepresentID() const { return m_represent.GetMainUnitId(); }
-    /// Position marker `n` (0, 1); null for another number.
-    SNpcPosMarker* GetPosMarker(int32_t n);
 
     // The head display: what the scripts' OnRepresentEvent shows above the NPC.
     /// Representation flag word bits of the head display.
@@ -937,8 +933,6 @@ public:
     void EnableChgResFaidout(int32_t on);
     uint32_t GetRPFlag() const { return m_rpFlag; }
     uint32_t IsHeadShown() const { return m_headShown; }
-    uint32_t IsNameShown() const { return m_nameShown; }
-    uint32_t IsBloodShown() const { return m_bloodShown; }
     uint32_t IsRefreshRequested() const { return m_refreshRequest; }
 
     // Attribute pre-calculation and combat helpers.

@@ -92,11 +92,6 @@ void SetBit(uint32_t* word, uint32_t bit, bool on)
 }
 } // namespace
 
-SNpcPosMarker* SNpc::GetPosMarker(int32_t n)
-{
-    return n >= 0 && n < POS_MARKER_COUNT ? &m_posMarkers[n] : nullptr;
-}
-
 void SNpc::RaiseHeadEvent(const char* function)
 {
     SNpcCallScript("OnRepresentEvent", function, 0, SSCRIPTOBJARG(this, "SNpc"));

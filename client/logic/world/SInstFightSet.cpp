@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace SInstFightSetColumns
+namespace
 {
 constexpr int32_t NAME_WIDTH = 64;
 
@@ -56,7 +56,7 @@ void Declare(STabConfigCreator& creator)
     creator.DecColStr("inst_fight_special_ef", NAME_WIDTH);
     creator.DecColStr("inst_fight_leave_prompt", NAME_WIDTH);
 }
-} // namespace SInstFightSetColumns
+} // namespace
 
 SInstFightSet::SInstFightSet(const char* path, const STabConfigDec* dec)
     : STabConfigHelper(path, dec)
@@ -75,7 +75,7 @@ int32_t SInstFightSet::SpawnInt(int32_t id, int32_t i, int32_t field) const
 
 SInstFightSetCreator::SInstFightSetCreator() : STabConfigCreator("./settings/map/instfight.txt")
 {
-    SInstFightSetColumns::Declare(*this);
+    Declare(*this);
 }
 
 ILogicCfg* SInstFightSetCreator::Create()

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-namespace SMapPathSetColumns
+namespace
 {
 std::string Numbered(const char* format, int32_t n)
 {
@@ -28,7 +28,7 @@ void Declare(STabConfigCreator& creator)
         creator.DecColInt(param);
     }
 }
-} // namespace SMapPathSetColumns
+} // namespace
 
 SMapPathSet::SMapPathSet(const char* path, const STabConfigDec* dec) : STabConfigHelper(path, dec)
 {
@@ -38,7 +38,7 @@ SMapPathSet::~SMapPathSet() = default;
 
 SMapPathSetCreator::SMapPathSetCreator() : STabConfigCreator("./settings/map/pathset.txt")
 {
-    SMapPathSetColumns::Declare(*this);
+    Declare(*this);
 }
 
 ILogicCfg* SMapPathSetCreator::Create()

@@ -6,7 +6,7 @@
 
 #include "client/logic/config/STabConfigRow.h"
 
-namespace SMapTemplateSetColumns
+namespace
 {
 // The text columns hold names of at most this many bytes.
 constexpr int32_t NAME_WIDTH = 64;
@@ -90,7 +90,7 @@ void Declare(STabConfigCreator& creator)
         creator.DecColInt((head + "chat_reslater").c_str());
     }
 }
-} // namespace SMapTemplateSetColumns
+} // namespace
 
 SMapTemplateSet::SMapTemplateSet(const char* path, const STabConfigDec* dec)
     : STabConfigHelper(path, dec)
@@ -102,7 +102,7 @@ SMapTemplateSet::~SMapTemplateSet() = default;
 SMapTemplateSetCreator::SMapTemplateSetCreator()
     : STabConfigCreator("./settings/map/maptemplate.txt")
 {
-    SMapTemplateSetColumns::Declare(*this);
+    Declare(*this);
 }
 
 ILogicCfg* SMapTemplateSetCreator::Create()
