@@ -14,6 +14,7 @@
 #include "client/logic/core/IClient.h"
 #include "client/logic/core/IConnection.h"
 #include "client/logic/core/SC2SRPCCaller.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SCommunication.h"
@@ -155,12 +156,7 @@ std::string Lowered(const char* text, size_t maxChars)
 // Calls the method <table>:<name> with the arguments.
 template <class... Args> void CallMethod(const char* table, const char* name, Args... args)
 {
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (env == nullptr)
-        return;
-    SScriptCallHelper call(env, SScriptPath(table, name), 1);
-    if (call.IsPrepared() && call.PushArg(args...))
-        call.Call();
+    SClientCallScriptUntimed(table, name, 1, args...);
 }
 } // namespace
 
@@ -948,12 +944,7 @@ void SClientLoginMgr::OnSvrWannaKick(int32_t code)
     SClientLogLine("OnSvrWannaKick err:" + std::to_string(code));
     SDisconnected();
     OnExit();
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (env == nullptr)
-        return;
-    SScriptCallHelper call(env, SScriptPath("OnCoreEvent", "Disconnect"), 0);
-    if (call.IsPrepared() && call.PushArg(code))
-        call.Call();
+    SClientCallScriptUntimed("OnCoreEvent", "Disconnect", 0, code);
 }
 
 // ---- The role list ----

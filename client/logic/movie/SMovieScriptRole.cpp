@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IMovieWorld.h"
 #include "client/logic/movie/SMovieSceneMgr.h"
-#include "client/logic/movie/SMovieScriptCall.h"
 #include "client/logic/movie/SRepresentScence.h"
 #include "engine/script/IScriptEnv.h"
 
@@ -158,13 +158,14 @@ void SMovieScriptRole::ShakeScreen(int32_t a, int32_t b, int32_t c, int32_t d)
 void SMovieScriptRole::PlayUiEF(const char* name, int32_t a, int32_t b, int32_t c, int32_t d,
                                 int32_t e, const char* text, int32_t n)
 {
-    SMovieRaisePlayerEvent("PlayUIEffect", name ? name : "", static_cast<float>(a) / 1000.0f,
-                           static_cast<float>(b) / 1000.0f, c, d, e, text ? text : "", n);
+    SClientCallScriptUntimed("OnPlayerEvent", "PlayUIEffect", 0, name ? name : "",
+                             static_cast<float>(a) / 1000.0f, static_cast<float>(b) / 1000.0f, c, d,
+                             e, text ? text : "", n);
 }
 
 void SMovieScriptRole::StopUiEF(const char* name)
 {
-    SMovieRaisePlayerEvent("StopUIEffect", name ? name : "");
+    SClientCallScriptUntimed("OnPlayerEvent", "StopUIEffect", 0, name ? name : "");
 }
 
 void SMovieScriptRole::Hit(int32_t)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/SUserFuncMgr.h"
@@ -12,7 +13,6 @@
 #include "client/logic/npc/SNpcCombatEFServices.h"
 #include "client/logic/npc/SNpcMotion.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcAIServices.h"
 #include "client/logic/services/INpcRepresentServices.h"
@@ -281,7 +281,7 @@ int32_t SNpc::ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGro
     {
         OnResChged(0, resFlag);
         OnMinistunLStateChged();
-        SNpcCallScript("OnRepresentEvent", "OnNpcRPCreate", 0, SSCRIPTOBJARG(this, "SNpc"));
+        SClientCallScript("OnRepresentEvent", "OnNpcRPCreate", 0, SSCRIPTOBJARG(this, "SNpc"));
         // Hidden now, the head's first display decision shows it.
         HideHeadInfo();
     }
@@ -342,18 +342,18 @@ void SNpc::ReleaseUnshown()
 void SNpc::Release()
 {
     ReleaseParts();
-    SNpcCallScript("OnRepresentEvent", "RmvHeadInfo", 0, SSCRIPTOBJARG(this, "SNpc"));
-    SNpcCallScript("OnMapEvent", "NpcInfoDel", 0, SSCRIPTOBJARG(this, "SNpc"));
+    SClientCallScript("OnRepresentEvent", "RmvHeadInfo", 0, SSCRIPTOBJARG(this, "SNpc"));
+    SClientCallScript("OnMapEvent", "NpcInfoDel", 0, SSCRIPTOBJARG(this, "SNpc"));
     if (m_poolIndex >= 0 && m_poolIndex == SNpcPool::Get().GetClientNpcIndex())
     {
         if (SNpcSet* set = SGetNpcSet())
         {
-            SNpcCallScript("OnRepresentEvent", "DestroyModel", 0,
-                           SSCRIPTOBJARG(set->GetModelNpc(0), "SNpc"));
+            SClientCallScript("OnRepresentEvent", "DestroyModel", 0,
+                              SSCRIPTOBJARG(set->GetModelNpc(0), "SNpc"));
             set->UnitModel(0);
         }
     }
-    SNpcCallScript("OnRepresentEvent", "OnNpcRPDestroy", 0, SSCRIPTOBJARG(this, "SNpc"));
+    SClientCallScript("OnRepresentEvent", "OnNpcRPDestroy", 0, SSCRIPTOBJARG(this, "SNpc"));
     SGetNpcRepresentServices().Release(m_poolIndex);
     Invalidate();
 }
@@ -502,7 +502,7 @@ void SNpc::AfterCompoundChange(int32_t attr, int32_t oldCurrent)
     if (var.Get(SCompoundVar::compound_current_idx) == oldCurrent || m_playerIndex != 0)
         return;
     if (attr == CA_LIFEUPLIMIT)
-        SNpcCallScript("OnPlayerEvent", "LifeChged", 0);
+        SClientCallScript("OnPlayerEvent", "LifeChged", 0);
     m_dirtyFlags |= DIRTY_ATTRS;
 }
 
@@ -649,10 +649,10 @@ void SNpc::SetLife(int32_t value)
     if (m_playerIndex == 0)
     {
         NotifySelfAttrChged();
-        SNpcCallScript("OnPlayerEvent", "LifeChged", 0);
+        SClientCallScript("OnPlayerEvent", "LifeChged", 0);
     }
     if (IsClientTarget())
-        SNpcCallScript("OnTargetNpcEvent", "LifeChged", 0, SSCRIPTOBJARG(this, "SNpc"));
+        SClientCallScript("OnTargetNpcEvent", "LifeChged", 0, SSCRIPTOBJARG(this, "SNpc"));
 }
 
 void SNpc::ModLife(int32_t delta)
@@ -730,17 +730,17 @@ void SNpc::OnManaChged()
     if (m_playerIndex == 0)
     {
         NotifySelfAttrChged();
-        SNpcCallScript("OnPlayerEvent", "ManaChged", 0);
+        SClientCallScript("OnPlayerEvent", "ManaChged", 0);
     }
     if (IsClientTarget())
-        SNpcCallScript("OnTargetNpcEvent", "ManaChged", 0, SSCRIPTOBJARG(this, "SNpc"));
+        SClientCallScript("OnTargetNpcEvent", "ManaChged", 0, SSCRIPTOBJARG(this, "SNpc"));
 }
 
 void SNpc::NotifySelfAttrChged()
 {
     if (m_playerIndex != 0 || !(m_dirtyFlags & DIRTY_ATTRS))
         return;
-    SNpcCallScript("OnPlayerEvent", "SelfAttrChged", 0);
+    SClientCallScript("OnPlayerEvent", "SelfAttrChged", 0);
     m_dirtyFlags &= ~DIRTY_ATTRS;
 }
 
@@ -803,7 +803,7 @@ void SNpc::LoadLevelAttr(int32_t levelGroup)
         else
             m_killExp = static_cast<uint32_t>(value);
     }
-    SNpcCallScript("G_NpcSet", "LoadLevelAttr", 1, SSCRIPTOBJARG(this, "SNpc"), levelGroup);
+    SClientCallScript("G_NpcSet", "LoadLevelAttr", 1, SSCRIPTOBJARG(this, "SNpc"), levelGroup);
 }
 
 int32_t SNpc::LoadLevelAttrCircle(int32_t levelGroup, int32_t firstColumn, bool isAttr)

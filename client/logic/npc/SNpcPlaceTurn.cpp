@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/npc/SNpcMotion.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/math/SLogicMath.h"
 
@@ -65,7 +65,7 @@ void SNpc::SetDirection(int32_t direction, int32_t mode, int32_t c)
     m_modelUpdate = 1;
     m_action->Reface(direction, mode, c);
     if (IsClientPlayer())
-        SNpcCallScript("OnPlayerEvent", "Turn", 0, direction);
+        SClientCallScript("OnPlayerEvent", "Turn", 0, direction);
 }
 
 void SNpc::TurnWhileCasting(int32_t direction, int32_t mode, int32_t c, int32_t d)

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcAIServices.h"
 #include "client/logic/services/INpcRepresentServices.h"
@@ -87,8 +87,8 @@ void SNpc::OnTargetChged(int32_t oldIndex, uint32_t oldSerial)
     SNpc* target = Resolve(m_targetIndex, m_targetSerial);
     if (target == this)
         target = nullptr;
-    SNpcCallScript("OnTargetNpcEvent", "TargetChged", 0, SSCRIPTOBJARG(old, "SNpc"),
-                   SSCRIPTOBJARG(target, "SNpc"));
+    SClientCallScript("OnTargetNpcEvent", "TargetChged", 0, SSCRIPTOBJARG(old, "SNpc"),
+                      SSCRIPTOBJARG(target, "SNpc"));
 }
 
 void SNpc::CheckTarget()

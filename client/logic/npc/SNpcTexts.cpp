@@ -8,7 +8,7 @@
 
 #include "client/logic/common/SStringRes.h"
 #include "client/logic/common/STextFilter.h"
-#include "client/logic/npc/SNpcScriptCall.h"
+#include "client/logic/core/SClientCallScript.h"
 
 namespace
 {
@@ -87,11 +87,11 @@ void SNpc::ChgTitle(int32_t id, int32_t i)
 
 void SNpc::TalkAround(const char* text)
 {
-    SNpcCallScript("G_ChatMgr", "ShowNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"), OrEmpty(text));
+    SClientCallScript("G_ChatMgr", "ShowNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"), OrEmpty(text));
 }
 
 void SNpc::TalkAroundID(int32_t textId, int32_t extra)
 {
-    SNpcCallScript("G_ChatMgr", "ShowNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"),
-                   OrEmpty(SIdToString(textId)), extra);
+    SClientCallScript("G_ChatMgr", "ShowNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"),
+                      OrEmpty(SIdToString(textId)), extra);
 }
