@@ -10,6 +10,7 @@
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SStatusMgr.h"
 #include "client/logic/control/SClientLoginScence.h"
+#include "client/logic/control/SClientLoginScreens.h"
 #include "client/logic/control/SClientPlayerCtrMgr.h"
 #include "client/logic/control/SMovieWorld.h"
 #include "client/logic/core/IClientCoreServices.h"
@@ -115,6 +116,7 @@ void SClientServices::InstallCoreServices(SClientCore* core)
     SLogicEnv& env = SLogicEnv::Get();
     env.clientCoreServices = core;
     env.loginServices = core != nullptr ? &core->GetLoginServices() : nullptr;
+    env.loginScreens = core != nullptr ? &SClientLoginScreens::Get() : nullptr;
 }
 
 void SClientServices::UninstallCoreServices(SClientCore* core)
@@ -122,6 +124,7 @@ void SClientServices::UninstallCoreServices(SClientCore* core)
     SLogicEnv& env = SLogicEnv::Get();
     if (core != nullptr && env.loginServices == &core->GetLoginServices())
         env.loginServices = nullptr;
+    UninstallIs(env.loginScreens, SClientLoginScreens::Get());
     env.clientCoreServices = nullptr;
 }
 

@@ -34,7 +34,7 @@ public:
     /// Removes what InstallEngineSide and InstallNodeCallback installed.
     static void UninstallEngineSide();
 
-    /// Installs the core's services and the login services it holds.
+    /// Installs the core's services, the login services it holds and the login scene's screens.
     static void InstallCoreServices(SClientCore* core);
     /// Removes them when they are the core's.
     static void UninstallCoreServices(SClientCore* core);

@@ -7,6 +7,7 @@
 class ILogicGraphic;
 class IClientCoreServices;
 class ILoginServices;
+class ILoginScreens;
 class IRepresentUnitServices;
 class IRepresentCameraServices;
 class IRepresentScenceServices;
@@ -60,6 +61,8 @@ public:
     SLogicEnvSlot<IClientCoreServices> clientCoreServices{*this, "ClientCoreServices"};
     /// What the login module asks of the game around it.
     SLogicEnvSlot<ILoginServices> loginServices{*this, "LoginServices"};
+    /// The login scene's screens the login module drives.
+    SLogicEnvSlot<ILoginScreens> loginScreens{*this, "LoginScreens"};
     /// The representation layer: units, camera, scene.
     SLogicEnvSlot<IRepresentUnitServices> representUnitServices{*this, "RepresentUnitServices"};
     SLogicEnvSlot<IRepresentCameraServices> representCameraServices{*this,
