@@ -49,12 +49,6 @@ constexpr uint32_t STATUS_PERIOD = 20;
 // The head display refreshes every sixth step, by the serial id's phase.
 constexpr uint32_t HEAD_PERIOD = 6;
 
-void CopyName(char* to, size_t size, const char* from)
-{
-    std::strncpy(to, from ? from : "", size - 1);
-    to[size - 1] = '\0';
-}
-
 int32_t TemplateInt(int32_t templateId, int32_t column)
 {
     SNpcTemplateRow row;
@@ -123,14 +117,12 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_poolIndex = poolIndex;
     m_playerIndex = -1;
     m_serial = serial;
-    m_name[0] = '\0';
+    m_texts.ClearTexts();
     m_killerGuard = -1;
-    m_appendName[0] = '\0';
     m_playerSex = 0;
     m_tickCount = 0;
     m_lastMoveTick = 0;
     m_templateId = 0;
-    m_describe[0] = '\0';
     std::memset(m_valueBuffs, 0, sizeof(m_valueBuffs));
     std::memset(m_unValueBuffs, 0, sizeof(m_unValueBuffs));
     m_mapAreaId = 0;
@@ -177,11 +169,7 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_groundTilt = 0;
     m_hideAction = 0;
     m_resPauseCount = 0;
-    m_curSkillFilterData = nullptr;
-    m_slowDownCount = 0;
-    m_totalCombatVal = 0;
-    m_rank = 0;
-    m_combatUse = 0;
+    m_marks = SNpcScriptMarks();
     m_clampNegative = 1;
     m_headShown = 1;
     m_nameShown = 1;
@@ -204,7 +192,7 @@ void SNpc::InitParts(int32_t poolIndex)
     for (SCompoundVar& var : m_range)
         var.Clear();
     std::memset(m_figures, 0, sizeof(m_figures));
-    std::memset(m_titles, 0, sizeof(m_titles));
+    m_texts.ClearTitles();
     m_action->Init(poolIndex);
     const SNpcCfg* cfg = SNpcComVar();
     const int32_t relax = cfg ? cfg->GetInt(0, npc_relax_interval) : 0;
@@ -246,7 +234,7 @@ int32_t SNpc::ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGro
         return 0;
     m_level = level;
     m_templateId = templateId;
-    CopyName(m_name, sizeof(m_name), row.GetStr(Col::NPCTA_NAME));
+    m_texts.SetName(row.GetStr(Col::NPCTA_NAME));
     m_kind = row.GetInt(Col::NPCTA_TYPE);
     if (row.GetInt(Col::NPCTA_BARRIER) != 0 || m_kind == npc_type_player)
         m_syncStates[STATE_FLAGS] |= STATE1_BLOCKING;

@@ -49,7 +49,7 @@ void SNpc::CombatCpyFrom(SNpc* source)
                     represent.AddBodyEF(m_poolIndex, effect, 1, 1);
             }
         }
-        std::memcpy(m_name, source->m_name, sizeof(m_name));
+        m_texts.CopyNameFrom(source->m_texts);
     }
     for (uint32_t bit : COPY_CLEARED_FLAGS)
         ChgStateFlags(bit, 0);

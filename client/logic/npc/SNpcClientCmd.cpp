@@ -4,6 +4,7 @@
 
 #include "client/logic/npc/SNpc.h"
 
+#include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieSceneServices.h"
@@ -203,6 +204,18 @@ void SNpc::ClientTalk(const char* text, int32_t seconds)
 {
     SClientCallScript("G_ChatMgr", "ShowNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"), text ? text : "",
                       0, seconds);
+}
+
+void SNpc::TalkAround(const char* text)
+{
+    SClientCallScript("G_ChatMgr", "ShowNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"), text ? text : "");
+}
+
+void SNpc::TalkAroundID(int32_t textId, int32_t extra)
+{
+    const char* text = SIdToString(textId);
+    SClientCallScript("G_ChatMgr", "ShowNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"), text ? text : "",
+                      extra);
 }
 
 void SNpc::HideNpcMsg()

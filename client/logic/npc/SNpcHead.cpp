@@ -367,12 +367,12 @@ const char* SNpc::GetDeathEF() const
 
 int32_t SNpc::IsHeadUIAf() const
 {
-    return m_kind == npc_type_player && m_appendName[0] != '\0' ? 1 : 0;
+    return m_kind == npc_type_player && m_texts.GetAppendName()[0] != '\0' ? 1 : 0;
 }
 
 const char* SNpc::GetSaleStr() const
 {
-    return m_kind == npc_type_player ? m_appendName : "";
+    return m_kind == npc_type_player ? m_texts.GetAppendName() : "";
 }
 
 void SNpc::EnableHeadInfo(int32_t on)
