@@ -148,7 +148,7 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_noDmgDeathCount = 0;
     m_targetIndex = -1;
     m_targetSerial = 0;
-    m_followers.clear();
+    m_followers.Clear();
     m_leader.Reset();
     m_castTarget.Reset();
     m_serialCopy = serial;

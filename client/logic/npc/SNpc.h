@@ -12,7 +12,7 @@
 #include "client/logic/npc/INpcSkillList.h"
 #include "client/logic/npc/INpcStatusList.h"
 #include "client/logic/npc/SCompoundVar.h"
-#include "client/logic/npc/SNpcFollower.h"
+#include "client/logic/npc/SNpcFollowers.h"
 #include "client/logic/npc/SNpcMapBody.h"
 #include "client/logic/npc/SNpcNumeric.h"
 #include "client/logic/npc/SNpcPosMarker.h"
@@ -39,6 +39,7 @@ struct SNpcAttrParam;
 class SNpcTemplateRow;
 class SLMap;
 class SLMapCell;
+class SLogicMath;
 
 /// The logic object of every actor the client shows: monsters, dialog NPCs,
 /// creatures, scene objects, other players and the own player's body. Records
@@ -483,8 +484,8 @@ public:
     void SetLeader(int32_t index);
     /// The leader's pool index while the reference resolves, else -1 (the reference reset).
     int32_t GetLeaderIndex();
-    const std::list<SNpcFollower>& GetFollowers() const { return m_followers; }
-    std::list<SNpcFollower>& GetFollowers() { return m_followers; }
+    const std::list<SNpcFollower>& GetFollowers() const { return m_followers.GetList(); }
+    std::list<SNpcFollower>& GetFollowers() { return m_followers.GetList(); }
     /// The target of the last cast (reset, then set when `index` names a valid NPC).
     void SetCastTarget(int32_t index);
     const SNpcRef& GetCastTargetRef() const { return m_castTarget; }
@@ -791,7 +792,7 @@ private:
     int32_t m_noDmgDeathCount = 0;
     int32_t m_targetIndex = -1;
     uint32_t m_targetSerial = 0;
-    std::list<SNpcFollower> m_followers;
+    SNpcFollowers m_followers;
     SNpcRef m_leader;
     SNpcRef m_castTarget;
     uint32_t m_serialCopy = 0;
@@ -836,15 +837,16 @@ private:
     void TurnFollowers(int32_t angle);
     /// Moves follower `follower` by `delta` through the map's 3-D move test.
     void MoveFollowerBy(SNpc* follower, const SLogicVectorBase& delta);
+    /// Turns follower `follower` around this NPC by `angle`.
+    void TurnFollowerBy(SNpc* follower, const SLogicMath& math, int32_t angle);
+    /// Drops the follower nodes that no longer resolve.
+    void PruneFollowers();
     /// The follower of a node while it still names this NPC as its leader, else null.
     SNpc* ResolveFollower(const SNpcFollower& node) const;
     /// Fills the map body from the NPC.
     void BuildBody();
     /// The height of a body shaped by the current act's motion.
     int32_t GetBodyMotionHeight() const;
-    /// 1 while this NPC moves or turns its followers: a chain of followers that leads back to
-    /// a moving NPC stops there instead of moving without end.
-    uint32_t m_followerGuard = 0;
 
 public:
     // The representation.
