@@ -5,7 +5,8 @@
 -- Options (comma-separated, per package):
 --   booleans=lua        bool arguments and Lua boolean results are allowed;
 --   booleans=arguments  bool arguments are allowed, Lua booleans are not pushed;
---   selfnames=native    null-self messages keep the C++ name tolua++ writes.
+--   selfnames=native    null-self messages keep the C++ name tolua++ writes;
+--   classtests=on       every class registered with a base gets its class test.
 --
 -- What it changes:
 --   * every number read from Lua goes through a saturating conversion of
@@ -24,9 +25,17 @@
 --   * guarded wrappers (ToluaHooks.lua) get their message buffer, empty (only its first
 --     byte is cleared: the handlers write whole terminated texts, and clearing all of it
 --     would cost every call more than the rest of the wrapper's own work);
---   * a `delete` makes Lua let go of its object before destroying it
+--   * a `delete` refuses a member inside another object (SToluaCheckDelete)
+--     and makes Lua let go of its object before destroying it
 --     (SToluaForgetUserdata): the collector of a Lua-owned object does not
---     free it a second time, and the userdata holds null afterwards;
+--     free it a second time, and the handle is dead afterwards;
+--   * a `new` marks what it made as the script's (SToluaMarkMade), which
+--     tolua.takeownership then accepts;
+--   * a getter of an object-typed variable ties the member's handle to its
+--     owner's (SToluaTieMember): it keeps the owner alive and dies with it;
+--   * with classtests=on, each class registered with a base registers its
+--     class test (SToluaSetClassTest with SToluaIsA<base, class>), by which
+--     tolua.cast takes an object down to a derived class;
 --   * the open function ends by guarding the read-only variables
 --     (SToluaGuardReadOnly): assigning one raises an error.
 -- What it refuses (the build fails with the reason):
@@ -190,14 +199,16 @@ local out = src:gsub("()%(([^()]*)%)(%s*)(tolua_to%a*number)(%b())",
         return "(" .. castType .. ")" .. space .. converter .. "(" .. reader .. args .. ")"
     end)
 
--- Every number read must now go through a converter.
+-- Every number read must now go through a converter. Only the text just before a read is
+-- looked at: a converter's name and its parenthesis are short.
 local searchFrom = 1
+local CONVERTER_REACH = 40
 while true do
     local s, e = out:find("tolua_to%a*number%(", searchFrom)
     if not s then
         break
     end
-    local before = out:sub(1, s - 1)
+    local before = out:sub(math.max(1, s - CONVERTER_REACH), s - 1)
     if not before:match("SToluaTo%w+%($") then
         refuse(s, "number read without a conversion")
     end
@@ -232,12 +243,23 @@ out = out:gsub("(static int ([%w_]+)%s*%(lua_State%* tolua_S%)\n{\n)(.-)(\n}\n)"
                 .. " int tolua_guard_nil = 0;\n"
         end
         if cname:match("_delete%d%d$") then
-            -- Lua lets go of the object first: its collector must not free it again, and
-            -- the userdata must not reach the freed memory.
+            -- A member inside another object is never deleted on its own. Lua lets go of the
+            -- object first: its collector must not free it again, and the userdata must not
+            -- reach the freed memory.
             body = body:gsub("\n(%s*)Mtolua_delete%(self%);", function(indent)
-                return "\n" .. indent .. "SToluaForgetUserdata(tolua_S,1);\n" .. indent
-                    .. "Mtolua_delete(self);"
+                return "\n" .. indent .. "SToluaCheckDelete(tolua_S,1);\n" .. indent
+                    .. "SToluaForgetUserdata(tolua_S,1);\n" .. indent .. "Mtolua_delete(self);"
             end)
+        end
+        if cname:match("_new%d%d$") then
+            -- What a script makes with new it may hand to Lua's collector later.
+            body = body:gsub("(\n%s*tolua_pushusertype%(tolua_S,%(void%*%)tolua_ret,\"[^\"]*\"%);)",
+                "%1\n    SToluaMarkMade(tolua_S,-1);")
+        end
+        if cname:match("^tolua_get_") then
+            -- A member inside the object: its handle keeps the object alive and dies with it.
+            body = body:gsub("(\n%s*tolua_pushusertype%(tolua_S,%(void%*%)&self%->[%w_]+,\"[^\"]*\"%);)",
+                "%1\n   SToluaTieMember(tolua_S,1);")
         end
         local fname = functionNames[cname]
         if options.selfnames == "native" then
@@ -264,13 +286,14 @@ out = out:gsub("(static int ([%w_]+)%s*%(lua_State%* tolua_S%)\n{\n)(.-)(\n}\n)"
 -- classes: a type the package merely declares would otherwise be released
 -- with free().
 local registrations = {}
+-- How often each collector's name appears, counted in one pass over the output.
+local collectorUses = {}
+for name in out:gmatch("tolua_collect_[%w_]+") do
+    collectorUses[name] = (collectorUses[name] or 0) + 1
+end
 for collector, typeName in out:gmatch(
         "static int (tolua_collect_[%w_]+) %(lua_State%* tolua_S%)\n{\n%s*([^\n]-)%* self =") do
-    local uses = 0
-    for _ in out:gmatch(collector .. "[^%w_]") do
-        uses = uses + 1
-    end
-    if uses == 1 then
+    if collectorUses[collector] == 1 then
         registrations[#registrations + 1] = string.format(
             '\n SToluaSetCollector(tolua_S,"%s",%s);', normaliseType(typeName), collector)
     end
@@ -295,7 +318,7 @@ out = out:gsub('(tolua_cclass%(tolua_S,"([^"]*)","([^"]*)","([^"]*)",)NULL(%);\n
             return nil
         end
         local collector = "tolua_collect_" .. typeName:gsub("::", "__")
-        if not out:find("static int " .. collector .. " ", 1, true) then
+        if not collectorUses[collector] then
             localCollectors[#localCollectors + 1] = string.format(
                 "static int %s (lua_State* tolua_S)\n{\n %s* self = (%s*) tolua_tousertype(tolua_S,1,0);\n"
                     .. " Mtolua_delete(self);\n return 0;\n}\n", collector, typeName, typeName)
@@ -311,6 +334,17 @@ if #localCollectors > 0 then
     if found ~= 1 then
         refuse(1, "no type registration to put constructor collectors before")
     end
+end
+
+-- Class tests: each class registered with a base gets the test by which tolua.cast may
+-- take an object of the base down to it (engine/script/SToluaHandles.h); without one a cast
+-- never goes down to that class.
+if options.classtests == "on" then
+    out = out:gsub('(\n(%s*)tolua_cclass%(tolua_S,"[^"]*","([^"]*)","([^"]+)",[%w_]+%);)',
+        function(line, indent, typeName, base)
+            return line .. "\n" .. indent .. string.format(
+                'SToluaSetClassTest(tolua_S,"%s",SToluaIsA<%s,%s>);', typeName, base, typeName)
+        end)
 end
 
 -- Read-only variables: tolua++ registers them without a setter and then keeps

@@ -49,7 +49,7 @@ function(tolvek_tolua_scan file base out)
 endfunction()
 
 # tolvek_tolua_package(target name pkg [BOOLEANS LUA|ARGUMENTS] [NATIVE_SELF_NAMES]
-#                      [GUARD_ALL] [DEPENDS file...])
+#                      [GUARD_ALL] [CLASS_TESTS] [DEPENDS file...])
 # Generates tolua_<name>_open from the master package `pkg` at build time and
 # compiles it into `target`. Files the package includes are found by scanning
 # it; DEPENDS adds more (headers named by $#include, for example).
@@ -61,9 +61,14 @@ endfunction()
 #   GUARD_ALL           every function wrapper turns an exception its guard
 #                       list does not name into the "Unknown exception" error;
 #   NO_AUTO_DELETE      a class gets `delete` only where the package declares
-#                       its destructor (tolua++ -D).
+#                       its destructor (tolua++ -D);
+#   CLASS_TESTS         every class registered with a base gets the class test by
+#                       which tolua.cast takes an object of the base down to it
+#                       (its header must be complete where the package is compiled);
+#                       without it, casts never go down to a derived class.
 function(tolvek_tolua_package target name pkg)
-    cmake_parse_arguments(ARG "NATIVE_SELF_NAMES;GUARD_ALL;NO_AUTO_DELETE" "BOOLEANS" "DEPENDS"
+    cmake_parse_arguments(ARG "NATIVE_SELF_NAMES;GUARD_ALL;NO_AUTO_DELETE;CLASS_TESTS" "BOOLEANS"
+        "DEPENDS"
         ${ARGN})
     set(postOptions "")
     if(ARG_BOOLEANS STREQUAL "LUA")
@@ -75,6 +80,9 @@ function(tolvek_tolua_package target name pkg)
     endif()
     if(ARG_NATIVE_SELF_NAMES)
         list(APPEND postOptions selfnames=native)
+    endif()
+    if(ARG_CLASS_TESTS)
+        list(APPEND postOptions classtests=on)
     endif()
     set(extra "")
     if(ARG_GUARD_ALL)

@@ -12,6 +12,8 @@
 #include <lua.hpp>
 #include <tolua++.h>
 
+#include "engine/script/SToluaHandles.h"
+
 #include "client/logic/represent/SNpcRepresent.h"
 #include "client/scriptapi/NpcRepresentBind.h"
 
@@ -37,6 +39,8 @@ static int SNpcRepresentScriptPushNew(lua_State* tolua_S, bool local)
     tolua_pushusertype(tolua_S, represent, "SNpcRepresent");
     if (local)
         tolua_register_gc(tolua_S, lua_gettop(tolua_S));
+    else
+        SToluaMarkMade(tolua_S, -1);
     return 1;
 }
 

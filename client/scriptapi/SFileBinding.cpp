@@ -2,7 +2,7 @@
 
 #include "engine/base/system/SFile.h"
 
-namespace SFileBindingDetail
+namespace
 {
 // Holds `file` in place of the held descriptor, which is closed first: a
 // script that reuses an object without Close would otherwise leak it.
@@ -13,16 +13,16 @@ int32_t Hold(SFile* self, int32_t file)
     self->SetDescriptor(file);
     return file != -1 ? 1 : 0;
 }
-} // namespace SFileBindingDetail
+} // namespace
 
 int32_t SFileScriptCreate(SFile* self, const char* path, int32_t mode)
 {
-    return SFileBindingDetail::Hold(self, SFile::Create(path, mode));
+    return Hold(self, SFile::Create(path, mode));
 }
 
 int32_t SFileScriptOpen(SFile* self, const char* path)
 {
-    return SFileBindingDetail::Hold(self, SFile::Open(path, 1));
+    return Hold(self, SFile::Open(path, 1));
 }
 
 int32_t SFileScriptRead(SFile* self, void* buffer, uint32_t size, uint32_t& count)

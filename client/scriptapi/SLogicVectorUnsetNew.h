@@ -11,6 +11,8 @@
 #include <lua.hpp>
 #include <tolua++.h>
 
+#include "engine/script/SToluaHandles.h"
+
 #include "client/logic/core/SLogicVector.h"
 
 #define TOLUA_DISABLE_tolua_client_all_SLogicVector_new01
@@ -36,6 +38,8 @@ static int SLogicVectorScriptPushUnset(lua_State* tolua_S, bool local)
     tolua_pushusertype(tolua_S, vector, "SLogicVector");
     if (local)
         tolua_register_gc(tolua_S, lua_gettop(tolua_S));
+    else
+        SToluaMarkMade(tolua_S, -1);
     return 1;
 }
 

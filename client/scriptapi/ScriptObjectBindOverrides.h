@@ -12,6 +12,8 @@
 #include <lua.hpp>
 #include <tolua++.h>
 
+#include "engine/script/SToluaHandles.h"
+
 #include "client/scriptapi/ScriptObjectBind.h"
 #include "engine/script/SScriptObject.h"
 
@@ -30,6 +32,7 @@ static int tolua_client_all_SScriptObject_new00(lua_State* tolua_S)
     SScriptObject* object = new SScriptObject();
     SScriptObjectScriptNoteMade(tolua_S, object);
     tolua_pushusertype(tolua_S, object, "SScriptObject");
+    SToluaMarkMade(tolua_S, -1);
     return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/script/IScriptPrinter.h"
 #include "engine/script/SScriptCallHelper.h"
 #include "engine/script/SScriptChunkFile.h"
+#include "engine/script/SScriptSandbox.h"
 #include "engine/script/SScriptStackFrame.h"
 #include "engine/script/SScriptValPacker.h"
 #include "engine/script/SToluaSupport.h"
@@ -98,6 +99,12 @@ int TolvekGetEnvName(lua_State* L)
     return 1;
 }
 
+// Raises the error of a chunk name that leaves the application's folders.
+int RefuseChunkName(lua_State* L, const char* function, const char* name)
+{
+    return luaL_error(L, "%s: '%s' is outside the application's folders", function, name);
+}
+
 // Tolvek.Loadfile(..., name) -> compiled chunk, or nothing
 int TolvekLoadfile(lua_State* L)
 {
@@ -106,7 +113,12 @@ int TolvekLoadfile(lua_State* L)
     {
         return 0;
     }
-    return UpvalueEnv(L)->LoadChunk(lua_tostring(L, top)) ? 1 : 0; // ... chunk
+    const char* name = lua_tostring(L, top);
+    if (!SScriptSandbox::Allows(name, std::strlen(name)))
+    {
+        return RefuseChunkName(L, "loadfile", name);
+    }
+    return UpvalueEnv(L)->LoadChunk(name) ? 1 : 0; // ... chunk
 }
 
 // Tolvek.Dofile(..., name) -> nothing
@@ -115,7 +127,12 @@ int TolvekDofile(lua_State* L)
     int top = lua_gettop(L);
     if (top > 0 && lua_type(L, top) == LUA_TSTRING)
     {
-        UpvalueEnv(L)->DoFile(lua_tostring(L, top));
+        const char* name = lua_tostring(L, top);
+        if (!SScriptSandbox::Allows(name, std::strlen(name)))
+        {
+            return RefuseChunkName(L, "dofile", name);
+        }
+        UpvalueEnv(L)->DoFile(name);
     }
     return 0;
 }
@@ -505,6 +522,8 @@ int SScriptEnv::StartUp(lua_State* L)
         lua_pushstring(L, library.name);    // opener name
         lua_call(L, 1, 0);                  //
     }
+    // Files inside the application's folders only, and no other program.
+    SScriptSandbox::Install(L);
 
     lua_pushlightuserdata(L, env);                           // env
     lua_pushcclosure(L, ErrorHandler, 1);                    // handler
@@ -530,7 +549,7 @@ int SScriptEnv::StartUp(lua_State* L)
     lua_setfield(L, LUA_GLOBALSINDEX, "Tolvek"); //
 
     tolua_open(L);
-    SToluaCheckCasts(L);
+    SToluaInstallChecks(L);
     tolua_ScriptDbg_open(L);
     lua_settop(L, 0); //
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/script/SToluaHandles.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -140,31 +142,6 @@ int SToluaHasCollector(lua_State* L, const char* typeName);
 /// the registry holds its metatable under the name and that metatable maps
 /// back to the name. Other registry entries ("FILE*", "tolua_ubox") are not.
 int SToluaIsBoundType(lua_State* L, const char* typeName);
-
-/// Makes `tolua.cast` of the state check what it is given: the runtime's own
-/// cast dereferences the metatable of the type name it is handed, and an
-/// unknown name crashed the process. The checked cast gives nil for a name
-/// that is no bound class and for an object that the runtime did not make (a
-/// full userdata whose metatable is no bound class, a table without such an
-/// instance); light userdata and bound objects cast as before. Installing it
-/// again keeps the one already there. 1 when the state's `tolua.cast` is the
-/// checked one afterwards, 0 when the runtime is not open.
-int SToluaCheckCasts(lua_State* L);
-
-/// Lua lets go of the object behind the bound userdata at `index` (or the
-/// instance a table there holds) just before the object is destroyed: the
-/// userdata then holds a null pointer, so a bound method raises its null-self
-/// error; the runtime forgets the userdata as the one of that address (a new
-/// object there gets a fresh one) and forgets that Lua owned the object, so
-/// its collector never runs for the freed memory. Any other value changes
-/// nothing. Every generated `delete` calls it (cmake/ToluaPost.lua).
-void SToluaForgetUserdata(lua_State* L, int index);
-
-/// The same for `object` of the bound class `typeName`, found as the runtime
-/// pushed it: for an object the engine destroys while a script may still
-/// hold it. 1 when a userdata of the object was forgotten, 0 when Lua never
-/// saw the object (or `typeName` is no bound class).
-int SToluaForgetObject(lua_State* L, const void* object, const char* typeName);
 
 /// Makes assignments to bound variables that have a getter and no setter
 /// raise the Lua error "attempt to set read-only variable '<name>'" (tolua++

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "tests/fuzz/TFuzzTarget.h"
-#include "ui/gameui/SUIGameConfigs.h"
-#include "ui/gameui/SXMLElem.h"
-#include "ui/gameui/SXMLFile.h"
 #include "ui/gameui/config/IXmlConfigs.h"
+#include "ui/gameui/config/SUIGameConfigs.h"
+#include "ui/gameui/xml/SXMLElem.h"
+#include "ui/gameui/xml/SXMLFile.h"
 
 // Settings files as the game reads them: the bytes loaded as a settings store
 // and as an XML configuration file, every section and key read, one value

@@ -6,8 +6,8 @@
 
 #include "engine/base/io/SStrOutput.h"
 #include "tests/fuzz/TFuzzTarget.h"
-#include "ui/gameui/SUIGameConfigs.h"
-#include "ui/gameui/manager/IUiLogger.h"
+#include "ui/gameui/config/SUIGameConfigs.h"
+#include "ui/gameui/log/IUiLogger.h"
 #include "ui/gameui/scriptapi/GameUIOpen.h"
 
 // Script texts through the UI service bindings: the input as a log text and as the name and

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "tests/fuzz/TFuzzTarget.h"
-#include "ui/gameui/SXMLElem.h"
-#include "ui/gameui/SXMLFile.h"
+#include "ui/gameui/xml/SXMLElem.h"
+#include "ui/gameui/xml/SXMLFile.h"
 
 // The UI's XML configuration files as the game reads them: the tree loaded,
 // every attribute read as text and numbers, the breadth-first searches run

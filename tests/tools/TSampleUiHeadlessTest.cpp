@@ -20,7 +20,7 @@
 #include "tests/engine/graphic/TGraphicFakes.h"
 #include "tests/ui/gameui/render/THeadlessUiScreen.h"
 #include "ui/gameui/config/SUIConfigMgr.h"
-#include "ui/gameui/manager/IUiLogger.h"
+#include "ui/gameui/log/IUiLogger.h"
 #include "ui/gameui/manager/SUIManager.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/window/Window.h"

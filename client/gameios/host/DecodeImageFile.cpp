@@ -135,16 +135,6 @@ int32_t DecodePngFile(FILE* file, SDecodedImage* image)
     return 1;
 }
 
-int32_t DecodePng(const char* path, SDecodedImage* image)
-{
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return 0;
-    const int32_t result = DecodePngFile(file, image);
-    std::fclose(file);
-    return result;
-}
-
 // libjpeg's error manager: errors jump back, and the warning of a file that ends early marks
 // the image as not decoded whole (libjpeg would fill the rest with grey).
 struct SJpegErrors
@@ -224,12 +214,15 @@ int32_t DecodeJpegFile(FILE* file, SDecodedImage* image)
     return 1;
 }
 
-int32_t DecodeJpeg(const char* path, SDecodedImage* image)
+// Decodes the file at `path` with `decode`, one of the decoders above; 0 when it cannot be
+// opened.
+int32_t DecodeFileAt(const char* path, int32_t (*decode)(FILE*, SDecodedImage*),
+                     SDecodedImage* image)
 {
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr)
         return 0;
-    const int32_t result = DecodeJpegFile(file, image);
+    const int32_t result = decode(file, image);
     std::fclose(file);
     return result;
 }
@@ -242,9 +235,9 @@ int32_t DecodeImageFile(const char* path, SDecodedImage* image)
     switch (ReadKind(path))
     {
     case IMAGE_PNG:
-        return DecodePng(path, image);
+        return DecodeFileAt(path, &DecodePngFile, image);
     case IMAGE_JPEG:
-        return DecodeJpeg(path, image);
+        return DecodeFileAt(path, &DecodeJpegFile, image);
     default:
         return 0;
     }

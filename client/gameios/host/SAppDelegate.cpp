@@ -12,14 +12,15 @@
 #include <utility>
 
 #include "client/gameios/host/EncodePngFile.h"
+#include "client/gameios/host/IRootViewController.h"
 #include "client/gameios/host/SCrashReport.h"
 #include "client/gameios/host/SIOSApp.h"
 #include "client/gameios/launcher/IAppPushHooks.h"
-#include "client/gameios/view/IRootViewController.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/base/system/SDevice.h"
 #include "engine/base/system/STime.h"
 #include "engine/script/SLuaQuote.h"
+#include "engine/script/SScriptSandbox.h"
 #include "platform/SPlatformLayer.h"
 #include "platform/SPlatformScreen.h"
 #include "platform/SPlatformView.h"
@@ -33,9 +34,9 @@
 #include "platform/device/SPlatformTrace.h"
 #include "platform/driver/SPlatformHeadlessDriver.h"
 #include "platform/driver/SPlatformStopSignals.h"
-#include "ui/gameui/SUIGameConfigs.h"
+#include "ui/gameui/config/SUIGameConfigs.h"
 
-namespace SAppDelegateState
+namespace
 {
 std::atomic<SAppDelegate*> g_sharedInstance{nullptr};
 std::atomic<SAppDelegate::RootViewControllerMaker> g_rootMaker{nullptr};
@@ -48,10 +49,7 @@ double SafeRatio(double a, double divisor)
 {
     return divisor != 0.0 ? a / divisor : 0.0;
 }
-} // namespace SAppDelegateState
 
-namespace
-{
 // Writes the last frame `layer` kept to `path`; 1, or 0 when none was kept or it cannot be
 // written.
 int32_t WriteLastFrame(const SPlatformLayer* layer, const std::string& path)
@@ -87,7 +85,7 @@ int32_t SAppDelegate::Main(int argc, char** argv, uint32_t exitAtEnd)
     std::unique_ptr<SPlatformHeadlessDriver> ownedDriver;
     if (options.Driver == SAppLaunchOptions::WINDOW_DRIVER)
     {
-        const WindowDriverMaker maker = SAppDelegateState::g_windowMaker.load();
+        const WindowDriverMaker maker = g_windowMaker.load();
         ownedDriver.reset(maker != nullptr ? maker() : nullptr);
         if (!ownedDriver)
         {
@@ -199,12 +197,12 @@ SAppDelegate::~SAppDelegate()
     if (m_crashHandlerInstalled != 0)
         SPlatformCrashHandler::Uninstall();
     SAppDelegate* self = this;
-    SAppDelegateState::g_sharedInstance.compare_exchange_strong(self, nullptr);
+    g_sharedInstance.compare_exchange_strong(self, nullptr);
 }
 
 SAppDelegate* SAppDelegate::sharedInstance()
 {
-    return SAppDelegateState::g_sharedInstance.load();
+    return g_sharedInstance.load();
 }
 
 uint32_t SAppDelegate::loadProfile()
@@ -227,7 +225,7 @@ uint32_t SAppDelegate::loadProfile()
 uint32_t SAppDelegate::didFinishLaunching()
 {
     SConsoleWrite("application enteir \n");
-    SAppDelegateState::g_sharedInstance.store(this);
+    g_sharedInstance.store(this);
     baseAppInit();
     SConsoleWrite("base init done \n");
     // The window covers the main screen and the status bar stays hidden: the screen facts
@@ -237,7 +235,7 @@ uint32_t SAppDelegate::didFinishLaunching()
     // The root view controller by the idiom; the window made key and visible shows the
     // launcher and the logo.
     const char* nibName = m_profile.Idiom != 0 ? "tvk_ui_main_ipad" : "tvk_ui_main_iphone";
-    if (SAppDelegate::RootViewControllerMaker maker = SAppDelegateState::g_rootMaker.load())
+    if (SAppDelegate::RootViewControllerMaker maker = g_rootMaker.load())
         m_ownedRoot.reset(maker(this, nibName));
     SConsoleWrite("view ready \n");
     if (m_ownedRoot)
@@ -351,6 +349,8 @@ uint32_t SAppDelegate::makeFolders(std::string* cause)
             if (SPlatformFolders::MakePrivate(m_userDataPath) == 0)
                 SConsolePrintf("Documents folder cannot be made: %s\n", m_userDataPath.c_str());
         }
+        // Scripts open files in these folders only (every script environment of the process).
+        SScriptSandbox::SetFolders({m_options.DataRoot, m_userRoot, m_options.Bundle});
     }
     if (m_foldersUsable == 0 && cause != nullptr)
         *cause = m_folderCause;
@@ -586,12 +586,12 @@ void SAppDelegate::onLeavePlatform()
 
 void SAppDelegate::SetRootViewControllerMaker(RootViewControllerMaker maker)
 {
-    SAppDelegateState::g_rootMaker.store(maker);
+    g_rootMaker.store(maker);
 }
 
 void SAppDelegate::SetWindowDriverMaker(WindowDriverMaker maker)
 {
-    SAppDelegateState::g_windowMaker.store(maker);
+    g_windowMaker.store(maker);
 }
 
 void SAppDelegate::switchToGame()
@@ -621,8 +621,7 @@ void SAppDelegate::keyboard(bool show, int32_t cursor, const std::string& text, 
 void SAppDelegate::loginSuccessful(const std::string& text)
 {
     SIOSApp* app = g_App.load();
-    if (app == nullptr || app->m_bReady.load(std::memory_order_acquire) == 0 ||
-        app->m_pUIManager == nullptr)
+    if (SIOSApp::ReadyUi(app) == nullptr)
         return;
     // The text is a quoted literal: a quote in it must not end the string and run the rest.
     app->QueueUIScript("OnSdkEvent.Notify(" + SLuaQuote(text) + ")");
@@ -722,13 +721,10 @@ void SAppDelegate::getAccelerometerPitch(float* pitch, float* roll) const
         known = false;
         break;
     }
-    using SAppDelegateState::SafeRatio;
-    const double pitchDegrees = known ? std::atan(SafeRatio(b, std::sqrt(a * a + z * z))) *
-                                            SAppDelegateState::RADIANS_TO_DEGREES
-                                      : 0.0;
-    const double rollDegrees = known ? std::atan(SafeRatio(a, std::sqrt(b * b + z * z))) *
-                                           SAppDelegateState::RADIANS_TO_DEGREES
-                                     : 0.0;
+    const double pitchDegrees =
+        known ? std::atan(SafeRatio(b, std::sqrt(a * a + z * z))) * RADIANS_TO_DEGREES : 0.0;
+    const double rollDegrees =
+        known ? std::atan(SafeRatio(a, std::sqrt(b * b + z * z))) * RADIANS_TO_DEGREES : 0.0;
     if (pitch != nullptr)
         *pitch = static_cast<float>(pitchDegrees);
     if (roll != nullptr)

@@ -7,7 +7,7 @@
 
 #include "platform/device/SPlatformFolders.h"
 
-namespace SAppLaunchOptionsParse
+namespace
 {
 // Reads a whole number of 32 bits; 1, or 0 with `error` naming the option.
 uint32_t Count(const char* option, const std::string& text, uint32_t* value, std::string* error)
@@ -22,7 +22,7 @@ uint32_t Count(const char* option, const std::string& text, uint32_t* value, std
     *value = static_cast<uint32_t>(count);
     return 1;
 }
-} // namespace SAppLaunchOptionsParse
+} // namespace
 
 const char* SAppLaunchOptions::Usage()
 {
@@ -69,10 +69,9 @@ uint32_t SAppLaunchOptions::Parse(int argc, char** argv, std::string* error)
         *error = "unknown driver '" + Driver + "'";
         return 0;
     }
-    if (!frames.empty() && SAppLaunchOptionsParse::Count("--frames", frames, &Frames, error) == 0)
+    if (!frames.empty() && Count("--frames", frames, &Frames, error) == 0)
         return 0;
-    if (!timeLimit.empty() &&
-        SAppLaunchOptionsParse::Count("--time-limit", timeLimit, &TimeLimitSeconds, error) == 0)
+    if (!timeLimit.empty() && Count("--time-limit", timeLimit, &TimeLimitSeconds, error) == 0)
         return 0;
     if (DataRoot.empty())
         DataRoot = SPlatformFolders::DefaultDataRoot();

@@ -47,6 +47,36 @@ void AddEntryName(const char* name, void* names)
 {
     static_cast<std::vector<std::string>*>(names)->push_back(name);
 }
+
+// The archive's steps are written to the console as they are taken. Starts the archive at
+// `zipPath`; false when it cannot be made.
+bool CreateArchive(SZipWriter& zip, const std::string& zipPath)
+{
+    SConsolePrintf("ZipTo:%s\n", zipPath.c_str());
+    if (zip.Create(zipPath.c_str()) == 0)
+        return false;
+    SConsolePrintf("ZipCreated:%s\n", zipPath.c_str());
+    return true;
+}
+
+// Adds the file at `path` as `entry`; false when it cannot be added.
+bool AddToArchive(SZipWriter& zip, const std::string& path, const std::string& entry,
+                  const std::string& zipPath)
+{
+    if (zip.AddFile(path.c_str(), entry.c_str()) == 0)
+        return false;
+    SConsolePrintf("ZipAdded:%s To:%s\n", path.c_str(), zipPath.c_str());
+    return true;
+}
+
+// Writes the archive's directory; false when that fails.
+bool CloseArchive(SZipWriter& zip)
+{
+    if (zip.Close() == 0)
+        return false;
+    SConsoleWrite("Zip saved ... \n");
+    return true;
+}
 } // namespace
 
 void SCrashReport::ReadVersion(const std::string& appDataPath, int32_t version[4])
@@ -132,20 +162,10 @@ uint32_t SCrashReport::ZipCrash(const std::string& dumpFolder, const char* dumpI
     const std::string zipPath = dumpFolder + "/" + name + ".zip";
     const std::string dumpEntry = name + ".dmp";
     const std::string logEntry = name + ".log";
-    SConsolePrintf("ZipTo:%s\n", zipPath.c_str());
     SZipWriter zip;
-    if (zip.Create(zipPath.c_str()) == 0)
+    if (!CreateArchive(zip, zipPath) || !AddToArchive(zip, dumpPath, dumpEntry, zipPath) ||
+        !AddToArchive(zip, logPath, logEntry, zipPath) || !CloseArchive(zip))
         return 0;
-    SConsolePrintf("ZipCreated:%s\n", zipPath.c_str());
-    if (zip.AddFile(dumpPath.c_str(), dumpEntry.c_str()) == 0)
-        return 0;
-    SConsolePrintf("ZipAdded:%s To:%s\n", dumpPath.c_str(), zipPath.c_str());
-    if (zip.AddFile(logPath.c_str(), logEntry.c_str()) == 0)
-        return 0;
-    SConsolePrintf("ZipAdded:%s To:%s\n", logPath.c_str(), zipPath.c_str());
-    if (zip.Close() == 0)
-        return 0;
-    SConsoleWrite("Zip saved ... \n");
     // Only a complete archive replaces the dump: otherwise the dump is all there is.
     if (remove(dumpPath.c_str()) != 0)
         return 0;
@@ -158,14 +178,9 @@ uint32_t SCrashReport::ZipReport(const std::string& dumpFolder, const std::strin
     const std::string fileName = name + ".zip";
     const std::string zipPath = dumpFolder + "/" + fileName;
     const std::string logEntry = name + ".log";
-    SConsolePrintf("ZipTo:%s\n", zipPath.c_str());
     SZipWriter zip;
-    if (zip.Create(zipPath.c_str()) == 0)
+    if (!CreateArchive(zip, zipPath) || !AddToArchive(zip, logPath, logEntry, zipPath))
         return 0;
-    SConsolePrintf("ZipCreated:%s\n", zipPath.c_str());
-    if (zip.AddFile(logPath.c_str(), logEntry.c_str()) == 0)
-        return 0;
-    SConsolePrintf("ZipAdded:%s To:%s\n", logPath.c_str(), zipPath.c_str());
     std::vector<std::string> names;
     SDirWalk(dumpFolder.c_str(), &AddEntryName, &names);
     for (const std::string& entry : names)
@@ -180,10 +195,7 @@ uint32_t SCrashReport::ZipReport(const std::string& dumpFolder, const std::strin
             zip.AddFile(path.c_str(), entry.c_str()) != 0)
             SConsolePrintf("ZipAdded:%s\n", entry.c_str());
     }
-    if (zip.Close() == 0)
-        return 0;
-    SConsoleWrite("Zip saved ... \n");
-    return 1;
+    return CloseArchive(zip) ? 1 : 0;
 }
 
 int32_t SHandleMinidumpCallback(const char* dumpFolder, const char* dumpId,

@@ -14,27 +14,27 @@
 #include "engine/graphic/facade/IGraphic.h"
 #include "engine/graphic/facade/SGraphic.h"
 #include "platform/console/SConsole.h"
-#include "ui/gameui/IUiManager.h"
+#include "ui/gameui/manager/IUiManager.h"
 
 std::atomic<SIOSApp*> g_App{nullptr};
 
-namespace SIOSAppState
+namespace
 {
 std::atomic<SIOSApp::SGraphicCreator> g_graphicCreator{nullptr};
 std::atomic<SIOSApp::SBackgroundPollHook> g_backgroundPollHook{nullptr};
 
 // The audio system takes the old-system path below this system version.
 constexpr float AUDIO_SESSION_VERSION = 7.0f;
-} // namespace SIOSAppState
+} // namespace
 
 void SIOSApp::SetGraphicCreator(SGraphicCreator creator)
 {
-    SIOSAppState::g_graphicCreator.store(creator);
+    g_graphicCreator.store(creator);
 }
 
 void SIOSApp::SetBackgroundPollHook(SBackgroundPollHook hook)
 {
-    SIOSAppState::g_backgroundPollHook.store(hook);
+    g_backgroundPollHook.store(hook);
 }
 
 SIOSApp::SIOSApp() : m_Log("", 0)
@@ -66,7 +66,7 @@ void SIOSApp::WaitForForeground()
     while (m_pDelegate != nullptr && m_pDelegate->isBackground() != 0)
     {
         SSleepOneMs();
-        if (SBackgroundPollHook hook = SIOSAppState::g_backgroundPollHook.load())
+        if (SBackgroundPollHook hook = g_backgroundPollHook.load())
             hook(++polls);
     }
 }
@@ -74,7 +74,7 @@ void SIOSApp::WaitForForeground()
 int32_t SIOSApp::InitGraphic()
 {
     WaitForForeground();
-    const SGraphicCreator creator = SIOSAppState::g_graphicCreator.load();
+    const SGraphicCreator creator = g_graphicCreator.load();
     IGraphic* graphic = creator != nullptr ? creator(&m_Log) : CreateGraphic(&m_Log);
     m_pGraphic.store(graphic);
     if (graphic == nullptr || m_pDelegate == nullptr)
@@ -106,7 +106,7 @@ int32_t SIOSApp::InitGraphic()
     if (audio == nullptr)
         return 0;
     const float version = std::strtof(m_pDelegate->curOSVersion().c_str(), nullptr);
-    audio->Init(AUDIO_SOURCES, 0, version < SIOSAppState::AUDIO_SESSION_VERSION ? 1 : 0, 1.0f);
+    audio->Init(AUDIO_SOURCES, 0, version < AUDIO_SESSION_VERSION ? 1 : 0, 1.0f);
     m_bGraphicReady.store(1, std::memory_order_release);
     return 1;
 }
@@ -182,9 +182,15 @@ void SIOSApp::OnAccelerometer(const float angles[3], const int32_t whole[3])
     for (int i = 0; i < 3; ++i)
         m_nAccel[i] = whole[i];
     m_bAccelValid = 1;
-    // Until the host is ready the UI belongs to the thread that starts it.
-    if (m_bReady.load(std::memory_order_acquire) != 0 && m_pUIManager != nullptr)
-        m_pUIManager->OnGyroscopeChanged(angles[0], angles[1], angles[2]);
+    if (IUiManager* ui = ReadyUi(this))
+        ui->OnGyroscopeChanged(angles[0], angles[1], angles[2]);
+}
+
+IUiManager* SIOSApp::ReadyUi(const SIOSApp* app)
+{
+    if (app == nullptr || app->m_bReady.load(std::memory_order_acquire) == 0)
+        return nullptr;
+    return app->m_pUIManager;
 }
 
 void SIOSApp::OnEnterBackground()

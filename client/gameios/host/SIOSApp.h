@@ -10,7 +10,7 @@
 #include "engine/base/io/SFifo.h"
 #include "engine/base/io/SLog.h"
 #include "engine/base/math/SLogicMath.h"
-#include "ui/gameui/IUIAppHelper.h"
+#include "ui/gameui/manager/IUIAppHelper.h"
 
 class IAudioSystem;
 class IClientInterface;
@@ -88,6 +88,9 @@ public:
     static int32_t OnLogicWait(void* context);
     /// Runs the text in the UI state at once when there are a delegate and a UI manager.
     void RunUIScript(const char* text);
+    /// The UI manager of `app` once that host is ready, else null (also for no host): until then
+    /// the UI belongs to the thread that starts it.
+    static IUiManager* ReadyUi(const SIOSApp* app);
     /// The graphics capabilities: quality 2 (the device's best when there is a graphics
     /// facade), 800 x 480, the three volumes 100 and 0. Null pointers are skipped.
     void GetGraphicCaps(int32_t* quality, int32_t* width, int32_t* height, int32_t* music,
@@ -272,6 +275,10 @@ public:
     STimeRecorder m_KeyTime;
 
 private:
+    // The sections of the game's common configurations: the settings, the login facts.
+    static constexpr const char* CONFIGS_SECTION = "GameConfigs";
+    static constexpr const char* LOGIN_SECTION = "LoginInfo";
+
     // Never destroyed: the host lives until the process ends.
     ~SIOSApp() override = default;
 

@@ -3,7 +3,7 @@
 #include "engine/base/system/SSleep.h"
 #include "engine/base/system/STime.h"
 #include "engine/graphic/facade/IGraphic.h"
-#include "ui/gameui/IUiManager.h"
+#include "ui/gameui/manager/IUiManager.h"
 
 void SIOSApp::StepUI()
 {

@@ -14,11 +14,11 @@
 #include "engine/base/system/STime.h"
 #include "engine/graphic/facade/IGraphic.h"
 #include "platform/console/SConsole.h"
-#include "ui/gameui/IGameConfigs.h"
-#include "ui/gameui/IUiManager.h"
-#include "ui/gameui/SUIGameConfigs.h"
+#include "ui/gameui/config/IGameConfigs.h"
+#include "ui/gameui/config/SUIGameConfigs.h"
+#include "ui/gameui/manager/IUiManager.h"
 
-namespace SIOSAppInit
+namespace
 {
 // The logic math's tables: square roots, angle steps, scale.
 constexpr int32_t MATH_SQRT_COUNT = 0xFFFF;
@@ -26,12 +26,11 @@ constexpr int32_t MATH_ANGLE_STEPS = 0x10000;
 constexpr int32_t MATH_SCALE = 0x10000;
 // The name the system gives itself in the device text.
 constexpr const char* SYSTEM_NAME = "iOS";
-// The settings store and its section.
+// The settings store (its section is CONFIGS_SECTION).
 constexpr const char* CONFIGS_NAME = "common_configs";
-constexpr const char* CONFIGS_SECTION = "GameConfigs";
 // The highest render quality a stored setting may ask for.
 constexpr int32_t MAX_STORED_QUALITY = 3;
-} // namespace SIOSAppInit
+} // namespace
 
 void SIOSApp::FailInit(const char* text)
 {
@@ -71,8 +70,7 @@ uint32_t SIOSApp::InitBase()
     }
     m_Log.Reopen((m_appDataPath + "/gameclient.log").c_str(), 0);
     m_Log.Printf("%s", "App log ................");
-    if (m_Math.Init(SIOSAppInit::MATH_SQRT_COUNT, SIOSAppInit::MATH_ANGLE_STEPS,
-                    SIOSAppInit::MATH_SCALE) == 0)
+    if (m_Math.Init(MATH_SQRT_COUNT, MATH_ANGLE_STEPS, MATH_SCALE) == 0)
     {
         m_Log.Printf("%s", "Math Failed ");
         return 0;
@@ -139,8 +137,7 @@ void SIOSApp::LoadSettings()
     IGameConfigs* configs = GetGameCommonConfigs();
     if (configs == nullptr)
         return;
-    using SIOSAppInit::CONFIGS_SECTION;
-    configs->Load(SIOSAppInit::CONFIGS_NAME, "", 0);
+    configs->Load(CONFIGS_NAME, "", 0);
     KeepCrashAccount();
     m_nDisplayQuality = configs->GetInt(CONFIGS_SECTION, "DisplayQuality", m_nDisplayQuality);
     m_nMusicVolume = configs->GetInt(CONFIGS_SECTION, "MusicVolume", m_nMusicVolume);
@@ -155,7 +152,7 @@ void SIOSApp::ApplySettings()
     IGraphic* graphic = m_pGraphic.load();
     const int32_t quality = m_nDisplayQuality;
     if (quality != static_cast<int32_t>(graphic->GetRenderQuality()) && quality >= 0 &&
-        quality <= SIOSAppInit::MAX_STORED_QUALITY)
+        quality <= MAX_STORED_QUALITY)
     {
         if (m_pUIManager != nullptr)
             m_pUIManager->SetFontQuality(quality);
@@ -228,8 +225,7 @@ std::string SIOSApp::DeviceText() const
         SGetDeviceInfo(&device);
         model = device.MachineName;
     }
-    return model + "|" + m_pDelegate->udid() + "|" + SIOSAppInit::SYSTEM_NAME +
-           m_pDelegate->curOSVersion();
+    return model + "|" + m_pDelegate->udid() + "|" + SYSTEM_NAME + m_pDelegate->curOSVersion();
 }
 
 // The client's two start stages and the UI's start scripts.

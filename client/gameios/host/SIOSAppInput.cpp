@@ -2,7 +2,7 @@
 // texts its callbacks queue for the next frame.
 #include "client/gameios/host/SIOSApp.h"
 #include "engine/base/system/STime.h"
-#include "ui/gameui/IUiManager.h"
+#include "ui/gameui/manager/IUiManager.h"
 
 namespace
 {
@@ -20,13 +20,13 @@ constexpr uint32_t SUPPLEMENTARY_FIRST = 0x10000;
 
 void SIOSApp::OnCharInput(uint32_t code)
 {
-    // Until the host is ready the UI belongs to the thread that starts it.
-    if (m_bReady.load(std::memory_order_acquire) == 0 || m_pUIManager == nullptr)
+    IUiManager* ui = ReadyUi(this);
+    if (ui == nullptr)
         return;
     if (code == LINE_FEED)
     {
-        m_pUIManager->OnKeyEvent(KEY_DOWN, KEY_RETURN);
-        m_pUIManager->OnKeyEvent(KEY_UP, KEY_RETURN);
+        ui->OnKeyEvent(KEY_DOWN, KEY_RETURN);
+        ui->OnKeyEvent(KEY_UP, KEY_RETURN);
         return;
     }
     // The UI takes whole code points: a pair's halves are joined, a half without its partner
@@ -48,7 +48,7 @@ void SIOSApp::OnCharInput(uint32_t code)
     const uint32_t statistics = m_bStatEnabled.load();
     if (statistics != 0)
         m_KeyTime.Begin(SGetMilliSecondes());
-    m_pUIManager->OnKeyEvent(KEY_CHAR, static_cast<int32_t>(code));
+    ui->OnKeyEvent(KEY_CHAR, static_cast<int32_t>(code));
     if (statistics != 0)
         m_KeyTime.Update(SGetMilliSecondes());
 }

@@ -11,21 +11,19 @@
 #include "platform/console/SConsole.h"
 #include "platform/crash/SPlatformCrashHandler.h"
 #include "platform/device/SPlatformFolders.h"
-#include "ui/gameui/IGameConfigs.h"
+#include "ui/gameui/config/IGameConfigs.h"
 
-namespace SIOSAppReport
+namespace
 {
-constexpr const char* LOGIN_SECTION = "LoginInfo";
 constexpr const char* ACCOUNT_KEY = "Account";
-} // namespace SIOSAppReport
+} // namespace
 
 std::string SIOSApp::ReportAccount()
 {
     IGameConfigs* configs = GetGameCommonConfigs();
     if (configs == nullptr)
         return SCrashReport::NO_ACCOUNT;
-    return configs->GetString(SIOSAppReport::LOGIN_SECTION, SIOSAppReport::ACCOUNT_KEY,
-                              SCrashReport::NO_ACCOUNT);
+    return configs->GetString(LOGIN_SECTION, ACCOUNT_KEY, SCrashReport::NO_ACCOUNT);
 }
 
 void SIOSApp::KeepCrashAccount()

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "client/gameios/host/IRootViewController.h"
 #include "client/gameios/host/SAppDelegate.h"
 #include "client/gameios/launcher/SIOSLauncher.h"
 #include "client/gameios/transfer/SHttpGet.h"
-#include "client/gameios/view/IRootViewController.h"
 #include "client/gameios/voice/SpeexUtil.h"
 #include "client/logic/core/IClientInterface.h"
 #include "engine/audio/IAudioSystem.h"
@@ -21,13 +21,11 @@
 #include "platform/console/SConsole.h"
 #include "platform/driver/IPlatformDriver.h"
 #include "platform/driver/SPlatformUrlOpener.h"
-#include "ui/gameui/IGameConfigs.h"
-#include "ui/gameui/IUiManager.h"
+#include "ui/gameui/config/IGameConfigs.h"
+#include "ui/gameui/manager/IUiManager.h"
 
 namespace
 {
-constexpr const char* GAME_SECTION = "GameConfigs";
-constexpr const char* LOGIN_SECTION = "LoginInfo";
 // The display qualities a player may choose: 0 to 3.
 constexpr uint32_t QUALITY_COUNT = 4;
 // OpenIE's fetch: its time-out, and the longest reply the scripts are given.
@@ -141,7 +139,7 @@ void SIOSApp::SetDisplayQuality(uint32_t quality)
     if (m_pUIManager != nullptr)
         m_pUIManager->SetFontQuality(level);
     graphic->SetRenderQuality(level);
-    configs->SetInt(GAME_SECTION, "DisplayQuality", level);
+    configs->SetInt(CONFIGS_SECTION, "DisplayQuality", level);
     m_nDisplayQuality = level;
 }
 
@@ -161,7 +159,7 @@ void SIOSApp::SetMusicVolumeFactor(int32_t volume)
         return;
     if (IAudioSystem* audio = m_pAudio.load())
         audio->SetMusicVolumeFactor(m_bMute != 0 ? 0.0f : VolumeFactor(m_nMainVolume, volume));
-    configs->SetInt(GAME_SECTION, "MusicVolume", volume);
+    configs->SetInt(CONFIGS_SECTION, "MusicVolume", volume);
     m_nMusicVolume = volume;
 }
 
@@ -172,7 +170,7 @@ void SIOSApp::SetSoundVolumeFactor(int32_t volume)
         return;
     if (IAudioSystem* audio = m_pAudio.load())
         audio->SetSoundVolumeFactor(m_bMute != 0 ? 0.0f : VolumeFactor(m_nMainVolume, volume));
-    configs->SetInt(GAME_SECTION, "SoundVolume", volume);
+    configs->SetInt(CONFIGS_SECTION, "SoundVolume", volume);
     m_nSoundVolume = volume;
 }
 
@@ -186,7 +184,7 @@ void SIOSApp::SetMainVolume(int32_t volume)
         audio->SetMusicVolumeFactor(m_bMute != 0 ? 0.0f : VolumeFactor(volume, m_nMusicVolume));
         audio->SetSoundVolumeFactor(m_bMute != 0 ? 0.0f : VolumeFactor(volume, m_nSoundVolume));
     }
-    configs->SetInt(GAME_SECTION, "MainVolume", volume);
+    configs->SetInt(CONFIGS_SECTION, "MainVolume", volume);
     m_nMainVolume = volume;
 }
 
@@ -197,7 +195,7 @@ void SIOSApp::SetMute(uint32_t mute)
     if (m_pAudio.load() == nullptr || configs == nullptr)
         return;
     ApplyVolumes();
-    configs->SetInt(GAME_SECTION, "Mute", static_cast<int32_t>(mute));
+    configs->SetInt(CONFIGS_SECTION, "Mute", static_cast<int32_t>(mute));
 }
 
 int32_t SIOSApp::WhetherFirstPlays()

@@ -9,7 +9,7 @@
 #include "engine/base/system/STime.h"
 #include "platform/console/SConsole.h"
 
-namespace SIOSLauncherText
+namespace
 {
 // Bytes of the custom tip used as its key.
 constexpr size_t CUSTOM_TIP_KEY_BYTES = 255;
@@ -25,7 +25,7 @@ std::string CutUtf8(const std::string& text, size_t limit)
         --end;
     return text.substr(0, end);
 }
-} // namespace SIOSLauncherText
+} // namespace
 
 SIOSLauncher::SIOSLauncher() = default;
 
@@ -155,7 +155,7 @@ void SIOSLauncher::RotateTip(SLauncherViewController* screen)
         return;
     std::string key;
     if (m_customTipSet != 0)
-        key = SIOSLauncherText::CutUtf8(m_customTip, SIOSLauncherText::CUSTOM_TIP_KEY_BYTES);
+        key = CutUtf8(m_customTip, CUSTOM_TIP_KEY_BYTES);
     else
     {
         key = "Tips" + std::to_string(m_tipIndex);

@@ -149,7 +149,6 @@ public:
     /// Makes `tip` the rotating tip from now on.
     void SetCustomTip(const std::string& tip);
     uint32_t GetCustomTipSet() const { return m_customTipSet; }
-    uint32_t GetLastTipTime() const { return m_lastTipTime; }
     int32_t GetTipIndex() const { return m_tipIndex; }
 
     /// The host (borrowed), or null before Init.
@@ -159,7 +158,6 @@ public:
     /// The two lists of archives of the first-run install and the flag that picks one.
     std::list<std::string>& GetExtractList(int32_t index) { return m_extractLists[index & 1]; }
     int32_t GetExtractListFlag() const { return m_extractListFlag; }
-    void SetExtractListFlag(int32_t flag) { m_extractListFlag = flag; }
 
 private:
     // The counters of the resource update's progress: download tasks, stages shown, tasks per

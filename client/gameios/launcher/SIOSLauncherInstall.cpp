@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "client/gameios/host/ILauncherHost.h"
+#include "client/gameios/launcher/ILauncherHost.h"
 #include "engine/base/codec/SExtract7z.h"
 #include "engine/base/io/SLog.h"
 #include "engine/base/pak/SIniFile.h"

@@ -2,7 +2,7 @@
 // report, the update check and the engine's preparation to the start message.
 #include "client/gameios/launcher/SIOSLauncher.h"
 
-#include "client/gameios/host/ILauncherHost.h"
+#include "client/gameios/launcher/ILauncherHost.h"
 #include "client/gameios/launcher/ILauncherPushSetup.h"
 #include "engine/base/io/SLog.h"
 #include "engine/base/system/SFile.h"

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "client/gameios/host/ILauncherHost.h"
+#include "client/gameios/launcher/ILauncherHost.h"
 #include "client/gameios/launcher/SLauncherDumpUpload.h"
 #include "client/gameios/launcher/SLauncherUpdateCtx.h"
 #include "client/gameios/transfer/SDownload.h"
 #include "client/gameios/updater/IAutoUpdater.h"
 #include "client/gameios/updater/SUpdateAppInfo.h"
+#include "client/gameios/updater/SUpdateVersion.h"
 #include "engine/base/pak/IDownload.h"
 #include "engine/base/pak/SIniFile.h"
 #include "engine/base/system/SDir.h"
@@ -300,14 +301,8 @@ bool SIOSLauncher::RequestAppUpdate(SLauncherUpdateCtx& ctx)
 
 bool SIOSLauncher::RunResourceUpdate(SLauncherUpdateCtx& ctx)
 {
-    char version[64];
-    std::snprintf(version, sizeof(version), "%d_%d_%d_%d",
-                  static_cast<int32_t>(ctx.latestVersion.Major),
-                  static_cast<int32_t>(ctx.latestVersion.Minor),
-                  static_cast<int32_t>(ctx.latestVersion.Revision),
-                  static_cast<int32_t>(ctx.latestVersion.Build));
     // The base URL is taken as configured: it ends with its own separator.
-    const std::string versionUrl = ctx.baseUrl + version + "/";
+    const std::string versionUrl = ctx.baseUrl + SVersionText(ctx.latestVersion, '_') + "/";
     const std::string listUrl = versionUrl + ctx.abi + "/" + ctx.pkgName + "/" + "updatelist.spk";
     const std::string outerUrl = versionUrl + ctx.abi + "/";
     ctx.LogLine("UpdatePreparing...");

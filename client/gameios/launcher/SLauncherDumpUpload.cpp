@@ -11,7 +11,7 @@
 #include "engine/base/system/SFile.h"
 #include "platform/console/SConsole.h"
 
-namespace SLauncherDumpUploadDetail
+namespace
 {
 // The longest "DumpURL" taken; a longer one is refused rather than cut to another address.
 constexpr size_t DUMP_URL_MAX = 255;
@@ -24,11 +24,6 @@ void AddName(const char* name, void* names)
     static_cast<std::vector<std::string>*>(names)->push_back(name);
 }
 
-size_t DiscardAnswer(char*, size_t size, size_t count, void*)
-{
-    return size * count;
-}
-
 // The request of one report: a PUT of the file's bytes, streamed, with its length announced.
 CURLcode SetRequest(CURL* easy, const std::string& url, int32_t* file, int64_t length,
                     curl_slist* headers)
@@ -39,7 +34,7 @@ CURLcode SetRequest(CURL* easy, const std::string& url, int32_t* file, int64_t l
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DiscardAnswer);
+        code = static_cast<CURLcode>(SHttpDropAnswer(easy));
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     if (code == CURLE_OK)
@@ -52,13 +47,13 @@ CURLcode SetRequest(CURL* easy, const std::string& url, int32_t* file, int64_t l
             SHttpSetSafetyOptions(easy, SLauncherDumpUpload::TIMEOUT_SECONDS));
     return code;
 }
-} // namespace SLauncherDumpUploadDetail
+} // namespace
 
 int32_t SLauncherDumpUpload::SendOne(const std::string& dataDir, const std::string& dumpFolder)
 {
     const std::string& folder = dumpFolder;
     std::vector<std::string> names;
-    SDirWalk(folder.c_str(), &SLauncherDumpUploadDetail::AddName, &names);
+    SDirWalk(folder.c_str(), &AddName, &names);
     // The listing's own order is the file system's; name order makes the choice repeatable.
     std::sort(names.begin(), names.end());
     for (const std::string& name : names)
@@ -101,7 +96,7 @@ std::string SLauncherDumpUpload::ReadDumpUrl(const std::string& dataDir)
     if (settings.Load((dataDir + "/gamesettings.ini").c_str()) == 0)
         return std::string();
     const std::string value = settings.GetStr("Game", "DumpURL", "");
-    return value.size() <= SLauncherDumpUploadDetail::DUMP_URL_MAX ? value : std::string();
+    return value.size() <= DUMP_URL_MAX ? value : std::string();
 }
 
 int32_t SLauncherDumpUpload::Send(const std::string& path, const std::string& url)
@@ -124,7 +119,7 @@ int32_t SLauncherDumpUpload::Send(const std::string& path, const std::string& ur
         code = CURLE_READ_ERROR;
     else if (easy != nullptr && headers != nullptr)
     {
-        code = SLauncherDumpUploadDetail::SetRequest(easy, url, &file, length, headers);
+        code = SetRequest(easy, url, &file, length, headers);
         if (code == CURLE_OK)
             code = curl_easy_perform(easy);
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -132,8 +127,7 @@ int32_t SLauncherDumpUpload::Send(const std::string& path, const std::string& ur
     if (easy != nullptr)
         curl_easy_cleanup(easy);
     curl_slist_free_all(headers);
-    if (code == CURLE_OK && (status == 0 || (status >= SLauncherDumpUploadDetail::FIRST_ACCEPTED &&
-                                             status <= SLauncherDumpUploadDetail::LAST_ACCEPTED)))
+    if (code == CURLE_OK && (status == 0 || (status >= FIRST_ACCEPTED && status <= LAST_ACCEPTED)))
         return 1;
     SConsolePrintf("Sending Error:%s RetCode:%d\n", path.c_str(), static_cast<int32_t>(status));
     if (code != CURLE_OK)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/gameios/host/ILauncherHost.h"
+#include "client/gameios/launcher/ILauncherHost.h"
 #include "client/gameios/launcher/SLauncherTinyUnit.h"
 #include "engine/base/pak/SIniFile.h"
 #include "engine/base/system/SConvert.h"

@@ -107,14 +107,12 @@ public:
     uint32_t GetLastBombTime() const { return m_lastBombTime; }
     int32_t GetBombCount() const { return m_bombCount; }
     const std::string& GetText(int32_t text) const { return m_texts[text]; }
-    /// The spawn timer and the blink timer (0: none).
+    /// The spawn timer (0: none).
     uint32_t GetCurTimer() const { return m_curTimer; }
-    uint32_t GetBleingTimer() const { return m_bleingTimer; }
     const std::vector<int32_t>& GetAniHeartNorm() const { return m_aniHeartNorm; }
     const std::vector<int32_t>& GetAniExplode() const { return m_aniExplode; }
     const std::vector<int32_t>& GetAniBoomNorm() const { return m_aniBoomNorm; }
     const std::vector<int32_t>& GetAniBoomExplode() const { return m_aniBoomExplode; }
-    IPlatformLauncherView* GetView() const { return m_view; }
     ILauncherHost* GetHost() const { return m_host; }
 
 private:

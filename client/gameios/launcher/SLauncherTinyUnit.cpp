@@ -1,16 +1,16 @@
 #include "client/gameios/launcher/SLauncherTinyUnit.h"
 
-#include "client/gameios/host/ILauncherHost.h"
+#include "client/gameios/launcher/ILauncherHost.h"
 #include "client/gameios/launcher/SLauncherTinyGameHandler.h"
 #include "platform/launcher/IPlatformLauncherView.h"
 
-namespace SLauncherTinyUnitConst
+namespace
 {
 // Seconds each frame of a birth or an explosion shows.
 constexpr float SECONDS_PER_FRAME = 0.1f;
 // Seconds of the fade.
 constexpr float FADE_SECONDS = 0.4f;
-} // namespace SLauncherTinyUnitConst
+} // namespace
 
 uint32_t SLauncherTinyUnit::InitWithName(IPlatformLauncherView* parent, int32_t tag)
 {
@@ -45,9 +45,8 @@ void SLauncherTinyUnit::ShowFrames(const std::vector<int32_t>& frames)
     m_parent->StopAnimating(m_unitImage);
     // The last frame stays as the still picture once the frames have played.
     m_parent->SetImage(m_unitImage, frames.empty() ? 0 : frames.back());
-    m_parent->SetAnimationImages(
-        m_unitImage, frames,
-        SLauncherTinyUnitConst::SECONDS_PER_FRAME * static_cast<float>(frames.size()), 1);
+    m_parent->SetAnimationImages(m_unitImage, frames,
+                                 SECONDS_PER_FRAME * static_cast<float>(frames.size()), 1);
     m_parent->StartAnimating(m_unitImage);
 }
 
@@ -100,7 +99,7 @@ void SLauncherTinyUnit::Fade()
         SLauncherTinyGameHandler::shareInstance()->IsGameActive() != 0)
     {
         SPlatformLauncherAnimation fade;
-        fade.Duration = SLauncherTinyUnitConst::FADE_SECONDS;
+        fade.Duration = FADE_SECONDS;
         fade.AlphaViews.push_back(m_unitImage);
         fade.Alpha = 0.0f;
         std::weak_ptr<SLauncherTinyUnit> self = weak_from_this();

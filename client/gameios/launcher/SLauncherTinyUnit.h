@@ -45,7 +45,6 @@ public:
     void Detach();
 
     uint32_t GetIsAvailable() const { return m_isAvailable; }
-    void SetIsAvailable(uint32_t available) { m_isAvailable = available; }
     IPlatformLauncherView* GetParent() const { return m_parent; }
     /// The picture view's tag (0: none).
     int32_t GetUnitImage() const { return m_unitImage; }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "client/gameios/host/ILauncherHost.h"
+#include "client/gameios/launcher/ILauncherHost.h"
 #include "client/gameios/transfer/SDownload.h"
 #include "client/gameios/updater/IAutoUpdater.h"
 #include "engine/base/codec/SCrc32.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "client/gameios/host/ILauncherHost.h"
+#include "client/gameios/launcher/ILauncherHost.h"
 #include "client/gameios/launcher/SLauncherTinyGameHandler.h"
 #include "engine/base/pak/SIniFile.h"
 #include "engine/base/system/SConvert.h"

@@ -72,7 +72,6 @@ public:
     static uint32_t FitFrame(double loadedWidth, double loadedHeight, double superWidth,
                              double superHeight, SPlatformRect* frame, float* scale);
 
-    IPlatformLauncherView* GetView() const { return m_view; }
     ILauncherHost* GetParent() const { return m_parent; }
     SIOSLauncher* GetLauncher() const { return m_launcher.get(); }
     uint32_t GetTimer() const { return m_timer; }

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/gameios/host/ILauncherHost.h"
+#include "client/gameios/launcher/ILauncherHost.h"
 #include "client/gameios/launcher/PushOpen.h"
 #include "engine/base/io/SLog.h"
 #include "engine/base/pak/SIniFile.h"

@@ -25,13 +25,13 @@
 #include "engine/scene/terrain/STerrain.h"
 #include "platform/audio/SPlatformSoundOutput.h"
 #include "platform/driver/SPlatformSdlDriver.h"
-#include "ui/gameui/SUIGameConfigs.h"
+#include "ui/gameui/config/SUIGameConfigs.h"
 #include "ui/gameui/manager/SUIManager.h"
 #include "ui/gameui/manager/SUIScriptPackages.h"
 #include "ui/gameui/scriptapi/GameUIOpen.h"
 #include "ui/gameui/scriptapi/layout/LayoutScriptApi.h"
 
-namespace TolvekMain
+namespace
 {
 SPlatformHeadlessDriver* MakeWindowDriver()
 {
@@ -88,7 +88,7 @@ void InstallClientLogic()
     const SClientInterfaceCreators creators = SClientInterface::GetCreators();
     SSetClientInterfaceCreators(&creators);
 }
-} // namespace TolvekMain
+} // namespace
 
 // The client program: the application delegate's entry point with the view
 // controllers' root controller and the window driver. A run ends the process
@@ -98,10 +98,10 @@ int main(int argc, char** argv)
 {
     // Before OpenAL Soft starts: without a sound device it plays into its null output.
     SPlatformSoundOutput::ChooseOutput();
-    SAppDelegate::SetRootViewControllerMaker(&TolvekMain::MakeRootViewController);
-    SAppDelegate::SetWindowDriverMaker(&TolvekMain::MakeWindowDriver);
-    TolvekMain::InstallSceneCreators();
-    TolvekMain::InstallClientLogic();
+    SAppDelegate::SetRootViewControllerMaker(&MakeRootViewController);
+    SAppDelegate::SetWindowDriverMaker(&MakeWindowDriver);
+    InstallSceneCreators();
+    InstallClientLogic();
     // The host's start-up loads and reads the common store.
     SSetGameCommonConfigs(&SUIGameConfigs::GetCommonConfigs());
     // The host starts the whole UI through the UI manager it makes with this.

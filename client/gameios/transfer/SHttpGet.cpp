@@ -5,7 +5,7 @@
 #include "client/gameios/transfer/SDownload.h"
 #include "client/gameios/transfer/SHttpOptions.h"
 
-namespace SHttpGetDetail
+namespace
 {
 struct SBody
 {
@@ -56,7 +56,7 @@ int32_t Fetch(CURL* easy, const char* url, uint32_t timeoutMs, SBody* body)
     curl_slist_free_all(headers);
     return code == CURLE_OK ? 1 : 0;
 }
-} // namespace SHttpGetDetail
+} // namespace
 
 int32_t SHttpGet(const char* url, uint32_t timeoutMs, size_t maxBytes, std::string* reply)
 {
@@ -68,8 +68,8 @@ int32_t SHttpGet(const char* url, uint32_t timeoutMs, size_t maxBytes, std::stri
     if (CURL* easy = curl_easy_init())
     {
         std::string text;
-        SHttpGetDetail::SBody body{&text, maxBytes};
-        result = SHttpGetDetail::Fetch(easy, url, timeoutMs, &body);
+        SBody body{&text, maxBytes};
+        result = Fetch(easy, url, timeoutMs, &body);
         curl_easy_cleanup(easy);
         if (result != 0)
             *reply = std::move(text);

@@ -21,6 +21,15 @@ bool SHttpIsWebUrl(const std::string& url);
 /// thread may do at any time; the flag must outlive the transfer. Returns libcurl's result.
 int32_t SHttpStopWhenSet(void* easy, const std::atomic<bool>* cancelled);
 
+/// Makes the transfer on `easy` (a CURL*) drop the body of the server's answer as it arrives
+/// (left to libcurl, it would go to the standard output). Returns libcurl's result.
+int32_t SHttpDropAnswer(void* easy);
+
+/// Runs the transfer on `easy` (a CURL*) to its end, ended as aborted once `cancelled` is set
+/// (SHttpStopWhenSet); the status of the server's answer goes to `status`, 0 when the transfer
+/// failed. Returns libcurl's result.
+int32_t SHttpPerform(void* easy, const std::atomic<bool>* cancelled, long* status);
+
 /// Makes the transfer on `easy` (a CURL*) an upload whose body is read from the open descriptor
 /// `*file` (which must outlive the transfer), announced as `length` bytes; the body is rewound
 /// whenever libcurl must send it again (a redirect, an authentication round). Returns libcurl's

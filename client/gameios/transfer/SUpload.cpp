@@ -13,27 +13,16 @@
 #include "engine/base/system/SSleep.h"
 #include "engine/base/system/STime.h"
 
-namespace SUploadDetail
+namespace
 {
 // Multi-handle failures are reported to the caller as this plus the library's code.
 constexpr int64_t MULTI_ERROR_BASE = 89;
 
-// Retry rule of uploads: the shared one; a partial transfer or any other answer is final.
-bool IsRetryable(CURL* easy, CURLcode code)
-{
-    return STransferBatch::IsRetryable(easy, code);
-}
-
-size_t DiscardAnswer(char*, size_t size, size_t count, void*)
-{
-    return size * count;
-}
-
 // The options of one upload shared by both modes, after the mode's own ones and the body's.
 CURLcode SetAnswerOptions(CURL* easy)
 {
-    // The server's answer text is of no use; left to libcurl it would go to the standard output.
-    CURLcode code = curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DiscardAnswer);
+    // The server's answer text is of no use.
+    CURLcode code = static_cast<CURLcode>(SHttpDropAnswer(easy));
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     if (code == CURLE_OK)
@@ -50,7 +39,7 @@ bool Rewind(int32_t file)
 {
     return SFile::Seek(file, 0, 0) == 0;
 }
-} // namespace SUploadDetail
+} // namespace
 
 /// One task of a batch, also the record its progress callback receives.
 struct SUpload::STask : STransferTask
@@ -188,7 +177,7 @@ int32_t SUpload::BlockOne(void* handle, const SUTaskInfo& task)
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_connectTimeout));
     if (code == CURLE_OK)
-        code = SUploadDetail::SetAnswerOptions(easy);
+        code = SetAnswerOptions(easy);
     if (code != CURLE_OK)
     {
         SFile::Close(file);
@@ -200,13 +189,13 @@ int32_t SUpload::BlockOne(void* handle, const SUTaskInfo& task)
     // The try count is the object's budget across all its calls.
     while (true)
     {
-        code = SUploadDetail::Rewind(file) ? curl_easy_perform(easy) : CURLE_READ_ERROR;
+        code = Rewind(file) ? curl_easy_perform(easy) : CURLE_READ_ERROR;
         if (code == CURLE_OK)
             break;
         const bool attemptLeft = m_tryTimes > 0;
         if (attemptLeft)
             --m_tryTimes;
-        if (!attemptLeft || !SUploadDetail::IsRetryable(easy, code))
+        if (!attemptLeft || !STransferBatch::IsRetryable(easy, code))
         {
             SFile::Close(file);
             LogError(task.path, task.url, code);
@@ -322,7 +311,7 @@ int32_t SUpload::QueueTask(const SUTaskInfo& info)
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_connectTimeout));
     if (code == CURLE_OK)
-        code = SUploadDetail::SetAnswerOptions(easy);
+        code = SetAnswerOptions(easy);
     if (code != CURLE_OK)
     {
         LogError(info.path, info.url, code);
@@ -336,7 +325,7 @@ int32_t SUpload::QueueTask(const SUTaskInfo& info)
     {
         LogError(info.path, info.url, -1);
         m_lastError = added;
-        FailBatch(info.path, SUploadDetail::MULTI_ERROR_BASE + added);
+        FailBatch(info.path, MULTI_ERROR_BASE + added);
         return 0;
     }
     record->added = true;
@@ -401,7 +390,7 @@ void SUpload::OnTransferFailed(void* handle, int32_t code)
 {
     STask* task = FindTask(handle);
     const bool retry = task != nullptr && task->retriesLeft > 0 &&
-                       SUploadDetail::IsRetryable(handle, static_cast<CURLcode>(code));
+                       STransferBatch::IsRetryable(handle, static_cast<CURLcode>(code));
     if (task != nullptr && task->retriesLeft > 0)
         --task->retriesLeft;
     if (!retry)
@@ -430,7 +419,7 @@ void SUpload::OnTransferFailed(void* handle, int32_t code)
         }
         each->added = false;
         // Each attempt sends the whole file.
-        SUploadDetail::Rewind(each->file);
+        Rewind(each->file);
         const int32_t added = m_batch.Pump().Add(each->handle);
         if (added != CURLM_OK)
         {

@@ -11,6 +11,7 @@
 #include "client/gameios/updater/SUpdateIni.h"
 #include "client/gameios/updater/SUpdateKeyName.h"
 #include "client/gameios/updater/SUpdateLog.h"
+#include "client/gameios/updater/SUpdateVersion.h"
 #include "engine/base/codec/SExtract7z.h"
 #include "engine/base/codec/SUnpackLimit.h"
 #include "engine/base/io/SIniCtrl.h"
@@ -20,7 +21,7 @@
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SPath.h"
 
-namespace SAutoUpdaterSteps
+namespace
 {
 // Bytes of the URL and path fields of a download task.
 constexpr size_t TASK_FIELD_SIZE = sizeof(SDTaskInfo::url);
@@ -48,22 +49,13 @@ int32_t MakeTask(const std::string& url, const std::string& path, SDTaskInfo& ta
     return 1;
 }
 
-std::string VersionText(const SVERSION& version)
-{
-    char text[64];
-    snprintf(text, sizeof(text), "%d.%d.%d.%d", static_cast<int32_t>(version.Major),
-             static_cast<int32_t>(version.Minor), static_cast<int32_t>(version.Revision),
-             static_cast<int32_t>(version.Build));
-    return text;
-}
-
 // A path the downloaded configuration names on the device: not empty and
 // inside the folder it is taken relative to.
 bool IsConfigPath(const std::string& path)
 {
     return !path.empty() && SPathIsInside(path.c_str());
 }
-} // namespace SAutoUpdaterSteps
+} // namespace
 
 IAutoUpdater* SCreateAutoUpdater()
 {
@@ -177,14 +169,14 @@ int32_t SAutoUpdater::CheckLocalEnv(const char* updateDir, const char* versionFi
     // The run uses the log and the folders: they change only between runs.
     if (InRun())
         return 0;
-    m_info.UpdateDir = SAutoUpdaterSteps::Text(updateDir);
-    m_info.VersionFile = SAutoUpdaterSteps::Text(versionFile);
-    m_info.PakListFile = SAutoUpdaterSteps::Text(pakListFile);
+    m_info.UpdateDir = Text(updateDir);
+    m_info.VersionFile = Text(versionFile);
+    m_info.PakListFile = Text(pakListFile);
     m_info.DownloadDir = m_info.UpdateDir + "/Tmp";
-    m_info.SelfUpdateIni = SAutoUpdaterSteps::Text(selfUpdateIni);
-    m_info.SelfUpdateDat = SAutoUpdaterSteps::Text(selfUpdateDat);
+    m_info.SelfUpdateIni = Text(selfUpdateIni);
+    m_info.SelfUpdateDat = Text(selfUpdateDat);
     m_info.PackageNumber = packageNumber;
-    m_info.PackageName = SAutoUpdaterSteps::Text(packageName);
+    m_info.PackageName = Text(packageName);
 
     if (log != nullptr)
     {
@@ -254,8 +246,8 @@ int32_t SAutoUpdater::ReadLocalVersions()
 int32_t SAutoUpdater::Start(const char* listUrl, const char* outerUrl, const char* innerUrl,
                             int32_t flags)
 {
-    m_info.OuterPakUrl = SAutoUpdaterSteps::Text(outerUrl);
-    m_info.InnerPakUrl = SAutoUpdaterSteps::Text(innerUrl);
+    m_info.OuterPakUrl = Text(outerUrl);
+    m_info.InnerPakUrl = Text(innerUrl);
     // A run in progress is stopped: its thread object keeps the stop flag,
     // unless Stop marked it for a new one.
     StopThread();
@@ -273,11 +265,11 @@ int32_t SAutoUpdater::Start(const char* listUrl, const char* outerUrl, const cha
         return 0;
     }
 
-    const int32_t built = BuildUpdateList(SAutoUpdaterSteps::Text(listUrl).c_str());
-    const std::string outer = m_info.UpdateDir + "/" + SAutoUpdaterSteps::OUTER_LIST;
+    const int32_t built = BuildUpdateList(Text(listUrl).c_str());
+    const std::string outer = m_info.UpdateDir + "/" + OUTER_LIST;
     if (SDirIsExist(outer.c_str()) && !SDirDelete(outer.c_str()))
         Fail(ERROR_DELETE_OUTER_LIST, "Failed delete outerList-file.");
-    const std::string inner = m_info.UpdateDir + "/" + SAutoUpdaterSteps::INNER_LIST;
+    const std::string inner = m_info.UpdateDir + "/" + INNER_LIST;
     if (SDirIsExist(inner.c_str()) && !SDirDelete(inner.c_str()))
         Fail(ERROR_DELETE_INNER_LIST, "Failed delete innerList-file.");
 
@@ -322,8 +314,8 @@ int32_t SAutoUpdater::BuildUpdateList(const char* listUrl)
         Fail(ERROR_OUTER_LIST, "Failed gen update list.", "=out-list file");
         return BUILD_NO_PLAN;
     }
-    const std::string versions = "Local:" + SAutoUpdaterSteps::VersionText(m_info.LocalVersion) +
-                                 " To " + SAutoUpdaterSteps::VersionText(m_info.TargetVersion);
+    const std::string versions = "Local:" + SVersionText(m_info.LocalVersion, '.') + " To " +
+                                 SVersionText(m_info.TargetVersion, '.');
     SUpdateLog(m_log, "UpdateInfo ", versions.c_str());
     if (m_info.StartFlags & SUPDATE_START_FORCE)
         SUpdateLog(m_log, "Do force update..", "Version ignore");
@@ -368,8 +360,8 @@ int32_t SAutoUpdater::FetchLists(const char* listUrl, SIniCtrl& outer, SIniCtrl&
     // Without an update folder the file would land at the root of the file system.
     IDownload* download = SCreateDownload();
     const int32_t fetched = download != nullptr && !m_info.UpdateDir.empty() &&
-                            SAutoUpdaterSteps::MakeTask(listUrl, path, task) &&
-                            download->Init(m_log) && download->BlockDownload(&task, 1);
+                            MakeTask(listUrl, path, task) && download->Init(m_log) &&
+                            download->BlockDownload(&task, 1);
     if (download != nullptr)
         download->Release();
     if (!fetched)
@@ -390,8 +382,8 @@ int32_t SAutoUpdater::FetchLists(const char* listUrl, SIniCtrl& outer, SIniCtrl&
     if (!SDirDelete(path.c_str()))
         SUpdateLog(m_log, "Failed delete extract file.name=", path.c_str());
 
-    const std::string outerPath = m_info.UpdateDir + "/" + SAutoUpdaterSteps::OUTER_LIST;
-    const std::string innerPath = m_info.UpdateDir + "/" + SAutoUpdaterSteps::INNER_LIST;
+    const std::string outerPath = m_info.UpdateDir + "/" + OUTER_LIST;
+    const std::string innerPath = m_info.UpdateDir + "/" + INNER_LIST;
     for (const std::string* list : {&outerPath, &innerPath})
     {
         if (list == &innerPath && (m_info.StartFlags & SUPDATE_START_NO_INNER))
@@ -426,15 +418,13 @@ int32_t SAutoUpdater::StartFromCfg(const char* cfgUrl)
     std::string innerUrl;
     int32_t flags = 0;
     SUpdateAppInfo paths;
-    if (!ReadConfig(SAutoUpdaterSteps::Text(cfgUrl).c_str(), listUrl, outerUrl, innerUrl, flags,
-                    paths))
+    if (!ReadConfig(Text(cfgUrl).c_str(), listUrl, outerUrl, innerUrl, flags, paths))
     {
         Post(SUEC_FAILED, SUFR_LISTS);
         return 0;
     }
     CheckLocalEnv(paths.UpdateDir.c_str(), paths.VersionFile.c_str(), paths.PakListFile.c_str(),
-                  SAutoUpdaterSteps::CFG_SELF_UPDATE_INI, SAutoUpdaterSteps::CFG_SELF_UPDATE_DAT,
-                  nullptr, 0, "");
+                  CFG_SELF_UPDATE_INI, CFG_SELF_UPDATE_DAT, nullptr, 0, "");
     const int32_t started = Start(listUrl.c_str(), outerUrl.c_str(), innerUrl.c_str(), flags);
     if (started)
         m_running.store(1);
@@ -449,7 +439,7 @@ int32_t SAutoUpdater::ReadConfig(const char* cfgUrl, std::string& listUrl, std::
         return 0;
     const std::string path = m_info.UpdateDir + "/" + name;
     SDTaskInfo task;
-    if (m_info.UpdateDir.empty() || !SAutoUpdaterSteps::MakeTask(cfgUrl, path, task) ||
+    if (m_info.UpdateDir.empty() || !MakeTask(cfgUrl, path, task) ||
         !m_thread->DoDownLoadTask(0, &task, 1))
     {
         SUpdateLog(m_log, "DoDownLoadTask Failed");
@@ -479,9 +469,8 @@ int32_t SAutoUpdater::ReadConfig(const char* cfgUrl, std::string& listUrl, std::
         SUpdateLog(m_log, "Failed delete update-cfg file.name=", path.c_str());
     // The file comes from the network: the places it names stay inside the
     // application's folder.
-    return complete && SAutoUpdaterSteps::IsConfigPath(paths.UpdateDir) &&
-                   SAutoUpdaterSteps::IsConfigPath(paths.VersionFile) &&
-                   SAutoUpdaterSteps::IsConfigPath(paths.PakListFile)
+    return complete && IsConfigPath(paths.UpdateDir) && IsConfigPath(paths.VersionFile) &&
+                   IsConfigPath(paths.PakListFile)
                ? 1
                : 0;
 }

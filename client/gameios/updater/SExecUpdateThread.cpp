@@ -13,7 +13,7 @@
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SSleep.h"
 
-namespace SExecUpdateThreadRun
+namespace
 {
 // Copies a text into a task field; the plan refuses URLs and paths that do
 // not fit, so a cut never happens here.
@@ -22,7 +22,8 @@ void CopyField(char (&field)[256], const std::string& text)
     snprintf(field, sizeof(field), "%s", text.c_str());
 }
 
-SDTaskInfo MakeTask(const std::string& url, const std::string& path, uint32_t crc, int64_t size)
+// The download task of a file the plan keeps.
+SDTaskInfo PlannedTask(const std::string& url, const std::string& path, uint32_t crc, int64_t size)
 {
     SDTaskInfo task = {};
     CopyField(task.url, url);
@@ -47,7 +48,7 @@ std::string SelfUpdatePath(const SUpdateAppInfo& info, const std::string& name)
         return std::string();
     return info.UpdateDir + "/" + name;
 }
-} // namespace SExecUpdateThreadRun
+} // namespace
 
 SExecUpdateThread::SExecUpdateThread() = default;
 
@@ -91,8 +92,8 @@ int32_t SExecUpdateThread::SetInfo(SLog* log, const SUpdateAppInfo& info)
 {
     m_log = log;
     m_info = info;
-    m_selfUpdateIniPath = SExecUpdateThreadRun::SelfUpdatePath(m_info, m_info.SelfUpdateIni);
-    m_selfUpdateDatPath = SExecUpdateThreadRun::SelfUpdatePath(m_info, m_info.SelfUpdateDat);
+    m_selfUpdateIniPath = SelfUpdatePath(m_info, m_info.SelfUpdateIni);
+    m_selfUpdateDatPath = SelfUpdatePath(m_info, m_info.SelfUpdateDat);
     // Self-update files of an earlier run are stale once the settings change.
     if (!m_selfUpdateIniPath.empty() && SDirIsExist(m_selfUpdateIniPath.c_str()) &&
         !SDirDelete(m_selfUpdateIniPath.c_str()))
@@ -283,17 +284,17 @@ int32_t SExecUpdateThread::PrepareTasks(std::vector<SDTaskInfo>& tasks, int64_t&
             // fetched, and joining it fails.
             if (info.CRCBeforeDecomp == 0)
                 info.NeedDownload = 0;
-            else if (SExecUpdateThreadRun::HasCrc(info.PathSave, info.CRCBeforeDecomp))
+            else if (HasCrc(info.PathSave, info.CRCBeforeDecomp))
                 info.NeedDownload = info.NeedMerge = 0;
         }
         else if (info.CRCBeforeDecomp != 0)
         {
             // What an interrupted run left complete is not fetched again.
-            if (SExecUpdateThreadRun::HasCrc(info.PathSave, info.CRCBeforeDecomp))
+            if (HasCrc(info.PathSave, info.CRCBeforeDecomp))
                 info.NeedDownload = 0;
             const std::string unpacked = info.PathSave + ".dbk";
             if (info.IsCompressed && info.CRCAfterDecomp != 0 &&
-                SExecUpdateThreadRun::HasCrc(unpacked, info.CRCAfterDecomp))
+                HasCrc(unpacked, info.CRCAfterDecomp))
             {
                 info.NeedDownload = 0;
                 info.IsCompressed = 0;
@@ -308,15 +309,13 @@ int32_t SExecUpdateThread::PrepareTasks(std::vector<SDTaskInfo>& tasks, int64_t&
         {
             for (const SUpdateSplitFileInfo& part : info.SplitFiles)
             {
-                tasks.push_back(SExecUpdateThreadRun::MakeTask(part.Url, part.PathSave,
-                                                               part.FileCRC, part.Size));
+                tasks.push_back(PlannedTask(part.Url, part.PathSave, part.FileCRC, part.Size));
                 totalBytes += part.Size;
             }
         }
         else
         {
-            tasks.push_back(SExecUpdateThreadRun::MakeTask(info.Url, info.PathSave,
-                                                           info.CRCBeforeDecomp, info.Size));
+            tasks.push_back(PlannedTask(info.Url, info.PathSave, info.CRCBeforeDecomp, info.Size));
             totalBytes += info.Size;
         }
     }

@@ -9,6 +9,7 @@
 #include "client/gameios/updater/SUpdateFileUtil.h"
 #include "client/gameios/updater/SUpdateIni.h"
 #include "client/gameios/updater/SUpdateLog.h"
+#include "client/gameios/updater/SUpdateVersion.h"
 #include "engine/base/codec/SExtract7z.h"
 #include "engine/base/codec/SUnpackLimit.h"
 #include "engine/base/io/SLog.h"
@@ -19,7 +20,7 @@
 #include "engine/base/system/SFile.h"
 #include "engine/base/system/SPlatform.h"
 
-namespace SExecUpdateThreadInstall
+namespace
 {
 // Bytes of one block when split parts are joined.
 constexpr uint32_t MERGE_BLOCK = 65536;
@@ -90,21 +91,12 @@ void LogExtractFailure(SLog* log, const SUpdateFileInfo& info, int32_t result, i
     SUpdateLog(log, line);
 }
 
-std::string VersionText(const SVERSION& version)
-{
-    char text[64];
-    snprintf(text, sizeof(text), "%d_%d_%d_%d", static_cast<int32_t>(version.Major),
-             static_cast<int32_t>(version.Minor), static_cast<int32_t>(version.Revision),
-             static_cast<int32_t>(version.Build));
-    return text;
-}
-
 // Deletes the file when it exists; 0 only when it exists and stays.
 bool DeleteIfPresent(const std::string& path)
 {
     return path.empty() || !SDirIsExist(path.c_str()) || SDirDelete(path.c_str());
 }
-} // namespace SExecUpdateThreadInstall
+} // namespace
 
 int32_t SExecUpdateThread::ProcessFiles(int32_t& selfUpdate)
 {
@@ -161,7 +153,7 @@ int32_t SExecUpdateThread::MergeFile(SUpdateFileInfo& info)
     for (const SUpdateSplitFileInfo& part : info.SplitFiles)
     {
         int32_t found = 0;
-        if (!SExecUpdateThreadInstall::AppendFile(joined.GetDescriptor(), part.PathSave, found))
+        if (!AppendFile(joined.GetDescriptor(), part.PathSave, found))
         {
             SUpdateLog(m_log, found ? "Failed merge split-file." : "Failed find split file.",
                        "name=", part.Name.c_str());
@@ -215,20 +207,20 @@ int32_t SExecUpdateThread::DecompressFile(SUpdateFileInfo& info)
     const int32_t error = SGetLastError();
     if (extracted != 1)
     {
-        SExecUpdateThreadInstall::LogExtractFailure(m_log, info, extracted, error, limit);
+        LogExtractFailure(m_log, info, extracted, error, limit);
         // The same archive would fail the same way: the next run fetches it again.
         SDirDelete(info.PathSave.c_str());
         return 0;
     }
     const char* failure = nullptr;
-    if (!SExecUpdateThreadInstall::DeleteIfPresent(unpacked))
+    if (!DeleteIfPresent(unpacked))
         failure = "Cann't delete file when the dbk file exist!";
     else if (!SDirMove(partial.c_str(), unpacked.c_str(), 0))
         failure = "Cann't rename decompression file!";
     if (failure != nullptr)
     {
         SDirDelete(partial.c_str());
-        SExecUpdateThreadInstall::LogDecompressError(m_log, info, failure);
+        LogDecompressError(m_log, info, failure);
         return 0;
     }
     if (!SDirDelete(info.PathSave.c_str()))
@@ -289,7 +281,7 @@ int32_t SExecUpdateThread::DoUpdateFiles(const SPAK_LIST_FILE_INFO& pakList)
         return 0;
     }
     SUpdateLog(m_log, "SExecUpdateThread::DoUpdateFiles to ",
-               SExecUpdateThreadInstall::VersionText(pakVersion).c_str());
+               SVersionText(pakVersion, '_').c_str());
     for (const std::string& path : packageFiles)
     {
         if (!SDirDelete(path.c_str()))
@@ -340,16 +332,16 @@ int32_t SExecUpdateThread::DoAfterUpdateSuccess()
     const char* downloads = m_info.DownloadDir.c_str();
     if (SDirIsExist(downloads) && !SDirDelete(downloads))
         SUpdateLog(m_log, "Failed delete dwload dir. name=", downloads);
-    if (!SExecUpdateThreadInstall::DeleteIfPresent(m_selfUpdateIniPath))
+    if (!DeleteIfPresent(m_selfUpdateIniPath))
         SUpdateLog(m_log, "Failed delete updatesef config file.");
-    if (!SExecUpdateThreadInstall::DeleteIfPresent(m_selfUpdateDatPath))
+    if (!DeleteIfPresent(m_selfUpdateDatPath))
         SUpdateLog(m_log, "Failed delete updatesef dat file.");
     if (IsStopped())
         return 0;
     if (SVersionIsNewer(m_info.TargetVersion, m_info.LocalVersion))
     {
         SUpdateLog(m_log, "SExecUpdateThread::DoAfterUpdateSuccess to ",
-                   SExecUpdateThreadInstall::VersionText(m_info.TargetPakVersion).c_str());
+                   SVersionText(m_info.TargetPakVersion, '_').c_str());
         if (!UpdateLocalVersionFile(m_info.TargetVersion, m_info.TargetPakVersion))
         {
             SUpdateLog(m_log, "Failed update local version after update.");

@@ -18,7 +18,7 @@
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SPath.h"
 
-namespace SExecUpdateThreadRead
+namespace
 {
 // URLs and paths go into buffers of SUPDATE_TEXT_SIZE bytes when they are
 // fetched: one that would be cut there is refused here.
@@ -97,7 +97,7 @@ SVERSION ReadVersionOrZero(SIniCtrl& store, SUpdateKeyIndex first)
     }
     return SVERSION{numbers[0], numbers[1], numbers[2], numbers[3]};
 }
-} // namespace SExecUpdateThreadRead
+} // namespace
 
 int32_t SExecUpdateThread::ApplyPathReplaces(const char* text, std::string& out) const
 {
@@ -155,63 +155,55 @@ int32_t SExecUpdateThread::ReadFileInfo(int32_t listKind, SIniCtrl& store, const
 {
     info.ListKind = listKind;
     // An empty name is read: entries compared by package name may carry none.
-    if (!SExecUpdateThreadRead::ReadText(store, section, SUKN_NAME, info.Name) ||
+    if (!ReadText(store, section, SUKN_NAME, info.Name) ||
         (!info.Name.empty() && !SIsPlainFileName(info.Name.c_str())))
         return 0;
-    if (!SUpdateReadInt64(store, section, SExecUpdateThreadRead::Key(SUKN_SIZE), info.Size))
+    if (!SUpdateReadInt64(store, section, Key(SUKN_SIZE), info.Size))
         return 0;
 
     std::string pathUrl;
-    if (!SExecUpdateThreadRead::ReadText(store, section, SUKN_PATH_URL, pathUrl))
+    if (!ReadText(store, section, SUKN_PATH_URL, pathUrl))
         return 0;
     info.Url = (listKind == SUPDATE_LIST_INNER ? m_info.InnerPakUrl : m_info.OuterPakUrl) + pathUrl;
     std::string replaced;
     if (ApplyPathReplaces(info.Url.c_str(), replaced))
         info.Url = replaced;
-    if (!SExecUpdateThreadRead::Fits(info.Url))
+    if (!Fits(info.Url))
         return 0;
 
     // The listed path stays inside the folder it is taken relative to; the
     // caller's own replacement pairs may still map it elsewhere.
-    if (!SExecUpdateThreadRead::ReadText(store, section, SUKN_PATH_LOCAL, info.PathLocal) ||
+    if (!ReadText(store, section, SUKN_PATH_LOCAL, info.PathLocal) ||
         !SPathIsInside(info.PathLocal.c_str()))
         return 0;
     // Files of one name from different places get different downloads.
     const uint32_t placeCrc = SCalcBufferCrc32(info.PathLocal.data(), info.PathLocal.size());
     const std::string savePrefix = m_info.DownloadDir + "/" + std::to_string(placeCrc) + "_";
     info.PathSave = savePrefix + info.Name;
-    if (!SExecUpdateThreadRead::Fits(info.PathSave))
+    if (!Fits(info.PathSave))
         return 0;
 
-    if (!SUpdateReadInt(store, section, SExecUpdateThreadRead::Key(SUKN_IS_COMPRESSED),
-                        info.IsCompressed) ||
-        !SExecUpdateThreadRead::ReadLow32(store, section, SUKN_CRC_BEFORE_DECOMP,
-                                          info.CRCBeforeDecomp) ||
-        !SExecUpdateThreadRead::ReadLow32(store, section, SUKN_CRC_AFTER_DECOMP,
-                                          info.CRCAfterDecomp) ||
-        !SUpdateReadInt(store, section, SExecUpdateThreadRead::Key(SUKN_COMPARE_TYPE),
-                        info.CompareType))
+    if (!SUpdateReadInt(store, section, Key(SUKN_IS_COMPRESSED), info.IsCompressed) ||
+        !ReadLow32(store, section, SUKN_CRC_BEFORE_DECOMP, info.CRCBeforeDecomp) ||
+        !ReadLow32(store, section, SUKN_CRC_AFTER_DECOMP, info.CRCAfterDecomp) ||
+        !SUpdateReadInt(store, section, Key(SUKN_COMPARE_TYPE), info.CompareType))
         return 0;
 
     std::string fileVersion;
-    if (!SExecUpdateThreadRead::ReadText(store, section, SUKN_FILE_VERSION, fileVersion))
+    if (!ReadText(store, section, SUKN_FILE_VERSION, fileVersion))
         return 0;
     if ((info.CompareType & SUPDATE_COMPARE_VERSION_BITS) != 0 &&
         !SParseVersionText(fileVersion.c_str(), &info.ToVersion))
         return 0;
 
-    if (!SUpdateReadInt(store, section, SExecUpdateThreadRead::Key(SUKN_UPDATE_METHOD),
-                        info.UpdateMethod) ||
-        !SUpdateReadInt(store, section, SExecUpdateThreadRead::Key(SUKN_IS_UPDATE_SELF),
-                        info.IsUpdateSelf) ||
-        !SUpdateReadInt(store, section, SExecUpdateThreadRead::Key(SUKN_UPDATE_WEIGHT),
-                        info.UpdateWeight) ||
-        !SExecUpdateThreadRead::ReadLow32(store, section, SUKN_FILE_ATTRIBUTE, info.FileAttribute))
+    if (!SUpdateReadInt(store, section, Key(SUKN_UPDATE_METHOD), info.UpdateMethod) ||
+        !SUpdateReadInt(store, section, Key(SUKN_IS_UPDATE_SELF), info.IsUpdateSelf) ||
+        !SUpdateReadInt(store, section, Key(SUKN_UPDATE_WEIGHT), info.UpdateWeight) ||
+        !ReadLow32(store, section, SUKN_FILE_ATTRIBUTE, info.FileAttribute))
         return 0;
-    info.IsImUpdate = SExecUpdateThreadRead::ReadOptionalInt(store, section, SUKN_IS_IM_UPDATE);
-    info.IsSplit = SExecUpdateThreadRead::ReadOptionalInt(store, section, SUKN_IS_SPLIT);
-    if (info.IsSplit != 0 &&
-        !SExecUpdateThreadRead::ReadSplitParts(store, section, savePrefix, info))
+    info.IsImUpdate = ReadOptionalInt(store, section, SUKN_IS_IM_UPDATE);
+    info.IsSplit = ReadOptionalInt(store, section, SUKN_IS_SPLIT);
+    if (info.IsSplit != 0 && !ReadSplitParts(store, section, savePrefix, info))
         return 0;
     return 1;
 }
@@ -232,12 +224,12 @@ int32_t SExecUpdateThread::ReadOuterList(SIniCtrl& store)
 
 int32_t SExecUpdateThread::ReadOuterTotalInfo(SIniCtrl& store)
 {
-    const char* section = SExecUpdateThreadRead::Key(SUKN_TOTAL_INFO);
-    if (!SUpdateReadText(store, section, SExecUpdateThreadRead::Key(SUKN_CMD_FIRST),
-                         SUPDATE_CMD_SIZE, m_updateList.CmdFirst) ||
-        !SUpdateReadText(store, section, SExecUpdateThreadRead::Key(SUKN_CMD_LAST),
-                         SUPDATE_CMD_SIZE, m_updateList.CmdLast) ||
-        !SUpdateReadInt(store, section, SExecUpdateThreadRead::Key(SUKN_OUTER_PAK_FILE_NUMS),
+    const char* section = Key(SUKN_TOTAL_INFO);
+    if (!SUpdateReadText(store, section, Key(SUKN_CMD_FIRST), SUPDATE_CMD_SIZE,
+                         m_updateList.CmdFirst) ||
+        !SUpdateReadText(store, section, Key(SUKN_CMD_LAST), SUPDATE_CMD_SIZE,
+                         m_updateList.CmdLast) ||
+        !SUpdateReadInt(store, section, Key(SUKN_OUTER_PAK_FILE_NUMS),
                         m_updateList.OuterPakFileNums))
     {
         Fail(ERROR_OUTER_TOTAL_INFO, "Failed read info from out-list file.");
@@ -282,8 +274,7 @@ int32_t SExecUpdateThread::ReadInnerList(SIniCtrl& store)
 
 int32_t SExecUpdateThread::ReadInnerTotalInfo(SIniCtrl& store)
 {
-    if (!SUpdateReadInt(store, SExecUpdateThreadRead::Key(SUKN_TOTAL_INFO),
-                        SExecUpdateThreadRead::Key(SUKN_INNER_PAK_FILE_NUMS),
+    if (!SUpdateReadInt(store, Key(SUKN_TOTAL_INFO), Key(SUKN_INNER_PAK_FILE_NUMS),
                         m_updateList.InnerPakFileNums))
     {
         Fail(ERROR_INNER_TOTAL_INFO, "Failed read info from in-list file.");
@@ -301,7 +292,7 @@ int32_t SExecUpdateThread::CollectInnerFiles(SIniCtrl& store)
     {
         const std::string section = SUpdateKeyFormat(SUKN_INNER_PAK_FILE, i);
         std::string name;
-        if (!SExecUpdateThreadRead::ReadText(store, section.c_str(), SUKN_NAME, name))
+        if (!ReadText(store, section.c_str(), SUKN_NAME, name))
             return 0;
         SVERSION from{};
         SVERSION to{};
@@ -352,8 +343,7 @@ int32_t SExecUpdateThread::PkgUpdateDetail(const SUpdateFileInfo& info)
         // An unreadable version file or missing keys count as version 0.0.0.0.
         SIniFile versionFile;
         versionFile.Load(m_info.VersionFile.c_str());
-        if (SExecUpdateThreadRead::ReadVersionOrZero(versionFile, SUKN_APP_VERSION_MAJOR) <
-            info.ToVersion)
+        if (ReadVersionOrZero(versionFile, SUKN_APP_VERSION_MAJOR) < info.ToVersion)
             return 0;
     }
     if (info.CompareType & SUPDATE_COMPARE_PACKAGE)

@@ -12,7 +12,7 @@
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/system/SDir.h"
 
-namespace SUpdateFileUtilMove
+namespace
 {
 // The temporary file beside the target. A thread moves one file at a time and
 // thread ids are unique across the system, so no two moves share the name.
@@ -59,10 +59,7 @@ int32_t CopyOver(const char* source, const char* target)
     unlink(source);
     return 1;
 }
-} // namespace SUpdateFileUtilMove
 
-namespace
-{
 // The path with every link resolved; empty when it does not resolve.
 std::string Resolved(const std::string& path)
 {
@@ -172,5 +169,5 @@ int32_t SMoveFileKeepMode(const char* source, const char* target, int32_t mode)
         return 0;
     if (mode != SMOVE_FILE_COPY)
         return SDirMove(source, target, 0);
-    return SUpdateFileUtilMove::CopyOver(source, target);
+    return CopyOver(source, target);
 }

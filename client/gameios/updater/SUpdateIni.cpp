@@ -10,7 +10,7 @@
 #include "engine/base/system/SFile.h"
 #include "engine/base/system/SStrHelper.h"
 
-namespace SUpdateIniRead
+namespace
 {
 // Reads the whole file, descrambles it when asked and parses it.
 int32_t ReadAndParse(const char* path, bool scrambled, SIniCtrl& store)
@@ -41,16 +41,16 @@ int32_t ReadAndParse(const char* path, bool scrambled, SIniCtrl& store)
     text[size] = '\0';
     return store.Parse(text.get());
 }
-} // namespace SUpdateIniRead
+} // namespace
 
 int32_t ReadIni(const char* path, SIniCtrl& store)
 {
-    return SUpdateIniRead::ReadAndParse(path, false, store);
+    return ReadAndParse(path, false, store);
 }
 
 int32_t ReadScrambledIni(const char* path, SIniCtrl& store)
 {
-    return SUpdateIniRead::ReadAndParse(path, true, store);
+    return ReadAndParse(path, true, store);
 }
 
 int32_t SUpdateReadText(SIniCtrl& store, const char* section, const char* key, size_t size,

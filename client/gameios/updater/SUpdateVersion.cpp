@@ -1,9 +1,10 @@
 #include "client/gameios/updater/SUpdateVersion.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
-namespace SUpdateVersionText
+namespace
 {
 // One unsigned 32-bit decimal number at `text`, blanks before it skipped; the
 // position behind it, or null when there is none or it does not fit.
@@ -23,7 +24,16 @@ const char* ReadNumber(const char* text, uint32_t* value)
     *value = static_cast<uint32_t>(number);
     return text;
 }
-} // namespace SUpdateVersionText
+} // namespace
+
+std::string SVersionText(const SVERSION& version, char separator)
+{
+    char text[64];
+    snprintf(text, sizeof(text), "%d%c%d%c%d%c%d", static_cast<int32_t>(version.Major), separator,
+             static_cast<int32_t>(version.Minor), separator, static_cast<int32_t>(version.Revision),
+             separator, static_cast<int32_t>(version.Build));
+    return text;
+}
 
 int32_t SParseVersionText(const char* text, SVERSION* version)
 {
@@ -39,7 +49,7 @@ int32_t SParseVersionText(const char* text, SVERSION* version)
                 return 0;
             ++at;
         }
-        at = SUpdateVersionText::ReadNumber(at, &numbers[i]);
+        at = ReadNumber(at, &numbers[i]);
         if (at == nullptr)
             return 0;
     }

@@ -11,22 +11,7 @@
 #include "platform/SPlatformView.h"
 #include "platform/console/SConsole.h"
 #include "platform/driver/IPlatformDriver.h"
-#include "ui/gameui/IUiManager.h"
-
-namespace SGameViewState
-{
-// The host's UI manager once the host is ready (until then the UI belongs to the thread that
-// starts it), else null.
-IUiManager* ReadyUi(SIOSApp** appOut)
-{
-    SIOSApp* app = g_App.load();
-    if (appOut != nullptr)
-        *appOut = app;
-    if (app == nullptr || app->m_bReady.load(std::memory_order_acquire) == 0)
-        return nullptr;
-    return app->m_pUIManager;
-}
-} // namespace SGameViewState
+#include "ui/gameui/manager/IUiManager.h"
 
 SGameView::SGameView(IPlatformDriver* driver, SPlatformView* view) : m_driver(driver)
 {
@@ -75,8 +60,8 @@ bool SGameView::gestureRecognizerShouldReceiveTouch(const SPlatformView* touchVi
 
 void SGameView::ForwardTouches(const std::vector<SGameTouch>& touches, int32_t kind)
 {
-    SIOSApp* app = nullptr;
-    IUiManager* ui = SGameViewState::ReadyUi(&app);
+    SIOSApp* app = g_App.load();
+    IUiManager* ui = SIOSApp::ReadyUi(app);
     if (ui == nullptr)
         return;
     const float scale = SPlatformScreen::GetMain().Scale;
@@ -196,8 +181,8 @@ void SGameView::deleteBackward()
     const TextPosition end(static_cast<uint32_t>(m_textStore.size()));
     m_selectedTextRange = TextRange(end, end);
     m_view->SetNeedsDisplay();
-    SIOSApp* app = nullptr;
-    IUiManager* ui = SGameViewState::ReadyUi(&app);
+    SIOSApp* app = g_App.load();
+    IUiManager* ui = SIOSApp::ReadyUi(app);
     if (ui == nullptr)
         return;
     const uint32_t statistics = app->m_bStatEnabled.load();

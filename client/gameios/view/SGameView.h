@@ -165,9 +165,7 @@ public:
     const std::u16string& currentMarkedText() const { return m_currentMarkedText; }
     MarkedRange currentMarkedSelectedRange() const { return m_currentMarkedSelectedRange; }
     int32_t keyboardType() const { return m_keyboardType; }
-    void setKeyboardType(int32_t type) { m_keyboardType = type; }
     int32_t autocapitalizationType() const { return m_autocapitalizationType; }
-    void setAutocapitalizationType(int32_t type) { m_autocapitalizationType = type; }
     bool keyboardShown() const { return m_keyboardShown; }
     void setKeyboardShown(bool shown) { m_keyboardShown = shown; }
     int32_t selectionAffinity() const { return m_selectionAffinity; }

@@ -20,18 +20,10 @@
 #include "platform/SPlatformScreen.h"
 #include "platform/SPlatformView.h"
 #include "platform/driver/IPlatformDriver.h"
-#include "ui/gameui/IUiManager.h"
+#include "ui/gameui/manager/IUiManager.h"
 
-namespace SGameViewControllerState
+namespace
 {
-// The UI manager of a ready host (until then the UI belongs to the thread that starts it).
-IUiManager* ReadyUi(SIOSApp* app)
-{
-    if (app == nullptr || app->m_bReady.load(std::memory_order_acquire) == 0)
-        return nullptr;
-    return app->m_pUIManager;
-}
-
 // Reads a decimal number as "%d" does: white space, an optional sign, digits (kept inside the
 // range of int32_t). Moves `at` past it; false (and `at` unchanged) when no digit follows.
 bool ReadNumber(const char*& at, int32_t* value)
@@ -53,7 +45,7 @@ bool ReadNumber(const char*& at, int32_t* value)
     at = end;
     return true;
 }
-} // namespace SGameViewControllerState
+} // namespace
 
 SGameViewController::SGameViewController(IPlatformDriver* driver, SViewController* parent)
     : m_driver(driver), m_parent(parent)
@@ -304,7 +296,7 @@ void SGameViewController::refKeyView()
     const float scale = SPlatformScreen::GetMain().Scale;
     if (m_keyboardshowing)
     {
-        IUiManager* ui = SGameViewControllerState::ReadyUi(m_appCGate);
+        IUiManager* ui = SIOSApp::ReadyUi(m_appCGate);
         const float caret = ui != nullptr ? static_cast<float>(ui->GetViewUpPos()) : 0.0f;
         const float covered = scale * static_cast<float>(m_curKeyboardHight);
         if (caret < covered)
@@ -355,7 +347,6 @@ void SGameViewController::onPlayFinish(const std::string& voiceId)
 uint32_t SGameViewController::ParseRecordResult(const std::string& result, int32_t* status,
                                                 int32_t* seconds, std::string* voiceId)
 {
-    using SGameViewControllerState::ReadNumber;
     *status = 0;
     *seconds = 0;
     voiceId->clear();
@@ -380,7 +371,7 @@ uint32_t SGameViewController::ParseRecordResult(const std::string& result, int32
 void SGameViewController::onRecordFinish(const std::string& result)
 {
     SIOSApp* app = g_App.load();
-    if (SGameViewControllerState::ReadyUi(app) == nullptr)
+    if (SIOSApp::ReadyUi(app) == nullptr)
         return;
     int32_t status = 0;
     int32_t seconds = 0;
@@ -398,7 +389,7 @@ void SGameViewController::onRecordFinish(const std::string& result)
 void SGameViewController::onPlayerFinish(const std::string& voiceId)
 {
     SIOSApp* app = g_App.load();
-    if (SGameViewControllerState::ReadyUi(app) == nullptr)
+    if (SIOSApp::ReadyUi(app) == nullptr)
         return;
     app->QueueUIScript("OnRecordEvent.PlayFinish(" + SLuaQuote(voiceId) + ")");
 }

@@ -46,8 +46,6 @@ public:
     SPlatformView* view();
     /// The game view (borrowed), or null before the view is loaded.
     SGameView* gameView() const { return m_gameView.get(); }
-    /// 1 once the view was loaded.
-    uint32_t isViewLoaded() const { return m_gameView ? 1 : 0; }
 
     /// Installs a new game view on the driver's render view, not initialised (the graphics
     /// device gives it its frame), takes many fingers and keeps the host.

@@ -12,7 +12,7 @@
 #include "platform/web/SPlatformActivityIndicator.h"
 #include "platform/web/SPlatformWebView.h"
 
-namespace SGameWebviewControllerState
+namespace
 {
 // Whether `text` can make an address: not empty, and no blank or control byte in it.
 bool MakesAddress(const std::string& text)
@@ -22,7 +22,7 @@ bool MakesAddress(const std::string& text)
     return std::none_of(text.begin(), text.end(),
                         [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
 }
-} // namespace SGameWebviewControllerState
+} // namespace
 
 SGameWebviewController::SGameWebviewController(IPlatformDriver* driver, SViewController* parent)
     : m_driver(driver), m_parent(parent)
@@ -92,7 +92,7 @@ void SGameWebviewController::viewDidLoad()
 
 void SGameWebviewController::triggerWeb(const std::string& address)
 {
-    if (!m_webView || !SGameWebviewControllerState::MakesAddress(address))
+    if (!m_webView || !MakesAddress(address))
         return;
     if (m_webView->LoadRequest(address) != 0 && m_driver != nullptr)
         m_driver->ShowWebPage(address.c_str());

@@ -52,7 +52,6 @@ public:
     void reqhide();
 
     bool isAutoHide() const { return m_isAutoHide; }
-    void setIsAutoHide(bool autoHide) { m_isAutoHide = autoHide; }
     SViewController* parent() const { return m_parent; }
 
     /// The process-wide phase lengths in seconds, the firings counted and the timer.

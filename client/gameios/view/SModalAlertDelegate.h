@@ -18,7 +18,6 @@ public:
 
     IPlatformDriver* currentLoop() const { return m_currentLoop; }
     int32_t index() const { return m_index; }
-    void setIndex(int32_t index) { m_index = index; }
     /// Set once an answer came; the nested run waits for it.
     const std::atomic<uint32_t>& answered() const { return m_answered; }
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "client/gameios/host/ILauncherHost.h"
+#include "client/gameios/host/IRootViewController.h"
+#include "client/gameios/launcher/ILauncherHost.h"
 #include "client/gameios/launcher/SIOSLauncher.h"
-#include "client/gameios/view/IRootViewController.h"
 #include "platform/SPlatformObject.h"
 #include "platform/device/SPlatformLocalizedStrings.h"
 
@@ -123,8 +123,6 @@ public:
     SLauncherViewController* launcherCtrl() const { return m_launcherCtrl; }
     SGameWebviewController* webCtrl() const { return m_webCtrl.get(); }
     SLogoViewController* logoCtrl() const { return m_logoCtrl.get(); }
-    /// The launcher screen's views (borrowed), or null.
-    SPlatformHeadlessLauncherView* launcherScreen() const { return m_launcherScreen.get(); }
     /// The layout name the launcher was loaded from (empty before).
     const std::string& launcherNibName() const { return m_launcherNibName; }
 

@@ -11,7 +11,7 @@
 #include "client/gameios/voice/SVoiceLog.h"
 #include "client/gameios/voice/SpeexCodec.h"
 
-namespace DecapsulatorDetail
+namespace
 {
 // Reads a regular file of at most `limit` bytes whole; empty when missing, unreadable or larger.
 std::string ReadWholeFile(const std::string& path, int64_t limit)
@@ -50,12 +50,12 @@ bool FileExists(const std::string& path)
     struct stat info;
     return stat(path.c_str(), &info) == 0;
 }
-} // namespace DecapsulatorDetail
+} // namespace
 
 Decapsulator::Decapsulator(const std::string& fileName, DecapsulatingDelegate* delegate)
     : m_fileName(fileName), m_delegate(delegate)
 {
-    if (!DecapsulatorDetail::FileExists(m_fileName))
+    if (!FileExists(m_fileName))
         SVoiceLog("要播放的文件不存在:%s", m_fileName.c_str());
 }
 
@@ -84,7 +84,7 @@ void Decapsulator::play()
     if (!m_player)
         m_player = std::make_unique<RawAudioDataPlayer>(this);
     m_player->startPlay();
-    m_fileData = DecapsulatorDetail::ReadWholeFile(m_fileName, MAX_FILE_BYTES);
+    m_fileData = ReadWholeFile(m_fileName, MAX_FILE_BYTES);
     m_task = std::make_unique<SThreadHelper<Decapsulator>>(this);
     m_task->BindFirst(&Decapsulator::runTask);
     if (!m_task->Start(0))

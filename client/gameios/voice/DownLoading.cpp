@@ -9,7 +9,7 @@
 #include "client/gameios/voice/FileHelper.h"
 #include "client/gameios/voice/SVoiceLog.h"
 
-namespace DownLoadingDetail
+namespace
 {
 constexpr const char* QUERY = "/acceptVoice/index.php?act=sendVoice&file=";
 // The code of a failure that is neither libcurl's nor the server's (no worker, refused id).
@@ -44,7 +44,7 @@ size_t OnHeader(char* bytes, size_t size, size_t count, void* userData)
     return got;
 }
 
-} // namespace DownLoadingDetail
+} // namespace
 
 DownLoading::DownLoading(DownLoadingDelegate* delegate) : m_delegate(delegate), m_thread(this)
 {
@@ -66,15 +66,15 @@ void DownLoading::download(const std::string& type, const std::string& serverUrl
     if (!FileHelper::isSafeName(voiceId) || !SHttpIsWebUrl(serverUrl))
     {
         SVoiceLog("Could not create the connection");
-        fail(DownLoadingDetail::LOCAL_FAILURE);
+        fail(LOCAL_FAILURE);
         return;
     }
-    m_url = serverUrl + DownLoadingDetail::QUERY + voiceId;
+    m_url = serverUrl + QUERY + voiceId;
     SVoiceLog("-urlAsString---%s", m_url.c_str());
     if (!m_thread.Start(0))
     {
         SVoiceLog("Could not create the connection");
-        fail(DownLoadingDetail::LOCAL_FAILURE);
+        fail(LOCAL_FAILURE);
         return;
     }
     SVoiceLog("Successfully created the connection");
@@ -106,7 +106,7 @@ int32_t DownLoading::fetch(std::string& data)
     CURL* easy = curl_easy_init();
     if (easy == nullptr)
         return CURLE_FAILED_INIT;
-    DownLoadingDetail::SReceiver receiver{&data, false};
+    SReceiver receiver{&data, false};
     CURLcode code = static_cast<CURLcode>(SHttpSetSafetyOptions(easy, TIMEOUT_SECONDS));
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_URL, m_url.c_str());
@@ -117,20 +117,16 @@ int32_t DownLoading::fetch(std::string& data)
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DownLoadingDetail::Receive);
+        code = curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Receive);
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_WRITEDATA, &receiver);
     if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &DownLoadingDetail::OnHeader);
+        code = curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_HEADERDATA, &receiver);
-    if (code == CURLE_OK)
-        code = static_cast<CURLcode>(SHttpStopWhenSet(easy, &m_cancelled));
-    if (code == CURLE_OK)
-        code = curl_easy_perform(easy);
     long status = 0;
     if (code == CURLE_OK)
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        code = static_cast<CURLcode>(SHttpPerform(easy, &m_cancelled, &status));
     curl_easy_cleanup(easy);
     if (receiver.tooLarge)
         code = CURLE_FILESIZE_EXCEEDED;

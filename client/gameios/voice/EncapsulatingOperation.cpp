@@ -12,7 +12,7 @@
 #include "engine/base/io/SByteWriter.h"
 #include "engine/base/system/SSleep.h"
 
-namespace EncapsulatingOperationDetail
+namespace
 {
 // Serial numbers stay below this bound; readers of the files have always seen such numbers.
 constexpr uint32_t SERIAL_BOUND = 8888;
@@ -27,14 +27,12 @@ uint32_t RandomWord()
     std::random_device device;
     return device();
 }
-} // namespace EncapsulatingOperationDetail
+} // namespace
 
 EncapsulatingOperation::EncapsulatingOperation(Encapsulator* parent) : m_parent(parent)
 {
     std::memset(&m_oggPage, 0, sizeof(m_oggPage));
-    ogg_stream_init(&m_oggStreamState,
-                    static_cast<int>(EncapsulatingOperationDetail::RandomWord() %
-                                     EncapsulatingOperationDetail::SERIAL_BOUND));
+    ogg_stream_init(&m_oggStreamState, static_cast<int>(RandomWord() % SERIAL_BOUND));
 }
 
 EncapsulatingOperation::~EncapsulatingOperation()
@@ -66,7 +64,7 @@ void EncapsulatingOperation::main()
         }
         if (frame.empty())
         {
-            SSleep(EncapsulatingOperationDetail::IDLE_SLEEP_MS);
+            SSleep(IDLE_SLEEP_MS);
             continue;
         }
         int16_t samples[FRAME_SAMPLES];

@@ -44,9 +44,6 @@ public:
     /// Appends the bytes to the writer's file, creating it when missing.
     void writeDataToFile(const std::string& data);
 
-    /// The stream's serial number (0 to 8887).
-    int32_t getSerialNo() const { return m_oggStreamState.serialno; }
-
 private:
     // Puts the held-back audio packet into the stream.
     void submitHeldPacket(bool endOfStream);

@@ -9,7 +9,7 @@
 #include "client/gameios/voice/EncapsulatingOperation.h"
 #include "client/gameios/voice/SVoiceLog.h"
 
-namespace EncapsulatorDetail
+namespace
 {
 // The version text that the voice files carry; peers read the header as it always was.
 constexpr char HEADER_VERSION[] = "speex-1.2beta3";
@@ -20,18 +20,17 @@ void DeleteFileAt(const std::string& path)
     if (!path.empty())
         ::unlink(path.c_str());
 }
-} // namespace EncapsulatorDetail
+} // namespace
 
 Encapsulator::Encapsulator(const std::string& fileName) : m_fileName(fileName)
 {
-    EncapsulatorDetail::DeleteFileAt(m_fileName);
+    DeleteFileAt(m_fileName);
     std::memset(&m_speexHeader, 0, sizeof(m_speexHeader));
     speex_init_header(&m_speexHeader, m_sampleRate, m_channels, speex_lib_get_mode(m_mode));
     m_speexHeader.frames_per_packet = m_nframes;
     m_speexHeader.vbr = m_vbr ? 1 : 0;
     std::memset(m_speexHeader.speex_version, 0, sizeof(m_speexHeader.speex_version));
-    std::memcpy(m_speexHeader.speex_version, EncapsulatorDetail::HEADER_VERSION,
-                sizeof(EncapsulatorDetail::HEADER_VERSION) - 1);
+    std::memcpy(m_speexHeader.speex_version, HEADER_VERSION, sizeof(HEADER_VERSION) - 1);
 }
 
 Encapsulator::~Encapsulator()
@@ -65,7 +64,7 @@ void Encapsulator::resetWithFileName(const std::string& fileName)
 {
     endTask();
     m_fileName = fileName;
-    EncapsulatorDetail::DeleteFileAt(m_fileName);
+    DeleteFileAt(m_fileName);
     m_bufferData.clear();
     std::lock_guard<std::mutex> guard(m_pcmDatas.lock);
     m_pcmDatas.tempData.clear();

@@ -15,7 +15,7 @@
 #include "client/gameios/voice/SVoiceLog.h"
 #include "engine/base/system/SDir.h"
 
-namespace FileHelperDetail
+namespace
 {
 constexpr const char* VOICE_FOLDER = "/voice";
 
@@ -139,7 +139,7 @@ int SetSkipBackupMark(const std::string& path)
         return errno;
     return 0;
 }
-} // namespace FileHelperDetail
+} // namespace
 
 FileHelper* FileHelper::sharedInstance()
 {
@@ -147,7 +147,7 @@ FileHelper* FileHelper::sharedInstance()
     return helper;
 }
 
-FileHelper::FileHelper() : m_temporaryPath(FileHelperDetail::DefaultTemporaryPath())
+FileHelper::FileHelper() : m_temporaryPath(DefaultTemporaryPath())
 {
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] == '/')
@@ -160,7 +160,7 @@ bool FileHelper::isSafeName(const std::string& name)
         return false;
     for (char c : name)
     {
-        if (!FileHelperDetail::IsNameByte(c))
+        if (!IsNameByte(c))
             return false;
     }
     return true;
@@ -187,13 +187,13 @@ std::string FileHelper::getDocumentPath()
 std::string FileHelper::persistentFolder()
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_documentPath + FileHelperDetail::VOICE_FOLDER;
+    return m_documentPath + VOICE_FOLDER;
 }
 
 std::string FileHelper::temporaryFolder()
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_temporaryPath + FileHelperDetail::VOICE_FOLDER;
+    return m_temporaryPath + VOICE_FOLDER;
 }
 
 std::string FileHelper::pathIn(const std::string& folder, const std::string& name)
@@ -238,7 +238,7 @@ std::optional<std::string> FileHelper::getObjectFromPath(const std::string& path
         return std::nullopt;
     }
     std::string data;
-    if (!FileHelperDetail::ReadRegularFile(path, data))
+    if (!ReadRegularFile(path, data))
     {
         SVoiceLog("cannot read %s: %s", path.c_str(), std::strerror(errno));
         return std::nullopt;
@@ -252,7 +252,7 @@ bool FileHelper::writeObject(const std::string& bytes, const std::string& path)
         return false;
     // Written beside the old file and renamed over it: the file is replaced whole or kept.
     std::string temporary;
-    if (!FileHelperDetail::WriteNewFile(path + ".XXXXXX", bytes, temporary) ||
+    if (!WriteNewFile(path + ".XXXXXX", bytes, temporary) ||
         std::rename(temporary.c_str(), path.c_str()) != 0)
     {
         if (!temporary.empty())
@@ -265,11 +265,11 @@ bool FileHelper::writeObject(const std::string& bytes, const std::string& path)
 bool FileHelper::archiverModel(const std::string& object, const std::string& path)
 {
     const std::string key = ARCHIVE_KEY;
-    std::string archive(FileHelperDetail::ARCHIVE_MAGIC, FileHelperDetail::ARCHIVE_MAGIC_BYTES);
-    FileHelperDetail::PutLittleEndian(archive, 1, 4);
-    FileHelperDetail::PutLittleEndian(archive, key.size(), 4);
+    std::string archive(ARCHIVE_MAGIC, ARCHIVE_MAGIC_BYTES);
+    PutLittleEndian(archive, 1, 4);
+    PutLittleEndian(archive, key.size(), 4);
     archive += key;
-    FileHelperDetail::PutLittleEndian(archive, object.size(), 8);
+    PutLittleEndian(archive, object.size(), 8);
     archive += object;
     return writeObject(archive, path);
 }
@@ -277,14 +277,13 @@ bool FileHelper::archiverModel(const std::string& object, const std::string& pat
 std::optional<std::string> FileHelper::unArchiverModel(const std::string& path)
 {
     std::string archive;
-    if (path.empty() || !FileHelperDetail::ReadRegularFile(path, archive))
+    if (path.empty() || !ReadRegularFile(path, archive))
         return std::nullopt;
-    if (archive.compare(0, FileHelperDetail::ARCHIVE_MAGIC_BYTES,
-                        FileHelperDetail::ARCHIVE_MAGIC) != 0)
+    if (archive.compare(0, ARCHIVE_MAGIC_BYTES, ARCHIVE_MAGIC) != 0)
         return std::nullopt;
-    size_t at = FileHelperDetail::ARCHIVE_MAGIC_BYTES;
+    size_t at = ARCHIVE_MAGIC_BYTES;
     uint64_t count = 0;
-    if (!FileHelperDetail::TakeLittleEndian(archive, at, 4, count))
+    if (!TakeLittleEndian(archive, at, 4, count))
         return std::nullopt;
     // Every length is checked against the bytes left, so nothing grows beyond the file.
     std::optional<std::string> found;
@@ -294,10 +293,9 @@ std::optional<std::string> FileHelper::unArchiverModel(const std::string& path)
         uint64_t valueBytes = 0;
         std::string key;
         std::string value;
-        if (!FileHelperDetail::TakeLittleEndian(archive, at, 4, keyBytes) ||
-            !FileHelperDetail::TakeBytes(archive, at, keyBytes, key) ||
-            !FileHelperDetail::TakeLittleEndian(archive, at, 8, valueBytes) ||
-            !FileHelperDetail::TakeBytes(archive, at, valueBytes, value))
+        if (!TakeLittleEndian(archive, at, 4, keyBytes) || !TakeBytes(archive, at, keyBytes, key) ||
+            !TakeLittleEndian(archive, at, 8, valueBytes) ||
+            !TakeBytes(archive, at, valueBytes, value))
             return std::nullopt;
         if (key == ARCHIVE_KEY && !found)
             found = std::move(value);
@@ -379,16 +377,16 @@ bool FileHelper::moveFilesFrom(const std::string& from, const std::string& to)
 
 bool FileHelper::addSkipBackupAttributeToItemAtURL(const std::string& path)
 {
-    return FileHelperDetail::SetSkipBackupMark(path) == 0;
+    return SetSkipBackupMark(path) == 0;
 }
 
 bool FileHelper::addSkipBackupAttributeToItemAtURL_iOS5_1(const std::string& path)
 {
-    const int failure = FileHelperDetail::SetSkipBackupMark(path);
+    const int failure = SetSkipBackupMark(path);
     if (failure == 0)
         return true;
-    SVoiceLog("Error excluding %s from backup %s",
-              FileHelperDetail::LastPathComponent(path).c_str(), std::strerror(failure));
+    SVoiceLog("Error excluding %s from backup %s", LastPathComponent(path).c_str(),
+              std::strerror(failure));
     return false;
 }
 

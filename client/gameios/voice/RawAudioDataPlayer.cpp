@@ -5,18 +5,11 @@
 
 #include "client/gameios/voice/Decapsulator.h"
 #include "client/gameios/voice/SVoiceLog.h"
+#include "client/gameios/voice/SVoicePcmFormat.h"
 
-RawAudioDataPlayer::RawAudioDataPlayer(Decapsulator* owner) : m_owner(owner)
+RawAudioDataPlayer::RawAudioDataPlayer(Decapsulator* owner)
+    : m_owner(owner), m_audioDescription(SVoicePcmFormat())
 {
-    m_audioDescription.sampleRate = 8000.0;
-    m_audioDescription.formatId = PLATFORM_AUDIO_FORMAT_LINEAR_PCM;
-    m_audioDescription.formatFlags =
-        PLATFORM_AUDIO_FORMAT_FLAG_SIGNED_INTEGER | PLATFORM_AUDIO_FORMAT_FLAG_PACKED;
-    m_audioDescription.bytesPerPacket = 2;
-    m_audioDescription.framesPerPacket = 1;
-    m_audioDescription.bytesPerFrame = 2;
-    m_audioDescription.channelsPerFrame = 1;
-    m_audioDescription.bitsPerChannel = 16;
 }
 
 RawAudioDataPlayer::~RawAudioDataPlayer()

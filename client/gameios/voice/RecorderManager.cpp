@@ -2,13 +2,14 @@
 
 #include <cmath>
 
-#include "client/gameios/host/IHostMainLoop.h"
 #include "client/gameios/voice/Encapsulator.h"
+#include "client/gameios/voice/IHostMainLoop.h"
 #include "client/gameios/voice/RecordingDelegate.h"
 #include "client/gameios/voice/SVoiceLog.h"
+#include "client/gameios/voice/SVoicePcmFormat.h"
 #include "platform/voice/SPlatformProximitySensor.h"
 
-namespace RecorderManagerDetail
+namespace
 {
 using Session = SPlatformAudioSessionRecorder;
 
@@ -25,22 +26,7 @@ const char* CategoryName(Session::Category category)
     }
 }
 
-// 16-bit signed mono linear PCM at 8000 samples per second, native (little-endian) order.
-SPlatformAudioStreamDescription CaptureFormat()
-{
-    SPlatformAudioStreamDescription format;
-    format.sampleRate = RecorderManager::SAMPLE_RATE;
-    format.formatId = PLATFORM_AUDIO_FORMAT_LINEAR_PCM;
-    format.formatFlags =
-        PLATFORM_AUDIO_FORMAT_FLAG_SIGNED_INTEGER | PLATFORM_AUDIO_FORMAT_FLAG_PACKED;
-    format.bytesPerPacket = 2;
-    format.framesPerPacket = 1;
-    format.bytesPerFrame = 2;
-    format.channelsPerFrame = 1;
-    format.bitsPerChannel = 16;
-    return format;
-}
-} // namespace RecorderManagerDetail
+} // namespace
 
 RecorderManager* RecorderManager::sharedManager()
 {
@@ -97,8 +83,7 @@ int32_t RecorderManager::startRecording(const std::string& path)
         m_encapsulator = std::make_unique<Encapsulator>(m_filename);
         m_encapsulator->setDelegate(this);
     }
-    SVoiceLog("audio session category : %s",
-              RecorderManagerDetail::CategoryName(session.GetCategory()));
+    SVoiceLog("audio session category : %s", CategoryName(session.GetCategory()));
     m_writerBusy.store(true);
     m_state->writer.store(m_encapsulator.get());
     m_encapsulator->prepareForEncapsulating();
@@ -124,7 +109,7 @@ int32_t RecorderManager::startRecording(const std::string& path)
 bool RecorderManager::startQueue()
 {
     RecorderQueueState& state = *m_state;
-    state.format = RecorderManagerDetail::CaptureFormat();
+    state.format = SVoicePcmFormat();
     state.status = SPlatformAudioQueueNewInput(state.format, &RecorderManager::inputBufferHandler,
                                                &state, &state.queue);
     if (state.status != PLATFORM_AUDIO_OK)

@@ -52,8 +52,6 @@ public:
         START_NO_LOOP = 3,         ///< no main loop was set
     };
 
-    /// Samples per second of the capture.
-    static constexpr double SAMPLE_RATE = 8000.0;
     /// Seconds of sound in one capture buffer.
     static constexpr double BUFFER_SECONDS = 0.5;
     /// Milliseconds between level readings, of the length limit and of the stop tail.

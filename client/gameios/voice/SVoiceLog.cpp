@@ -7,13 +7,13 @@
 
 #include "engine/base/system/SPlatform.h"
 
-namespace SVoiceLogDetail
+namespace
 {
 // The test sink, guarded by its own lock so that a test may set it while other threads log.
 std::mutex g_sinkLock;
 SVoiceLogSinkFunc g_sink = nullptr;
 void* g_sinkData = nullptr;
-} // namespace SVoiceLogDetail
+} // namespace
 
 void SVoiceLog(const char* format, ...)
 {
@@ -36,14 +36,14 @@ void SVoiceLog(const char* format, ...)
     if (line.empty() || line.back() != '\n')
         line += '\n';
     SOutputDebugString(line.c_str());
-    std::lock_guard<std::mutex> guard(SVoiceLogDetail::g_sinkLock);
-    if (SVoiceLogDetail::g_sink != nullptr)
-        SVoiceLogDetail::g_sink(line.c_str(), SVoiceLogDetail::g_sinkData);
+    std::lock_guard<std::mutex> guard(g_sinkLock);
+    if (g_sink != nullptr)
+        g_sink(line.c_str(), g_sinkData);
 }
 
 void SVoiceLogSetTestSink(SVoiceLogSinkFunc sink, void* userData)
 {
-    std::lock_guard<std::mutex> guard(SVoiceLogDetail::g_sinkLock);
-    SVoiceLogDetail::g_sink = sink;
-    SVoiceLogDetail::g_sinkData = userData;
+    std::lock_guard<std::mutex> guard(g_sinkLock);
+    g_sink = sink;
+    g_sinkData = userData;
 }

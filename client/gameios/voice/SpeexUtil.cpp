@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <thread>
 
-#include "client/gameios/host/IHostMainLoop.h"
 #include "client/gameios/voice/DownLoading.h"
 #include "client/gameios/voice/FileHelper.h"
+#include "client/gameios/voice/IHostMainLoop.h"
 #include "client/gameios/voice/PlayerManager.h"
 #include "client/gameios/voice/RecorderManager.h"
 #include "client/gameios/voice/SVoiceLog.h"
 #include "client/gameios/voice/SpeexSdkDelegate.h"
 #include "client/gameios/voice/UpLoadOperation.h"
 
-namespace SpeexUtilDetail
+namespace
 {
 // How long the destructor waits for the writer's last report to this service.
 constexpr int32_t WRITER_WAIT_MS = 20000;
@@ -39,7 +39,7 @@ std::string ShortPath(const std::string& path)
     }
     return path;
 }
-} // namespace SpeexUtilDetail
+} // namespace
 
 SpeexUtil* SpeexUtil::defaultSpeexSDK()
 {
@@ -61,8 +61,7 @@ SpeexUtil::~SpeexUtil()
     RecorderManager* recorder = RecorderManager::sharedManager();
     recorder->setDelegate(nullptr);
     // The writer's task may be inside this service's finish report right now.
-    for (int32_t waited = 0; recorder->isWriterBusy() && waited < SpeexUtilDetail::WRITER_WAIT_MS;
-         waited += 5)
+    for (int32_t waited = 0; recorder->isWriterBusy() && waited < WRITER_WAIT_MS; waited += 5)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     recorder->releaseWriterTask();
 }
@@ -106,7 +105,7 @@ std::string SpeexUtil::serverUrl() const
 
 std::string SpeexUtil::makeVoiceId()
 {
-    const double seconds = m_wallClock ? m_wallClock() : SpeexUtilDetail::SystemWallClock();
+    const double seconds = m_wallClock ? m_wallClock() : SystemWallClock();
     char text[64];
     std::snprintf(text, sizeof(text), "%.0f", seconds);
     return m_gameid + "_" + m_userid + "_" + text;
@@ -312,7 +311,7 @@ void SpeexUtil::playFile(const std::string& path, const std::string& voiceId)
     player->setDelegate(nullptr);
     m_playGeneration.fetch_add(1);
     m_isPlaying = true;
-    SVoiceLog("正在播放: %s", SpeexUtilDetail::ShortPath(path).c_str());
+    SVoiceLog("正在播放: %s", ShortPath(path).c_str());
     if (m_delegate != nullptr)
         m_delegate->onPlayerStart(voiceId);
     player->playAudioWithFileName(path, this);

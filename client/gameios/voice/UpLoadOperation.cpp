@@ -9,15 +9,9 @@
 #include "client/gameios/voice/SVoiceLog.h"
 #include "client/gameios/voice/UpLoadDelegate.h"
 
-namespace UpLoadOperationDetail
+namespace
 {
 constexpr const char* PATH = "/acceptVoice/index.php";
-
-// The answer's body is not used: it is dropped as it arrives.
-size_t DropBody(char* /*bytes*/, size_t size, size_t count, void* /*userData*/)
-{
-    return size * count;
-}
 
 // The whole file, when it exists and is no larger than the limit.
 bool ReadWhole(const std::string& path, std::string& bytes)
@@ -32,7 +26,7 @@ bool ReadWhole(const std::string& path, std::string& bytes)
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return static_cast<std::streamoff>(bytes.size()) == size;
 }
-} // namespace UpLoadOperationDetail
+} // namespace
 
 UpLoadOperation::UpLoadOperation(UpLoadDelegate* delegate, int32_t timeoutSeconds)
     : m_delegate(delegate), m_timeoutSeconds(timeoutSeconds > 0 ? timeoutSeconds : TIMEOUT_SECONDS),
@@ -67,7 +61,7 @@ void UpLoadOperation::UpLoadingT(const std::string& path, const std::string& ser
                                  const std::string& voiceId)
 {
     std::string file;
-    if (!UpLoadOperationDetail::ReadWhole(path, file))
+    if (!ReadWhole(path, file))
     {
         SVoiceLog("....cannot read %s", path.c_str());
         report(false, voiceId);
@@ -80,7 +74,7 @@ void UpLoadOperation::UpLoadingT(const std::string& path, const std::string& ser
         report(false, voiceId);
         return;
     }
-    report(send(serverUrl + UpLoadOperationDetail::PATH, makeBody(voiceId, file)), voiceId);
+    report(send(serverUrl + PATH, makeBody(voiceId, file)), voiceId);
 }
 
 bool UpLoadOperation::send(const std::string& url, const std::string& body)
@@ -115,15 +109,12 @@ bool UpLoadOperation::send(const std::string& url, const std::string& body)
         code = curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // The answer's body is not used.
     if (code == CURLE_OK)
-        code = curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &UpLoadOperationDetail::DropBody);
-    if (code == CURLE_OK)
-        code = static_cast<CURLcode>(SHttpStopWhenSet(easy, &m_cancelled));
-    if (code == CURLE_OK)
-        code = curl_easy_perform(easy);
+        code = static_cast<CURLcode>(SHttpDropAnswer(easy));
     long status = 0;
     if (code == CURLE_OK)
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        code = static_cast<CURLcode>(SHttpPerform(easy, &m_cancelled, &status));
     curl_easy_cleanup(easy);
     curl_slist_free_all(headers);
     if (code != CURLE_OK)

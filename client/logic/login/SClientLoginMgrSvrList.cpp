@@ -17,8 +17,8 @@
 #include "engine/base/pak/SIniFile.h"
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SFile.h"
-#include "ui/gameui/SXMLElem.h"
-#include "ui/gameui/SXMLFile.h"
+#include "ui/gameui/xml/SXMLElem.h"
+#include "ui/gameui/xml/SXMLFile.h"
 
 namespace
 {

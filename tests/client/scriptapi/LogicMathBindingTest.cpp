@@ -138,8 +138,11 @@ TEST_F(LogicMathBindingTest, TablesAndEngineOperations)
             {"table.concat({m:TransDeltaLocalToWorld(1, 2, 3, 0, 0, 0, 9, 9, 9)}, ' ')", "1 2 3"},
             {"m:Pow(2.9, 3)", "8"},
             {"string.format('%.5f', m:Pow(2, 0.5))", "1.41421"},
-            {"m:ShapeIntersetShape(tolua.cast(SLogicVector(1, 2, 3), 'SNavBaseShape'), "
-             "tolua.cast(SLogicVector(1, 2, 3), 'SNavBaseShape'))",
+            // No binding makes a shape: only an address is cast to one (a vector is none).
+            {"tolua.cast(SLogicVector(1, 2, 3), 'SNavBaseShape')", "nil"},
+            {"(function() local p = SBinaryPacker() p:ChkReinit(64) "
+             "local s = tolua.cast(p:GetPtr(), 'SNavBaseShape') "
+             "return m:ShapeIntersetShape(s, s) end)()",
              "0"},
         });
 }

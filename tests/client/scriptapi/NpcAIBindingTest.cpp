@@ -307,14 +307,16 @@ TEST_F(NpcAIBindingTest, ActionSelectionAndStatistics)
     EXPECT_NE(error.find("error in function 'FormationGrp'."), std::string::npos) << error;
 }
 
-TEST_F(NpcAIBindingTest, AHandleKeptPastItsNpcRaisesTheNullSelfError)
+TEST_F(NpcAIBindingTest, AHandleKeptPastItsNpcRaisesTheDeadHandleError)
 {
     Run("aiA = a:GetAICtrl()");
     const int32_t index = m_a->GetPoolIndex();
     Set().Destroy(index);
     ASSERT_EQ(Npc(index), nullptr);
     const std::string error = ErrorOf("aiA:SetAIIntData(0, 1)");
-    EXPECT_NE(error.find("invalid 'self' in function 'SetAIIntData'"), std::string::npos) << error;
+    EXPECT_NE(error.find("attempt to use the destroyed SNpcAI (field 'SetAIIntData')"),
+              std::string::npos)
+        << error;
     // The slot's next NPC gets an AI handle of its own; the live NPC's handle still works.
     SNpc* next = Enter(1);
     ASSERT_EQ(next->GetPoolIndex(), index);
@@ -322,6 +324,7 @@ TEST_F(NpcAIBindingTest, AHandleKeptPastItsNpcRaisesTheNullSelfError)
     Run("c:GetAICtrl():SetAIIntData(0, 3) ai:SetAIIntData(0, 7)");
     EXPECT_EQ(next->GetAICtrl().GetAIIntData(0), 3);
     EXPECT_EQ(AI().GetAIIntData(0), 7);
-    EXPECT_NE(ErrorOf("aiA:GetAIIntData(0)").find("invalid 'self'"), std::string::npos);
+    EXPECT_NE(ErrorOf("aiA:GetAIIntData(0)").find("attempt to use the destroyed SNpcAI"),
+              std::string::npos);
 }
 } // namespace

@@ -157,7 +157,7 @@ TEST_F(NpcClientBindingTest, EffectsEditorShapesAndSpecialActions)
     Run("npc:StartSpecial(140) npc:StartSpecial(5, 3)");
     EXPECT_NE(m_npc->GetDoing(), SNpcAction::KIND_SPECIAL);
 }
-TEST_F(NpcClientBindingTest, ADamageSetHandleKeptPastItsNpcRaisesTheNullSelfError)
+TEST_F(NpcClientBindingTest, ADamageSetHandleKeptPastItsNpcRaisesTheDeadHandleError)
 {
     const int32_t index = m_npc->GetPoolIndex();
     ASSERT_NE(m_npc->GetDamageHelper().Append(m_npc->GetSerial(), index, index), nullptr);
@@ -167,13 +167,14 @@ TEST_F(NpcClientBindingTest, ADamageSetHandleKeptPastItsNpcRaisesTheNullSelfErro
     Set().Destroy(index);
     ASSERT_EQ(Pool().GetNpc(index), nullptr);
     for (const char* call : {"helper:GetUnitCnt()", "record:GetTargetIdx()"})
-        EXPECT_NE(ErrorOf(call).find("invalid 'self'"), std::string::npos) << call;
+        EXPECT_NE(ErrorOf(call).find("attempt to use the destroyed"), std::string::npos) << call;
     // The slot's next NPC gets a damage set of its own, which its handle reaches.
     SNpc* next = Enter(1);
     ASSERT_EQ(next->GetPoolIndex(), index);
     PushNpc("c", next);
     EXPECT_EQ(Eval("c:GetDamageHelper():GetUnitCnt()"), "0");
-    EXPECT_NE(ErrorOf("helper:GetUnitCnt()").find("invalid 'self'"), std::string::npos);
+    EXPECT_NE(ErrorOf("helper:GetUnitCnt()").find("attempt to use the destroyed SDamageHelper"),
+              std::string::npos);
 }
 
 TEST_F(NpcClientBindingTest, AnNpcHandleKeptPastItsNpcDoesNotReachTheSlotsNextNpc)
@@ -183,13 +184,14 @@ TEST_F(NpcClientBindingTest, AnNpcHandleKeptPastItsNpcDoesNotReachTheSlotsNextNp
     ASSERT_EQ(Eval("kept:GetIndex()"), std::to_string(index));
     Set().Destroy(index);
     ASSERT_EQ(Pool().GetNpc(index), nullptr);
-    EXPECT_NE(ErrorOf("kept:GetID()").find("invalid 'self'"), std::string::npos);
+    EXPECT_NE(ErrorOf("kept:GetID()").find("attempt to use the destroyed SNpc (field 'GetID')"),
+              std::string::npos);
     // The next NPC is made at the same address; it gets a handle of its own.
     SNpc* next = Enter(1);
     ASSERT_EQ(next->GetPoolIndex(), index);
     PushNpc("fresh", next);
     EXPECT_EQ(Eval("fresh:GetID()"), std::to_string(next->GetSerial()));
     EXPECT_EQ(Eval("tostring(rawequal(kept, fresh))"), "false");
-    EXPECT_NE(ErrorOf("kept:GetID()").find("invalid 'self'"), std::string::npos);
+    EXPECT_NE(ErrorOf("kept:GetID()").find("attempt to use the destroyed SNpc"), std::string::npos);
 }
 } // namespace

@@ -122,12 +122,12 @@ TEST_F(ScriptEnvTest, OpensOnlyTheFixedLibraries)
 TEST_F(ScriptEnvTest, CastsGiveNilForWhatNoBoundClassNames)
 {
     // An unknown type name, a registry entry that is no class, an object the runtime did not
-    // make: nil each, and the state goes on. A pointer still casts to a bound class.
+    // make, an address cast to a class: nil each, and the state goes on.
     Run("r = tostring(tolua.cast(Env, 'NoSuchClass')) .. tostring(tolua.cast(Env, 'FILE*')) .."
         " tostring(tolua.cast(io.stdout, 'SScriptDbgHooker')) .. tostring(tolua.cast(Env, 5))");
     EXPECT_EQ(Text("r"), "nilnilnilnil");
-    Run("r = tolua.type(tolua.cast(Env, 'SScriptDbgHooker'))");
-    EXPECT_EQ(Text("r"), "SScriptDbgHooker");
+    Run("r = tostring(tolua.cast(Env, 'SScriptDbgHooker'))");
+    EXPECT_EQ(Text("r"), "nil");
 }
 
 TEST_F(ScriptEnvTest, PrintSendsEachPieceSeparately)

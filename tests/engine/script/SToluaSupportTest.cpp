@@ -98,12 +98,12 @@ TEST(ToluaSupport, BoundTypesAreTheClassesARuntimeRegistered)
     EXPECT_EQ(lua_gettop(L), 0);
 
     // Installed once: a second install keeps the checked cast, which wraps the runtime's own.
-    ASSERT_EQ(SToluaCheckCasts(L), 1);
+    ASSERT_EQ(SToluaInstallChecks(L), 1);
     lua_getglobal(L, "tolua");
     lua_getfield(L, -1, "cast");
     const void* checked = lua_topointer(L, -1);
     lua_pop(L, 2);
-    ASSERT_EQ(SToluaCheckCasts(L), 1);
+    ASSERT_EQ(SToluaInstallChecks(L), 1);
     lua_getglobal(L, "tolua");
     lua_getfield(L, -1, "cast");
     EXPECT_EQ(lua_topointer(L, -1), checked);
@@ -129,7 +129,7 @@ TEST(ToluaSupport, BoundTypesAreTheClassesARuntimeRegistered)
     lua_close(L);
 
     lua_State* bare = luaL_newstate();
-    EXPECT_EQ(SToluaCheckCasts(bare), 0) << "no runtime";
+    EXPECT_EQ(SToluaInstallChecks(bare), 0) << "no runtime";
     lua_close(bare);
 }
 

@@ -149,9 +149,11 @@ TEST_F(ToluaBindingTest, DeleteLetsGoOfALuaOwnedObject)
     // dead afterwards, and the next object, wherever it lands, is a userdata of its own.
     Run("local p = TBindProbe:new_local() p:Set(3) p:delete() dead = p p = nil "
         "collectgarbage() collectgarbage()");
-    EXPECT_NE(ErrorOf("dead:Value()").find("invalid 'self' in function 'Value'"),
+    EXPECT_NE(ErrorOf("dead:Value()")
+                  .find("attempt to use the destroyed TBindProbe (field "
+                        "'Value')"),
               std::string::npos);
-    EXPECT_NE(ErrorOf("dead:delete()").find("invalid 'self' in function 'delete'"),
+    EXPECT_NE(ErrorOf("TBindProbe.delete(dead)").find("argument #1 is 'destroyed object'"),
               std::string::npos);
     Run("fresh = TBindProbe:new_local() fresh:Set(7)");
     EXPECT_EQ(Eval("fresh:Value()"), "7");

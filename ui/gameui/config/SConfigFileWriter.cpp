@@ -1,6 +1,6 @@
 #include "ui/gameui/config/SConfigFileWriter.h"
 
-#include "ui/gameui/SXMLFileIo.h"
+#include "ui/gameui/xml/SXMLFileIo.h"
 
 int32_t SConfigFileWriter::Write(const SXMLElem* root, const std::string& path, bool bom,
                                  mode_t mode)

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "ui/gameui/SXMLElem.h"
-#include "ui/gameui/SXMLFile.h"
+#include "ui/gameui/xml/SXMLElem.h"
+#include "ui/gameui/xml/SXMLFile.h"
 
 SXMLElem* SConfigTree::FindSection(SXMLElem* root, const std::string& section)
 {

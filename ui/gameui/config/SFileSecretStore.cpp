@@ -1,10 +1,10 @@
 #include "ui/gameui/config/SFileSecretStore.h"
 
 #include "engine/base/system/SDir.h"
-#include "ui/gameui/SXMLElem.h"
-#include "ui/gameui/SXMLFile.h"
 #include "ui/gameui/config/SConfigFileWriter.h"
 #include "ui/gameui/config/SConfigTree.h"
+#include "ui/gameui/xml/SXMLElem.h"
+#include "ui/gameui/xml/SXMLFile.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "engine/base/io/SLog.h"
-#include "ui/gameui/SXMLFile.h"
+#include "ui/gameui/xml/SXMLFile.h"
 
 SUIConfigMgr& SUIConfigMgr::Instance()
 {

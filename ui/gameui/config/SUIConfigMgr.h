@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/gameui/SXMLElem.h"
+#include "ui/gameui/xml/SXMLElem.h"
 
 class SLog;
 

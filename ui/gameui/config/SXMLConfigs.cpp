@@ -1,8 +1,8 @@
 #include "ui/gameui/config/SXMLConfigs.h"
 
-#include "ui/gameui/SXMLFile.h"
 #include "ui/gameui/config/SConfigFileWriter.h"
 #include "ui/gameui/config/SConfigTree.h"
+#include "ui/gameui/xml/SXMLFile.h"
 
 IXmlConfigs* CreateXmlConfigs()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/gameui/SXMLElem.h"
 #include "ui/gameui/config/IXmlConfigs.h"
+#include "ui/gameui/xml/SXMLElem.h"
 
 /// IXmlConfigs over an SXMLElem tree (see IXmlConfigs). Made by
 /// CreateXmlConfigs; deleted by Release.

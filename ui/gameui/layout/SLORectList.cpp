@@ -1,5 +1,7 @@
 #include "ui/gameui/layout/SLORectList.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace
@@ -27,8 +29,8 @@ int32_t Span(int64_t from, int64_t to)
     return static_cast<int32_t>(to - from);
 }
 
-// The pieces of one split live here as long as the program, so that a
-// subtraction allocates only the list nodes of its pieces.
+// The pieces of one subtraction live here as long as the program, so that a
+// subtraction allocates nothing once the scratch and the lists have grown.
 std::vector<SLORect>& ColumnScratch()
 {
     static std::vector<SLORect> scratch = []
@@ -68,23 +70,46 @@ void SLORectList::Subtract(const SLORect& cut)
     SubtractFrom(m_Rows, cut, &SLORectList::SplitRows, RowScratch());
 }
 
-void SLORectList::SubtractFrom(std::list<SLORect>& rects, const SLORect& cut, Splitter split,
-                               std::vector<SLORect>& scratch)
+void SLORectList::SubtractFrom(Rects& rects, const SLORect& cut, Splitter split, Rects& scratch)
 {
-    for (auto it = rects.begin(); it != rects.end();)
+    // The pieces of every overlapped rectangle, in the order they are made, while the
+    // untouched rectangles close up in place.
+    scratch.clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < rects.size(); ++i)
     {
-        const auto next = std::next(it);
-        const SLORect overlap = SLORect::Intersect(*it, cut);
+        const SLORect overlap = SLORect::Intersect(rects[i], cut);
         if (overlap.w != 0 || overlap.h != 0)
-        {
-            scratch.clear();
-            split(*it, overlap, scratch);
-            rects.erase(it);
-            // At the front, behind the walk: new pieces are not split again.
-            for (const SLORect& piece : scratch)
-                rects.push_front(piece);
-        }
-        it = next;
+            split(rects[i], overlap, scratch);
+        else
+            rects[kept++] = rects[i];
+    }
+    if (kept == rects.size())
+        return;
+    // Every new piece goes in front of the untouched ones, the last made first; the list takes
+    // the scratch's storage and leaves its own for the next subtraction.
+    std::reverse(scratch.begin(), scratch.end());
+    scratch.insert(scratch.end(), rects.begin(), rects.begin() + static_cast<std::ptrdiff_t>(kept));
+    rects.swap(scratch);
+}
+
+void SLORectList::Sort(Rects& rects)
+{
+    // The lists hold a handful of rectangles, mostly in order already: an insertion sort is
+    // stable and needs no buffer; a long list takes the library's stable sort.
+    constexpr size_t INSERTION_LIMIT = 64;
+    if (rects.size() > INSERTION_LIMIT)
+    {
+        std::stable_sort(rects.begin(), rects.end());
+        return;
+    }
+    for (size_t i = 1; i < rects.size(); ++i)
+    {
+        const SLORect r = rects[i];
+        size_t j = i;
+        for (; j > 0 && r < rects[j - 1]; --j)
+            rects[j] = rects[j - 1];
+        rects[j] = r;
     }
 }
 
@@ -133,7 +158,7 @@ const SLORect& SLORectList::FirstColumn()
     static const SLORect noColumn;
     if (m_Columns.empty())
         return noColumn;
-    m_Columns.sort();
+    Sort(m_Columns);
     return m_Columns.front();
 }
 
@@ -142,6 +167,6 @@ const SLORect& SLORectList::FirstRow()
     static const SLORect noRow;
     if (m_Rows.empty())
         return noRow;
-    m_Rows.sort();
+    Sort(m_Rows);
     return m_Rows.front();
 }

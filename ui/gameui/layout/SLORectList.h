@@ -2,16 +2,18 @@
 
 #include "ui/gameui/layout/SLORect.h"
 
-#include <list>
 #include <vector>
 
 /// The free area of a layout box, kept twice as disjoint rectangles: the column list cuts beside
 /// a subtracted rectangle at full height, the row list above and below it at full width. Both
-/// lists cover the same area. Copies are deep. UI thread only: every record shares the scratch
-/// storage of `Subtract`.
+/// lists cover the same area. Copies are deep. The lists keep their storage from change to
+/// change, so a layout that cuts a line at a time allocates only when a list outgrows what it
+/// held before. UI thread only: every record shares the scratch storage of `Subtract`.
 class SLORectList
 {
 public:
+    using Rects = std::vector<SLORect>;
+
     /// Both lists empty.
     SLORectList() = default;
 
@@ -29,9 +31,9 @@ public:
     bool HasRows() const { return !m_Rows.empty(); }
 
     /// The column list, front to back.
-    const std::list<SLORect>& GetColumns() const { return m_Columns; }
+    const Rects& GetColumns() const { return m_Columns; }
     /// The row list, front to back.
-    const std::list<SLORect>& GetRows() const { return m_Rows; }
+    const Rects& GetRows() const { return m_Rows; }
 
     /// Appends to `pieces` the parts of `free` beside `overlap` at the full height of `free`
     /// (above, left, right, below).
@@ -45,9 +47,10 @@ public:
 private:
     using Splitter = void (*)(const SLORect&, const SLORect&, std::vector<SLORect>&);
 
-    static void SubtractFrom(std::list<SLORect>& rects, const SLORect& cut, Splitter split,
-                             std::vector<SLORect>& scratch);
+    static void SubtractFrom(Rects& rects, const SLORect& cut, Splitter split, Rects& scratch);
+    // Stable by top, then left.
+    static void Sort(Rects& rects);
 
-    std::list<SLORect> m_Columns;
-    std::list<SLORect> m_Rows;
+    Rects m_Columns;
+    Rects m_Rows;
 };

@@ -1,6 +1,6 @@
 #include "ui/gameui/manager/SUIAppController.h"
 
-#include "ui/gameui/IUIAppHelper.h"
+#include "ui/gameui/manager/IUIAppHelper.h"
 
 namespace
 {

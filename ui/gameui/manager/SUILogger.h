@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ui/gameui/manager/IUiLogger.h"
+#include "ui/gameui/log/IUiLogger.h"
 #include "ui/third/cegui/system/Logger.h"
 
 /// The UI logger (GetUiLogger), also the UI toolkit's log sink: the UI manager hands it to the

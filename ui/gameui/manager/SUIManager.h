@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/gameui/IUiManager.h"
+#include "ui/gameui/manager/IUiManager.h"
 
 class IAudioSystem;
 class IGraphic;

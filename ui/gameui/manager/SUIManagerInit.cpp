@@ -9,10 +9,10 @@
 
 #include "engine/graphic/facade/IGraphic.h"
 #include "engine/graphic/ui/IUiRenderer.h"
-#include "ui/gameui/IUIAppHelper.h"
 #include "ui/gameui/config/IXmlConfigs.h"
 #include "ui/gameui/config/SUIConfigMgr.h"
-#include "ui/gameui/manager/IUiLogger.h"
+#include "ui/gameui/log/IUiLogger.h"
+#include "ui/gameui/manager/IUIAppHelper.h"
 #include "ui/gameui/manager/SUIAppController.h"
 #include "ui/gameui/manager/SUIGuard.h"
 #include "ui/gameui/manager/SUILogger.h"

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "client/gameios/host/IRootViewController.h"
 #include "client/gameios/launcher/IAppPushHooks.h"
-#include "client/gameios/view/IRootViewController.h"
 #include "engine/base/core/SSmtPtr.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/base/system/STime.h"

@@ -10,7 +10,7 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/pak/SPakfileMgr.h"
 #include "tests/client/gameios/host/THostFixture.h"
-#include "ui/gameui/SUIGameConfigs.h"
+#include "ui/gameui/config/SUIGameConfigs.h"
 
 // The host on recording fakes of the facade, the audio system, the client,
 // the UI manager and the settings store, on a single-core device unless a

@@ -12,7 +12,7 @@
 #include "client/gameios/voice/FileHelper.h"
 #include "tests/client/gameios/host/THelperRoot.h"
 #include "tests/client/gameios/host/THostFixture.h"
-#include "ui/gameui/SUIGameConfigs.h"
+#include "ui/gameui/config/SUIGameConfigs.h"
 
 // The host's services to the UI on recording fakes of the facade, the audio
 // system, the client, the UI manager and the settings store. Each test makes

@@ -8,7 +8,7 @@
 
 #include "client/gameios/host/SIOSApp.h"
 #include "tests/client/gameios/host/THostFixture.h"
-#include "ui/gameui/SUIGameConfigs.h"
+#include "ui/gameui/config/SUIGameConfigs.h"
 
 // The UI scripts' controller on a real host whose settings go to a real common store, which
 // the host loads from its users folder. One host per process: one shard per test.

@@ -17,8 +17,8 @@
 #include "engine/graphic/ui/IUiRenderer.h"
 #include "tests/client/gameios/host/TStubGraphic.h"
 #include "tests/ui/gameui/render/RecordingUiRenderer.h"
-#include "ui/gameui/IGameConfigs.h"
-#include "ui/gameui/IUiManager.h"
+#include "ui/gameui/config/IGameConfigs.h"
+#include "ui/gameui/manager/IUiManager.h"
 
 class SGraphic;
 class SAudioSystem;

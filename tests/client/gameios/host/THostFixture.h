@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "client/gameios/host/IRootViewController.h"
 #include "client/gameios/host/SAppDelegate.h"
 #include "client/gameios/host/SIOSApp.h"
-#include "client/gameios/view/IRootViewController.h"
 #include "engine/base/system/SDevice.h"
 #include "engine/base/system/STime.h"
 #include "platform/SPlatformApplication.h"

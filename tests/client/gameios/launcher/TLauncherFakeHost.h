@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "client/gameios/host/ILauncherHost.h"
+#include "client/gameios/launcher/ILauncherHost.h"
 #include "engine/base/system/STime.h"
 #include "platform/device/SPlatformLocalizedStrings.h"
 

@@ -43,6 +43,26 @@ TEST(SUpdateVersionTest, VersionTextNeedsFourUnsignedNumbers)
     EXPECT_EQ(SParseVersionText(nullptr, &version), 0);
 }
 
+// The texts the update log and the version folder of the update server's URLs are made of: the
+// numbers as signed decimals, a number beyond int32_t printed as its signed value.
+TEST(SUpdateVersionTest, VersionTextJoinsTheNumbers)
+{
+    struct Case
+    {
+        SVERSION version;
+        char separator;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{1, 0, 0, 3}, '.', "1.0.0.3"},
+        {{1, 2, 3, 4}, '_', "1_2_3_4"},
+        {{0, 0, 0, 0}, '.', "0.0.0.0"},
+        {{4294967295u, 2147483648u, 10, 2147483647u}, '_', "-1_-2147483648_10_2147483647"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SVersionText(c.version, c.separator), c.text) << c.text;
+}
+
 TEST(SUpdateVersionTest, PatchNamesEndInTwoVersions)
 {
     struct Case

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "client/gameios/host/IHostMainLoop.h"
+#include "client/gameios/voice/IHostMainLoop.h"
 
 // The main loop of the voice tests: tasks posted from any thread wait until the test pumps them,
 // and timers fire on a test clock that only Advance moves. Everything but Post belongs to the

@@ -1,4 +1,4 @@
-#include "ui/gameui/SUIGameConfigs.h"
+#include "ui/gameui/config/SUIGameConfigs.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <list>
 #include <random>
 #include <vector>
 
@@ -23,7 +22,7 @@ std::vector<int32_t> Fields(const SLORect& r)
     return {r.x, r.y, r.w, r.h};
 }
 
-RectList Fields(const std::list<SLORect>& rects)
+RectList Fields(const SLORectList::Rects& rects)
 {
     RectList out;
     for (const SLORect& r : rects)
@@ -90,6 +89,49 @@ TEST(SLORectListTest, SubtractInsideSplitsBothListsInTheirOrder)
     list.Subtract(Rect(40, 40, 20, 20));
     EXPECT_EQ(Fields(list.GetColumns()), columns);
     EXPECT_EQ(Fields(list.GetRows()), rows);
+}
+
+TEST(SLORectListTest, ACutThroughSeveralRectanglesPutsTheirPiecesInFrontLastMadeFirst)
+{
+    SLORectList list;
+    list.Reset(Rect(0, 0, 100, 100));
+    list.Subtract(Rect(40, 40, 20, 20));
+    // Crosses the left and right column and the row pieces beside the hole, not the rest.
+    list.Subtract(Rect(30, 50, 50, 5));
+    EXPECT_EQ(Fields(list.GetColumns()), (RectList{{30, 55, 10, 45},
+                                                   {0, 0, 30, 100},
+                                                   {30, 0, 10, 50},
+                                                   {60, 55, 20, 45},
+                                                   {80, 0, 20, 100},
+                                                   {60, 0, 20, 50},
+                                                   {40, 60, 20, 40},
+                                                   {40, 0, 20, 40}}));
+    EXPECT_EQ(Fields(list.GetRows()), (RectList{{0, 55, 40, 5},
+                                                {0, 50, 30, 5},
+                                                {0, 40, 40, 10},
+                                                {60, 55, 40, 5},
+                                                {80, 50, 20, 5},
+                                                {60, 40, 40, 10},
+                                                {0, 60, 100, 40},
+                                                {0, 0, 100, 40}}));
+    EXPECT_EQ(Fields(list.FirstColumn()), (std::vector<int32_t>{0, 0, 30, 100}));
+    EXPECT_EQ(Fields(list.GetColumns()), (RectList{{0, 0, 30, 100},
+                                                   {30, 0, 10, 50},
+                                                   {40, 0, 20, 40},
+                                                   {60, 0, 20, 50},
+                                                   {80, 0, 20, 100},
+                                                   {30, 55, 10, 45},
+                                                   {60, 55, 20, 45},
+                                                   {40, 60, 20, 40}}));
+    EXPECT_EQ(Fields(list.FirstRow()), (std::vector<int32_t>{0, 0, 100, 40}));
+    EXPECT_EQ(Fields(list.GetRows()), (RectList{{0, 0, 100, 40},
+                                                {0, 40, 40, 10},
+                                                {60, 40, 40, 10},
+                                                {0, 50, 30, 5},
+                                                {80, 50, 20, 5},
+                                                {0, 55, 40, 5},
+                                                {60, 55, 40, 5},
+                                                {0, 60, 100, 40}}));
 }
 
 TEST(SLORectListTest, EmptyOrTouchingCutsChangeNothing)
@@ -190,7 +232,7 @@ public:
                 m_free[Index(x, y)] = 0;
     }
     // Every free pixel covered exactly once, no taken pixel covered, nothing outside.
-    ::testing::AssertionResult Matches(const std::list<SLORect>& rects) const
+    ::testing::AssertionResult Matches(const SLORectList::Rects& rects) const
     {
         std::vector<int> cover(m_free.size(), 0);
         for (const SLORect& r : rects)

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/gameui/IUIAppHelper.h"
+#include "ui/gameui/manager/IUIAppHelper.h"
 
 /// A host's services that record every call as one line, the operation's name followed by its
 /// arguments separated by blanks (a null text as "(null)"), and answer from tables: numbers and

@@ -1,8 +1,8 @@
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/graphic/TGraphicFakes.h"
 #include "tests/ui/gameui/scriptapi/GameUIScriptFixture.h"
-#include "ui/gameui/SUIGameConfigs.h"
-#include "ui/gameui/manager/IUiLogger.h"
+#include "ui/gameui/config/SUIGameConfigs.h"
+#include "ui/gameui/log/IUiLogger.h"
 #include "ui/gameui/manager/SUIAppController.h"
 
 #include <tolua++.h>

@@ -189,8 +189,10 @@ TEST_F(MediaWidgetBindingTest, BlendTrackAreaOffsetAndAlpha)
     EXPECT_EQ(All("B:SetTrackXSemiaxis(0) B:SetTrackYSemiaxis(0) "
                   "return B:IsPointInTrackArea(1, 99), B:IsPointInTrackArea(101, 50)"),
               "1,0");
-    EXPECT_EQ(All("local o = B:GetOffset() local x0 = o.x B:SetOffset(3, 4) return x0, o.x, o.y"),
-              "0,3,4");
+    EXPECT_EQ(All("local o = B:GetOffset() B:SetOffset(3, 4) local n = B:GetOffset() "
+                  "return o.x, o.y, n.x, n.y"),
+              "0,0,3,4")
+        << "copies of the window's offset";
     EXPECT_EQ(All("return B:GetAlphaImage()"), "nil");
 }
 } // namespace

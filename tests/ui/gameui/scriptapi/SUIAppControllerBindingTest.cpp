@@ -19,8 +19,8 @@
 #include "tests/client/gameios/transfer/THttpServer.h"
 #include "tests/engine/base/support/TFileBytes.h"
 #include "tests/ui/gameui/scriptapi/GameUIScriptFixture.h"
-#include "ui/gameui/SUIGameConfigs.h"
-#include "ui/gameui/manager/IUiLogger.h"
+#include "ui/gameui/config/SUIGameConfigs.h"
+#include "ui/gameui/log/IUiLogger.h"
 #include "ui/gameui/manager/SUIGuard.h"
 
 // GameUI.SUIAppController from Lua: the UI's Lua state with both game packages open, the real

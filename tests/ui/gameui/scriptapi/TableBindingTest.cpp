@@ -198,9 +198,11 @@ TEST_F(TableBindingTest, LineHeightsTakeAUDimOrTwoNumbersAndNilIsLogged)
     EXPECT_EQ(Eval("return t:GetLineAbsHeight(), t:GetTotalItemsHeight()"), "25,50");
     Run("t:SetLineHeight(nil)");
     EXPECT_EQ(log.Count("error param at calling STable::SetLineHeight. "), 1u);
-    EXPECT_EQ(Eval("local h = t:GetLineHeight() t:SetLineHeight(0, 12) "
-                   "return t:GetLineAbsHeight(), h.offset, tolua.type(h)"),
-              "12,12,const CEGUI::UDim");
+    EXPECT_EQ(
+        Eval("local h = t:GetLineHeight() t:SetLineHeight(0, 12) "
+             "return t:GetLineAbsHeight(), h.offset, t:GetLineHeight().offset, tolua.type(h)"),
+        "12,5,12,CEGUI::UDim")
+        << "copies of the table's line height";
 }
 
 TEST_F(TableBindingTest, PointsFindTheCellAndTheLineUnderThem)
@@ -262,7 +264,7 @@ TEST_F(TableBindingTest, LookSettingsAndResetsAreTheTables)
     EXPECT_EQ(table->GetDrawHorzLine(), 1);
     EXPECT_EQ(table->GetHorzLineImage(), String("set:Frame image:Sep"));
     EXPECT_EQ(table->GetSelectedColor().d_top_left, colour(0xFF0000FFu));
-    EXPECT_EQ(Eval("return tolua.type(t:GetSelectedColor())"), "const CEGUI::ColourRect");
+    EXPECT_EQ(Eval("return tolua.type(t:GetSelectedColor())"), "CEGUI::ColourRect");
     table->SetColumnNum(1);
     Fill({"a"});
     Run("t:ResetAllItems()");

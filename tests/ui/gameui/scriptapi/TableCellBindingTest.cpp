@@ -131,7 +131,10 @@ TEST_F(TableCellBindingTest, ImageAndWindowFactoriesGiveTheNameBack)
               "CEGUI::STableWindowItem,w,w");
     EXPECT_TRUE(Global<STableWindowItem>("c")->IsAutoDelete());
     delete Global<STableItem>("c");
-    EXPECT_EQ(Eval("c = CEGUI.CreateTableWindowItem(w, 0) return c:GetWndName()"), "w");
+    EXPECT_EQ(Eval("w = CEGUI.WindowManager:getSingleton():createWindow('DefaultWindow', 'w') "
+                   "c = CEGUI.CreateTableWindowItem(w, 0) return c:GetWndName()"),
+              "w")
+        << "the auto-deleted cell took the window before with it";
     EXPECT_FALSE(Global<STableWindowItem>("c")->IsAutoDelete());
     delete Global<STableItem>("c");
     EXPECT_EQ(Eval("c = CEGUI.CreateTableLayoutItem() return tolua.type(c)"),

@@ -1,6 +1,7 @@
 #include "tests/ui/gameui/scriptapi/GameUIScriptFixture.h"
 #include "tests/ui/gameui/scriptapi/TUiScriptCensus.h"
 #include "tests/ui/gameui/scriptapi/TUiScriptSurface.h"
+#include "ui/gameui/widgets/frame/WidgetFactoryTable.h"
 
 #include <lua.hpp>
 
@@ -157,10 +158,15 @@ TEST_F(UiScriptSurfaceTest, GameClassesReachTheToolkitClassesTheyDeriveFrom)
 {
     // Seen as game widgets, a window finds the toolkit's functions through the registered
     // bases (they are not copied into the game class tables).
-    ASSERT_TRUE(Run("w = CEGUI.WindowManager:getSingleton():createWindow('DefaultWindow', 'probe') "
-                    "label = tolua.cast(w, 'CEGUI::SLable') "
-                    "combo = tolua.cast(w, 'CEGUI::SComboBox')")
+    RegisterWindowFactories();
+    ASSERT_TRUE(Run("local wm = CEGUI.WindowManager:getSingleton() "
+                    "label = tolua.cast(wm:createWindow('CEGUI/Lable', 'probe'), 'CEGUI::SLable') "
+                    "combo = tolua.cast(wm:createWindow('CEGUI/SComboBox', 'box'), "
+                    "'CEGUI::SComboBox') "
+                    "plain = tolua.cast(wm:createWindow('DefaultWindow', 'plain'), "
+                    "'CEGUI::SLable')")
                     .ok);
+    EXPECT_EQ(Eval("plain"), "nil") << "a plain window is no label";
     EXPECT_EQ(Eval("label:getName()"), "probe");
     EXPECT_EQ(Eval("rawget(CEGUI.SLable, 'getName')"), "nil");
     EXPECT_EQ(Eval("label.getName == rawget(CEGUI.Window, 'getName')"), "true");

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ui/gameui/SUIGameConfigs.h"
-#include "ui/gameui/manager/IUiLogger.h"
+#include "ui/gameui/config/SUIGameConfigs.h"
+#include "ui/gameui/log/IUiLogger.h"
 #include "ui/gameui/manager/SUIManager.h"
 
 int SUIGameConfigsScriptLoad(SUIGameConfigs* self, const char*& name)

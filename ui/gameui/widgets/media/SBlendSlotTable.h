@@ -3,6 +3,7 @@
 #include "ui/third/cegui/base/Rect.h"
 #include "ui/third/cegui/base/String.h"
 #include "ui/third/cegui/base/UDim.h"
+#include "ui/third/cegui/image/Image.h"
 
 #include <cstdint>
 
@@ -16,7 +17,8 @@ struct SBlendSlot
 {
     URect area;
     Rect pixelRect;
-    const Image* image = nullptr;
+    /// Null once the image goes.
+    WeakRef<const Image> image;
     uint32_t inUse = 0;
     String name;
 };

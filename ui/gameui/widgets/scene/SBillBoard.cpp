@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "engine/graphic/ui/IUiRenderer.h"
-#include "ui/gameui/manager/IUiLogger.h"
+#include "ui/gameui/log/IUiLogger.h"
 #include "ui/gameui/render/SCEGUIGeometryBuffer.h"
 #include "ui/gameui/render/SCEGUIRenderer.h"
 #include "ui/gameui/render/SCEGUITexture.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/window/WindowRenderer.h"
 
 namespace CEGUI
@@ -34,7 +35,8 @@ private:
     void DrawLineBrush(STable& table, GeometryBuffer& buffer, float y, float height,
                        const Rect& view, float scale);
 
-    const Image* m_HorzLineImage = nullptr;
-    const Image* m_VertLineImage = nullptr;
+    // Each null once its image goes.
+    WeakRef<const Image> m_HorzLineImage;
+    WeakRef<const Image> m_VertLineImage;
 };
 } // namespace CEGUI

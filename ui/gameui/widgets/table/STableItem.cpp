@@ -1,5 +1,6 @@
 #include "ui/gameui/widgets/table/STableItem.h"
 
+#include "ui/third/cegui/script/ScriptModule.h"
 #include "ui/third/cegui/window/Window.h"
 
 namespace CEGUI
@@ -15,7 +16,11 @@ String STableItem::FromAnsi(const char* text)
     return String(reinterpret_cast<const utf8*>(String::ansiToUtf8(text)));
 }
 
-STableItem::~STableItem() = default;
+STableItem::~STableItem()
+{
+    // A line deletes its cells while a script may still hold one.
+    ScriptModule::notifyObjectDestroyed(this, "CEGUI::STableItem");
+}
 
 bool STableItem::IsLessThan(const STableItem& other) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/third/cegui/base/String.h"
+#include "ui/third/cegui/base/WeakRef.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,7 +63,8 @@ protected:
     /// Redraws the owner window, if any.
     void InvalidateOwner() const;
 
-    Window* m_OwnerWindow = nullptr;
+    /// Null once the window is destroyed.
+    WeakRef<Window> m_OwnerWindow;
     String m_Text;
     String m_Image;
     String m_ToolTip;

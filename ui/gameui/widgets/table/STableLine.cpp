@@ -1,6 +1,8 @@
 #include "ui/gameui/widgets/table/STableLine.h"
 
 #include "ui/gameui/widgets/table/STableItem.h"
+#include "ui/third/cegui/script/ScriptModule.h"
+#include "ui/third/cegui/window/Window.h"
 
 #include <cstring>
 
@@ -12,6 +14,8 @@ STableLine::STableLine(Window* owner) : m_OwnerWindow(owner)
 
 STableLine::~STableLine()
 {
+    // A table deletes its lines while a script may still hold one.
+    ScriptModule::notifyObjectDestroyed(this, "CEGUI::STableLine");
     for (auto& entry : m_Items)
         delete entry.second;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/third/cegui/base/WeakRef.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -73,6 +75,7 @@ private:
     uint32_t m_ID = 0;
     int32_t m_HasTooltip = 0;
     char m_TooltipText[TooltipBytes] = {};
-    Window* m_OwnerWindow;
+    /// Null once the window is destroyed.
+    WeakRef<Window> m_OwnerWindow;
 };
 } // namespace CEGUI

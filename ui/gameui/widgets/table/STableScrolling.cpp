@@ -136,9 +136,11 @@ void STable::StopInertia()
 
 bool STable::OnContainerTouchDown(const EventArgs& e)
 {
-    if (m_Container == nullptr)
+    // Anyone may fire the event, with any arguments: only a touch's are read.
+    const auto* args = dynamic_cast<const TouchEventArgs*>(&e);
+    if (m_Container == nullptr || args == nullptr)
         return false;
-    const auto& touch = static_cast<const TouchEventArgs&>(e);
+    const TouchEventArgs& touch = *args;
     StopInertia();
     m_TouchPending = 1;
     m_TouchStart = touch.position;
@@ -151,7 +153,10 @@ bool STable::OnContainerTouchDown(const EventArgs& e)
 
 bool STable::OnContainerTouchMove(const EventArgs& e)
 {
-    const auto& touch = static_cast<const TouchEventArgs&>(e);
+    const auto* args = dynamic_cast<const TouchEventArgs*>(&e);
+    if (args == nullptr)
+        return false;
+    const TouchEventArgs& touch = *args;
     const float y = touch.position.d_y;
     if (m_TouchPending != 0)
     {
@@ -185,9 +190,10 @@ bool STable::OnContainerTouchClick(const EventArgs& e)
     if (m_Container == nullptr)
         return false;
     // A tap that ends a drag selects nothing.
-    if (m_TouchPending == 0)
+    const auto* args = dynamic_cast<const TouchEventArgs*>(&e);
+    if (m_TouchPending == 0 || args == nullptr)
         return true;
-    const auto& touch = static_cast<const TouchEventArgs&>(e);
+    const TouchEventArgs& touch = *args;
     SetSelectedLine(GetLineAtPos(touch.position));
     TouchEventArgs copy(touch);
     onTouchClick(copy);
@@ -196,6 +202,9 @@ bool STable::OnContainerTouchClick(const EventArgs& e)
 
 bool STable::OnContainerTouchUp(const EventArgs& e)
 {
+    const auto* args = dynamic_cast<const TouchEventArgs*>(&e);
+    if (args == nullptr)
+        return false;
     if (m_TouchSpeed < m_Sensitivity)
     {
         FadeVertScrollbar();
@@ -211,7 +220,7 @@ bool STable::OnContainerTouchUp(const EventArgs& e)
     m_TouchStart = Vector2(0.0f, 0.0f);
     if (m_Container != nullptr)
         m_Container->releaseInput();
-    TouchEventArgs copy(static_cast<const TouchEventArgs&>(e));
+    TouchEventArgs copy(*args);
     fireEvent(EventTouchUp, copy);
     return true;
 }

@@ -153,8 +153,11 @@ bool SComboBox::OnDropListMouseMove(const EventArgs& e)
                       "null. ");
         return false;
     }
-    const auto& args = static_cast<const MouseEventArgs&>(e);
-    const Vector2 local = CoordConverter::screenToWindow(list, &args.position);
+    // Anyone may fire the event, with any arguments: only a mouse event's are read.
+    const auto* args = dynamic_cast<const MouseEventArgs*>(&e);
+    if (args == nullptr)
+        return false;
+    const Vector2 local = CoordConverter::screenToWindow(list, &args->position);
     ListboxItem* item = list->getItemAtPoint(local);
     if (item == m_HoveredItem)
         return false;
@@ -204,7 +207,8 @@ bool SComboBox::OnDropListSelectionAccepted(const EventArgs&)
 
 bool SComboBox::OnEditBoxMouseDown(const EventArgs& e)
 {
-    if (static_cast<const MouseEventArgs&>(e).button != LeftButton)
+    const auto* mouse = dynamic_cast<const MouseEventArgs*>(&e);
+    if (mouse == nullptr || mouse->button != LeftButton)
         return false;
     SEditBox* edit = GetEditBox();
     if (edit == nullptr)

@@ -3,6 +3,7 @@
 #include "ui/gameui/widgets/frame/FrameImageSet.h"
 #include "ui/gameui/widgets/frame/SWidgetFactory.h"
 #include "ui/gameui/widgets/frame/SWidgetProperty.h"
+#include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/widgets/Tree.h"
 
 #include <cstdint>
@@ -120,8 +121,9 @@ private:
     /// Makes `box` the hidden edit box whose own start-edit subscribers are dropped.
     void AdoptEditBox(SEditBox* box);
 
-    const Image* m_CloseButton = nullptr;
-    const Image* m_OpenButton = nullptr;
+    // Each null once its image goes.
+    WeakRef<const Image> m_CloseButton;
+    WeakRef<const Image> m_OpenButton;
     FrameImageSet m_ItemFrameImages;
     FrameImageSet m_BrushImages;
     float m_LineHeight = 0.0f;

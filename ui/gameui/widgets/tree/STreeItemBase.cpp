@@ -47,7 +47,7 @@ void STreeItemBase::SetBtnOffset(float x, float y)
 
 const STree* STreeItemBase::OwnerSTree() const
 {
-    return dynamic_cast<const STree*>(d_owner);
+    return dynamic_cast<const STree*>(d_owner.get());
 }
 
 void STreeItemBase::DrawBase(GeometryBuffer& buffer, const Rect& target, float alpha,

@@ -13,6 +13,13 @@ const float* PropertyHelper::s_activeLoadScale = nullptr;
 
 namespace
 {
+// The C locale, made once.
+locale_t cNumericLocale()
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return cLocale;
+}
+
 // Runs the enclosed scanf/printf calls in the "C" locale on this thread only,
 // so a decimal comma of the process locale never changes a number.
 class CNumericScope
@@ -20,7 +27,7 @@ class CNumericScope
 public:
     CNumericScope()
     {
-        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+        const locale_t cLocale = cNumericLocale();
         d_previous =
             cLocale != static_cast<locale_t>(0) ? uselocale(cLocale) : static_cast<locale_t>(0);
     }
@@ -36,14 +43,126 @@ private:
     locale_t d_previous;
 };
 
-// The patterns are fixed here and the text is an argument, never a format.
+bool isCSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Whether `c` could carry on a number the scanner has read so far: a digit, a letter (an
+// exponent, a hex prefix, inf or nan) or a second point.
+bool continuesNumber(char c)
+{
+    return isDigit(c) || c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Reads one float as " %g" does, for the plain decimal form only: a sign, digits with at most
+// one point, and an end that cannot carry the number on. False leaves the form to the C
+// scanner; otherwise `text` moves past the number.
+bool readPlainFloat(const char*& text, float& value)
+{
+    const char* end = text;
+    if (*end == '+' || *end == '-')
+        ++end;
+    int digits = 0;
+    bool point = false;
+    for (;; ++end)
+    {
+        if (isDigit(*end))
+            ++digits;
+        else if (*end == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    constexpr long LONGEST = 63;
+    if (digits == 0 || continuesNumber(*end) || end - text > LONGEST)
+        return false;
+    // The C scanner converts what it read with the library's own conversion: the same here.
+    char number[LONGEST + 1];
+    const auto length = static_cast<size_t>(end - text);
+    std::memcpy(number, text, length);
+    number[length] = '\0';
+    value = strtof_l(number, nullptr, cNumericLocale());
+    text = end;
+    return true;
+}
+
+// The result of a scan the quick reader settles: the fields stored, or EOF when the text ran
+// out before the first.
+int endOfText(int fields)
+{
+    return fields != 0 ? fields : EOF;
+}
+
+// Runs a pattern of blanks, literal characters and "%g" fields over `text` as the C scanner
+// does, storing into the float pointers of `args`. Numbers outside the plain decimal form, and
+// any other field, leave the whole scan to the C scanner (false, nothing stored).
+bool scanPlainFloats(const char* text, const char* pattern, va_list args, int& fields)
+{
+    constexpr int MOST_FIELDS = 16;
+    int conversions = 0;
+    for (const char* p = pattern; *p != '\0'; ++p)
+    {
+        if (*p == '%' && p[1] != 'g')
+            return false;
+        conversions += *p == '%' ? 1 : 0;
+    }
+    if (conversions > MOST_FIELDS || cNumericLocale() == static_cast<locale_t>(0))
+        return false;
+    float values[MOST_FIELDS];
+    int read = 0;
+    int result = -2;
+    for (const char* p = pattern; *p != '\0' && result == -2; ++p)
+    {
+        if (isCSpace(*p))
+        {
+            while (isCSpace(*text))
+                ++text;
+        }
+        else if (*p == '%')
+        {
+            ++p;
+            while (isCSpace(*text))
+                ++text;
+            if (*text == '\0')
+                result = endOfText(read);
+            else if (!readPlainFloat(text, values[read++]))
+                return false;
+        }
+        else if (*text == '\0')
+            result = endOfText(read);
+        else if (*text != *p)
+            result = read;
+        else
+            ++text;
+    }
+    fields = result == -2 ? read : result;
+    for (int i = 0; i < read; ++i)
+        *va_arg(args, float*) = values[i];
+    return true;
+}
+
+// The patterns are fixed here and the text is an argument, never a format. Patterns of float
+// fields in plain decimal text are read without the C scanner, which costs most of a layout's
+// property reading; they come out the same, value and count.
 int scanText(const String& str, const char* pattern, ...) __attribute__((format(scanf, 2, 3)));
 int scanText(const String& str, const char* pattern, ...)
 {
-    CNumericScope numeric;
+    int fields = 0;
     va_list args;
     va_start(args, pattern);
-    const int fields = std::vsscanf(str.c_str(), pattern, args);
+    const bool settled = scanPlainFloats(str.c_str(), pattern, args, fields);
+    va_end(args);
+    if (settled)
+        return fields;
+    CNumericScope numeric;
+    va_start(args, pattern);
+    fields = std::vsscanf(str.c_str(), pattern, args);
     va_end(args);
     return fields;
 }

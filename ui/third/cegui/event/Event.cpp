@@ -1,5 +1,7 @@
 #include "ui/third/cegui/event/Event.h"
 
+#include "ui/third/cegui/script/ScriptModule.h"
+
 #include <vector>
 
 namespace CEGUI
@@ -10,6 +12,7 @@ Event::Event(int id) : d_id(id)
 
 Event::~Event()
 {
+    ScriptModule::notifyObjectDestroyed(this, "CEGUI::Event");
     // Connections may outlive the event: detach them before the slots go.
     for (auto& entry : d_slots)
     {
@@ -40,6 +43,11 @@ void Event::operator()(EventArgs& args)
     slots.reserve(d_slots.size());
     for (const auto& entry : d_slots)
         slots.push_back(entry.second);
+    struct Delivery
+    {
+        Delivery() { ++s_deliveries; }
+        ~Delivery() { --s_deliveries; }
+    } delivery;
     for (const Connection& slot : slots)
     {
         if (slot->connected() && slot->d_subscriber(args))

@@ -12,7 +12,8 @@ namespace CEGUI
 {
 /// One event of one object, named by its id. Subscribers run in ascending group order and in
 /// subscription order within a group; a subscription without a group (0xFFFFFFFF) runs after all
-/// grouped ones. Destroying the event detaches every connection. UI thread only.
+/// grouped ones. Destroying the event detaches every connection; scripts that hold it find it
+/// dead. UI thread only.
 class Event
 {
 public:
@@ -39,8 +40,14 @@ public:
     void operator()(EventArgs& args);
     /// Subscriptions held.
     size_t getSubscriberCount() const { return d_slots.size(); }
+    /// True while any event is calling its subscribers (on the UI thread): the code that fired
+    /// it may still use the objects a subscriber destroys, so those are not freed meanwhile.
+    static bool isDelivering() { return s_deliveries != 0; }
 
 private:
+    /// Events calling their subscribers, nested.
+    static inline int s_deliveries = 0;
+
     friend class BoundSlot;
     void unsubscribe(const BoundSlot& slot);
 

@@ -29,6 +29,7 @@ void EventSet::addEvent(int id)
         return;
     }
     d_events[id] = new Event(id);
+    d_eventsChanged.bump();
 }
 
 void EventSet::removeEvent(int id)
@@ -38,6 +39,7 @@ void EventSet::removeEvent(int id)
         return;
     Event* event = it->second;
     d_events.erase(it);
+    d_eventsChanged.bump();
     delete event;
 }
 
@@ -45,6 +47,8 @@ void EventSet::removeAllEvents()
 {
     std::map<int, Event*> events;
     events.swap(d_events);
+    if (!events.empty())
+        d_eventsChanged.bump();
     for (auto& entry : events)
         delete entry.second;
 }
@@ -96,6 +100,7 @@ Event* EventSet::getEventObject(int id, bool autoAdd)
         return nullptr;
     Event* event = new Event(id);
     d_events[id] = event;
+    d_eventsChanged.bump();
     return event;
 }
 

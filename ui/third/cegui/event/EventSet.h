@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/third/cegui/base/ChangeStamp.h"
 #include "ui/third/cegui/event/Event.h"
 
 #include <map>
@@ -44,6 +45,9 @@ public:
     /// True while the set's own subscribers are not called.
     bool isMuted() const { return d_muted; }
     void setMutedState(bool setting) { d_muted = setting; }
+    /// The events by id, and the stamp that moves whenever one comes or goes.
+    const std::map<int, Event*>& getEvents() const { return d_events; }
+    const ChangeStamp& getEventsStamp() const { return d_eventsChanged; }
 
 protected:
     /// The event of `id`, created when absent and `autoAdd` is set; else null.
@@ -52,6 +56,7 @@ protected:
     void fireEvent_impl(int id, EventArgs& args);
 
     std::map<int, Event*> d_events;
+    ChangeStamp d_eventsChanged;
     bool d_muted;
 };
 } // namespace CEGUI

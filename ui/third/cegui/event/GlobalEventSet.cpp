@@ -1,12 +1,17 @@
 #include "ui/third/cegui/event/GlobalEventSet.h"
 
+#include "ui/third/cegui/script/ScriptModule.h"
+
 namespace CEGUI
 {
 GlobalEventSet::GlobalEventSet() : Singleton<GlobalEventSet>(this)
 {
 }
 
-GlobalEventSet::~GlobalEventSet() = default;
+GlobalEventSet::~GlobalEventSet()
+{
+    ScriptModule::notifyObjectDestroyed(this, "CEGUI::GlobalEventSet");
+}
 
 void GlobalEventSet::fireEvent(int id, EventArgs& args)
 {

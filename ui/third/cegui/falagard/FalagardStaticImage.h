@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ui/third/cegui/base/WeakRef.h"
 #include "ui/third/cegui/falagard/FalagardStatic.h"
+#include "ui/third/cegui/image/Image.h"
 
 namespace CEGUI
 {
@@ -35,6 +37,7 @@ private:
     /// Sets the window's value of the look's "image" definition "Image", if the look has one.
     void handImageToLook() const;
 
-    const Image* d_image = nullptr;
+    /// Null once the image goes.
+    WeakRef<const Image> d_image;
 };
 } // namespace CEGUI

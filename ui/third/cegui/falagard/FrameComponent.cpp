@@ -17,7 +17,7 @@ FrameComponent::FrameComponent()
 
 const Image* FrameComponent::getImage(FrameImageComponent part) const
 {
-    return part < FIC_FRAME_IMAGE_COUNT ? d_frameImages[part] : nullptr;
+    return part < FIC_FRAME_IMAGE_COUNT ? d_frameImages[part].get() : nullptr;
 }
 
 void FrameComponent::setImage(FrameImageComponent part, const String& imageset, const String& image)
@@ -41,7 +41,7 @@ void FrameComponent::setImageProperty(FrameImageComponent part, PropertyDefiniti
 const Image* FrameComponent::partImage(const Window& wnd, FrameImageComponent part) const
 {
     const PropertyDefinitionBase* source = d_frameImageProperties[part];
-    return source ? imageFromSource(wnd, source) : d_frameImages[part];
+    return source ? imageFromSource(wnd, source) : d_frameImages[part].get();
 }
 
 namespace

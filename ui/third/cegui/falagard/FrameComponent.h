@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ui/third/cegui/base/String.h"
+#include "ui/third/cegui/base/WeakRef.h"
 #include "ui/third/cegui/falagard/FalagardComponentBase.h"
 #include "ui/third/cegui/falagard/FalagardEnums.h"
+#include "ui/third/cegui/image/Image.h"
 
 namespace CEGUI
 {
@@ -54,7 +56,8 @@ private:
 
     VerticalFormatting d_vertFormatting = VF_STRETCHED;
     HorizontalFormatting d_horzFormatting = HF_STRETCHED;
-    const Image* d_frameImages[FIC_FRAME_IMAGE_COUNT];
+    /// Each null once its image goes.
+    WeakRef<const Image> d_frameImages[FIC_FRAME_IMAGE_COUNT];
     PropertyDefinitionBase* d_frameImageProperties[FIC_FRAME_IMAGE_COUNT];
     String d_renderModeProperty;
     ImageryRenderMode d_renderMode = IRM_NORMAL;

@@ -14,7 +14,7 @@ void ImageryComponent::render_impl(const Window& srcWindow, const Rect& destRect
                                    float scale) const
 {
     const Image* img =
-        d_imagePropertySource ? imageFromSource(srcWindow, d_imagePropertySource) : d_image;
+        d_imagePropertySource ? imageFromSource(srcWindow, d_imagePropertySource) : d_image.get();
     if (!img)
         return;
     const ImagePlacement placement{resolveVertFormatting(srcWindow, d_vertFormatting),

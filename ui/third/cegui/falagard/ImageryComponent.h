@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ui/third/cegui/base/String.h"
+#include "ui/third/cegui/base/WeakRef.h"
 #include "ui/third/cegui/falagard/FalagardComponentBase.h"
 #include "ui/third/cegui/falagard/FalagardEnums.h"
+#include "ui/third/cegui/image/Image.h"
 
 namespace CEGUI
 {
@@ -46,7 +48,8 @@ protected:
                      const Rect* clipper, bool clipToDisplay, float scale) const override;
 
 private:
-    const Image* d_image = nullptr;
+    /// Null once the image goes.
+    WeakRef<const Image> d_image;
     VerticalFormatting d_vertFormatting = VF_TOP_ALIGNED;
     HorizontalFormatting d_horzFormatting = HF_LEFT_ALIGNED;
     PropertyDefinitionBase* d_imagePropertySource = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/third/cegui/font/FontProperties.h"
 #include "ui/third/cegui/render/Renderer.h"
 #include "ui/third/cegui/resource/DefaultResourceGroups.h"
+#include "ui/third/cegui/script/ScriptModule.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/xml/XMLSerializer.h"
 
@@ -38,6 +39,7 @@ Font::Font(const String& name, const String& typeName, const String& filename,
 
 Font::~Font()
 {
+    ScriptModule::notifyObjectDestroyed(this, "CEGUI::Font", d_name.c_str());
     // The System must not keep drawing with a font that is gone.
     if (System* system = System::getSingletonPtr())
     {

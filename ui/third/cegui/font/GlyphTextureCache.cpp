@@ -144,6 +144,8 @@ bool GlyphTextureCache::createTextureGroup(Pool pool, uint index, float glyphSca
                         PropertyHelper::uintToString(index);
     Texture& texture = renderer->createFontTexture();
     Imageset& imageset = imagesets->create(name, texture, XREA_RETURN);
+    // The cache keeps its cells' addresses for as long as it lives.
+    imageset.hold();
     imageset.setImageScale(glyphScale);
     group.imagesetName = name;
     const uint32 perRow = textureEdge() / edge;

@@ -41,6 +41,9 @@ PixmapFont::~PixmapFont()
 void PixmapFont::releaseImageset()
 {
     ImagesetManager* imagesets = ImagesetManager::getSingletonPtr();
+    // Held, the imageset lives as long as its manager.
+    if (d_glyphImages && imagesets)
+        d_glyphImages->release();
     if (d_imagesetOwner && d_glyphImages && imagesets)
         imagesets->destroy(*d_glyphImages);
     d_glyphImages = nullptr;
@@ -64,6 +67,8 @@ void PixmapFont::reinit()
             d_glyphImages = &imagesets->create(d_filename, d_resourceGroup);
             d_imagesetOwner = true;
         }
+        // The glyphs keep the images' addresses.
+        d_glyphImages->hold();
     }
     catch (const Exception& error)
     {

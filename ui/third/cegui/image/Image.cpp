@@ -13,6 +13,10 @@ Image::Image(const Imageset* owner, const String& name, const Rect& area, const 
     setScaling(horzScaling, vertScaling);
 }
 
+Image::Image(const Image& other) = default;
+Image& Image::operator=(const Image& other) = default;
+Image::~Image() = default;
+
 const String& Image::getImagesetName() const
 {
     static const String none;

@@ -5,6 +5,7 @@
 #include "ui/third/cegui/base/Size.h"
 #include "ui/third/cegui/base/String.h"
 #include "ui/third/cegui/base/Vector.h"
+#include "ui/third/cegui/base/WeakRef.h"
 
 namespace CEGUI
 {
@@ -23,7 +24,8 @@ enum QuadSplitMode
 
 /// A named area of an imageset's texture with a drawing offset. Its size and offset are
 /// reported scaled by the imageset's scaling factors (no pixel rounding); the source area stays
-/// in texture pixels. UI thread only.
+/// in texture pixels. Weak references (WeakRef) to an image go null when it goes; a copy starts
+/// without any. UI thread only.
 class Image
 {
 public:
@@ -31,6 +33,10 @@ public:
     /// `area` in texture pixels; `offset` is added to every destination.
     Image(const Imageset* owner, const String& name, const Rect& area, const Point& offset,
           float horzScaling = 1.0f, float vertScaling = 1.0f);
+    /// A copy names the same imageset (none once that goes) and starts without references.
+    Image(const Image& other);
+    Image& operator=(const Image& other);
+    ~Image();
 
     Size getSize() const { return Size(d_scaledWidth, d_scaledHeight); }
     float getWidth() const { return d_scaledWidth; }
@@ -39,7 +45,7 @@ public:
     float getOffsetX() const { return d_scaledOffset.d_x; }
     float getOffsetY() const { return d_scaledOffset.d_y; }
     const String& getName() const { return d_name; }
-    /// The owning imageset's name ("" without one).
+    /// The owning imageset's name ("" without one, or once it has gone).
     const String& getImagesetName() const;
     const Imageset* getImageset() const { return d_owner; }
     /// The unscaled area in texture pixels.
@@ -102,6 +108,8 @@ public:
     /// Records the glyph the image holds now.
     void setGlyph(uint32 codepoint, int glyphType, uchar fontSize);
 
+    friend WeakRefList& weakRefList(const Image& image) { return image.d_weakRefs; }
+
 private:
     friend class Imageset;
     /// Applies the imageset's scaling factors to the size and offset.
@@ -111,7 +119,7 @@ private:
     void setTextureSize(const Size& size) { d_textureSize = size; }
     const Size& getTextureSize() const { return d_textureSize; }
 
-    const Imageset* d_owner = nullptr;
+    WeakRef<const Imageset> d_owner;
     String d_name;
     Rect d_area;
     Point d_offset;
@@ -123,6 +131,8 @@ private:
     Point d_scaledOffset;
     // Counted by the geometry buffers that draw the image, which only see it as const.
     mutable uint32 d_useCount = 0;
+    // What shows the image without owning it (a cursor, a brush, an icon): null once it goes.
+    mutable WeakRefList d_weakRefs;
     uint32 d_glyphCodepoint = 0;
     int d_glyphType = -1;
     uchar d_glyphSize = 0;

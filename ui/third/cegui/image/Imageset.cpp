@@ -7,6 +7,7 @@
 #include "ui/third/cegui/render/Texture.h"
 #include "ui/third/cegui/render/Vertex.h"
 #include "ui/third/cegui/resource/DefaultResourceGroups.h"
+#include "ui/third/cegui/script/ScriptModule.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/xml/XMLSerializer.h"
 
@@ -87,7 +88,11 @@ const Animate* Imageset::getAnimate(const String& /*name*/) const
 
 Imageset::~Imageset()
 {
-    d_images.clear();
+    // Scripts may hold the imageset or its images; whatever shows an image lets go of it.
+    ScriptModule::notifyObjectDestroyed(this, "CEGUI::Imageset", d_name.c_str());
+    while (!d_images.empty())
+        eraseImage(d_images.begin());
+    d_imagesChanged.bump();
     if (d_texture)
     {
         if (Renderer* renderer = imagesetRenderer())
@@ -135,6 +140,7 @@ void Imageset::defineImage(const String& name, const Rect& area, const Point& of
     const auto added =
         d_images.emplace(name.hash(), Image(this, name, area, offset, d_horzScaling * d_imageScale,
                                             d_vertScaling * d_imageScale));
+    d_imagesChanged.bump();
     added->second.setTextureSize(Size(d_textureWidth, d_textureHeight));
 }
 
@@ -151,33 +157,44 @@ void Imageset::undefineImage(const String& name)
     {
         if (pos->second.getName() == name)
         {
-            if (pos->second.getUseCount() != 0)
+            if (d_holds != 0 || pos->second.getUseCount() != 0)
             {
                 logInUse(name);
                 return;
             }
-            d_images.erase(pos);
+            eraseImage(pos);
             return;
         }
     }
+}
+
+std::multimap<uint32, Image>::iterator
+Imageset::eraseImage(std::multimap<uint32, Image>::iterator pos)
+{
+    ScriptModule::notifyObjectDestroyed(&pos->second, "CEGUI::Image",
+                                        pos->second.getName().c_str());
+    d_imagesChanged.bump();
+    return d_images.erase(pos);
 }
 
 void Imageset::undefineAllImages()
 {
     for (auto pos = d_images.begin(); pos != d_images.end();)
     {
-        if (pos->second.getUseCount() != 0)
+        if (d_holds != 0 || pos->second.getUseCount() != 0)
         {
             logInUse(pos->second.getName());
             ++pos;
             continue;
         }
-        pos = d_images.erase(pos);
+        pos = eraseImage(pos);
     }
 }
 
 bool Imageset::hasImagesInUse() const
 {
+    if (d_holds != 0)
+        return true;
     for (const auto& entry : d_images)
         if (entry.second.getUseCount() != 0)
             return true;

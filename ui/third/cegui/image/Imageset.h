@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/third/cegui/base/Base.h"
+#include "ui/third/cegui/base/ChangeStamp.h"
 #include "ui/third/cegui/base/ColourRect.h"
 #include "ui/third/cegui/base/Rect.h"
 #include "ui/third/cegui/base/Size.h"
@@ -37,7 +38,8 @@ public:
     /// handed to the renderer's texture creation (it keeps the pixels for hit tests).
     Imageset(const String& name, const String& filename, const String& resourceGroup,
              bool keepFlag = false);
-    /// Destroys the texture through the System's renderer.
+    /// Destroys the texture through the System's renderer; scripts that hold the imageset or one
+    /// of its images find them dead, and whatever shows one of its images lets go of it.
     ~Imageset();
     Imageset(const Imageset&) = delete;
     Imageset& operator=(const Imageset&) = delete;
@@ -63,14 +65,27 @@ public:
     void defineFullImage();
     /// The imageset's frame animation `name`: imagesets of this toolkit hold none, so null.
     const Animate* getAnimate(const String& name) const;
-    /// Removes the image; one in use (a glyph a buffer still draws) is logged and kept.
+    /// Removes the image; one in use (a glyph a buffer still draws) is logged and kept. Whatever
+    /// else shows the image (a cursor, a brush) lets go of it.
     void undefineImage(const String& name);
     /// Removes every image not in use (those in use are logged and kept).
     void undefineAllImages();
-    /// Whether a geometry buffer or a head texture holds a use of one of the images.
+    /// Whether a geometry buffer or a head texture holds a use of one of the images, or the
+    /// toolkit holds the imageset itself (`hold`).
     bool hasImagesInUse() const;
+    /// A part of the toolkit that keeps the images' addresses (the glyph cache, a pixmap font)
+    /// holds the imageset: until it lets go, no image is undefined and the imageset is not
+    /// destroyed before the manager goes (the requests are logged). Counted.
+    void hold() { ++d_holds; }
+    void release()
+    {
+        if (d_holds > 0)
+            --d_holds;
+    }
     /// The images in hash order.
     const std::multimap<uint32, Image>& getImages() const { return d_images; }
+    /// Moves whenever an image is defined or undefined.
+    const ChangeStamp& getImagesStamp() const { return d_imagesChanged; }
 
     /// Draws `source` (texture pixels) into `dest` clipped to `clip` (none: null): nothing when
     /// the clipped rectangle has no width or height; the texture rectangle shrinks with the
@@ -121,12 +136,21 @@ public:
     /// An "Imageset" element with its images.
     void writeXMLToStream(XMLSerializer& xml_stream) const;
 
+    friend WeakRefList& weakRefList(const Imageset& imageset) { return imageset.d_weakRefs; }
+
 private:
     void updateImageScalingFactors();
     void logInUse(const String& image) const;
+    /// Erases the image at `pos` (scripts that hold it find it dead, whatever shows it lets go);
+    /// the position after it.
+    std::multimap<uint32, Image>::iterator eraseImage(std::multimap<uint32, Image>::iterator pos);
 
     String d_name;
     std::multimap<uint32, Image> d_images;
+    ChangeStamp d_imagesChanged;
+    uint d_holds = 0;
+    /// Copies of its images made elsewhere name the imageset: they forget it when it goes.
+    mutable WeakRefList d_weakRefs;
     Texture* d_texture = nullptr;
     String d_textureFilename;
     bool d_autoScale = false;

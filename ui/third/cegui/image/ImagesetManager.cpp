@@ -1,6 +1,7 @@
 #include "ui/third/cegui/image/ImagesetManager.h"
 
 #include "ui/third/cegui/base/LogRoute.h"
+#include "ui/third/cegui/script/ScriptModule.h"
 
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/render/Renderer.h"
@@ -19,6 +20,7 @@ ImagesetManager::ImagesetManager()
 
 ImagesetManager::~ImagesetManager()
 {
+    ScriptModule::notifyObjectDestroyed(this, "CEGUI::ImagesetManager");
     d_ending = true;
     destroyAll();
 }

@@ -1,7 +1,14 @@
 #include "ui/third/cegui/layout/PointInfo.h"
 
+#include "ui/third/cegui/script/ScriptModule.h"
+
 namespace CEGUI
 {
+PointInfo::~PointInfo()
+{
+    ScriptModule::notifyObjectDestroyed(this, "CEGUI::PointInfo");
+}
+
 PointInfo* PointInfo::getChild(const String& name) const
 {
     const auto found = d_children.find(name);

@@ -16,6 +16,8 @@ class PointInfo
 {
 public:
     PointInfo() = default;
+    /// Scripts that hold the point find it dead.
+    ~PointInfo();
     PointInfo(const PointInfo&) = delete;
     PointInfo& operator=(const PointInfo&) = delete;
 

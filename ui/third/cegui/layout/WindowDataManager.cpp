@@ -5,6 +5,7 @@
 #include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/layout/LayoutData_xmlHandler.h"
 #include "ui/third/cegui/resource/DefaultResourceGroups.h"
+#include "ui/third/cegui/script/ScriptModule.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/xml/XMLParser.h"
 
@@ -14,7 +15,11 @@ WindowDataManager::WindowDataManager() : Singleton<WindowDataManager>(this)
 {
 }
 
-WindowDataManager::~WindowDataManager() = default;
+WindowDataManager::~WindowDataManager()
+{
+    // The points go with the manager, each forgetting itself.
+    ScriptModule::notifyObjectDestroyed(this, "CEGUI::WindowDataManager");
+}
 
 PointInfo* WindowDataManager::loadWindowLayout(const String& filename)
 {

@@ -56,7 +56,8 @@ public:
     /// Added: the engine texture id (-1: none).
     virtual void setTextureId(int id) = 0;
     virtual int getTextureId() const = 0;
-    virtual ~Texture() = default;
+    /// Scripts that hold the texture find it dead.
+    virtual ~Texture();
     /// Added: makes sure the engine texture exists (after a device loss or on first use).
     virtual void restore(Renderer* renderer) = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/third/cegui/base/ChangeStamp.h"
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/resource/ResourceProvider.h"
 
@@ -88,6 +89,7 @@ public:
             return;
         T* object = pos->second;
         d_objects.erase(pos);
+        d_objectsChanged.bump();
         delete object;
     }
     /// Destroys `object` when the manager holds it.
@@ -104,6 +106,7 @@ public:
             }
             T* object = pos->second;
             pos = d_objects.erase(pos);
+            d_objectsChanged.bump();
             delete object;
         }
     }
@@ -132,6 +135,8 @@ public:
     size_t getCount() const { return d_objects.size(); }
     /// The objects by name hash (several under one hash when names collide).
     const std::multimap<uint32, T*>& getObjects() const { return d_objects; }
+    /// Moves whenever an object comes or goes.
+    const ChangeStamp& getChangeStamp() const { return d_objectsChanged; }
 
     /// The provider `createAll` lists files through (not owned; the UI system sets its own).
     void setResourceProvider(ResourceProvider* provider) { d_resourceProvider = provider; }
@@ -177,6 +182,7 @@ protected:
         }
         T& added = *object;
         d_objects.emplace(name.hash(), object.release());
+        d_objectsChanged.bump();
         doPostObjectAdditionAction(added);
         return added;
     }
@@ -195,6 +201,7 @@ private:
 
     String d_resourceType;
     Registry d_objects;
+    ChangeStamp d_objectsChanged;
     ResourceProvider* d_resourceProvider = nullptr;
 };
 } // namespace CEGUI

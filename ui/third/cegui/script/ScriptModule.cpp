@@ -1,5 +1,10 @@
 #include "ui/third/cegui/script/ScriptModule.h"
 
+#include <algorithm>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace CEGUI
 {
 namespace
@@ -9,12 +14,43 @@ ScriptModule*& currentModule()
     static ScriptModule* module = nullptr;
     return module;
 }
+
+// Every module that exists, in the order they were made, with the thread that made it (the
+// thread of its UI and of its script states), guarded by its mutex.
+struct ModuleEntry
+{
+    ScriptModule* module;
+    std::thread::id thread;
+};
+
+std::mutex& modulesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<ModuleEntry>& allModules()
+{
+    static std::vector<ModuleEntry> modules;
+    return modules;
+}
 } // namespace
+
+ScriptModule::ScriptModule()
+{
+    std::lock_guard<std::mutex> lock(modulesMutex());
+    allModules().push_back({this, std::this_thread::get_id()});
+}
 
 ScriptModule::~ScriptModule()
 {
     if (currentModule() == this)
         currentModule() = nullptr;
+    std::lock_guard<std::mutex> lock(modulesMutex());
+    std::vector<ModuleEntry>& modules = allModules();
+    modules.erase(std::remove_if(modules.begin(), modules.end(),
+                                 [this](const ModuleEntry& entry) { return entry.module == this; }),
+                  modules.end());
 }
 
 ScriptModule* ScriptModule::getCurrent()
@@ -25,5 +61,22 @@ ScriptModule* ScriptModule::getCurrent()
 void ScriptModule::setCurrent(ScriptModule* module)
 {
     currentModule() = module;
+}
+
+void ScriptModule::notifyObjectDestroyed(const void* object, const char* typeName, const char* name)
+{
+    if (object == nullptr)
+        return;
+    // The modules of this thread only: a UI and its script states live on one thread, and
+    // the states of another are never touched from here.
+    std::vector<ScriptModule*> here;
+    {
+        std::lock_guard<std::mutex> lock(modulesMutex());
+        for (const ModuleEntry& entry : allModules())
+            if (entry.thread == std::this_thread::get_id())
+                here.push_back(entry.module);
+    }
+    for (ScriptModule* module : here)
+        module->forgetObject(object, typeName, name);
 }
 } // namespace CEGUI

@@ -1,6 +1,7 @@
 #include "ui/third/cegui/system/MouseCursor.h"
 
 #include "ui/third/cegui/render/Renderer.h"
+#include "ui/third/cegui/script/ScriptModule.h"
 #include "ui/third/cegui/system/System.h"
 
 namespace CEGUI
@@ -13,6 +14,11 @@ const Renderer* displayRenderer()
     return system ? system->getRenderer() : nullptr;
 }
 } // namespace
+
+MouseCursor::~MouseCursor()
+{
+    ScriptModule::notifyObjectDestroyed(this, "CEGUI::MouseCursor");
+}
 
 void MouseCursor::setPosition(const Point& position)
 {

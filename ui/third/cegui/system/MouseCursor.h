@@ -16,6 +16,8 @@ class MouseCursor : public Singleton<MouseCursor>
 {
 public:
     MouseCursor() : Singleton<MouseCursor>(this) {}
+    /// Scripts that hold the cursor find it dead.
+    ~MouseCursor();
 
     const Point& getPosition() const { return d_position; }
     /// Does nothing: there is no cursor image to show.

@@ -11,7 +11,8 @@ public:
     SoundPlayer() = default;
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
-    virtual ~SoundPlayer() = default;
+    /// Scripts that hold the player find it dead.
+    virtual ~SoundPlayer();
 
     virtual void play(const String& filename) = 0;
     virtual void stop(const String& filename) = 0;

@@ -158,6 +158,8 @@ System::System(Renderer* renderer, ResourceProvider* resourceProvider, XMLParser
 
 System::~System()
 {
+    // Scripts may hold the System (and the singletons that go with it) past the UI.
+    ScriptModule::notifyObjectDestroyed(this, "CEGUI::System");
     if (d_scriptModule && !d_termScriptName.empty())
         executeScriptFile(d_termScriptName);
     if (d_scriptModule && ScriptModule::getCurrent() == d_scriptModule)
@@ -670,7 +672,7 @@ void System::setDefaultTooltip(const String& tooltipType)
 
 void System::setDefaultTooltip(Window* tooltip)
 {
-    d_defaultTooltip = tooltip;
+    d_defaultTooltip = tooltip && !tooltip->isDestructionStarted() ? tooltip : nullptr;
     d_weOwnTooltip = false;
 }
 

@@ -5,6 +5,7 @@
 #include "ui/third/cegui/base/Size.h"
 #include "ui/third/cegui/base/String.h"
 #include "ui/third/cegui/base/Vector.h"
+#include "ui/third/cegui/base/WeakRef.h"
 #include "ui/third/cegui/event/EventSet.h"
 #include "ui/third/cegui/event/InputEvent.h"
 #include "ui/third/cegui/input/ClickTracker.h"
@@ -225,7 +226,8 @@ public:
     /// Makes a tooltip of window type `tooltipType` the default one. No window type can be
     /// made yet, so no default tooltip results (silently).
     void setDefaultTooltip(const String& tooltipType);
-    /// Makes `tooltip` (a tooltip window, not owned; null: none) the default tooltip.
+    /// Makes `tooltip` (a tooltip window, not owned; null: none) the default tooltip; none once
+    /// that window is destroyed. A window being destroyed is refused (none).
     void setDefaultTooltip(Window* tooltip);
     Window* getDefaultTooltip() const { return d_defaultTooltip; }
     /// Forgets `window` wherever the system points at it: the window containing the mouse, the
@@ -414,7 +416,7 @@ private:
     [[maybe_unused]] ImageCodec* d_imageCodec;
     Font* d_defaultFont = nullptr;
     RenderedStringParser* d_customRenderedStringParser = nullptr;
-    Window* d_defaultTooltip = nullptr;
+    WeakRef<Window> d_defaultTooltip;
     bool d_weOwnTooltip = false;
     bool d_generateMouseClickEvents = true;
     bool d_gui_redraw = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/third/cegui/base/WeakRef.h"
+#include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/text/RenderedStringComponent.h"
 
 namespace CEGUI
@@ -50,7 +52,8 @@ private:
     /// The image's size with the explicit size's non-zero axes.
     Size imageSize() const;
 
-    const Image* d_image = nullptr;
+    /// Null once the image goes.
+    WeakRef<const Image> d_image;
     Size d_size{0.0f, 0.0f};
 };
 } // namespace CEGUI

@@ -517,8 +517,9 @@ bool Combobox::button_PressHandler(const EventArgs&)
 
 bool Combobox::droplist_SelectionAcceptedHandler(const EventArgs& e)
 {
-    const auto* droplist =
-        dynamic_cast<const ComboDropList*>(static_cast<const WindowEventArgs&>(e).window);
+    // Anyone may fire the event, with any arguments: only a window's are read.
+    const auto* given = dynamic_cast<const WindowEventArgs*>(&e);
+    const auto* droplist = given ? dynamic_cast<const ComboDropList*>(given->window) : nullptr;
     ListboxItem* item = droplist ? droplist->getFirstSelectedItem() : nullptr;
     Editbox* editbox = getEditbox();
     if (!item || !editbox)
@@ -546,7 +547,8 @@ bool Combobox::droplist_HiddenHandler(const EventArgs&)
 
 bool Combobox::editbox_MouseDownHandler(const EventArgs& e)
 {
-    if (static_cast<const MouseEventArgs&>(e).button != LeftButton)
+    const auto* mouse = dynamic_cast<const MouseEventArgs*>(&e);
+    if (!mouse || mouse->button != LeftButton)
         return false;
     Editbox* editbox = getEditbox();
     ComboDropList* droplist = getDropList();
@@ -561,7 +563,9 @@ bool Combobox::editbox_MouseDownHandler(const EventArgs& e)
 
 bool Combobox::editbox_TextChangedHandler(const EventArgs& e)
 {
-    setText(static_cast<const WindowEventArgs&>(e).window->getText());
+    const auto* args = dynamic_cast<const WindowEventArgs*>(&e);
+    if (args && args->window)
+        setText(args->window->getText());
     return true;
 }
 } // namespace CEGUI

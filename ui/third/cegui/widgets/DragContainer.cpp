@@ -166,7 +166,7 @@ bool DragContainer::isDraggingThresholdExceeded(const Vector2& localPosition) co
 void DragContainer::updateActiveMouseCursor() const
 {
     if (MouseCursor* cursor = MouseCursor::getSingletonPtr())
-        cursor->setImage(d_dragging ? d_dragCursorImage : getMouseCursor());
+        cursor->setImage(d_dragging ? d_dragCursorImage.get() : getMouseCursor());
 }
 
 void DragContainer::onDragStarted(WindowEventArgs& e)

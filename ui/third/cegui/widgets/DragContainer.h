@@ -2,6 +2,7 @@
 
 #include "ui/third/cegui/base/UDim.h"
 #include "ui/third/cegui/base/Vector.h"
+#include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/property/PropertyChain.h"
 #include "ui/third/cegui/window/Window.h"
 
@@ -97,7 +98,8 @@ private:
     float d_dragAlpha = 0.5f;
     /// Not owned: a window of the sheet, forgotten when the capture goes.
     Window* d_dropTarget = nullptr;
-    const Image* d_dragCursorImage = nullptr;
+    /// Null once the image goes.
+    WeakRef<const Image> d_dragCursorImage;
     bool d_stickyMode = false;
     bool d_pickedUp = false;
     UVector2 d_fixedDragOffset;

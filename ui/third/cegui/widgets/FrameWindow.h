@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/third/cegui/base/Vector.h"
+#include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/property/PropertyChain.h"
 #include "ui/third/cegui/window/Window.h"
 
@@ -128,9 +129,10 @@ private:
     float d_borderSize = DefaultSizingBorderSize;
     /// Where sizing started, in window pixels.
     Vector2 d_dragPoint;
-    const Image* d_nsSizingCursor = nullptr;
-    const Image* d_ewSizingCursor = nullptr;
-    const Image* d_nwseSizingCursor = nullptr;
-    const Image* d_neswSizingCursor = nullptr;
+    // Each null once its image goes.
+    WeakRef<const Image> d_nsSizingCursor;
+    WeakRef<const Image> d_ewSizingCursor;
+    WeakRef<const Image> d_nwseSizingCursor;
+    WeakRef<const Image> d_neswSizingCursor;
 };
 } // namespace CEGUI

@@ -247,7 +247,9 @@ void ItemListBase::setItemSelectedQuietly(ItemEntry* item, bool state)
 
 bool ItemListBase::handle_PaneChildRemoved(const EventArgs& e)
 {
-    if (Window* window = static_cast<const WindowEventArgs&>(e).window)
+    // Anyone may fire the event, with any arguments: only a window's are read.
+    const auto* args = dynamic_cast<const WindowEventArgs*>(&e);
+    if (Window* window = args ? args->window : nullptr)
         delist(window);
     return false;
 }

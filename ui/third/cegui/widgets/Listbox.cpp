@@ -245,6 +245,7 @@ bool Listbox::resetList_impl()
     d_lastSelected = nullptr;
     for (ListboxItem* item : items)
     {
+        item->d_listed = false;
         if (item->getOwnerWindow() == this)
             item->setOwnerWindow(nullptr);
         if (item->isAutoDeleted())
@@ -253,11 +254,24 @@ bool Listbox::resetList_impl()
     return true;
 }
 
+bool Listbox::takeItem(ListboxItem& item, const char* operation)
+{
+    // An item in two lists (or twice in one) would be deleted twice.
+    if (item.d_listed)
+    {
+        logThroughRoute(String("Listbox::") + operation +
+                        " - the item already belongs to a list box.");
+        return false;
+    }
+    item.d_listed = true;
+    item.setOwnerWindow(this);
+    return true;
+}
+
 void Listbox::addItem(ListboxItem* item)
 {
-    if (!item)
+    if (!item || !takeItem(*item, "addItem"))
         return;
-    item->setOwnerWindow(this);
     if (isSortEnabled())
         d_listItems.insert(std::upper_bound(d_listItems.begin(), d_listItems.end(), item, itemLess),
                            item);
@@ -276,14 +290,20 @@ void Listbox::insertItem(ListboxItem* item, const ListboxItem* position)
     }
     if (!item)
         return;
-    item->setOwnerWindow(this);
     auto at = d_listItems.begin();
     if (position)
     {
         at = std::find(d_listItems.begin(), d_listItems.end(), position);
         if (at == d_listItems.end())
+        {
+            // Left out of the list, as ever; only the owner changes.
+            if (!item->isListed())
+                item->setOwnerWindow(this);
             return;
+        }
     }
+    if (!takeItem(*item, "insertItem"))
+        return;
     d_listItems.insert(at, item);
     WindowEventArgs args(this);
     onListContentsChanged(args);
@@ -296,6 +316,7 @@ void Listbox::removeItem(const ListboxItem* item)
         return;
     ListboxItem* held = *found;
     d_listItems.erase(found);
+    held->d_listed = false;
     if (held == d_lastSelected)
         d_lastSelected = nullptr;
     if (held->getOwnerWindow() == this)

@@ -75,7 +75,8 @@ public:
     /// Takes every item out (deleting the auto-delete ones); ListContentsChanged when there
     /// were any.
     void resetList();
-    /// Adds `item` (in text order when sorted); null is ignored.
+    /// Adds `item` (in text order when sorted); null is ignored, an item a list box (this one
+    /// or another) lists already is refused (logged).
     void addItem(ListboxItem* item);
     /// Sorted: as `addItem`. Else the item becomes this list's and goes in front of
     /// `position` (null: the front); a `position` not in the list leaves it out.
@@ -127,6 +128,9 @@ protected:
     bool clearAllSelections_impl();
     /// Empties the list; true when it held items.
     bool resetList_impl();
+    /// Lists `item` with this list as its owner; false (logged as `operation`) when a list box
+    /// lists it already.
+    bool takeItem(ListboxItem& item, const char* operation);
     /// Selects the items from `start` to `end`, both included, in either order.
     void selectRange(size_t start, size_t end);
     /// Sorts the items by text, equal texts keeping their order.

@@ -1,6 +1,8 @@
 #include "ui/third/cegui/widgets/ListboxItem.h"
 
 #include "ui/third/cegui/image/ImagesetManager.h"
+#include "ui/third/cegui/script/ScriptModule.h"
+#include "ui/third/cegui/window/Window.h"
 
 namespace CEGUI
 {
@@ -12,7 +14,21 @@ ListboxItem::ListboxItem(const char* text, uint itemID, void* itemData, bool dis
     ListboxItem::setAnsiText(text);
 }
 
-ListboxItem::~ListboxItem() = default;
+ListboxItem::~ListboxItem()
+{
+    // A list deletes an auto-deleted item it lets go of while a script may still hold it.
+    ScriptModule::notifyObjectDestroyed(this, "CEGUI::ListboxItem");
+}
+
+void ListboxItem::setOwnerWindow(const Window* owner)
+{
+    d_owner = owner;
+}
+
+void ListboxItem::setSelectionBrushImage(const Image* image)
+{
+    d_selectBrush = image;
+}
 
 void ListboxItem::setAnsiText(const char* text)
 {

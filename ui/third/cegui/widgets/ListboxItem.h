@@ -5,6 +5,7 @@
 #include "ui/third/cegui/base/Rect.h"
 #include "ui/third/cegui/base/Size.h"
 #include "ui/third/cegui/base/String.h"
+#include "ui/third/cegui/base/WeakRef.h"
 
 namespace CEGUI
 {
@@ -15,7 +16,9 @@ class Window;
 /// One entry of a list box: its text (given and read in the UI code page as well), tooltip,
 /// numeric ID, user data, selection and disabled state, whether the list deletes it, the list
 /// that holds it, and how a selection is shown (colours and an optional brush image). What it
-/// looks like is the derived item's business. UI thread only.
+/// looks like is the derived item's business. It sits in one list at a time; its owner window
+/// and brush go null when they go, and scripts that hold a deleted item find it dead. UI
+/// thread only.
 class ListboxItem
 {
 public:
@@ -24,6 +27,7 @@ public:
                          bool disabled = false, bool autoDelete = true);
     ListboxItem(const ListboxItem&) = delete;
     ListboxItem& operator=(const ListboxItem&) = delete;
+    /// Scripts that hold the item find it dead.
     virtual ~ListboxItem();
 
     /// The text becomes `text` converted from the UI code page (empty when it cannot be
@@ -58,16 +62,20 @@ public:
     void setSelected(bool setting) { d_selected = setting; }
     void setDisabled(bool setting) { d_disabled = setting; }
     void setAutoDeleted(bool setting) { d_autoDelete = setting; }
-    void setOwnerWindow(const Window* owner) { d_owner = owner; }
+    void setOwnerWindow(const Window* owner);
     void setSelectionColours(const ColourRect& cols) { d_selectCols = cols; }
     void setSelectionColours(colour topLeft, colour topRight, colour bottomLeft,
                              colour bottomRight);
     void setSelectionColours(colour col) { d_selectCols = ColourRect(col); }
-    void setSelectionBrushImage(const Image* image) { d_selectBrush = image; }
+    void setSelectionBrushImage(const Image* image);
     /// The image `image` of imageset `imageset`; null when either is not loaded.
     void setSelectionBrushImage(const String& imageset, const String& image);
+    /// True while a list box lists the item: it may not be added to another one.
+    bool isListed() const { return d_listed; }
 
 protected:
+    friend class Listbox;
+
     /// `cols` with each corner's alpha multiplied by `alpha`.
     static ColourRect getModulateAlphaColourRect(const ColourRect& cols, float alpha);
 
@@ -78,8 +86,10 @@ protected:
     bool d_selected = false;
     bool d_disabled;
     bool d_autoDelete;
-    const Window* d_owner = nullptr;
+    WeakRef<const Window> d_owner;
     ColourRect d_selectCols{colour(0xFFFFFFFF)};
-    const Image* d_selectBrush = nullptr;
+    WeakRef<const Image> d_selectBrush;
+    /// A list box lists the item.
+    bool d_listed = false;
 };
 } // namespace CEGUI

@@ -2,6 +2,7 @@
 
 #include "ui/third/cegui/base/Rect.h"
 #include "ui/third/cegui/base/Vector.h"
+#include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/property/PropertyChain.h"
 #include "ui/third/cegui/window/Window.h"
 
@@ -144,6 +145,7 @@ private:
     size_t d_dragAnchorIdx = 0;
     std::vector<LineInfo> d_lines;
     float d_widestExtent = 0.0f;
-    const Image* d_selectionBrush = nullptr;
+    /// Null once the image goes.
+    WeakRef<const Image> d_selectionBrush;
 };
 } // namespace CEGUI

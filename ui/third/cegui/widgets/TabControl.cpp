@@ -436,17 +436,18 @@ int TabControl::writeChildWindowsXML(XMLSerializer& xml_stream) const
 
 bool TabControl::handleContentWindowTextChanged(const EventArgs& e)
 {
-    const auto& args = static_cast<const WindowEventArgs&>(e);
-    if (TabButton* button = getButtonForTabContents(args.window))
-        button->setText(args.window->getText());
+    // Anyone may fire the event, with any arguments: only a window's are read.
+    const auto* args = dynamic_cast<const WindowEventArgs*>(&e);
+    if (TabButton* button = args ? getButtonForTabContents(args->window) : nullptr)
+        button->setText(args->window->getText());
     performChildWindowLayout();
     return true;
 }
 
 bool TabControl::handleTabButtonClicked(const EventArgs& e)
 {
-    const auto& args = static_cast<const WindowEventArgs&>(e);
-    const auto* button = dynamic_cast<const TabButton*>(args.window);
+    const auto* args = dynamic_cast<const WindowEventArgs*>(&e);
+    const auto* button = args ? dynamic_cast<const TabButton*>(args->window) : nullptr;
     if (button)
         selectTab_impl(button->getTargetWindow());
     return true;

@@ -32,8 +32,7 @@ TreeItem::TreeItem(const char* text, uint itemID, void* itemData, bool disabled,
 TreeItem::~TreeItem()
 {
     // Scripts may hold the item (a parent deletes an auto-deleted child it lets go of).
-    if (ScriptModule* scripts = ScriptModule::getCurrent())
-        scripts->forgetObject(this, "CEGUI::TreeItem");
+    ScriptModule::notifyObjectDestroyed(this, "CEGUI::TreeItem");
     if (Tree* tree = ownerTree())
         tree->forgetSubtree(*this);
     resetSubtree();
@@ -47,7 +46,7 @@ BasicRenderedStringParser& TreeItem::sharedParser()
 
 Tree* TreeItem::ownerTree() const
 {
-    return dynamic_cast<Tree*>(const_cast<Window*>(d_owner));
+    return dynamic_cast<Tree*>(const_cast<Window*>(d_owner.get()));
 }
 
 const char* TreeItem::getAnsiText() const

@@ -5,6 +5,8 @@
 #include "ui/third/cegui/base/Rect.h"
 #include "ui/third/cegui/base/Size.h"
 #include "ui/third/cegui/base/String.h"
+#include "ui/third/cegui/base/WeakRef.h"
+#include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/text/RenderedString.h"
 
 #include <vector>
@@ -41,7 +43,7 @@ public:
     TreeItem(const TreeItem&) = delete;
     TreeItem& operator=(const TreeItem&) = delete;
     /// Leaves the tree (forgetting a last selection in the subtree), then resets; a script that
-    /// holds the item finds it dead (the current script module forgets it).
+    /// holds the item finds it dead. Its owner window, brush and icon go null when they go.
     ~TreeItem() override;
 
     /// The text in the UI code page; valid until the next conversion.
@@ -145,13 +147,13 @@ protected:
     bool d_disabled;
     bool d_autoDelete;
     Rect d_buttonLocation{0.0f, 0.0f, 0.0f, 0.0f};
-    const Window* d_owner = nullptr;
+    WeakRef<const Window> d_owner;
     ColourRect d_selectCols{colour(0xFFFFFFFF)};
-    const Image* d_selectBrush = nullptr;
+    WeakRef<const Image> d_selectBrush;
     ColourRect d_textCols{colour(0xFFFFFFFF)};
     Font* d_font = nullptr;
     uchar d_fontSize = DEFAULT_FONT_SIZE;
-    const Image* d_iconImage = nullptr;
+    WeakRef<const Image> d_iconImage;
     LBItemList d_listItems;
     bool d_isOpen = false;
     mutable RenderedString d_renderedString;

@@ -15,6 +15,7 @@
 #include "ui/third/cegui/render/RenderingRoot.h"
 #include "ui/third/cegui/render/RenderingSurface.h"
 #include "ui/third/cegui/render/RenderingWindow.h"
+#include "ui/third/cegui/script/ScriptModule.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/text/BasicRenderedStringParser.h"
 #include "ui/third/cegui/text/DefaultRenderedStringParser.h"
@@ -211,6 +212,8 @@ Window::~Window()
         d_captureWindow = nullptr;
     if (system)
         system->notifyWindowDestroyed(this);
+    // Handles made after destroy (an event of the destruction) and windows freed without it.
+    forgetEverywhere();
 }
 
 size_t Window::GetUsedBytes() const
@@ -511,7 +514,9 @@ bool Window::isAncestor(const Window* window) const
 
 void Window::addChildWindow(Window* child)
 {
-    if (!child || child == this)
+    // A destroyed window waits in the dead pool to be freed: attached again it would be drawn
+    // and walked after that.
+    if (!child || child == this || child->isDestructionStarted() || isDestructionStarted())
         return;
     addChild_impl(child, false);
     WindowEventArgs args(child);
@@ -526,7 +531,7 @@ void Window::addChildWindow(const String& name)
 
 void Window::addChildWindowToFront(Window* child)
 {
-    if (!child || child == this)
+    if (!child || child == this || child->isDestructionStarted() || isDestructionStarted())
         return;
     addChild_impl(child, true);
     WindowEventArgs args(child);
@@ -756,6 +761,15 @@ void Window::destroy()
         d_surface = nullptr;
         invalidateWithFlags(RR_CONTENT);
     }
+    forgetEverywhere();
+}
+
+void Window::forgetEverywhere()
+{
+    // Items naming the window as their owner and windows using it as their tooltip let go;
+    // scripts find their handles dead from here on, not only once the dead pool frees it.
+    d_weakRefs.clear();
+    ScriptModule::notifyObjectDestroyed(this, "CEGUI::Window", d_name.c_str());
 }
 
 void Window::update(float elapsed)
@@ -1135,7 +1149,10 @@ void Window::setAutoRepeatRate(float rate)
 void Window::setMouseCursor(const Image* image)
 {
     checkFaceProperty();
-    d_face->mouseCursor = image;
+    const Image* const systemDefault =
+        reinterpret_cast<const Image*>(static_cast<intptr_t>(DefaultMouseCursor));
+    d_face->defaultMouseCursor = image == systemDefault;
+    d_face->mouseCursor = image == systemDefault ? nullptr : image;
 }
 
 void Window::setMouseCursor(MouseCursorImage image)
@@ -1157,11 +1174,8 @@ void Window::setMouseCursor(const String& imageset, const String& image)
 
 const Image* Window::getMouseCursor(bool useDefault) const
 {
-    const Image* const systemDefault =
-        reinterpret_cast<const Image*>(static_cast<intptr_t>(DefaultMouseCursor));
-    const Image* cursor = d_face ? d_face->mouseCursor : systemDefault;
-    if (cursor != systemDefault)
-        return cursor;
+    if (d_face && !d_face->defaultMouseCursor)
+        return d_face->mouseCursor;
     // The system has no default cursor image of its own.
     (void)useDefault;
     return nullptr;
@@ -1205,18 +1219,35 @@ void Window::setTooltipType(const String& tooltipType)
     if (tooltipType.empty() || !manager)
         return;
     checkFaceProperty();
-    d_face->customTooltip = manager->createWindow(tooltipType, d_name + TooltipNameSuffix);
-    d_face->ownsCustomTooltip = d_face->customTooltip != nullptr;
+    takeCustomTooltip(manager->createWindow(tooltipType, d_name + TooltipNameSuffix));
 }
 
 void Window::setTooltip(Window* tooltip)
 {
-    if (!tooltip)
+    if (!tooltip || (d_face && d_face->customTooltip == tooltip))
         return;
+    const Window* owner = tooltip->d_face ? tooltip->d_face->tooltipOwner.get() : nullptr;
+    if (tooltip == this || tooltip->isDestructionStarted() || isDestructionStarted() ||
+        (owner && owner != this))
+    {
+        logThroughRoute(String("Window::setTooltip - the window '") + tooltip->getName() +
+                        "' cannot become the tooltip of window '" + d_name + "'.");
+        return;
+    }
     checkFaceProperty();
     releaseCustomTooltip();
+    takeCustomTooltip(tooltip);
+}
+
+void Window::takeCustomTooltip(Window* tooltip)
+{
     d_face->customTooltip = tooltip;
-    d_face->ownsCustomTooltip = true;
+    d_face->ownsCustomTooltip = tooltip != nullptr;
+    if (tooltip)
+    {
+        tooltip->checkFaceProperty();
+        tooltip->d_face->tooltipOwner = this;
+    }
 }
 
 Window* Window::getTooltip() const
@@ -1235,19 +1266,13 @@ void Window::releaseCustomTooltip()
     const bool owned = d_face->ownsCustomTooltip;
     d_face->customTooltip = nullptr;
     d_face->ownsCustomTooltip = false;
+    if (tooltip->d_face && tooltip->d_face->tooltipOwner == this)
+        tooltip->d_face->tooltipOwner = nullptr;
     WindowManager* manager = WindowManager::getSingletonPtr();
-    if (!owned || !manager)
-        return;
-    // Found by address: the tooltip may have been destroyed by name already, and then it must
-    // not be touched.
-    for (const auto& entry : manager->getRegistry())
-    {
-        if (entry.second == tooltip)
-        {
-            manager->destroyWindow(tooltip);
-            return;
-        }
-    }
+    // A destroyed tooltip is no longer referred to, so this one lives; the manager destroys
+    // only the window registered under its name.
+    if (owned && manager)
+        manager->destroyWindow(tooltip);
 }
 
 const String& Window::getShownSoundEffect() const

@@ -12,6 +12,7 @@
 #include "ui/third/cegui/base/String.h"
 #include "ui/third/cegui/base/UDim.h"
 #include "ui/third/cegui/base/Vector.h"
+#include "ui/third/cegui/base/WeakRef.h"
 #include "ui/third/cegui/base/colour.h"
 #include "ui/third/cegui/event/EventSet.h"
 #include "ui/third/cegui/event/InputEvent.h"
@@ -179,13 +180,17 @@ public:
         String clickedSound;
         String entersSound;
         String tooltipText;
-        /// A window of the tooltip type named in `setTooltipType`, or one given to `setTooltip`.
-        Window* customTooltip = nullptr;
+        /// A window of the tooltip type named in `setTooltipType`, or one given to `setTooltip`;
+        /// null once that window is destroyed.
+        WeakRef<Window> customTooltip;
         bool ownsCustomTooltip = false;
+        /// On a custom tooltip: the one window whose custom tooltip it is.
+        WeakRef<Window> tooltipOwner;
         bool inheritsTooltipText = true;
         std::list<UIEffectRecord> uiEffects;
-        /// All bits set stands for the System default cursor.
-        const Image* mouseCursor = reinterpret_cast<const Image*>(static_cast<intptr_t>(-1));
+        /// The System default cursor; else `mouseCursor` (null: none, also once the image goes).
+        bool defaultMouseCursor = true;
+        WeakRef<const Image> mouseCursor;
     };
 
     /// The auto-repeat record.
@@ -269,7 +274,9 @@ public:
     virtual void setAnsiText(const char* text);
     /// The text in the UI code page (valid until the next conversion).
     virtual const char* getAnsiText() const;
-    /// Starts destruction: input released, removed from the parent, children cleaned up.
+    /// Starts destruction: input released, removed from the parent, children cleaned up; then
+    /// whatever points at the window without owning it goes null and scripts that hold it find
+    /// it dead. A destroyed window is never attached anywhere again.
     virtual void destroy();
     virtual void setTooltipText(const String& tip);
     /// A tooltip text in the UI code page; null changes nothing.
@@ -339,7 +346,8 @@ public:
     const Window* getRootWindow() const { return d_parent ? d_parent->getRootWindow() : this; }
     /// This window when active, else the last active entry of the parent's draw list, or null.
     Window* getActiveSibling();
-    /// Appends `child` (moved from another parent when it has one).
+    /// Appends `child` (moved from another parent when it has one); nothing when either window
+    /// is being destroyed.
     void addChildWindow(Window* child);
     /// Adds the window manager's window of that name (a missing one is logged by the manager).
     void addChildWindow(const String& name);
@@ -504,7 +512,9 @@ public:
     /// Replaces the custom tooltip by a window of type `tooltipType` ("": none) named after this
     /// window, made by the window manager and owned; an unknown type leaves none.
     void setTooltipType(const String& tooltipType);
-    /// Replaces the custom tooltip by `tooltip`, owned from then on; null changes nothing.
+    /// Replaces the custom tooltip by `tooltip`, owned from then on; null changes nothing. A
+    /// tooltip belongs to one window at a time: this window itself, a destroyed window or one
+    /// that another window owns as its tooltip is refused (logged).
     void setTooltip(Window* tooltip);
     /// The custom tooltip, else the System default one (null when neither exists).
     Window* getTooltip() const;
@@ -1111,6 +1121,11 @@ protected:
     void releaseWindowRenderer();
     /// Destroys the owned custom tooltip through the window manager; none is left.
     void releaseCustomTooltip();
+    /// Makes `tooltip` (may be null) the owned custom tooltip; the face record exists.
+    void takeCustomTooltip(Window* tooltip);
+    /// Whatever points at the window without owning it goes null; every script module forgets
+    /// the window.
+    void forgetEverywhere();
     /// Moves the rendering windows of the children to this window's target surface.
     void transferChildSurfaces();
     /// The five cached rectangles become invalid.
@@ -1214,6 +1229,11 @@ protected:
 
     /// The window that has input capture (one for the whole toolkit, as in the stock toolkit).
     static inline Window* d_captureWindow = nullptr;
+    /// What points at this window without owning it (an item's owner, a custom tooltip): it
+    /// goes null when the window is destroyed.
+    mutable WeakRefList d_weakRefs;
+
+    friend WeakRefList& weakRefList(const Window& window) { return window.d_weakRefs; }
 
     // The manager gives windows of skin types their Falagard type.
     friend class WindowManager;

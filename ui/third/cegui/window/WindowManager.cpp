@@ -6,6 +6,7 @@
 #include "ui/third/cegui/factory/WindowFactoryManager.h"
 #include "ui/third/cegui/layout/GUILayout_xmlHandler.h"
 #include "ui/third/cegui/resource/DefaultResourceGroups.h"
+#include "ui/third/cegui/script/ScriptModule.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/window/Window.h"
 #include "ui/third/cegui/xml/XMLParser.h"
@@ -25,8 +26,9 @@ WindowManager::WindowManager() : Singleton<WindowManager>(this)
 
 WindowManager::~WindowManager()
 {
+    ScriptModule::notifyObjectDestroyed(this, "CEGUI::WindowManager");
     destroyAllWindows();
-    cleanDeadPool();
+    freeDeadPool();
     d_windowRegistry.clear();
     d_loadedLayouts.clear();
 }
@@ -71,6 +73,7 @@ Window* WindowManager::createWindow(const String& type, const String& name)
     // The hint stays valid: entries made meanwhile (a window's own parts) do not move it.
     const auto entry = d_windowRegistry.emplace_hint(place, finalName, window);
     entry->second = window;
+    d_registryChanged.bump();
     return window;
 }
 
@@ -98,6 +101,7 @@ void WindowManager::destroyWindow(const String& name)
         return;
     Window* window = pos->second;
     d_windowRegistry.erase(pos);
+    d_registryChanged.bump();
     window->destroy();
     d_deathrow.push_back(window);
     if (System* system = System::getSingletonPtr())
@@ -226,6 +230,7 @@ bool WindowManager::renameWindow(Window* window, const String& newName)
     d_windowRegistry.erase(pos);
     const bool renamed = window->rename(newName);
     d_windowRegistry[window->getName()] = window;
+    d_registryChanged.bump();
     return renamed;
 }
 
@@ -236,18 +241,32 @@ bool WindowManager::renameWindow(const String& window, const String& newName)
 
 void WindowManager::cleanDeadPool()
 {
+    // A subscriber that destroyed a window (its parent, say) returns into the code of that
+    // window, which fired the event: the window must outlive the delivery.
+    if (Event::isDelivering())
+        return;
+    freeDeadPool();
+}
+
+void WindowManager::freeDeadPool()
+{
     WindowFactoryManager* factories = WindowFactoryManager::getSingletonPtr();
-    for (auto it = d_deathrow.rbegin(); it != d_deathrow.rend(); ++it)
+    // Taken out first: a window freed here may destroy others, which join the pool anew.
+    while (!d_deathrow.empty())
     {
-        Window* window = *it;
-        WindowFactory* factory = factories ? factories->getFactory(window->getType()) : nullptr;
-        // A window whose factory left the system is still freed, or it would leak.
-        if (factory)
-            factory->destroyWindow(window);
-        else
-            delete window;
+        std::vector<Window*> dead;
+        dead.swap(d_deathrow);
+        for (auto it = dead.rbegin(); it != dead.rend(); ++it)
+        {
+            Window* window = *it;
+            WindowFactory* factory = factories ? factories->getFactory(window->getType()) : nullptr;
+            // A window whose factory left the system is still freed, or it would leak.
+            if (factory)
+                factory->destroyWindow(window);
+            else
+                delete window;
+        }
     }
-    d_deathrow.clear();
 }
 
 void WindowManager::unlock()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/third/cegui/base/Base.h"
+#include "ui/third/cegui/base/ChangeStamp.h"
 #include "ui/third/cegui/base/Singleton.h"
 #include "ui/third/cegui/base/String.h"
 #include "ui/third/cegui/event/EventSet.h"
@@ -48,6 +49,8 @@ public:
     Window* getWindow(const String& name) const;
     bool isWindowPresent(const String& name) const;
     const WindowRegistry& getRegistry() const { return d_windowRegistry; }
+    /// Moves whenever a window is registered or leaves the registry.
+    const ChangeStamp& getRegistryStamp() const { return d_registryChanged; }
 
     /// The root window of the layout file (of `resourceGroup`, else the default group), or
     /// null. An empty file name is logged; a file that cannot be read or parsed answers null
@@ -77,6 +80,8 @@ public:
 
     bool isDeadPoolEmpty() const { return d_deathrow.empty(); }
     /// Frees the destroyed windows, last to first, through the factory of each one's type.
+    /// Nothing while an event is calling its subscribers (one of them may have destroyed the
+    /// window whose code fired it): the next cleaning after it frees them.
     void cleanDeadPool();
 
     void lock() { ++d_lockCount; }
@@ -100,6 +105,8 @@ private:
     friend class GUILayout_xmlHandler;
 
     String generateUniqueWindowName();
+    /// Frees the dead pool now.
+    void freeDeadPool();
     /// `loadWindowLayout` without its catch: a file that cannot be read or parsed throws, after
     /// the windows the load created are destroyed. Layout imports report their failure so.
     Window* parseWindowLayout(const String& filename, const String& namePrefix,
@@ -107,6 +114,7 @@ private:
                               void* userdata);
 
     WindowRegistry d_windowRegistry;
+    ChangeStamp d_registryChanged;
     std::vector<Window*> d_deathrow;
     uint64_t d_uidCounter = 0;
     uint32 d_lockCount = 0;

@@ -256,8 +256,7 @@ void MouseCursorImage::set(PropertyReceiver* receiver, const String& value)
 bool MouseCursorImage::isDefault(const PropertyReceiver* receiver) const
 {
     const Window::FaceProperty* face = win(receiver)->getFaceProperty();
-    return !face || face->mouseCursor ==
-                        reinterpret_cast<const Image*>(static_cast<intptr_t>(DefaultMouseCursor));
+    return !face || face->defaultMouseCursor;
 }
 
 RestoreOldCapture::RestoreOldCapture()

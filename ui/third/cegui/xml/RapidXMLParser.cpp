@@ -101,27 +101,29 @@ const char* skipDeclaration(const char* text)
 // tells whether the tag ended in "/>".
 const char* skipTag(const char* text, bool& selfClosing)
 {
-    char quote = 0;
-    char previous = 0;
-    for (++text; *text; ++text)
+    // Jumps from one quote or '>' to the next: the bytes between them cannot end the tag.
+    const char* const start = text + 1;
+    const char* p = start;
+    for (;;)
     {
-        const char c = *text;
-        if (quote)
+        p += std::strcspn(p, "\"'>");
+        if (*p == '\0')
+            break;
+        if (*p == '>')
         {
-            if (c == quote)
-                quote = 0;
+            selfClosing = p > start && p[-1] == '/';
+            return p + 1;
         }
-        else if (c == '"' || c == '\'')
-            quote = c;
-        else if (c == '>')
+        const char* close = std::strchr(p + 1, *p);
+        if (close == nullptr)
         {
-            selfClosing = previous == '/';
-            return text + 1;
+            p += std::strlen(p);
+            break;
         }
-        previous = c;
+        p = close + 1;
     }
     selfClosing = true;
-    return text;
+    return p;
 }
 } // namespace rapid_xml_parser
 
@@ -134,7 +136,9 @@ uint32_t RapidXMLParser::measureNesting(const char* text, uint32_t limit)
     {
         if (*text != '<')
         {
-            ++text;
+            text = std::strchr(text, '<');
+            if (text == nullptr)
+                break;
             continue;
         }
         if (std::strncmp(text, "<!--", 4) == 0)

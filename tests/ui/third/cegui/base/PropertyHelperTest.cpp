@@ -3,6 +3,8 @@
 #include "ui/third/cegui/base/LoadScaleScope.h"
 
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -56,6 +58,73 @@ TEST(PropertyHelperTest, UnifiedReadersAllowBlanksAndLeaveUnparsedFieldsAtZero)
     ExpectUDim(cut.d_min.d_x, 0.5f, 1, "cut left");
     ExpectUDim(cut.d_min.d_y, 0, 0, "cut top");
     ExpectUDim(cut.d_max.d_y, 0, 0, "cut bottom");
+}
+
+// The float readers give what the C scanner gives for the same pattern, bit for bit, for plain
+// decimals and for every form beside them (exponents, hex, inf and nan, signs alone, cut and
+// odd texts).
+TEST(PropertyHelperTest, FloatReadersMatchTheCScannerBitForBit)
+{
+    const char* const texts[] = {
+        "{{0,10},{0,0},{0,10+80},{0,0+20}}",
+        "{{0.25,-3},{1,4.5},{0.5,.5},{1.,-.75}}",
+        " \t{ {\n0 , 7 } , { -0 , +2 } , { 1 , 2 } , { 3 , 4 } } trailing",
+        "{{1e2,2E-1},{0x10,0x1p3},{inf,nan},{-infinity,1}}",
+        "{{0,1.5.3},{0,2},{0,3},{0,4}}",
+        "{{-,1},{0,2},{0,3},{0,4}}",
+        "{{+.,1},{0,2},{0,3},{0,4}}",
+        "{{0,12345678901234567890123},{0,1e40},{0,1e-50},{0,3.4028235677973366e38}}",
+        "{{0,0.1000000000000000055511151231257827},{0,16777217},{0,0.3},{0,1_}}",
+        "{{0,5x},{0,2},{0,3},{0,4}}",
+        "{{0,1},{0,2}",
+        "{{0,1},{0,",
+        "{",
+        "",
+        "   ",
+        "junk",
+        "{{0,1}}{0,2}",
+        "{{0,1\xc3\xa9},{0,2},{0,3},{0,4}}",
+        "0.9",
+        "-0",
+        "  12.5abc",
+        "7,5",
+        " w:1e3 h:.5",
+        "w:7 h:",
+    };
+    const auto same = [](const float* a, const float* b, size_t n)
+    { return std::memcmp(a, b, n * sizeof(float)) == 0; };
+    for (const char* text : texts)
+    {
+        float scanned[8] = {};
+        std::sscanf(text, " { { %g , %g } , { %g , %g } , { %g , %g } , { %g , %g } }", &scanned[0],
+                    &scanned[1], &scanned[2], &scanned[3], &scanned[4], &scanned[5], &scanned[6],
+                    &scanned[7]);
+        const URect r = PropertyHelper::stringToURect(String(text));
+        const float read[8] = {r.d_min.d_x.d_scale,  r.d_min.d_x.d_offset, r.d_min.d_y.d_scale,
+                               r.d_min.d_y.d_offset, r.d_max.d_x.d_scale,  r.d_max.d_x.d_offset,
+                               r.d_max.d_y.d_scale,  r.d_max.d_y.d_offset};
+        EXPECT_TRUE(same(read, scanned, 8)) << "area " << text;
+
+        float udim[2] = {};
+        std::sscanf(text, " { %g , %g }", &udim[0], &udim[1]);
+        const UDim d = PropertyHelper::stringToUDim(String(text));
+        const float readDim[2] = {d.d_scale, d.d_offset};
+        EXPECT_TRUE(same(readDim, udim, 2)) << "dim " << text;
+
+        float number = 0;
+        std::sscanf(text, " %g", &number);
+        const float readNumber = PropertyHelper::stringToFloat(String(text));
+        EXPECT_TRUE(same(&readNumber, &number, 1)) << "number " << text;
+
+        float size[2] = {};
+        std::sscanf(text, " w:%g h:%g", &size[0], &size[1]);
+        const Size readSize = PropertyHelper::stringToSize(String(text));
+        const float readSizes[2] = {readSize.d_width, readSize.d_height};
+        EXPECT_TRUE(same(readSizes, size, 2)) << "size " << text;
+    }
+    const Size s = PropertyHelper::stringToSize(String(" w:12.5 h:-3"));
+    EXPECT_EQ(s.d_width, 12.5f);
+    EXPECT_EQ(s.d_height, -3.0f);
 }
 
 TEST(PropertyHelperTest, PixelReaders)

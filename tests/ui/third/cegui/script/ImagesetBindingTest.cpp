@@ -101,12 +101,25 @@ TEST_F(ImagesetBindingTest, TheCreateFormsAndTheirExistingNameActions)
 
 TEST_F(ImagesetBindingTest, LookupsDestructionAndIteration)
 {
+    // An imageset owns its texture: each gets one of its own, and one already owned is refused.
+    for (const char* name : {"texA", "texB", "texC", "texD"})
+    {
+        tolua_pushusertype(L, &renderer.createTexture(CEGUI::Size(8.0f, 8.0f)), "CEGUI::Texture");
+        lua_setglobal(L, name);
+    }
     EXPECT_EQ(All("return ism:get('none'), ism:isDefined('none')"), "nil,false");
-    EXPECT_EQ(All("ism:create('A', tex) ism:create('B', tex) ism:destroy('none') ism:destroy(nil) "
-                  "ism:destroy('A') ism:destroy(ism:get('B')) return ism:isDefined('A'), "
-                  "ism:isDefined('B')"),
+    EXPECT_EQ(All("ism:create('A', texA) ism:create('B', texB) ism:destroy('none') "
+                  "ism:destroy(nil) ism:destroy('A') ism:destroy(ism:get('B')) "
+                  "return ism:isDefined('A'), ism:isDefined('B')"),
               "false,false");
-    EXPECT_EQ(All("ism:create('C', tex) ism:create('D', tex) local n = 0 "
+    EXPECT_EQ(All("local c = ism:create('C', texC) return ism:create('Twice', texC), "
+                  "rawequal(ism:create('C', texD), c), c:getTexture():getSize().width"),
+              "nil,true,8")
+        << "a taken name answers its imageset and leaves the texture given alone";
+    EXPECT_EQ(log.lines.back(),
+              "Tolvek GameUI ImagesetManager::create - the texture already belongs to Imageset "
+              "'C'.");
+    EXPECT_EQ(All("ism:create('D', texD) local n = 0 "
                   "for k, v in ism:getIterator():iterator() do n = n + 1 end "
                   "ism:destroyAll() return n, ism:getIterator():isAtEnd()"),
               "2,true");

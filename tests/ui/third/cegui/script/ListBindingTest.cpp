@@ -407,7 +407,10 @@ TEST_F(ComboboxBindingTest, ListMethodsForwardToTheDropList)
     EXPECT_EQ(Eval("combo:isListboxItemInList(b)"), "true");
     ASSERT_TRUE(Run("combo:removeItem(b)").ok);
     EXPECT_EQ(Eval("combo:getItemCount()"), "1");
-    EXPECT_EQ(Eval("combo:getItemIndex(b)"), "4294967295") << "b was deleted: the address only";
+    EXPECT_EQ(ErrorOf("combo:getItemIndex(b)"),
+              "run:1: error in function 'getItemIndex'.\n     argument #2 is 'destroyed "
+              "object'; 'const CEGUI::ListboxItem' expected.\n")
+        << "b was deleted: its handle is dead";
     ASSERT_TRUE(Run("combo:setSortingEnabled(true) combo:setShowVertScrollbar(true) "
                     "combo:setShowHorzScrollbar(false) combo:handleUpdatedListItemData()")
                     .ok);

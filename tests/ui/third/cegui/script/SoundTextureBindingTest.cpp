@@ -84,22 +84,23 @@ TEST_F(SoundTextureBindingTest, PlayersTakeStringObjectsAndTheSystemPlayerIsNeve
     lua_setglobal(L, "own");
     ASSERT_TRUE(Run("own:delete() own = nil collectgarbage()").ok);
     EXPECT_EQ(destroyed, 1);
-    // A player Lua owns is deleted once: its collector does not run for it again.
+    // A player the program made is never the collector's; deleted, its handle is dead.
     int owned = 0;
     tolua_pushusertype(L, new TRecordingPlayer(&owned), "CEGUI::SoundPlayer");
     lua_setglobal(L, "own");
-    ASSERT_TRUE(Run("tolua.takeownership(own) own:delete() dead = own own = nil "
-                    "collectgarbage() collectgarbage()")
-                    .ok);
+    EXPECT_EQ(ErrorOf("tolua.takeownership(own)"),
+              "run:1: tolua.takeownership: the program owns this CEGUI::SoundPlayer; only what a "
+              "script made with new can be handed to Lua");
+    ASSERT_TRUE(Run("own:delete() dead = own own = nil collectgarbage() collectgarbage()").ok);
     EXPECT_EQ(owned, 1);
     EXPECT_EQ(ErrorOf("dead:play(CEGUI.String('a.ogg'))"),
-              "run:1: invalid 'self' in function 'play'");
+              "run:1: attempt to use the destroyed CEGUI::SoundPlayer (field 'play')");
     EXPECT_EQ(ErrorOf("CEGUI.SoundPlayer.delete(nil)"),
               "run:1: invalid 'self' in function 'delete'");
     EXPECT_EQ(ErrorOf("player:delete(1)").rfind("run:1: error in function 'delete'.", 0), 0u);
 }
 
-TEST_F(SoundTextureBindingTest, TexturesReferToTheirSizesAndLoadThroughTheRenderer)
+TEST_F(SoundTextureBindingTest, TexturesGiveCopiesOfTheirSizesAndLoadThroughTheRenderer)
 {
     EXPECT_EQ(
         Functions("CEGUI.Texture"),
@@ -107,9 +108,10 @@ TEST_F(SoundTextureBindingTest, TexturesReferToTheirSizesAndLoadThroughTheRender
     EXPECT_EQ(Eval("CEGUI.Texture.PF_RGB .. ' ' .. CEGUI.Texture.PF_RGBA"), "0 1");
     ASSERT_TRUE(Run("size = texture:getSize()").ok);
     EXPECT_EQ(Eval("size.width .. ' ' .. size.height .. ' ' .. tolua.type(size)"),
-              "16 8 const CEGUI::Size");
+              "16 8 CEGUI::Size");
     texture.setSize(CEGUI::Size(32.0f, 4.0f));
-    EXPECT_EQ(Eval("size.width"), "32") << "the texture's own value";
+    EXPECT_EQ(Eval("size.width .. ' ' .. texture:getSize().width"), "16 32")
+        << "a copy of the value when it was asked for";
     EXPECT_EQ(Eval("texture:getTexelScaling().x"), "0.03125");
 
     ASSERT_TRUE(Run("texture:loadFromFile('a.png', 'icons', true) "

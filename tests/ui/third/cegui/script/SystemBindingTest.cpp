@@ -125,16 +125,18 @@ TEST_F(SystemBindingTest, SettersFireTheSystemsEventsAndTheSheetSetterReturnsThe
               "34 35 36 37 41");
 }
 
-TEST_F(SystemBindingTest, ReferencesReadTheSystemsOwnValuesAndTheToolStringIsACopy)
+TEST_F(SystemBindingTest, ValuesAreCopiesOfTheSystemsOwnAndTheToolStringIsACopy)
 {
     ASSERT_TRUE(Run("dpi = sys:getDPI() area = sys:getMultiClickToleranceAreaSize()").ok);
     ASSERT_TRUE(Run("sys:setDPI(CEGUI.Vector2(96, 72)) "
                     "sys:setMultiClickToleranceAreaSize(CEGUI.Size(4, 5))")
                     .ok);
     EXPECT_EQ(Eval("dpi.x .. ' ' .. dpi.y .. ' ' .. area.width .. ' ' .. area.height"),
-              "96 72 4 5");
+              "160 160 12 12")
+        << "the values when they were asked for: a copy outlives the System";
+    EXPECT_EQ(Eval("sys:getDPI().y .. ' ' .. sys:getMultiClickToleranceAreaSize().height"), "72 5");
     EXPECT_EQ(Sys().getDPI(), CEGUI::Vector2(96, 72));
-    EXPECT_EQ(Eval("tolua.type(dpi)"), "const CEGUI::Vector2");
+    EXPECT_EQ(Eval("tolua.type(dpi)"), "CEGUI::Vector2");
 
     EXPECT_EQ(ErrorOf("sys:setDPI(nil)"),
               "run:1: error in function 'setDPI'.\n     argument #2 is 'nil'; 'value' expected.\n");
@@ -159,7 +161,9 @@ TEST_F(SystemBindingTest, ReferencesReadTheSystemsOwnValuesAndTheToolStringIsACo
 
 TEST_F(SystemBindingTest, TooltipsByTypeOrObject)
 {
-    CEGUI::Window* tip = Make("tip");
+    CEGUI::Window* tip = Make("tip", nullptr, "CEGUI/Tooltip");
+    EXPECT_EQ(Eval("CEGUI.toTooltip(wm:createWindow('DefaultWindow', 'plain'))"), "nil")
+        << "only a tooltip window is one";
     EXPECT_TRUE(Run("sys:setDefaultTooltip(CEGUI.toTooltip(tip))").ok);
     EXPECT_EQ(Sys().getDefaultTooltip(), tip) << "the object form";
     EXPECT_EQ(Eval("tolua.type(sys:getDefaultTooltip())"), "CEGUI::Tooltip");

@@ -12,10 +12,12 @@
 // The script package over a System with the fake renderer (display 1024 x 768) and a GUI sheet
 // `sheet` covering the display; windows are made through the real window manager and become
 // Lua globals of their names. `sys` and `wm` are the System and the window manager in Lua.
+// `projectEnvironment` runs it all in a script environment of the project.
 class ToolkitScriptFixture : public UiScriptFixture
 {
 protected:
-    ToolkitScriptFixture()
+    explicit ToolkitScriptFixture(bool projectEnvironment = false)
+        : UiScriptFixture(projectEnvironment)
     {
         CEGUI::System::destroy();
         CEGUI::System::create(&renderer, &provider, nullptr, nullptr, nullptr, "", "", nullptr,

@@ -50,17 +50,18 @@ TEST_F(TreeItemBindingTest, TheClassTableHoldsTheRowsOverAnEmptyBase)
               "true");
 }
 
-TEST_F(TreeItemBindingTest, TextsAreTheItemsOwnStrings)
+TEST_F(TreeItemBindingTest, TextsAreCopiesOfTheItemsStrings)
 {
-    EXPECT_EQ(Eval("tolua.type(loose:getText())"), "const CEGUI::String");
-    EXPECT_EQ(Eval("tolua.type(loose:getTooltipText())"), "const CEGUI::String");
+    EXPECT_EQ(Eval("tolua.type(loose:getText())"), "CEGUI::String");
+    EXPECT_EQ(Eval("tolua.type(loose:getTooltipText())"), "CEGUI::String");
     ASSERT_TRUE(Run("text = loose:getText() loose:setAnsiText(nil)").ok);
     EXPECT_EQ(loose.getText(), CEGUI::String("loose")) << "nil leaves the text";
-    EXPECT_EQ(Eval("rawequal(text, loose:getText())"), "true") << "the same object";
+    EXPECT_EQ(Eval("rawequal(text, loose:getText())"), "false") << "a copy each time";
     ASSERT_TRUE(Run("loose:setAnsiText('new') loose:setAnsiTooltipText('tip') "
                     "loose:setAnsiTooltipText(nil)")
                     .ok);
-    EXPECT_EQ(Eval("text:c_str()"), "new") << "the reference follows the item";
+    EXPECT_EQ(Eval("text:c_str() .. ' ' .. loose:getText():c_str()"), "loose new")
+        << "a copy outlives the item's change (and the item)";
     EXPECT_EQ(Eval("loose:getTooltipText():c_str()"), "tip");
     EXPECT_FALSE(loose.isRenderedStringValid());
 }
@@ -77,7 +78,7 @@ TEST_F(TreeItemBindingTest, FieldsFlagsAndTheButtonRectangle)
     EXPECT_EQ(Eval("loose:getUserData()"), "nil");
 
     ASSERT_TRUE(Run("loose:getButtonLocation().left = 5").ok);
-    EXPECT_EQ(loose.getButtonLocation().d_left, 5.0f) << "the item's own rectangle";
+    EXPECT_EQ(loose.getButtonLocation().d_left, 0.0f) << "a copy of the item's rectangle";
     ASSERT_TRUE(Run("loose:setButtonLocation(CEGUI.Rect(1, 2, 3, 4))").ok);
     EXPECT_EQ(loose.getButtonLocation(), CEGUI::Rect(1, 2, 3, 4));
 
@@ -173,14 +174,17 @@ TEST_F(TreeItemBindingTest, AnItemDeletedUnderAScriptIsDeadToIt)
     for (const char* name : {"gone", "child", "grandchild"})
         Push(new CEGUI::TreeItem(name), name);
     ASSERT_TRUE(Run("root:addItem(gone) root:addItem(child) child:addItem(grandchild)").ok);
-    ASSERT_TRUE(Run("root:removeItem(gone) root:addItem(gone) loose:addItem(gone) "
-                    "root:removeItem(gone)")
-                    .ok);
+    ASSERT_TRUE(Run("root:removeItem(gone)").ok);
     EXPECT_EQ(Eval("root:getItemCount()"), "1");
-    EXPECT_EQ(ErrorOf("gone:getText()"), "run:1: invalid 'self' in function 'getText'");
-    ASSERT_TRUE(Run("root:reset() root:addItem(grandchild) root:addItem(child)").ok);
+    for (const char* use : {"root:addItem(gone)", "loose:addItem(gone)", "root:removeItem(gone)"})
+        EXPECT_NE(ErrorOf(use).find("argument #2 is 'destroyed object'"), std::string::npos)
+            << use << ": a dead handle is refused as an argument";
+    EXPECT_EQ(ErrorOf("gone:getText()"),
+              "run:1: attempt to use the destroyed CEGUI::TreeItem (field 'getText')");
+    ASSERT_TRUE(Run("root:reset()").ok);
     EXPECT_EQ(Eval("root:getItemCount()"), "0");
-    EXPECT_EQ(ErrorOf("grandchild:setID(1)"), "run:1: invalid 'self' in function 'setID'");
+    EXPECT_EQ(ErrorOf("grandchild:setID(1)"),
+              "run:1: attempt to use the destroyed CEGUI::TreeItem (field 'setID')");
     // An item Lua never saw goes without a trace; one it holds and that lives stays usable.
     root->addItem(new CEGUI::TreeItem("unseen"));
     root->reset();

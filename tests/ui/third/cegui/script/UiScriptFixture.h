@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/script/IScriptEnv.h"
 #include "ui/third/cegui/resource/DefaultResourceProvider.h"
 #include "ui/third/cegui/script/lua/LuaScriptModule.h"
 #include "ui/third/cegui/system/Logger.h"
@@ -12,10 +13,12 @@
 #include <vector>
 
 // Real Lua on the real bound classes: a Lua state with the standard
-// libraries, a UI System (no renderer) with the toolkit's Lua script module
-// installed, so the package CEGUI is open. `Run` runs a chunk and gives its
-// results as text or its error exactly as Lua raised it. The System's log
-// lines are recorded. UI binding tests derive from it.
+// libraries (or, with `projectEnvironment`, the state of one of the project's
+// own script environments: its libraries, its sandbox and its checks), a UI
+// System (no renderer) with the toolkit's Lua script module installed, so the
+// package CEGUI is open. `Run` runs a chunk and gives its results as text or
+// its error exactly as Lua raised it. The System's log lines are recorded. UI
+// binding tests derive from it.
 class UiScriptFixture : public ::testing::Test
 {
 protected:
@@ -27,9 +30,12 @@ protected:
         std::string error;
     };
 
-    UiScriptFixture() : L(luaL_newstate()), module(L)
+    explicit UiScriptFixture(bool projectEnvironment = false)
+        : env(projectEnvironment ? SCreateScriptEnv("Client") : nullptr),
+          L(env != nullptr ? env->GetLuaState() : luaL_newstate()), module(L)
     {
-        luaL_openlibs(L);
+        if (env == nullptr)
+            luaL_openlibs(L);
         CEGUI::System::create(&provider, nullptr);
         CEGUI::System::getSingleton().setLogSink(&log);
         CEGUI::System::getSingleton().setScriptingModule(&module);
@@ -38,7 +44,10 @@ protected:
     ~UiScriptFixture() override
     {
         CEGUI::System::destroy();
-        lua_close(L);
+        if (env != nullptr)
+            env->Release();
+        else
+            lua_close(L);
     }
 
     /// Runs `chunk` (named "=run", so Lua's positions read "run:<line>: ").
@@ -112,6 +121,7 @@ protected:
         std::vector<std::string> lines;
     };
 
+    IScriptEnv* env;
     lua_State* L;
     CEGUI::DefaultResourceProvider provider;
     CEGUI::LuaScriptModule module;

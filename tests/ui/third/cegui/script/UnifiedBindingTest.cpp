@@ -111,17 +111,17 @@ TEST_F(UnifiedBindingTest, RectanglesSetAndConvert)
                    "a.max.x.scale"),
               "5,1");
 
-    // getPosition is the min corner itself, typed const until the corner is read as r.min.
-    Run("p = r:getPosition()");
-    EXPECT_EQ(Eval("tolua.type(p)"), "const CEGUI::UVector2");
-    EXPECT_EQ(ErrorOf("r.max = p"), "invalid type in variable assignment.\n"
-                                    "     value is 'const CEGUI::UVector2'; 'CEGUI::UVector2' "
-                                    "expected.\n");
+    // getPosition is a copy of the min corner: changing it leaves the rectangle.
+    Run("p = r:getPosition() before = r.min.x.scale .. ',' .. r.min.x.offset");
+    EXPECT_EQ(Eval("tolua.type(p)"), "CEGUI::UVector2");
     EXPECT_EQ(ErrorOf("r:copySelf(p)"), "run:1: error in function 'copySelf'.\n"
-                                        "     argument #2 is 'const CEGUI::UVector2'; "
+                                        "     argument #2 is 'CEGUI::UVector2'; "
                                         "'CEGUI::URect' expected.\n");
     Run("p.x = CEGUI.UDim(0.25, 1)");
-    EXPECT_EQ(Eval("r.min.x.scale .. ',' .. r.min.x.offset"), "0.25,1");
+    EXPECT_EQ(Eval("r.min.x.scale .. ',' .. r.min.x.offset == before"), "true");
+    EXPECT_EQ(Eval("p.x.scale .. ',' .. p.x.offset"), "0.25,1");
+    Run("r.min.x = CEGUI.UDim(0.25, 1)");
+    EXPECT_EQ(Eval("r.min.x.scale .. ',' .. r.min.x.offset"), "0.25,1") << "the member itself";
     Run("r:offset(CEGUI.UVector2(CEGUI.UDim(0, 1), CEGUI.UDim(0, 1)))");
     EXPECT_EQ(Eval("r.min.y.offset .. ',' .. r.max.y.offset"), "21,-4");
 

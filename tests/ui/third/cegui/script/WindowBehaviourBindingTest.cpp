@@ -156,7 +156,11 @@ TEST_F(WindowBehaviourBindingTest, InputSettingsReachTheWindow)
         EXPECT_EQ(Eval(c.first), c.second) << c.first;
 
     // The dragged item reaches the subscriber; nil notifies nothing.
-    EXPECT_TRUE(Run("item = CEGUI.toDragContainer(a) got = {} "
+    CEGUI::Window* drag =
+        CEGUI::WindowManager::getSingleton().createWindow("DragContainer", "drag");
+    tolua_pushusertype(L, drag, "CEGUI::Window");
+    lua_setglobal(L, "drag");
+    EXPECT_TRUE(Run("item = CEGUI.toDragContainer(drag) got = {} "
                     "for _, id in ipairs({CEGUI.EventDragDropItemEnters, "
                     "CEGUI.EventDragDropItemLeaves, CEGUI.EventDragDropItemDropped}) do "
                     "b:subscribeEvent(id, function(e) "

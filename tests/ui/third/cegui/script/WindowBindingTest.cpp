@@ -6,6 +6,7 @@
 #include "ui/third/cegui/base/CodePage.h"
 #include "ui/third/cegui/event/EventArgs.h"
 #include "ui/third/cegui/event/EventIds.h"
+#include "ui/third/cegui/event/InputEvent.h"
 #include "ui/third/cegui/font/FontManager.h"
 #include "ui/third/cegui/font/GlyphTextureCache.h"
 #include "ui/third/cegui/window/Window.h"
@@ -16,6 +17,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,54 +144,99 @@ TEST_F(WindowBindingTest, TheClassTableHoldsTheRowsWithoutConstructorsOrCollecto
     EXPECT_EQ(Eval("sheet == sheet:getRootWindow()"), "true") << "one Lua value per window";
 }
 
-TEST_F(WindowBindingTest, EveryCastGivesAnObjectOfARegisteredTypeAndNilForAnyOther)
+TEST_F(WindowBindingTest, EveryCastGivesItsClassForAnObjectOfItAndNilForAnyOther)
 {
     // The casts as the package defines them, read from the module table: a window cast names
-    // CEGUI::<X>, an event-argument cast const CEGUI::<X>EventArgs. Each cast gets an object of
-    // its own (a cast object keeps the most derived type it was given).
+    // CEGUI::<X>, an event-argument cast const CEGUI::<X>EventArgs. An object of that class (a
+    // window of the widget's type, arguments of the class) casts to it; a plain window or plain
+    // arguments cast to nothing they are not, and a class no package registered to nothing.
     const Result names = Run("local n = {} for k, v in pairs(CEGUI) do "
                              "if type(v) == 'function' and k:match('^to%u') then n[#n + 1] = k "
                              "end end table.sort(n) return unpack(n)");
     ASSERT_TRUE(names.ok) << names.error;
-    std::vector<CEGUI::EventArgs> args(names.values.size());
-    bool sawRegistered = false;
-    bool sawUnregistered = false;
+    using MakeArgs = std::function<std::unique_ptr<CEGUI::EventArgs>()>;
+    const std::map<std::string, MakeArgs> argsOf = {
+        {"MouseCursor", [] { return std::make_unique<CEGUI::MouseCursorEventArgs>(nullptr); }},
+        {"Window", [] { return std::make_unique<CEGUI::WindowEventArgs>(nullptr); }},
+        {"Activation", [] { return std::make_unique<CEGUI::ActivationEventArgs>(nullptr); }},
+        {"HeaderSequence",
+         [] { return std::make_unique<CEGUI::HeaderSequenceEventArgs>(nullptr, 0u, 0u); }},
+        {"Mouse", [] { return std::make_unique<CEGUI::MouseEventArgs>(nullptr); }},
+        {"Key", [] { return std::make_unique<CEGUI::KeyEventArgs>(nullptr); }},
+        {"DragDrop", [] { return std::make_unique<CEGUI::DragDropEventArgs>(nullptr); }},
+        {"Tree", [] { return std::make_unique<CEGUI::TreeEventArgs>(nullptr); }},
+        {"Timer", [] { return std::make_unique<CEGUI::TimerEventArgs>(nullptr, 0u, 0.0f); }},
+        {"Joystick", [] { return std::make_unique<CEGUI::JoystickEventArgs>(nullptr); }},
+        {"JoystickPOVDirection",
+         [] { return std::make_unique<CEGUI::JoystickPOVDirectionEventArgs>(nullptr); }},
+        {"JoystickAxis", [] { return std::make_unique<CEGUI::JoystickAxisEventArgs>(nullptr); }},
+        {"Touch", [] { return std::make_unique<CEGUI::TouchEventArgs>(nullptr); }},
+        {"Device", [] { return std::make_unique<CEGUI::DeviceEventArgs>(); }},
+    };
+    // The window type whose windows are of each registered widget class.
+    const std::map<std::string, std::string> windowOf = {
+        {"ButtonBase", "CEGUI/PushButton"},
+        {"DragContainer", "DragContainer"},
+        {"GUISheet", "DefaultWindow"},
+    };
+    std::vector<std::unique_ptr<CEGUI::EventArgs>> kept;
+    int registeredCount = 0;
     for (size_t i = 0; i < names.values.size(); ++i)
     {
         const std::string& cast = names.values[i];
         const bool eventCast =
             cast.size() > 9 && cast.compare(cast.size() - 9, 9, "EventArgs") == 0;
-        const std::string type = (eventCast ? "const CEGUI::" : "CEGUI::") + cast.substr(2);
-        if (eventCast)
-            tolua_pushusertype(L, &args[i], "CEGUI::EventArgs");
-        else
-            tolua_pushusertype(L, Make("w" + cast, sheet), "CEGUI::Window");
-        lua_setglobal(L, "object");
+        const std::string name = cast.substr(2, eventCast ? cast.size() - 11 : std::string::npos);
+        const std::string type = eventCast ? "const CEGUI::" + cast.substr(2) : "CEGUI::" + name;
         luaL_getmetatable(L, type.c_str());
         const bool registered = lua_istable(L, -1);
         lua_pop(L, 1);
-        const Result result = Run("cast = CEGUI." + cast + "(object) return cast");
-        if (registered)
+
+        // A plain object of the base.
+        kept.push_back(std::make_unique<CEGUI::EventArgs>());
+        if (eventCast)
+            tolua_pushusertype(L, kept.back().get(), "const CEGUI::EventArgs");
+        else
+            tolua_pushusertype(L, Make("plain" + cast, sheet), "CEGUI::Window");
+        lua_setglobal(L, "object");
+        const std::string plain = name == "GUISheet" ? "CEGUI::GUISheet" : "nil";
+        EXPECT_EQ(
+            Eval("tostring(CEGUI." + cast + "(object) and tolua.type(CEGUI." + cast + "(object)))"),
+            plain)
+            << cast << " of a plain object";
+        if (!registered)
+            continue;
+        ++registeredCount;
+
+        // An object of the class.
+        if (eventCast)
         {
-            sawRegistered = true;
-            EXPECT_EQ(Eval("tolua.type(cast)"), type) << cast;
+            ASSERT_EQ(argsOf.count(name), 1u) << name;
+            kept.push_back(argsOf.at(name)());
+            tolua_pushusertype(L, kept.back().get(), "const CEGUI::EventArgs");
         }
         else
         {
-            sawUnregistered = true;
-            EXPECT_TRUE(!result.ok || result.values == std::vector<std::string>{"nil"})
-                << cast << " gave " << (result.values.empty() ? "nothing" : result.values[0]);
+            const auto widget = windowOf.find(name);
+            const std::string windowType =
+                widget != windowOf.end() ? widget->second : "CEGUI/" + name;
+            CEGUI::Window* window = CEGUI::WindowManager::getSingleton().createWindow(
+                windowType, ("of" + cast).c_str());
+            ASSERT_NE(window, nullptr) << windowType;
+            tolua_pushusertype(L, window, "CEGUI::Window");
         }
+        lua_setglobal(L, "object");
+        EXPECT_EQ(Eval("tolua.type(CEGUI." + cast + "(object))"), type) << cast;
     }
-    EXPECT_TRUE(sawRegistered && sawUnregistered);
+    EXPECT_EQ(registeredCount, 14 + 14) << "the window casts and the event casts of the package";
     EXPECT_EQ(Eval("sheet:toFrameWindow()"), "nil") << "the same casts as methods";
     EXPECT_EQ(Eval("sheet:getName()"), "sheet") << "the state still works";
 }
 
 TEST_F(WindowBindingTest, TheRuntimeCastRefusesWhatNoBoundClassNames)
 {
-    // Registry entries that are not bound classes, unknown names, and objects the runtime did
-    // not make: each gives nil. A bound class still casts.
+    // Registry entries that are not bound classes, unknown names, objects the runtime did not
+    // make and classes the window is not of: each gives nil. Its own class still casts.
     const std::pair<const char*, const char*> cases[] = {
         {"tolua.cast(sheet, 'CEGUI::NoSuchWindow')", "nil"},
         {"tolua.cast(sheet, 'FILE*')", "nil"},
@@ -196,8 +245,8 @@ TEST_F(WindowBindingTest, TheRuntimeCastRefusesWhatNoBoundClassNames)
         {"tolua.cast(sheet, '')", "nil"},
         {"tolua.cast(io.stdout, 'CEGUI::Window')", "nil"},
         {"tolua.cast(newproxy(), 'CEGUI::Window')", "nil"},
-        {"tolua.type(tolua.cast(sheet, 'CEGUI::PushButton'))", "CEGUI::PushButton"},
-        {"tolua.cast(tolua.cast(sheet, 'CEGUI::PushButton'), 'CEGUI::Window') == sheet", "true"},
+        {"tolua.cast(sheet, 'CEGUI::PushButton')", "nil"},
+        {"tolua.cast(tolua.cast(sheet, 'CEGUI::GUISheet'), 'CEGUI::Window') == sheet", "true"},
         {"tolua.cast(nil, 'CEGUI::Window')", "nil"},
     };
     for (const auto& c : cases)
@@ -444,18 +493,19 @@ TEST_F(WindowBindingTest, NumberFormsAndAbsoluteMembersMeasureAgainstTheParent)
                                            "     argument #2 is 'number'; "
                                            "'const CEGUI::UVector2' expected.\n");
 
-    // The size is a Vector2 copy; the area, position and rotation are references.
+    // Every class result is a copy: later changes leave it as it was.
     EXPECT_EQ(Eval("tolua.type(w:getAbsoluteSize())"), "CEGUI::Vector2");
     EXPECT_EQ(Eval("w:getAbsoluteSize().x .. ' ' .. w:getAbsoluteSize().y"), "50 30");
     EXPECT_EQ(Eval("tolua.type(w:getPixelSize()) .. ' ' .. tolua.type(w:getArea())"),
-              "CEGUI::Size const CEGUI::URect");
+              "CEGUI::Size CEGUI::URect");
     EXPECT_EQ(Eval("(function() local a, s, x = w:getArea(), w:getSize(), w:getXPosition() "
                    "w:setWidth(0, 70) w:setXPosition(0, 3) "
-                   "return a:getWidth().offset .. ' ' .. s.x.offset .. ' ' .. x.offset end)()"),
-              "70 -50 3");
+                   "return a:getWidth().offset .. ' ' .. s.x.offset .. ' ' .. x.offset .. ' ' .. "
+                   "w:getArea():getWidth().offset .. ' ' .. w:getXPosition().offset end)()"),
+              "-50 -50 -20 70 3");
     EXPECT_EQ(Eval("(function() local r = w:getRotation() w:setZRotation(30) "
-                   "return r.z end)()"),
-              "30");
+                   "return r.z .. ' ' .. w:getRotation().z end)()"),
+              "0 30");
     EXPECT_TRUE(Run("w:setRotation(CEGUI.Vector3(1, 2, 3))").ok);
     EXPECT_EQ(w->getRotation(), CEGUI::Vector3(1, 2, 3));
 
@@ -607,6 +657,8 @@ TEST_F(WindowTextBindingTest, TooltipsAreInheritedCreatedAndKept)
     EXPECT_EQ(Eval("c:getTooltip()"), "nil") << "no default tooltip either";
     EXPECT_TRUE(Run("c:setTooltipType('DefaultWindow')").ok);
     EXPECT_EQ(Eval("c:getTooltipType()"), "DefaultWindow");
+    EXPECT_EQ(Eval("c:getTooltip()"), "nil") << "a window of another kind is no tooltip";
+    EXPECT_TRUE(Run("c:setTooltipType('CEGUI/Tooltip')").ok);
     EXPECT_EQ(Eval("tolua.type(c:getTooltip()) .. ' ' .. c:getTooltip():getName()"),
               "CEGUI::Tooltip c__auto_tooltip__");
     EXPECT_TRUE(Run("c:setTooltip(nil)").ok);

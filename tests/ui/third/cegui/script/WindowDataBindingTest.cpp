@@ -86,7 +86,7 @@ TEST_F(WindowDataBindingTest, PointsGiveTheirPositionsEffectsAndChildren)
     EXPECT_EQ(Eval("root:getAbsXPosition(200)"), "110");
     EXPECT_EQ(Eval("root:getAbsYPosition(400)"), "97");
     EXPECT_EQ(Eval("root:getXPosition().scale .. ' ' .. root:getYPosition().offset"), "0.5 -3");
-    EXPECT_EQ(Eval("tolua.type(root:getPosition())"), "const CEGUI::UVector2");
+    EXPECT_EQ(Eval("tolua.type(root:getPosition())"), "CEGUI::UVector2");
     EXPECT_EQ(Eval("root:getPosition().x.offset"), "10");
     const std::vector<std::pair<const char*, const char*>> effects = {
         {"root:getEffect(0)", "A"},      {"root:getEffect(1)", "B"},

@@ -47,7 +47,7 @@ public:
 };
 
 // The default provider, counting loads and the blocks still loaded.
-class TCountingProvider : public CEGUI::DefaultResourceProvider
+class TLoadCountingProvider : public CEGUI::DefaultResourceProvider
 {
 public:
     void loadRawDataContainer(const String& filename, CEGUI::RawDataContainer& output,
@@ -98,7 +98,7 @@ protected:
     }
 
     TTempDir dir;
-    TCountingProvider provider;
+    TLoadCountingProvider provider;
     CEGUI::RapidXMLParser parser;
     TOrderHandler handler;
 };
@@ -204,6 +204,15 @@ TEST(RapidXMLParserNestingTest, CountsOnlyElementsThatOpenALevel)
         {"<!DOCTYPEx [ ><a><b>]>", 2},
         {"<a><b", 1},
         {"</x></y><a>", 1},
+        // A tag closes itself only by a '/' right before its '>', outside quotes.
+        {"<a/ >", 1},
+        {"<a x='/>'>", 1},
+        {"<a x=\"/>\"/>", 0},
+        {"<a x='1'/><b>", 1},
+        {"<a\n/>", 0},
+        {"<>", 1},
+        {"<a x=\"open", 0},
+        {"text only, no tag", 0},
     };
     for (const Case& c : cases)
     {

@@ -1,5 +1,6 @@
 #include "ui/third/cegui/script/lua/LuaFunctor.h"
 
+#include "engine/script/SToluaHandles.h"
 #include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/event/EventArgs.h"
 
@@ -99,16 +100,22 @@ bool pushNamedFunction(lua_State* L, const std::string& name)
 }
 
 // Pushes the arguments as the registered "const CEGUI::EventArgs" (not owned
-// by Lua), or nil while no package registered that type.
-void pushArgs(lua_State* L, const EventArgs& args)
+// by Lua), or nil while no package registered that type. True when the push made
+// the handle: it then dies when the handler returns, as the firer's arguments go
+// (a script that fired its own arguments keeps its handle).
+bool pushArgs(lua_State* L, const EventArgs& args)
 {
     luaL_getmetatable(L, "const CEGUI::EventArgs");
     const bool known = lua_istable(L, -1);
     lua_pop(L, 1);
-    if (known)
-        tolua_pushusertype(L, const_cast<EventArgs*>(&args), "const CEGUI::EventArgs");
-    else
+    if (!known)
+    {
         lua_pushnil(L);
+        return false;
+    }
+    const bool made = SToluaHasHandle(L, &args, "CEGUI::EventArgs") == 0;
+    tolua_pushusertype(L, const_cast<EventArgs*>(&args), "const CEGUI::EventArgs");
+    return made;
 }
 
 // The main state recorded for the universe of `L` and its life token; `L`
@@ -204,6 +211,16 @@ void LuaFunctor::rememberMainState(lua_State* state)
     lua_settop(state, top);
 }
 
+std::shared_ptr<bool> LuaFunctor::universeLife(lua_State* state)
+{
+    if (state == nullptr)
+        return std::make_shared<bool>(false);
+    rememberMainState(state);
+    std::shared_ptr<bool> alive;
+    findMainState(state, alive);
+    return alive;
+}
+
 bool LuaFunctor::pushTarget(Target& target) const
 {
     lua_State* L = d_refs->state;
@@ -245,8 +262,11 @@ bool LuaFunctor::operator()(const EventArgs& args) const
         lua_rawgeti(L, LUA_REGISTRYINDEX, d_refs->self);
         ++count;
     }
-    pushArgs(L, args);
-    if (lua_pcall(L, count, 1, handler) != 0)
+    const bool madeArgs = pushArgs(L, args);
+    const int status = lua_pcall(L, count, 1, handler);
+    if (madeArgs)
+        SToluaForgetObject(L, &args, "CEGUI::EventArgs");
+    if (status != 0)
     {
         size_t size = 0;
         const char* error = lua_tolstring(L, -1, &size);

@@ -41,6 +41,9 @@ public:
     /// Records `state` as the main state of its universe when it is one (the package's open
     /// function calls it); subscribers made from coroutines then run on it.
     static void rememberMainState(lua_State* state);
+    /// The life token of the universe of `state` (its main state remembered first when it is
+    /// one): false once the universe has been closed.
+    static std::shared_ptr<bool> universeLife(lua_State* state);
 
 private:
     struct Refs;

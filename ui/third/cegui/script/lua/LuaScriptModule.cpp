@@ -28,7 +28,8 @@ void logScriptFailure(const std::string& text)
 }
 } // namespace
 
-LuaScriptModule::LuaScriptModule(lua_State* state) : d_state(state)
+LuaScriptModule::LuaScriptModule(lua_State* state)
+    : d_state(state), d_stateAlive(LuaFunctor::universeLife(state))
 {
 }
 
@@ -135,9 +136,10 @@ void LuaScriptModule::createBindings()
     lua_settop(d_state, top);
 }
 
-void LuaScriptModule::forgetObject(const void* object, const char* typeName)
+void LuaScriptModule::forgetObject(const void* object, const char* typeName, const char* name)
 {
-    SToluaForgetObject(d_state, object, typeName);
+    if (*d_stateAlive)
+        SToluaForgetObject(d_state, object, typeName, name);
 }
 
 void LuaScriptModule::destroyBindings()

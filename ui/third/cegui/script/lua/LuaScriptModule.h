@@ -3,6 +3,8 @@
 #include "ui/third/cegui/base/String.h"
 #include "ui/third/cegui/script/ScriptModule.h"
 
+#include <memory>
+
 struct lua_State;
 
 /// Opens the toolkit's script package (module CEGUI with CEGUI.Key) into `tolua_S`; 1.
@@ -34,8 +36,9 @@ public:
     void createBindings() override;
     /// Sets the global CEGUI to nil.
     void destroyBindings() override;
-    /// The object's userdata holds null from now on: its methods raise the null-self error.
-    void forgetObject(const void* object, const char* typeName) override;
+    /// The object's handle dies (engine/script/SToluaHandles.h): its methods raise an error
+    /// naming it. Nothing once the Lua state has been closed.
+    void forgetObject(const void* object, const char* typeName, const char* name) override;
 
     lua_State* getLuaState() const { return d_state; }
     /// The group of script files run without one (empty: the resource provider's default).
@@ -47,6 +50,8 @@ private:
     void runChunk(int loadResult, const String& failure);
 
     lua_State* d_state;
+    /// False once the Lua state has been closed.
+    std::shared_ptr<bool> d_stateAlive;
     String d_defaultResourceGroup;
 };
 } // namespace CEGUI

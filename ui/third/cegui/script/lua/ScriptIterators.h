@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ui/third/cegui/base/ChangeStamp.h"
 #include "ui/third/cegui/base/String.h"
 #include "ui/third/cegui/event/Event.h"
 #include "ui/third/cegui/image/Image.h"
 
 #include <cstdint>
 #include <map>
+#include <utility>
 
 namespace CEGUI
 {
@@ -14,39 +16,55 @@ class Imageset;
 class Window;
 
 /// A walk over one ordered registry as scripts see it: a current position between the start
-/// (the first element when the iterator was made) and the end. It holds no reference to the
-/// registry, so it stays usable only while the elements at its current and start positions
-/// exist. Moving past either bound does nothing.
+/// (the first element when the iterator was made) and the end. It keeps the registry's change
+/// stamp: once an element came or went (or the registry went), the walk is over for good (at
+/// its end, not at its start, equal to no other walk) and its positions are never used again.
+/// Moving past either bound does nothing.
 template <typename Map> class ScriptIterator
 {
 public:
     using Position = typename Map::const_iterator;
 
-    ScriptIterator(Position start, Position end) : d_current(start), d_start(start), d_end(end) {}
+    ScriptIterator(Position start, Position end, ChangeStamp::Seen seen)
+        : d_current(start), d_start(start), d_end(end), d_seen(std::move(seen))
+    {
+    }
 
-    bool isAtEnd() const { return d_current == d_end; }
-    bool isAtStart() const { return d_current == d_start; }
-    void toStart() { d_current = d_start; }
-    void toEnd() { d_current = d_end; }
+    bool isAtEnd() const { return !d_seen.isCurrent() || d_current == d_end; }
+    bool isAtStart() const { return d_seen.isCurrent() && d_current == d_start; }
+    void toStart()
+    {
+        if (d_seen.isCurrent())
+            d_current = d_start;
+    }
+    void toEnd()
+    {
+        if (d_seen.isCurrent())
+            d_current = d_end;
+    }
     /// Moves to the next element unless at the end.
     void increment()
     {
-        if (d_current != d_end)
+        if (!isAtEnd())
             ++d_current;
     }
     /// Moves to the previous element unless at the start.
     void decrement()
     {
-        if (d_current != d_start)
+        if (d_seen.isCurrent() && d_current != d_start)
             --d_current;
     }
     /// Same current element (the bounds are not compared).
-    bool operator==(const ScriptIterator& other) const { return d_current == other.d_current; }
+    bool operator==(const ScriptIterator& other) const
+    {
+        return d_seen.isCurrent() && other.d_seen.isCurrent() && d_current == other.d_current;
+    }
 
 protected:
     Position d_current;
     Position d_start;
     Position d_end;
+    ChangeStamp::Seen d_seen;
 };
 
 /// The events of one event set by ascending id.
@@ -85,7 +103,7 @@ class ImageIterator : public ScriptIterator<std::multimap<uint32, Image>>
 public:
     using ScriptIterator::ScriptIterator;
     uint32 getCurrentKey() const { return d_current->first; }
-    /// The image itself; not at the end.
+    /// The image itself; only while not at the end.
     const Image& getCurrentValue() const { return d_current->second; }
 };
 

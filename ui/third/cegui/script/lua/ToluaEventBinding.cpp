@@ -2,6 +2,7 @@
 
 #include "engine/script/SToluaSupport.h"
 #include "ui/third/cegui/base/Exceptions.h"
+#include "ui/third/cegui/event/EventArgsClass.h"
 #include "ui/third/cegui/event/EventSet.h"
 #include "ui/third/cegui/script/lua/EventConnection.h"
 #include "ui/third/cegui/script/lua/LuaFunctor.h"
@@ -9,6 +10,7 @@
 #include "ui/third/cegui/window/Window.h"
 
 #include <lua.hpp>
+#include <memory>
 #include <string>
 #include <tolua++.h>
 
@@ -236,4 +238,19 @@ int ceguiLua_Window_subscribeScripted(lua_State* L)
 void ceguiLua_rememberMainState(lua_State* L)
 {
     LuaFunctor::rememberMainState(L);
+}
+
+void ceguiLua_fireEvent(CEGUI::EventSet* self, int id, CEGUI::EventArgs& args)
+{
+    if (CEGUI::EventArgsClass::fits(id, args))
+    {
+        self->fireEvent(id, args);
+        return;
+    }
+    // The subscribers read the arguments as the class the event carries.
+    std::unique_ptr<CEGUI::EventArgs> built =
+        CEGUI::EventArgsClass::make(id, args, dynamic_cast<CEGUI::Window*>(self));
+    self->fireEvent(id, *built);
+    args.handled = built->handled;
+    args.bUser = built->bUser;
 }

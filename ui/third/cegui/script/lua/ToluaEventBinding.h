@@ -2,6 +2,12 @@
 
 struct lua_State;
 
+namespace CEGUI
+{
+class EventArgs;
+class EventSet;
+} // namespace CEGUI
+
 // The two forms of CEGUI.EventSet:subscribeEvent, written by hand: the form
 // taken depends on the Lua type of the handler (a string alone is the name
 // form), the value form takes any Lua value, and both report their own
@@ -40,3 +46,9 @@ int ceguiLua_Window_subscribeScripted(lua_State* L);
 
 /// Records the package's state as the main state for subscribers made in coroutines.
 void ceguiLua_rememberMainState(lua_State* L);
+
+/// `set:fireEvent(id, args)` and `window:fireEvent(id, args)`: fires the event with `args` when
+/// they are of the class the event carries (EventArgsClass); otherwise with arguments of that
+/// class built from them (the window a window fires for), whose `handled` and `bUser` come back
+/// into `args` afterwards.
+void ceguiLua_fireEvent(CEGUI::EventSet* self, int id, CEGUI::EventArgs& args);

@@ -96,7 +96,22 @@ void ceguiLua_Imageset_notifyDisplaySizeChanged(Imageset* self, const Size* size
 Imageset* ceguiLua_ImagesetManager_createFromTexture(ImagesetManager* self, const String& name,
                                                      Texture* texture)
 {
-    return texture ? &self->create(name, *texture, XREA_RETURN) : nullptr;
+    if (!texture)
+        return nullptr;
+    // The manager would make the imageset first and destroy it, with the texture, when the
+    // name is taken.
+    if (self->isDefined(name))
+        return &self->get(name);
+    for (const auto& entry : self->getObjects())
+    {
+        if (entry.second->getTexture() == texture)
+        {
+            logThroughRoute("ImagesetManager::create - the texture already belongs to Imageset '" +
+                            entry.second->getName() + "'.");
+            return nullptr;
+        }
+    }
+    return &self->create(name, *texture, XREA_RETURN);
 }
 
 Imageset& ceguiLua_ImagesetManager_create(ImagesetManager* self, const String& filename,

@@ -46,7 +46,10 @@ void ceguiLua_Imageset_defineImageSized(CEGUI::Imageset* self, const CEGUI::Stri
 void ceguiLua_Imageset_setNativeResolution(CEGUI::Imageset* self, const CEGUI::Size* size);
 void ceguiLua_Imageset_notifyDisplaySizeChanged(CEGUI::Imageset* self, const CEGUI::Size* size);
 
-/// An imageset over `texture` (the registered one when the name is taken); nil texture: nil.
+/// An imageset over `texture` (the registered one when the name is taken, which leaves the
+/// texture alone); nil texture: nil. A texture another imageset owns is refused (logged, nil):
+/// two owners would destroy it twice, and the first to go would leave the other drawing a
+/// freed texture.
 CEGUI::Imageset* ceguiLua_ImagesetManager_createFromTexture(CEGUI::ImagesetManager* self,
                                                             const CEGUI::String& name,
                                                             CEGUI::Texture* texture);

@@ -97,14 +97,6 @@ template <typename T> void pushOwnedCopy(lua_State* L, const T& value, const cha
     tolua_register_gc(L, lua_gettop(L));
 }
 
-// Reads the protected event map of any event set.
-struct EventSetAccess : CEGUI::EventSet
-{
-    static const std::map<int, CEGUI::Event*>& events(const CEGUI::EventSet& set)
-    {
-        return set.*(&EventSetAccess::d_events);
-    }
-};
 } // namespace
 
 template <typename It> int ceguiLua_iteratorKey(lua_State* L)
@@ -158,30 +150,31 @@ template int ceguiLua_iteratorPrevious<CEGUI::FontIterator>(lua_State*);
 
 CEGUI::EventIterator ceguiLua_getEventIterator(const CEGUI::EventSet* self)
 {
-    const auto& events = EventSetAccess::events(*self);
-    return CEGUI::EventIterator(events.begin(), events.end());
+    const auto& events = self->getEvents();
+    return CEGUI::EventIterator(events.begin(), events.end(), self->getEventsStamp().see());
 }
 
 CEGUI::WindowIterator ceguiLua_getWindowIterator(const CEGUI::WindowManager* manager)
 {
     const auto& windows = manager->getRegistry();
-    return CEGUI::WindowIterator(windows.begin(), windows.end());
+    return CEGUI::WindowIterator(windows.begin(), windows.end(), manager->getRegistryStamp().see());
 }
 
 CEGUI::ImagesetIterator ceguiLua_getImagesetIterator(const CEGUI::ImagesetManager* manager)
 {
     const auto& imagesets = manager->getObjects();
-    return CEGUI::ImagesetIterator(imagesets.begin(), imagesets.end());
+    return CEGUI::ImagesetIterator(imagesets.begin(), imagesets.end(),
+                                   manager->getChangeStamp().see());
 }
 
 CEGUI::ImageIterator ceguiLua_getImageIterator(const CEGUI::Imageset* imageset)
 {
     const auto& images = imageset->getImages();
-    return CEGUI::ImageIterator(images.begin(), images.end());
+    return CEGUI::ImageIterator(images.begin(), images.end(), imageset->getImagesStamp().see());
 }
 
 CEGUI::FontIterator ceguiLua_getFontIterator(const CEGUI::FontManager* manager)
 {
     const auto& fonts = manager->getObjects();
-    return CEGUI::FontIterator(fonts.begin(), fonts.end());
+    return CEGUI::FontIterator(fonts.begin(), fonts.end(), manager->getChangeStamp().see());
 }

@@ -4,6 +4,7 @@
 #include "ui/third/cegui/render/Texture.h"
 #include "ui/third/cegui/system/SoundPlayer.h"
 #include "ui/third/cegui/system/System.h"
+#include "ui/third/cegui/widgets/Tooltip.h"
 
 #include <tolua++.h>
 
@@ -14,8 +15,12 @@ bool ceguiLua_System_isSystemKeyDown(const CEGUI::System* self, int key)
 
 void ceguiLua_System_setDefaultTooltip(CEGUI::System* self, CEGUI::Tooltip* tooltip)
 {
-    // The object behind a CEGUI::Tooltip userdata is the window itself.
-    self->setDefaultTooltip(reinterpret_cast<CEGUI::Window*>(tooltip));
+    self->setDefaultTooltip(tooltip);
+}
+
+CEGUI::Tooltip* ceguiLua_System_getDefaultTooltip(const CEGUI::System* self)
+{
+    return dynamic_cast<CEGUI::Tooltip*>(self->getDefaultTooltip());
 }
 
 int ceguiLua_SoundPlayer_delete(lua_State* L)

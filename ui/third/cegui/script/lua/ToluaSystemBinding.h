@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fstream>
 #include <iosfwd>
 
 struct lua_State;
@@ -13,6 +14,8 @@ class Tooltip;
 /// The stream the layout writers fill: scripts receive one from the host (they cannot make
 /// one) and hand it on; the window manager writes nowhere else.
 using OutStream = std::ostream;
+/// The file form scripts know of the stream (no binding makes one).
+using FileStream = std::ofstream;
 } // namespace CEGUI
 
 // Functions of the class table CEGUI.System whose script form differs from
@@ -20,9 +23,11 @@ using OutStream = std::ostream;
 
 /// Whether any bit of `key` is held in the system-keys mask.
 bool ceguiLua_System_isSystemKeyDown(const CEGUI::System* self, int key);
-/// Makes `tooltip` the default tooltip (null: none). A tooltip reaches scripts as a window of
-/// the registered type CEGUI::Tooltip, which the toolkit has no class for.
+/// Makes `tooltip` the default tooltip (null: none).
 void ceguiLua_System_setDefaultTooltip(CEGUI::System* self, CEGUI::Tooltip* tooltip);
+/// The default tooltip when it is a tooltip window; null for none and for another kind of
+/// window, which is never handed out as a tooltip.
+CEGUI::Tooltip* ceguiLua_System_getDefaultTooltip(const CEGUI::System* self);
 
 /// `player:delete()` of CEGUI.SoundPlayer: destroys a player the host made on the heap. The
 /// System's own player is a process-wide object: it is kept and one UI log line says so. Lua

@@ -1,5 +1,6 @@
 #include "ui/third/cegui/script/lua/ToluaWindowBinding.h"
 
+#include "ui/third/cegui/widgets/Tooltip.h"
 #include "ui/third/cegui/window/Window.h"
 
 CEGUI::Vector2 ceguiLua_getAbsoluteSize(const CEGUI::Window* self)
@@ -14,6 +15,10 @@ CEGUI::Font* ceguiLua_getFont(const CEGUI::Window* self)
 
 void ceguiLua_setTooltip(CEGUI::Window* self, CEGUI::Tooltip* tooltip)
 {
-    // The object behind a CEGUI::Tooltip userdata is the window itself.
-    self->setTooltip(reinterpret_cast<CEGUI::Window*>(tooltip));
+    self->setTooltip(tooltip);
+}
+
+CEGUI::Tooltip* ceguiLua_getTooltip(const CEGUI::Window* self)
+{
+    return dynamic_cast<CEGUI::Tooltip*>(self->getTooltip());
 }

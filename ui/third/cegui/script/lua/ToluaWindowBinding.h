@@ -18,7 +18,8 @@ CEGUI::Vector2 ceguiLua_getAbsoluteSize(const CEGUI::Window* self);
 /// The window's own font, else the System's default font (null: none).
 CEGUI::Font* ceguiLua_getFont(const CEGUI::Window* self);
 
-/// Makes `tooltip` the window's custom tooltip; null changes nothing. A tooltip reaches
-/// scripts as a window of the registered type CEGUI::Tooltip, which the toolkit has no
-/// class for.
+/// Makes `tooltip` the window's custom tooltip; null changes nothing.
 void ceguiLua_setTooltip(CEGUI::Window* self, CEGUI::Tooltip* tooltip);
+/// The window's tooltip (custom, else the System default) when it is a tooltip window; null
+/// for none and for another kind of window, which is never handed out as a tooltip.
+CEGUI::Tooltip* ceguiLua_getTooltip(const CEGUI::Window* self);

@@ -1,4 +1,4 @@
-#include "ui/gameui/SXMLFile.h"
+#include "ui/gameui/xml/SXMLFile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,9 +11,9 @@
 
 #include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
-#include "ui/gameui/STiXmlDocument.h"
-#include "ui/gameui/SXMLElem.h"
-#include "ui/gameui/SXMLFileIo.h"
+#include "ui/gameui/xml/STiXmlDocument.h"
+#include "ui/gameui/xml/SXMLElem.h"
+#include "ui/gameui/xml/SXMLFileIo.h"
 
 namespace
 {

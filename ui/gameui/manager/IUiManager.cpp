@@ -1,4 +1,4 @@
-#include "ui/gameui/IUiManager.h"
+#include "ui/gameui/manager/IUiManager.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "ui/gameui/SXMLFileIo.h"
+#include "ui/gameui/xml/SXMLFileIo.h"
 
 #include <cstdio>
 #include <map>
@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "engine/base/pak/SPakfile.h"
-#include "ui/gameui/STiXmlDocument.h"
-#include "ui/gameui/SXMLElem.h"
+#include "ui/gameui/xml/STiXmlDocument.h"
+#include "ui/gameui/xml/SXMLElem.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "ui/gameui/SXMLElem.h"
+#include "ui/gameui/xml/SXMLElem.h"
 
 #include <sstream>
 #include <vector>

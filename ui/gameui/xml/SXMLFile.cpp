@@ -1,7 +1,7 @@
-#include "ui/gameui/SXMLFile.h"
+#include "ui/gameui/xml/SXMLFile.h"
 
-#include "ui/gameui/SXMLElem.h"
-#include "ui/gameui/SXMLFileIo.h"
+#include "ui/gameui/xml/SXMLElem.h"
+#include "ui/gameui/xml/SXMLFileIo.h"
 
 bool SXMLFile::Load(const char* path, SXMLElem* root, std::ostream* log, std::string* parseError)
 {

@@ -1,4 +1,4 @@
-#include "ui/gameui/IGameConfigs.h"
+#include "ui/gameui/config/IGameConfigs.h"
 
 #include <atomic>
 

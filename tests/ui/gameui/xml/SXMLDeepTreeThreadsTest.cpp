@@ -7,8 +7,8 @@
 #include <tinyxml.h>
 
 #include "engine/base/core/SThread.h"
-#include "ui/gameui/SXMLElem.h"
-#include "ui/gameui/SXMLFileIo.h"
+#include "ui/gameui/xml/SXMLElem.h"
+#include "ui/gameui/xml/SXMLFileIo.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ui/gameui/IGameConfigs.h"
-#include "ui/gameui/SXMLElem.h"
+#include "ui/gameui/config/IGameConfigs.h"
+#include "ui/gameui/xml/SXMLElem.h"
 
 class ISecretStore;
 class SLog;

@@ -1,4 +1,4 @@
-#include "ui/gameui/SUIGameConfigs.h"
+#include "ui/gameui/config/SUIGameConfigs.h"
 
 #include <memory>
 #include <mutex>
@@ -7,11 +7,11 @@
 #include "engine/base/io/SLog.h"
 #include "engine/base/pak/SPakfile.h"
 #include "engine/base/system/SDir.h"
-#include "ui/gameui/STiXmlDocument.h"
-#include "ui/gameui/SXMLFileIo.h"
 #include "ui/gameui/config/SConfigFileWriter.h"
 #include "ui/gameui/config/SConfigTree.h"
 #include "ui/gameui/config/SFileSecretStore.h"
+#include "ui/gameui/xml/STiXmlDocument.h"
+#include "ui/gameui/xml/SXMLFileIo.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "ui/gameui/STiXmlDocument.h"
+#include "ui/gameui/xml/STiXmlDocument.h"
 
 #include <cstdint>
 #include <random>

@@ -1,0 +1,752 @@
+#include "engine/script/SToluaHandles.h"
+
+#include "engine/script/SToluaSupport.h"
+
+#include <lua.hpp>
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+// Registry keys (their addresses) of the handle tables of a state.
+const char DEAD_METATABLE_KEY = 0;
+// Weak keys: dead handle -> the text naming its object.
+const char DEAD_NAMES_KEY = 0;
+// Weak keys: a script-made handle -> true.
+const char MADE_KEY = 0;
+// Weak keys: member handle -> its owner's handle (keeps the owner alive).
+const char OWNERS_KEY = 0;
+// Weak keys: owner handle -> a weak-keyed set of its member handles.
+const char MEMBERS_KEY = 0;
+// Class name -> userdata holding its SToluaClassTest.
+const char CLASS_TESTS_KEY = 0;
+// "from>to" -> userdata holding the SToluaClassTest of that cast.
+const char CAST_TESTS_KEY = 0;
+
+// What the registry maps the dead metatable to: tolua++ names a value by it in argument
+// errors ("argument #2 is 'destroyed object'").
+const char* const DEAD_TYPE_NAME = "destroyed object";
+// Members of members of ... are a few deep; a cycle must not recurse without end.
+constexpr int MEMBER_DEPTH = 16;
+// Room for the text naming a dead object.
+constexpr size_t NAME_SIZE = 256;
+
+// Pushes registry[key], a table made on first use; `weakKeys` makes its keys weak.
+void PushTable(lua_State* L, const char* key, bool weakKeys)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(key)); // key
+    lua_rawget(L, LUA_REGISTRYINDEX);                 // table|nil
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);   //
+    lua_newtable(L); // table
+    if (weakKeys)
+    {
+        lua_newtable(L);               // table mt
+        lua_pushstring(L, "k");        // table mt "k"
+        lua_setfield(L, -2, "__mode"); // table mt
+        lua_setmetatable(L, -2);       // table
+    }
+    lua_pushlightuserdata(L, const_cast<char*>(key)); // table key
+    lua_pushvalue(L, -2);                             // table key table
+    lua_rawset(L, LUA_REGISTRYINDEX);                 // table
+}
+
+// Pushes registry[key] or nil, without making it.
+void PushExisting(lua_State* L, const char* key)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(key)); // key
+    lua_rawget(L, LUA_REGISTRYINDEX);                 // table|nil
+}
+
+// The text naming the dead handle at argument 1 (its registered name, or a plain one).
+const char* DeadName(lua_State* L)
+{
+    PushExisting(L, &DEAD_NAMES_KEY); // names|nil
+    const char* name = nullptr;
+    if (lua_istable(L, -1))
+    {
+        lua_pushvalue(L, 1); // names ud
+        lua_rawget(L, -2);   // names name
+        name = lua_tostring(L, -1);
+        lua_remove(L, -2); // name; stays on the stack while the caller uses it
+    }
+    return name != nullptr ? name : "object";
+}
+
+// __index and __newindex of a dead handle (ud, key[, value]): the error names the object.
+int DeadIndex(lua_State* L)
+{
+    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?";
+    const char* name = DeadName(L);
+    // Level 1: the Lua code that used the handle.
+    luaL_where(L, 1);
+    lua_pushfstring(L, "attempt to use the destroyed %s (field '%s')", name, key);
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+
+int DeadToString(lua_State* L)
+{
+    const char* name = DeadName(L);
+    lua_pushfstring(L, "destroyed %s", name);
+    return 1;
+}
+
+// Pushes the dead metatable, made on first use.
+void PushDeadMetatable(lua_State* L)
+{
+    PushExisting(L, &DEAD_METATABLE_KEY); // mt|nil
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);                      //
+    lua_newtable(L);                    // mt
+    lua_pushcfunction(L, DeadIndex);    // mt f
+    lua_setfield(L, -2, "__index");     // mt
+    lua_pushcfunction(L, DeadIndex);    // mt f
+    lua_setfield(L, -2, "__newindex");  // mt
+    lua_pushcfunction(L, DeadToString); // mt f
+    lua_setfield(L, -2, "__tostring");  // mt
+    lua_pushstring(L, DEAD_TYPE_NAME);  // mt name
+    lua_setfield(L, -2, "__metatable"); // mt: getmetatable answers the name
+    lua_pushvalue(L, -1);               // mt mt
+    lua_pushstring(L, DEAD_TYPE_NAME);  // mt mt name
+    lua_rawset(L, LUA_REGISTRYINDEX);   // mt: registry[mt] = name, no name -> mt
+    lua_pushlightuserdata(L, const_cast<char*>(&DEAD_METATABLE_KEY)); // mt key
+    lua_pushvalue(L, -2);                                             // mt key mt
+    lua_rawset(L, LUA_REGISTRYINDEX);                                 // mt
+}
+
+// Pushes the runtime's cache of userdata by address for objects whose metatable is at
+// `index`: the class's own, else the common one.
+void PushUserdataCache(lua_State* L, int index)
+{
+    lua_pushstring(L, "tolua_ubox"); // key
+    lua_rawget(L, index);            // ubox
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);                    //
+        lua_pushstring(L, "tolua_ubox");  // key
+        lua_rawget(L, LUA_REGISTRYINDEX); // ubox
+    }
+}
+
+// Removes `table`[address] when the table exists; `table` is a stack index.
+void RemoveAddress(lua_State* L, int table, void* address)
+{
+    if (!lua_istable(L, table))
+        return;
+    lua_pushlightuserdata(L, address); // address
+    lua_pushnil(L);                    // address nil
+    lua_rawset(L, table);              //
+}
+
+// The bound type name of the userdata at `index` (absolute), or null for anything else;
+// valid while the metatable lives.
+const char* BoundTypeOf(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) // [mt]
+        return nullptr;
+    lua_rawget(L, LUA_REGISTRYINDEX); // name|nil
+    const char* name = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+    lua_pop(L, 1); //
+    return name != nullptr && std::strcmp(name, DEAD_TYPE_NAME) != 0 ? name : nullptr;
+}
+
+// The live object of the bound userdata at `index`, or null.
+void* LiveObject(lua_State* L, int index)
+{
+    if (BoundTypeOf(L, index) == nullptr)
+        return nullptr;
+    return *static_cast<void**>(lua_touserdata(L, index));
+}
+
+void KillHandle(lua_State* L, int index, const char* name, int depth);
+
+// Kills the member handles of the owner handle at `index` (absolute).
+void KillMembers(lua_State* L, int index, const char* ownerName, int depth)
+{
+    PushExisting(L, &MEMBERS_KEY); // members|nil
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1); //
+        return;
+    }
+    lua_pushvalue(L, index); // members owner
+    lua_rawget(L, -2);       // members set|nil
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 2); //
+        return;
+    }
+    lua_pushvalue(L, index); // members set owner
+    lua_pushnil(L);          // members set owner nil
+    lua_rawset(L, -4);       // members set
+    const int set = lua_gettop(L);
+    char memberName[NAME_SIZE];
+    lua_pushnil(L);               // members set key
+    while (lua_next(L, set) != 0) // members set member true
+    {
+        lua_pop(L, 1); // members set member
+        const char* type = BoundTypeOf(L, lua_gettop(L));
+        std::snprintf(memberName, sizeof memberName, "%s inside the %s",
+                      type != nullptr ? type : "member", ownerName);
+        KillHandle(L, lua_gettop(L), memberName, depth + 1);
+    }
+    lua_pop(L, 2); //
+}
+
+// The handle at `index` (absolute), a bound userdata, dies: see the header.
+void KillHandle(lua_State* L, int index, const char* name, int depth)
+{
+    if (depth > MEMBER_DEPTH || !lua_checkstack(L, 8) || !lua_getmetatable(L, index)) // [mt]
+        return;
+    const int mt = lua_gettop(L);
+    void** box = static_cast<void**>(lua_touserdata(L, index));
+    void* object = *box;
+    if (object != nullptr)
+    {
+        PushUserdataCache(L, mt);         // mt ubox
+        lua_pushlightuserdata(L, object); // mt ubox address
+        lua_rawget(L, -2);                // mt ubox cached
+        const bool same = lua_rawequal(L, -1, index) != 0;
+        lua_pop(L, 1); // mt ubox
+        if (same)
+            RemoveAddress(L, lua_gettop(L), object);
+        lua_pop(L, 1);                    // mt
+        lua_pushstring(L, "tolua_gc");    // mt key
+        lua_rawget(L, LUA_REGISTRYINDEX); // mt gc
+        RemoveAddress(L, lua_gettop(L), object);
+        lua_pop(L, 1); // mt
+    }
+    *box = nullptr;
+    lua_pop(L, 1);                       //
+    PushTable(L, &DEAD_NAMES_KEY, true); // names
+    lua_pushvalue(L, index);             // names ud
+    lua_pushstring(L, name);             // names ud name
+    lua_rawset(L, -3);                   // names
+    lua_pop(L, 1);                       //
+    PushDeadMetatable(L);                // deadmt
+    lua_setmetatable(L, index);          //
+    KillMembers(L, index, name, depth);
+}
+
+// The userdata at `index`, or the instance a table there holds, pushed; nothing pushed (0)
+// for anything else.
+int PushUserdataOf(lua_State* L, int index)
+{
+    if (lua_type(L, index) == LUA_TUSERDATA)
+    {
+        lua_pushvalue(L, index); // ud
+        return 1;
+    }
+    if (!lua_istable(L, index))
+        return 0;
+    lua_getfield(L, index, ".c_instance"); // instance
+    if (lua_type(L, -1) == LUA_TUSERDATA)
+        return 1;
+    lua_pop(L, 1); //
+    return 0;
+}
+
+// Pushes the metatable registered for `name`, whose "const " is dropped first; 0 (nothing
+// pushed) when there is none.
+int PushPlainMetatable(lua_State* L, const char* name)
+{
+    if (std::strncmp(name, "const ", 6) == 0)
+        name += 6;
+    luaL_getmetatable(L, name); // mt|nil
+    if (lua_istable(L, -1))
+        return 1;
+    lua_pop(L, 1); //
+    return 0;
+}
+
+// Whether the class of the metatable at `derived` (absolute) registered the class named
+// `base` (plain) among its bases.
+bool HasSuper(lua_State* L, int derived, const char* base)
+{
+    lua_pushstring(L, "tolua_super"); // key
+    lua_rawget(L, LUA_REGISTRYINDEX); // super
+    bool found = false;
+    if (lua_istable(L, -1))
+    {
+        lua_pushvalue(L, derived); // super mt
+        lua_rawget(L, -2);         // super bases
+        if (lua_istable(L, -1))
+        {
+            lua_getfield(L, -1, base); // super bases flag
+            found = lua_toboolean(L, -1) != 0;
+            lua_pop(L, 1); // super bases
+        }
+        lua_pop(L, 1); // super
+    }
+    lua_pop(L, 1); //
+    return found;
+}
+
+// The class test registered for the class of the metatable at `index` (absolute), or null.
+SToluaClassTest ClassTestOf(lua_State* L, int index)
+{
+    lua_pushvalue(L, index);          // mt
+    lua_rawget(L, LUA_REGISTRYINDEX); // name
+    const char* name = lua_tostring(L, -1);
+    SToluaClassTest test = nullptr;
+    if (name != nullptr)
+    {
+        PushExisting(L, &CLASS_TESTS_KEY); // name tests|nil
+        if (lua_istable(L, -1))
+        {
+            lua_getfield(L, -1, name); // name tests box|nil
+            if (lua_type(L, -1) == LUA_TUSERDATA)
+                std::memcpy(&test, lua_touserdata(L, -1), sizeof test);
+            lua_pop(L, 1); // name tests
+        }
+        lua_pop(L, 1); // name
+    }
+    lua_pop(L, 1); //
+    return test;
+}
+
+// Whether `object`, of the class of the metatable at `own` (absolute), is of the class of the
+// metatable at `target` (absolute), which derives from it: every class on the way down from
+// `own` to `target` must have a class test, and each test is asked only once the object is
+// known to be of the class above it.
+bool IsOfDerivedClass(lua_State* L, int own, int target, const void* object)
+{
+    // The way up from the target: its metatable, its base's, ... until `own`.
+    const int first = lua_gettop(L) + 1;
+    lua_pushvalue(L, target); // t
+    for (int depth = 0; depth < MEMBER_DEPTH; ++depth)
+    {
+        if (lua_rawequal(L, -1, own))
+            break;
+        if (!lua_getmetatable(L, -1) || !lua_checkstack(L, 2)) // ... [base]
+        {
+            lua_settop(L, first - 1);
+            return false;
+        }
+    }
+    if (!lua_rawequal(L, -1, own))
+    {
+        lua_settop(L, first - 1);
+        return false;
+    }
+    // Down again, from the class just below `own` to the target.
+    for (int index = lua_gettop(L) - 1; index >= first; --index)
+    {
+        const SToluaClassTest test = ClassTestOf(L, index);
+        if (test == nullptr || test(object) == 0)
+        {
+            lua_settop(L, first - 1);
+            return false;
+        }
+    }
+    lua_settop(L, first - 1);
+    return true;
+}
+
+// The cast test registered from `from` to `to` (plain names), or null.
+SToluaClassTest CastTestOf(lua_State* L, const char* from, const char* to)
+{
+    PushExisting(L, &CAST_TESTS_KEY); // tests|nil
+    SToluaClassTest test = nullptr;
+    if (lua_istable(L, -1))
+    {
+        lua_pushfstring(L, "%s>%s", from, to); // tests key
+        lua_rawget(L, -2);                     // tests box|nil
+        if (lua_type(L, -1) == LUA_TUSERDATA)
+            std::memcpy(&test, lua_touserdata(L, -1), sizeof test);
+        lua_pop(L, 1); // tests
+    }
+    lua_pop(L, 1); //
+    return test;
+}
+
+// Whether a cast of the bound userdata at `index` (absolute) to the type `target` may go
+// ahead (see the header).
+bool MayCastObject(lua_State* L, int index, const char* target)
+{
+    const char* own = BoundTypeOf(L, index);
+    void* object = own != nullptr ? *static_cast<void**>(lua_touserdata(L, index)) : nullptr;
+    if (object == nullptr)
+        return false;
+    const char* ownPlain = std::strncmp(own, "const ", 6) == 0 ? own + 6 : own;
+    const char* targetPlain = std::strncmp(target, "const ", 6) == 0 ? target + 6 : target;
+    if (std::strcmp(ownPlain, targetPlain) == 0)
+        return true;
+    const int top = lua_gettop(L);
+    if (!lua_checkstack(L, MEMBER_DEPTH + 8) || !PushPlainMetatable(L, ownPlain)) // ownmt
+        return false;
+    const int ownMt = lua_gettop(L);
+    bool allowed = HasSuper(L, ownMt, targetPlain);
+    if (!allowed && PushPlainMetatable(L, targetPlain)) // ownmt targetmt
+    {
+        const int targetMt = lua_gettop(L);
+        allowed = HasSuper(L, targetMt, ownPlain) && IsOfDerivedClass(L, ownMt, targetMt, object);
+    }
+    lua_settop(L, top);
+    if (!allowed)
+    {
+        const SToluaClassTest test = CastTestOf(L, ownPlain, targetPlain);
+        allowed = test != nullptr && test(object) != 0;
+    }
+    return allowed;
+}
+
+// Whether the type `target` is a declared type without class (no class table, no bases):
+// only such a value may be made from a bare address.
+bool IsDeclaredOnlyType(lua_State* L, const char* target)
+{
+    luaL_getmetatable(L, target); // mt
+    bool declared = false;
+    if (lua_istable(L, -1))
+    {
+        declared = !lua_getmetatable(L, -1); // mt [base]
+        if (!declared)
+            lua_pop(L, 1); // mt
+    }
+    lua_pop(L, 1); //
+    return declared;
+}
+
+// The checked tolua.cast (object, type name); upvalue 1 is the runtime's own cast.
+int CheckedCast(lua_State* L)
+{
+    lua_settop(L, 2);
+    const char* target = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : nullptr;
+    if (target == nullptr || !SToluaIsBoundType(L, target) ||
+        std::strcmp(target, DEAD_TYPE_NAME) == 0)
+    {
+        lua_pushnil(L);
+        return 1;
+    }
+    bool allowed = false;
+    switch (lua_type(L, 1))
+    {
+    case LUA_TLIGHTUSERDATA:
+        allowed = IsDeclaredOnlyType(L, target);
+        break;
+    case LUA_TTABLE:
+    case LUA_TUSERDATA:
+        if (PushUserdataOf(L, 1)) // obj name ud
+        {
+            // Handed on itself, so that the runtime does not look up an instance again.
+            lua_replace(L, 1); // ud name
+            allowed = MayCastObject(L, 1, target);
+        }
+        break;
+    default:
+        break;
+    }
+    if (!allowed)
+    {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushvalue(L, lua_upvalueindex(1)); // obj name cast
+    lua_insert(L, 1);                      // cast obj name
+    lua_call(L, 2, 1);                     // result
+    return 1;
+}
+
+// Whether the live handle at `index` (absolute) is one Lua owns already.
+bool IsLuaOwned(lua_State* L, void* object)
+{
+    lua_pushstring(L, "tolua_gc");    // key
+    lua_rawget(L, LUA_REGISTRYINDEX); // gc
+    bool owned = false;
+    if (lua_istable(L, -1))
+    {
+        lua_pushlightuserdata(L, object); // gc address
+        lua_rawget(L, -2);                // gc mt|nil
+        owned = !lua_isnil(L, -1);
+        lua_pop(L, 1); // gc
+    }
+    lua_pop(L, 1); //
+    return owned;
+}
+
+// Whether the handle at `index` (absolute) was made by a script through `new`.
+bool IsMade(lua_State* L, int index)
+{
+    PushExisting(L, &MADE_KEY); // made|nil
+    bool made = false;
+    if (lua_istable(L, -1))
+    {
+        lua_pushvalue(L, index); // made ud
+        lua_rawget(L, -2);       // made flag
+        made = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 1); // made
+    }
+    lua_pop(L, 1); //
+    return made;
+}
+
+// Whether the handle at `index` (absolute) is a member inside another object.
+bool IsMember(lua_State* L, int index)
+{
+    PushExisting(L, &OWNERS_KEY); // owners|nil
+    bool member = false;
+    if (lua_istable(L, -1))
+    {
+        lua_pushvalue(L, index); // owners ud
+        lua_rawget(L, -2);       // owners owner|nil
+        member = !lua_isnil(L, -1);
+        lua_pop(L, 1); // owners
+    }
+    lua_pop(L, 1); //
+    return member;
+}
+
+// Whether the class of the bound userdata at `index` (absolute) has a collector.
+bool HasCollector(lua_State* L, int index)
+{
+    if (!lua_getmetatable(L, index)) // [mt]
+        return false;
+    lua_pushstring(L, ".collector"); // mt key
+    lua_rawget(L, -2);               // mt collector
+    const bool collects = lua_iscfunction(L, -1) != 0;
+    lua_pop(L, 2); //
+    return collects;
+}
+
+// The checked tolua.takeownership (object); upvalue 1 is the runtime's own.
+int CheckedTakeOwnership(lua_State* L)
+{
+    lua_settop(L, 1);
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) // obj [mt]
+    {
+        lua_pop(L, 1); // obj
+        if (SToluaIsDeadHandle(L, 1))
+            return luaL_error(L, "tolua.takeownership: the %s is gone", DeadName(L));
+        const char* type = BoundTypeOf(L, 1);
+        void* object = LiveObject(L, 1);
+        // Its address may be its owner's, which Lua may own.
+        if (type != nullptr && object != nullptr && IsMember(L, 1))
+            return luaL_error(L, "tolua.takeownership: this %s is part of another object", type);
+        if (type != nullptr && object != nullptr && !IsLuaOwned(L, object))
+        {
+            if (!IsMade(L, 1))
+                return luaL_error(L,
+                                  "tolua.takeownership: the program owns this %s; only what a "
+                                  "script made with new can be handed to Lua",
+                                  type);
+            if (!HasCollector(L, 1))
+                return luaL_error(L, "tolua.takeownership: a %s cannot be collected", type);
+        }
+    }
+    lua_pushvalue(L, lua_upvalueindex(1)); // obj take
+    lua_insert(L, 1);                      // take obj
+    lua_call(L, 1, 1);                     // result
+    return 1;
+}
+
+// Replaces tolua[name] by `checked` with the runtime's function as its upvalue, once.
+// 1 when the field is the checked function afterwards. Pushes and pops nothing; the table
+// tolua is on top.
+int InstallChecked(lua_State* L, const char* name, lua_CFunction checked)
+{
+    lua_pushstring(L, name); // tolua key
+    lua_rawget(L, -2);       // tolua f
+    if (lua_tocfunction(L, -1) == checked)
+    {
+        lua_pop(L, 1); // tolua
+        return 1;
+    }
+    if (!lua_isfunction(L, -1))
+    {
+        lua_pop(L, 1); // tolua
+        return 0;
+    }
+    lua_pushcclosure(L, checked, 1); // tolua checked
+    lua_pushstring(L, name);         // tolua checked key
+    lua_insert(L, -2);               // tolua key checked
+    lua_rawset(L, -3);               // tolua
+    return 1;
+}
+} // namespace
+
+int SToluaSetClassTest(lua_State* L, const char* typeName, SToluaClassTest test)
+{
+    if (L == nullptr || test == nullptr || !lua_checkstack(L, 4) || !SToluaIsBoundType(L, typeName))
+        return 0;
+    PushTable(L, &CLASS_TESTS_KEY, false);                            // tests
+    std::memcpy(lua_newuserdata(L, sizeof test), &test, sizeof test); // tests box
+    lua_setfield(L, -2, typeName);                                    // tests
+    lua_pop(L, 1);                                                    //
+    return 1;
+}
+
+int SToluaSetCastTest(lua_State* L, const char* fromType, const char* toType, SToluaClassTest test)
+{
+    if (L == nullptr || test == nullptr || !lua_checkstack(L, 4) ||
+        !SToluaIsBoundType(L, fromType) || !SToluaIsBoundType(L, toType))
+        return 0;
+    PushTable(L, &CAST_TESTS_KEY, false);                             // tests
+    lua_pushfstring(L, "%s>%s", fromType, toType);                    // tests key
+    std::memcpy(lua_newuserdata(L, sizeof test), &test, sizeof test); // tests key box
+    lua_rawset(L, -3);                                                // tests
+    lua_pop(L, 1);                                                    //
+    return 1;
+}
+
+void SToluaMarkMade(lua_State* L, int index)
+{
+    if (L == nullptr || !lua_checkstack(L, 4))
+        return;
+    index = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+    if (LiveObject(L, index) == nullptr)
+        return;
+    PushTable(L, &MADE_KEY, true); // made
+    lua_pushvalue(L, index);       // made ud
+    lua_pushboolean(L, 1);         // made ud true
+    lua_rawset(L, -3);             // made
+    lua_pop(L, 1);                 //
+}
+
+void SToluaTieMember(lua_State* L, int ownerIndex)
+{
+    if (L == nullptr || !lua_checkstack(L, 6))
+        return;
+    const int member = lua_gettop(L);
+    const int owner =
+        ownerIndex < 0 && ownerIndex > LUA_REGISTRYINDEX ? member + ownerIndex + 1 : ownerIndex;
+    if (owner == member || LiveObject(L, member) == nullptr || LiveObject(L, owner) == nullptr ||
+        lua_rawequal(L, member, owner))
+        return;
+    PushTable(L, &OWNERS_KEY, true);  // owners
+    lua_pushvalue(L, member);         // owners member
+    lua_pushvalue(L, owner);          // owners member owner
+    lua_rawset(L, -3);                // owners
+    lua_pop(L, 1);                    //
+    PushTable(L, &MEMBERS_KEY, true); // members
+    lua_pushvalue(L, owner);          // members owner
+    lua_rawget(L, -2);                // members set|nil
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);                 // members
+        lua_newtable(L);               // members set
+        lua_newtable(L);               // members set mt
+        lua_pushstring(L, "k");        // members set mt "k"
+        lua_setfield(L, -2, "__mode"); // members set mt
+        lua_setmetatable(L, -2);       // members set
+        lua_pushvalue(L, owner);       // members set owner
+        lua_pushvalue(L, -2);          // members set owner set
+        lua_rawset(L, -4);             // members set
+    }
+    lua_pushvalue(L, member); // members set member
+    lua_pushboolean(L, 1);    // members set member true
+    lua_rawset(L, -3);        // members set
+    lua_pop(L, 2);            //
+}
+
+void SToluaCheckDelete(lua_State* L, int index)
+{
+    if (L == nullptr || !lua_checkstack(L, 4))
+        return;
+    index = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+    if (!PushUserdataOf(L, index)) // [ud]
+        return;
+    const int ud = lua_gettop(L);
+    const bool member = IsMember(L, ud);
+    const char* type = BoundTypeOf(L, ud);
+    lua_pop(L, 1); //
+    if (member)
+        luaL_error(L, "delete: this %s is part of another object",
+                   type != nullptr ? type : "value");
+}
+
+void SToluaForgetUserdata(lua_State* L, int index)
+{
+    if (L == nullptr || !lua_checkstack(L, 2))
+        return;
+    index = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+    if (!PushUserdataOf(L, index)) // [ud]
+        return;
+    const int ud = lua_gettop(L);
+    if (const char* type = LiveObject(L, ud) != nullptr ? BoundTypeOf(L, ud) : nullptr)
+    {
+        char name[NAME_SIZE];
+        std::snprintf(name, sizeof name, "%s", type);
+        KillHandle(L, ud, name, 0);
+    }
+    lua_pop(L, 1); //
+}
+
+int SToluaForgetObject(lua_State* L, const void* object, const char* typeName, const char* name)
+{
+    if (L == nullptr || object == nullptr || !lua_checkstack(L, 4) ||
+        !SToluaIsBoundType(L, typeName))
+        return 0;
+    luaL_getmetatable(L, typeName);      // mt
+    PushUserdataCache(L, lua_gettop(L)); // mt ubox
+    int forgot = 0;
+    if (lua_istable(L, -1))
+    {
+        lua_pushlightuserdata(L, const_cast<void*>(object)); // mt ubox address
+        lua_rawget(L, -2);                                   // mt ubox ud
+        const int ud = lua_gettop(L);
+        if (LiveObject(L, ud) == object)
+        {
+            char text[NAME_SIZE];
+            const char* type = BoundTypeOf(L, ud);
+            if (name != nullptr && name[0] != '\0')
+                std::snprintf(text, sizeof text, "%s '%s'", type, name);
+            else
+                std::snprintf(text, sizeof text, "%s", type);
+            KillHandle(L, ud, text, 0);
+            forgot = 1;
+        }
+        lua_pop(L, 1); // mt ubox
+    }
+    lua_pop(L, 2); //
+    return forgot;
+}
+
+int SToluaHasHandle(lua_State* L, const void* object, const char* typeName)
+{
+    if (L == nullptr || object == nullptr || !lua_checkstack(L, 4) ||
+        !SToluaIsBoundType(L, typeName))
+        return 0;
+    luaL_getmetatable(L, typeName);      // mt
+    PushUserdataCache(L, lua_gettop(L)); // mt ubox
+    int held = 0;
+    if (lua_istable(L, -1))
+    {
+        lua_pushlightuserdata(L, const_cast<void*>(object)); // mt ubox address
+        lua_rawget(L, -2);                                   // mt ubox ud
+        held = LiveObject(L, lua_gettop(L)) == object ? 1 : 0;
+        lua_pop(L, 1); // mt ubox
+    }
+    lua_pop(L, 2); //
+    return held;
+}
+
+int SToluaIsDeadHandle(lua_State* L, int index)
+{
+    if (L == nullptr || lua_type(L, index) != LUA_TUSERDATA || !lua_checkstack(L, 2) ||
+        !lua_getmetatable(L, index)) // [mt]
+        return 0;
+    PushExisting(L, &DEAD_METATABLE_KEY); // mt deadmt|nil
+    const int dead = lua_rawequal(L, -1, -2);
+    lua_pop(L, 2); //
+    return dead;
+}
+
+int SToluaInstallChecks(lua_State* L)
+{
+    if (L == nullptr || !lua_checkstack(L, 4))
+        return 0;
+    lua_getfield(L, LUA_GLOBALSINDEX, "tolua"); // tolua
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1); //
+        return 0;
+    }
+    const int cast = InstallChecked(L, "cast", CheckedCast);
+    const int own = InstallChecked(L, "takeownership", CheckedTakeOwnership);
+    lua_pop(L, 1); //
+    return cast && own ? 1 : 0;
+}
