@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/logic/core/ILogicGraphic.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/creature/SNpcCfg.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
@@ -15,7 +16,6 @@
 #include "client/logic/npc/SNpcHeadServices.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcRepresentServices.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcServices.h"
 #include "client/logic/npc/SNpcSkillUseServices.h"
 #include "client/logic/services/INpcAIServices.h"
@@ -124,10 +124,10 @@ int32_t SNpcSet::Init()
     }
     if (!ReloadScripts())
         return 0;
-    if (SNpcHasScript("G_NpcSet", "ScriptInit"))
+    if (SClientHasScript("G_NpcSet", "ScriptInit"))
     {
         int32_t result = 0;
-        SNpcCallScriptInt(&result, "G_NpcSet", "ScriptInit", 1);
+        SClientCallScriptInt(&result, "G_NpcSet", "ScriptInit", 1);
         if (result == 0)
             return 0;
     }
@@ -159,7 +159,7 @@ int32_t SNpcSet::Init()
 
 void SNpcSet::UnInit()
 {
-    SNpcCallScript("G_NpcSet", "ScriptUnit", 1);
+    SClientCallScript("G_NpcSet", "ScriptUnit", 1);
     m_walkCursor = m_active.begin();
     while (m_walkCursor != m_active.end())
     {
@@ -205,7 +205,7 @@ void SNpcSet::OnMsg(const uint8_t* message, uint32_t length)
 
 void SNpcSet::OnExit()
 {
-    SNpcCallScript("G_NpcSet", "OnExit", 1);
+    SClientCallScript("G_NpcSet", "OnExit", 1);
 }
 
 int32_t SNpcSet::HasMsgHandler(int32_t id) const
@@ -364,7 +364,7 @@ int32_t SNpcSet::AddScriptNpc(int32_t index, int32_t mapIndex, const SLogicVecto
     if (m_active.count(serial) || !map->AddNpc(index, pos))
         return 0;
     m_active.emplace(serial, index);
-    SNpcCallScript("G_NpcSet", "CreateScriptNpc", 1, SSCRIPTOBJARG(npc, "SNpc"));
+    SClientCallScript("G_NpcSet", "CreateScriptNpc", 1, SSCRIPTOBJARG(npc, "SNpc"));
     // The script may have removed the NPC again.
     if (ValidNpc(index) == npc && npc->GetSerial() == serial && npc->GetMap() == map)
         npc->OnEnterMap();
@@ -393,7 +393,7 @@ void SNpcSet::RemoveScriptNpc(int32_t index)
         if (player != m_players.end() && player->second == index)
             ErasePlayerId(npc->GetPlayerRoleId());
     }
-    SNpcCallScript("G_NpcSet", "DestroyScriptNpc", 1, SSCRIPTOBJARG(npc, "SNpc"));
+    SClientCallScript("G_NpcSet", "DestroyScriptNpc", 1, SSCRIPTOBJARG(npc, "SNpc"));
 }
 
 void SNpcSet::Destroy(int32_t index)
@@ -882,7 +882,7 @@ void SNpcSet::SwitchBoss(SNpc* npc)
 {
     if (!npc || npc->GetSerial() == m_bossSerial)
         return;
-    SNpcCallScript("OnRepresentEvent", "SwitchBoss", 0, SSCRIPTOBJARG(npc, "SNpc"));
+    SClientCallScript("OnRepresentEvent", "SwitchBoss", 0, SSCRIPTOBJARG(npc, "SNpc"));
     m_bossSerial = npc->GetSerial();
 }
 
@@ -891,7 +891,7 @@ void SNpcSet::ClearBoss(SNpc* npc)
     if (!npc || npc->GetSerial() != m_bossSerial)
         return;
     m_bossSerial = 0;
-    SNpcCallScript("OnRepresentEvent", "SwitchBoss", 0, SSCRIPTOBJARG(nullptr, "SNpc"));
+    SClientCallScript("OnRepresentEvent", "SwitchBoss", 0, SSCRIPTOBJARG(nullptr, "SNpc"));
 }
 
 int32_t SNpcSet::OnClientMapChecked()
@@ -1018,7 +1018,7 @@ void SNpcSet::TimeTrigger40FPS()
     }
     if ((m_tickCounter & 1) == 0)
     {
-        SNpcCallScript("G_NpcSet", "Active", 1);
+        SClientCallScript("G_NpcSet", "Active", 1);
         for (int32_t model : m_models)
         {
             if (SNpc* npc = ValidNpc(model))
@@ -1057,7 +1057,7 @@ void SNpcSet::TimeTrigger5FPS()
     }
     if (m_needMiniRefresh)
     {
-        SNpcCallScript("OnMapEvent", "MiniNeedRefresh", 0);
+        SClientCallScript("OnMapEvent", "MiniNeedRefresh", 0);
         m_needMiniRefresh = 0;
     }
 }
