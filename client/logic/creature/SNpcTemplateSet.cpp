@@ -141,3 +141,10 @@ SNpcTemplateRow& SNpcTemplateRow::Fetch(int32_t templateId)
         table->GetRow(this, templateId - 1);
     return *this;
 }
+
+int32_t SNpcTemplateRow::ReadInt(int32_t templateId, int32_t column)
+{
+    SNpcTemplateRow row;
+    row.Fetch(templateId);
+    return row.IsValid() ? row.GetInt(column) : 0;
+}

@@ -49,12 +49,6 @@ constexpr uint32_t STATUS_PERIOD = 20;
 // The head display refreshes every sixth step, by the serial id's phase.
 constexpr uint32_t HEAD_PERIOD = 6;
 
-int32_t TemplateInt(int32_t templateId, int32_t column)
-{
-    SNpcTemplateRow row;
-    row.Fetch(templateId);
-    return row.IsValid() ? row.GetInt(column) : 0;
-}
 // The level attributes in loading order: the first template column and the
 // compound attribute whose base it gives (-1: the kill experience).
 struct LevelAttrSource
@@ -388,7 +382,7 @@ uint32_t SNpc::GetSyncState(int32_t index) const
 
 int32_t SNpc::GetFunctionType() const
 {
-    return TemplateInt(m_templateId, SNpcTemplateCol::NPCTA_FUNCTION);
+    return SNpcTemplateRow::ReadInt(m_templateId, SNpcTemplateCol::NPCTA_FUNCTION);
 }
 
 int32_t SNpc::ChkFunctionType(int32_t mask) const
@@ -398,7 +392,7 @@ int32_t SNpc::ChkFunctionType(int32_t mask) const
 
 int32_t SNpc::GetTemplateFlags() const
 {
-    return TemplateInt(m_templateId, SNpcTemplateCol::NPCTA_SPECIAL_FLAG);
+    return SNpcTemplateRow::ReadInt(m_templateId, SNpcTemplateCol::NPCTA_SPECIAL_FLAG);
 }
 
 int64_t SNpc::GetDistSqToNpc(int32_t npcIndex) const

@@ -79,13 +79,6 @@ const char* TemplateStr(int32_t templateId, int32_t column)
     return row.IsValid() ? row.GetStr(column) : "";
 }
 
-int32_t TemplateInt(int32_t templateId, int32_t column)
-{
-    SNpcTemplateRow row;
-    row.Fetch(templateId);
-    return row.IsValid() ? row.GetInt(column) : 0;
-}
-
 void SetBit(uint32_t* word, uint32_t bit, bool on)
 {
     *word = on ? (*word | bit) : (*word & ~bit);
@@ -295,7 +288,7 @@ void SNpc::SetTaskState(uint32_t bits)
         return;
     const int32_t func = GetFunctionType();
     const int32_t effect =
-        (func & FUNC_400) ? TemplateInt(m_templateId, Col::NPCTA_TASKSTEP_EF) : 0;
+        (func & FUNC_400) ? SNpcTemplateRow::ReadInt(m_templateId, Col::NPCTA_TASKSTEP_EF) : 0;
     if (m_taskState & TASK_BITS)
         m_represent.RmvBodyEF(effect);
     m_taskState = bits;
@@ -354,7 +347,7 @@ int32_t SNpc::GetHealthBarSize() const
     const int32_t column = map->IsInstance()
                                ? Col::NPCTA_HEALTHBAR_SIZE_0 + 1 + map->GetInstanceLv()
                                : Col::NPCTA_HEALTHBAR_SIZE_0;
-    return TemplateInt(m_templateId, column);
+    return SNpcTemplateRow::ReadInt(m_templateId, column);
 }
 
 const char* SNpc::GetDeathEF() const

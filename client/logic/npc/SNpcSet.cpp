@@ -75,12 +75,6 @@ SNpcTemplateRow FetchRow(int32_t templateId)
     return row;
 }
 
-int32_t TemplateInt(int32_t templateId, int32_t column)
-{
-    SNpcTemplateRow row = FetchRow(templateId);
-    return row.IsValid() ? row.GetInt(column) : 0;
-}
-
 const char* TemplateStr(int32_t templateId, int32_t column)
 {
     SNpcTemplateRow row = FetchRow(templateId);
@@ -744,7 +738,7 @@ int32_t SNpcSet::ClampMovePos(int32_t templateId, int32_t mapIndex, const SLogic
 
 int32_t SNpcSet::GetTemplateCol39(int32_t templateId) const
 {
-    return TemplateInt(templateId, SNpcTemplateCol::NPCTA_REVIVEFRAME);
+    return SNpcTemplateRow::ReadInt(templateId, SNpcTemplateCol::NPCTA_REVIVEFRAME);
 }
 
 // Model and scratch NPCs.
@@ -931,12 +925,12 @@ const char* SNpcSet::GetNpcName(int32_t templateId) const
 
 int32_t SNpcSet::GetMoneyDropWeight(int32_t templateId) const
 {
-    return TemplateInt(templateId, SNpcTemplateCol::NPCTA_MONEYDROP_WEIGHT);
+    return SNpcTemplateRow::ReadInt(templateId, SNpcTemplateCol::NPCTA_MONEYDROP_WEIGHT);
 }
 
 int32_t SNpcSet::GetTemplateInt(int32_t templateId, int32_t column) const
 {
-    return TemplateInt(templateId, column);
+    return SNpcTemplateRow::ReadInt(templateId, column);
 }
 
 const char* SNpcSet::GetTemplateStr(int32_t templateId, int32_t column) const
@@ -946,12 +940,12 @@ const char* SNpcSet::GetTemplateStr(int32_t templateId, int32_t column) const
 
 int32_t SNpcSet::GetTemplateSkillId(int32_t templateId, int32_t n) const
 {
-    return TemplateInt(templateId, SNpcTemplateCol::NPCTA_SKILL_0 + n);
+    return SNpcTemplateRow::ReadInt(templateId, SNpcTemplateCol::NPCTA_SKILL_0 + n);
 }
 
 int32_t SNpcSet::GetNpcDlgId(int32_t templateId) const
 {
-    const int32_t id = TemplateInt(templateId, SNpcTemplateCol::NPCTA_DLGID);
+    const int32_t id = SNpcTemplateRow::ReadInt(templateId, SNpcTemplateCol::NPCTA_DLGID);
     return id < 0 ? 0 : id;
 }
 

@@ -7,7 +7,7 @@ namespace
 {
 constexpr int32_t NAME_WIDTH = 64;
 
-void Declare(STabConfigCreator& creator)
+void DeclareFightColumns(STabConfigCreator& creator)
 {
     auto ints = [&creator](std::initializer_list<const char*> names)
     {
@@ -69,7 +69,7 @@ int32_t SInstFightSet::SpawnInt(int32_t id, int32_t i, int32_t field) const
 
 SInstFightSetCreator::SInstFightSetCreator() : STabConfigCreator("./settings/map/instfight.txt")
 {
-    Declare(*this);
+    DeclareFightColumns(*this);
 }
 
 ILogicCfg* SInstFightSetCreator::Create()

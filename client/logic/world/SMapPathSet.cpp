@@ -5,7 +5,7 @@
 
 namespace
 {
-void Declare(STabConfigCreator& creator)
+void DeclarePathColumns(STabConfigCreator& creator)
 {
     for (const char* name : {"path_id", "path_map_id", "path_end_type", "path_pointop_type"})
         creator.DecColInt(name);
@@ -31,7 +31,7 @@ SMapPathSet::~SMapPathSet() = default;
 
 SMapPathSetCreator::SMapPathSetCreator() : STabConfigCreator("./settings/map/pathset.txt")
 {
-    Declare(*this);
+    DeclarePathColumns(*this);
 }
 
 ILogicCfg* SMapPathSetCreator::Create()
