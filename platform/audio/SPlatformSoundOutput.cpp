@@ -15,7 +15,7 @@ std::string Variable(const char* name)
     return value != nullptr ? value : "";
 }
 
-bool Exists(const std::string& path)
+bool PathExists(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
@@ -59,7 +59,9 @@ int32_t SPlatformSoundOutput::HasSoundDevice(const SPaths& paths)
         return 1;
     if (paths.Runtime.empty())
         return 0;
-    return Exists(paths.Runtime + "/pulse/native") || Exists(paths.Runtime + "/pipewire-0") ? 1 : 0;
+    return PathExists(paths.Runtime + "/pulse/native") || PathExists(paths.Runtime + "/pipewire-0")
+               ? 1
+               : 0;
 }
 
 int32_t SPlatformSoundOutput::ChooseOutput()

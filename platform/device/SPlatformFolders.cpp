@@ -85,7 +85,7 @@ std::string SPlatformFolders::UserRoot(const std::string& dataRoot)
 
 namespace
 {
-bool Exists(const std::string& path)
+bool EntryExists(const std::string& path)
 {
     struct stat info;
     return lstat(path.c_str(), &info) == 0;
@@ -116,9 +116,9 @@ std::vector<std::string> EntryNames(const std::string& folder)
 
 uint32_t SPlatformFolders::MoveInto(const std::string& from, const std::string& to)
 {
-    if (!Exists(from))
+    if (!EntryExists(from))
         return 1;
-    if (!Exists(to))
+    if (!EntryExists(to))
         return rename(from.c_str(), to.c_str()) == 0 ? 1 : 0;
     // Both exist: only folders merge; a file or link already at `to` is the newer one and
     // stays, the old one is left where it was.

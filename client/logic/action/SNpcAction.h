@@ -82,7 +82,6 @@ public:
     /// The speed handed with every placement to the model (units per frame); 0 until a run
     /// sets it.
     int32_t GetSpeedWord() const override { return m_speedWord; }
-    void SetSpeedWord(int32_t speed) { m_speedWord = speed; }
     void SetFrameDivisor(int32_t divisor) { m_frameDivisor = divisor; }
     /// The animation id the model plays for the current kind: 3 while running, 0 while
     /// standing, 140 (none) otherwise.

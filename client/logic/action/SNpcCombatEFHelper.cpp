@@ -12,6 +12,7 @@
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/ILogicGraphic.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/core/SUserFuncMgr.h"
@@ -20,7 +21,6 @@
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcCombatEFServices.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcHeadServices.h"
 #include "client/logic/world/SLMap.h"
@@ -376,7 +376,7 @@ void SNpcCombatEFHelper::NotifyCombatInfo(SNpc* npc, int32_t kind, int32_t sever
         return;
     SGetNpcHeadServices().RefreshAfterCombatInfo(npc->GetPoolIndex());
     SEfStatScope scope(SEFSTAT_CLIENT_COMBAT);
-    SNpcCallScript("OnRepresentEvent", "OnCombatInfo", 0, NpcArg(npc), kind, severity, dot);
+    SClientCallScript("OnRepresentEvent", "OnCombatInfo", 0, NpcArg(npc), kind, severity, dot);
 }
 
 SDlyInfo* SNpcCombatEFHelper::GetDlyInfo(int32_t frame)
@@ -476,8 +476,8 @@ void SNpcCombatEFHelper::Display(SCombatInfoDesc* desc)
     const int32_t receiverIndex = receiver->GetPoolIndex();
     const uint32_t receiverSerial = receiver->GetSerial();
     int32_t shown = 0;
-    SNpcCallScriptInt(&shown, "G_CombatMgr", "ShowCombatInfo", 1, NpcArg(owner), NpcArg(receiver),
-                      SSCRIPTOBJARG(desc, "SCombatInfoDesc"));
+    SClientCallScriptInt(&shown, "G_CombatMgr", "ShowCombatInfo", 1, NpcArg(owner),
+                         NpcArg(receiver), SSCRIPTOBJARG(desc, "SCombatInfoDesc"));
     owner = StillThere(ownerIndex, ownerSerial);
     receiver = StillThere(receiverIndex, receiverSerial);
     if (shown == 0 && owner && receiver)
@@ -592,9 +592,9 @@ void SNpcCombatEFHelper::FinalCheck(SNpc* owner, SNpc* receiver, const SCombatIn
         return;
     if (desc->ElemType != npc_sync_combat_elem_hold ||
         static_cast<int64_t>(desc->Frame) >= static_cast<int64_t>(data->EndDmgKeyFrame))
-        SNpcCallScript("G_CombatMgr", "OnFinalDmgCallback", 1, final, NpcArg(receiver),
-                       NpcArg(owner), desc->CastID, static_cast<int32_t>(desc->ElemType),
-                       desc->Dot);
+        SClientCallScript("G_CombatMgr", "OnFinalDmgCallback", 1, final, NpcArg(receiver),
+                          NpcArg(owner), desc->CastID, static_cast<int32_t>(desc->ElemType),
+                          desc->Dot);
 }
 
 void SNpcCombatEFHelper::DisplayWithHitEF(SCombatInfoDesc* desc)

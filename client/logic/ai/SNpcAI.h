@@ -301,7 +301,6 @@ public:
     int32_t GetActSelProb(int32_t index) const { return m_actSel.GetWeight(index); }
 
     // Parts.
-    SNpcThreat& GetThreat() { return m_threat; }
     SPathFollower& GetPathFollower() { return m_path; }
     int32_t GetInterEventCount() const { return static_cast<int32_t>(m_interEvents.size()); }
 
@@ -606,7 +605,6 @@ public:
     uint32_t GetActionStartMs() const { return m_actStartMs; }
     int32_t GetActionLmtTime() const { return m_actLimitMs; }
     int32_t GetActionReachDistLmt() const { return m_actReachLimit; }
-    int32_t GetDistToWalk() const { return m_distToWalk; }
     const SNpcAIMoveState& GetMoveState() const { return m_move; }
     const SNpcAIPatrolState& GetPatrolState() const { return m_patrol; }
 

@@ -112,8 +112,6 @@ public:
     IScriptEnv* GetScriptEnv() const { return m_scriptEnv; }
     SClientModules& GetModules() { return m_modules; }
     SCommunication& GetCommunication() { return m_communication; }
-    STimeTaskScheduler& GetScheduler() { return m_scheduler; }
-    SEfStatMgr& GetStatMgr() { return m_statMgr; }
 
 private:
     /// Acts on a lost connection (the connection is dropped already).

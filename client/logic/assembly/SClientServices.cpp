@@ -10,6 +10,7 @@
 #include "client/logic/combat/SSkillMgr.h"
 #include "client/logic/combat/SStatusMgr.h"
 #include "client/logic/control/SClientLoginScence.h"
+#include "client/logic/control/SClientLoginScreens.h"
 #include "client/logic/control/SClientPlayerCtrMgr.h"
 #include "client/logic/control/SMovieWorld.h"
 #include "client/logic/core/IClientCoreServices.h"
@@ -47,7 +48,7 @@ std::unique_ptr<SLogicGraphic>& LogicGraphic()
 
 // Points `field` at `module` when it is a `Module`; 1 when it was one.
 template <class Module, class Services>
-int32_t InstallIf(IClientLogicModule* module, Services*& field)
+int32_t InstallIf(IClientLogicModule* module, SLogicEnvSlot<Services>& field)
 {
     Module* typed = dynamic_cast<Module*>(module);
     if (typed == nullptr)
@@ -58,7 +59,7 @@ int32_t InstallIf(IClientLogicModule* module, Services*& field)
 
 // Clears `field` when it points at `module`, a `Module`.
 template <class Module, class Services>
-void UninstallIf(IClientLogicModule* module, Services*& field)
+void UninstallIf(IClientLogicModule* module, SLogicEnvSlot<Services>& field)
 {
     Module* typed = dynamic_cast<Module*>(module);
     if (typed != nullptr && field == static_cast<Services*>(typed))
@@ -66,7 +67,8 @@ void UninstallIf(IClientLogicModule* module, Services*& field)
 }
 
 // Clears `field` when it points at `services`.
-template <class Services, class Impl> void UninstallIs(Services*& field, Impl& services)
+template <class Services, class Impl>
+void UninstallIs(SLogicEnvSlot<Services>& field, Impl& services)
 {
     if (field == static_cast<Services*>(&services))
         field = nullptr;
@@ -114,6 +116,7 @@ void SClientServices::InstallCoreServices(SClientCore* core)
     SLogicEnv& env = SLogicEnv::Get();
     env.clientCoreServices = core;
     env.loginServices = core != nullptr ? &core->GetLoginServices() : nullptr;
+    env.loginScreens = core != nullptr ? &SClientLoginScreens::Get() : nullptr;
 }
 
 void SClientServices::UninstallCoreServices(SClientCore* core)
@@ -121,6 +124,7 @@ void SClientServices::UninstallCoreServices(SClientCore* core)
     SLogicEnv& env = SLogicEnv::Get();
     if (core != nullptr && env.loginServices == &core->GetLoginServices())
         env.loginServices = nullptr;
+    UninstallIs(env.loginScreens, SClientLoginScreens::Get());
     env.clientCoreServices = nullptr;
 }
 
@@ -168,7 +172,7 @@ void SClientServices::InstallNpcPoolServices()
     // One instance serves both the head display and the task marks.
     env.npcHeadServices = &SNpcHeadServices::Get();
     env.npcTaskServices = &SNpcHeadServices::Get();
-    SNpcCombatEFServices::Install();
+    InstallNpcCombatEF();
 }
 
 void SClientServices::UninstallNpcPoolServices()
@@ -177,10 +181,24 @@ void SClientServices::UninstallNpcPoolServices()
     UninstallIs(env.npcHeadServices, SNpcHeadServices::Get());
     UninstallIs(env.npcTaskServices, SNpcHeadServices::Get());
     UninstallIs(env.npcRepresentServices, SNpcRepresentServices::Get());
-    SNpcCombatEFServices::Uninstall();
+    UninstallNpcCombatEF();
     UninstallIs(env.npcAIServices, SNpcAIServices::Get());
     UninstallIs(env.npcSkillUseServices, SNpcSkillUseServices::Get());
     UninstallIs(env.npcServices, SNpcServices::Get());
+}
+
+int32_t SClientServices::InstallNpcCombatEF()
+{
+    if (SNpcCombatEFServices::Get().Prepare() == 0)
+        return 0;
+    SLogicEnv::Get().npcCombatEFServices = &SNpcCombatEFServices::Get();
+    return 1;
+}
+
+void SClientServices::UninstallNpcCombatEF()
+{
+    SNpcCombatEFServices::Get().DropHeld();
+    UninstallIs(SLogicEnv::Get().npcCombatEFServices, SNpcCombatEFServices::Get());
 }
 
 void SClientServices::InstallModuleServices(IClientLogicModule* module, int32_t initResult)
@@ -213,37 +231,10 @@ void SClientServices::UninstallModuleServices(IClientLogicModule* module)
 
 std::vector<std::string> SClientServices::FindMissing()
 {
-    const SLogicEnv& env = SLogicEnv::Get();
-    const std::pair<const char*, bool> services[] = {
-        {"LogicGraphic", env.logicGraphic == nullptr},
-        {"ClientCoreServices", env.clientCoreServices == nullptr},
-        {"LoginServices", env.loginServices == nullptr},
-        {"RepresentUnitServices", env.representUnitServices == nullptr},
-        {"RepresentCameraServices", env.representCameraServices == nullptr},
-        {"RepresentScenceServices", env.representScenceServices == nullptr},
-        {"NpcServices", env.npcServices == nullptr},
-        {"NpcSkillUseServices", env.npcSkillUseServices == nullptr},
-        {"NpcAIServices", env.npcAIServices == nullptr},
-        {"NpcRepresentServices", env.npcRepresentServices == nullptr},
-        {"NpcHeadServices", env.npcHeadServices == nullptr},
-        {"NpcTaskServices", env.npcTaskServices == nullptr},
-        {"NpcPartFactory", env.npcPartFactory == nullptr},
-        {"MapCombatFactory", env.mapCombatFactory == nullptr},
-        {"NpcSetMsgs", env.npcSetMsgs == nullptr},
-        {"NpcCombatEFServices", SNpcCombatEFServices::Get().IsInstalled() == 0},
-        {"NpcSkillListServices", env.npcSkillListServices == nullptr},
-        {"NpcStatusListServices", env.npcStatusListServices == nullptr},
-        {"MissleServices", env.missleServices == nullptr},
-        {"PlayerServices", env.playerServices == nullptr},
-        {"PlayerCtrServices", env.playerCtrServices == nullptr},
-        {"TeamServices", env.teamServices == nullptr},
-        {"MovieSceneServices", env.movieSceneServices == nullptr},
-        {"MovieDialogServices", env.movieDialogServices == nullptr},
-        {"MovieWorld", env.movieWorld == nullptr}};
     std::vector<std::string> missing;
-    for (const auto& service : services)
-        if (service.second)
-            missing.emplace_back(service.first);
+    for (const SLogicEnvEntry* entry : SLogicEnv::Get().GetEntries())
+        if (entry->IsInstalled() == 0)
+            missing.emplace_back(entry->GetName());
     return missing;
 }
 
@@ -257,16 +248,21 @@ int32_t SClientServices::LogMissing()
 
 bool SClientServices::IsOptional(const std::string& name)
 {
-    return name == "LogicGraphic";
+    for (const SLogicEnvEntry* entry : SLogicEnv::Get().GetEntries())
+        if (name == entry->GetName())
+            return entry->IsOptional() != 0;
+    return false;
 }
 
 int32_t SClientServices::LogMissingRequired()
 {
     int32_t required = 0;
-    for (const std::string& name : FindMissing())
+    for (const SLogicEnvEntry* entry : SLogicEnv::Get().GetEntries())
     {
-        SClientLogPrintf("Service not installed: %s", name.c_str());
-        if (!IsOptional(name))
+        if (entry->IsInstalled() != 0)
+            continue;
+        SClientLogPrintf("Service not installed: %s", entry->GetName());
+        if (entry->IsOptional() == 0)
             ++required;
     }
     return required;

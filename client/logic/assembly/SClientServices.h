@@ -34,7 +34,7 @@ public:
     /// Removes what InstallEngineSide and InstallNodeCallback installed.
     static void UninstallEngineSide();
 
-    /// Installs the core's services and the login services it holds.
+    /// Installs the core's services, the login services it holds and the login scene's screens.
     static void InstallCoreServices(SClientCore* core);
     /// Removes them when they are the core's.
     static void UninstallCoreServices(SClientCore* core);
@@ -55,10 +55,15 @@ public:
     static void UninstallMovieWorld();
 
     /// Installs the services of the NPC pool (NPCs, skill use, AI, representation, head and
-    /// task display, combat display).
+    /// task display, combat display, the combat-effect parts).
     static void InstallNpcPoolServices();
     /// Removes them; the NPC pool goes next.
     static void UninstallNpcPoolServices();
+    /// Prepares the NPC records' combat-effect parts (the part factory makes them) and installs
+    /// them; 0 with nothing installed when they cannot be made.
+    static int32_t InstallNpcCombatEF();
+    /// Drops what the combat-effect parts hold and removes them.
+    static void UninstallNpcCombatEF();
 
     /// Installs what `module` serves, after its Init returned `initResult` (nothing for 0 or a
     /// module that serves nothing).
@@ -66,13 +71,13 @@ public:
     /// Removes what `module` serves when its services are installed.
     static void UninstallModuleServices(IClientLogicModule* module);
 
-    /// The names of the services the environment does not hold, in a fixed order; empty once
-    /// the start installed all.
+    /// The names of the services the environment does not hold, in the order of its entries;
+    /// empty once the start installed all.
     static std::vector<std::string> FindMissing();
     /// Logs "Service not installed: <name>" for each service FindMissing names; their number.
     static int32_t LogMissing();
-    /// True for a service the start may go without: the logic's graphics calls, which a host
-    /// without a graphics facade does not have.
+    /// True for a service the start may go without (its entry says so): the logic's graphics
+    /// calls, which a host without a graphics facade does not have. False for an unknown name.
     static bool IsOptional(const std::string& name);
     /// LogMissing's lines; the number of the services named that are not optional (the start
     /// fails unless it is 0).

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/logic/core/ILogicGraphic.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/core/STimeTaskScheduler.h"
@@ -12,7 +13,6 @@
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcServices.h"
@@ -167,7 +167,7 @@ void SCombatMgr::Release()
 
 void SCombatMgr::CallMgrEvent(const char* function)
 {
-    SNpcCallScript("G_CombatMgr", function, 1, SSCRIPTOBJARG(this, "SCombatMgr"));
+    SClientCallScript("G_CombatMgr", function, 1, SSCRIPTOBJARG(this, "SCombatMgr"));
 }
 
 void SCombatMgr::Unload()
@@ -275,14 +275,14 @@ void SCombatMgr::OnUnitDeath(SCombatUnit* unit, uint32_t isPre)
 {
     if (!unit)
         return;
-    SNpcCallScript("G_CombatMgr", "OnUnitDeath", 1, SSCRIPTOBJARG(unit, "SCombatUnit"),
-                   static_cast<unsigned int>(isPre != 0 ? 1 : 0));
+    SClientCallScript("G_CombatMgr", "OnUnitDeath", 1, SSCRIPTOBJARG(unit, "SCombatUnit"),
+                      static_cast<unsigned int>(isPre != 0 ? 1 : 0));
 }
 
 void SCombatMgr::OnCombatHit(SCombatUnit* a, SCombatUnit* b, int32_t value)
 {
-    SNpcCallScript("G_CombatMgr", "OnCombatHit", 1, SSCRIPTOBJARG(a, "SCombatUnit"),
-                   SSCRIPTOBJARG(b, "SCombatUnit"), value);
+    SClientCallScript("G_CombatMgr", "OnCombatHit", 1, SSCRIPTOBJARG(a, "SCombatUnit"),
+                      SSCRIPTOBJARG(b, "SCombatUnit"), value);
 }
 
 // Random numbers.
@@ -332,7 +332,7 @@ int32_t SCombatMgr::BeginGen(int32_t mapTemplateId)
     SGetRepresentCameraServices().StopEffect();
     if (!OpenCombatMap(mapTemplateId))
         return 0;
-    SNpcCallScript("OnCombatEvent", "PrepareCombat", 0);
+    SClientCallScript("OnCombatEvent", "PrepareCombat", 0);
     if (!m_reGend)
         PlayEntryEffect();
     m_result = -1;

@@ -261,7 +261,6 @@ public:
     void ProcExCommand(int32_t frame);
     void ProcExFrame(int32_t n);
     const SCombatTimeline& GetCommands() const { return m_commands; }
-    const SCombatTimeline& GetExCommands() const { return m_exCommands; }
 
     // Ex pre-calculation and turn order (SCombatMgrPrecalc.cpp).
 

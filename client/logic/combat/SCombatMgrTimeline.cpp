@@ -5,7 +5,7 @@
 #include <climits>
 #include <utility>
 
-#include "client/logic/npc/SNpcScriptCall.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/world/SCombatCfgCfg.h"
 
 namespace
@@ -71,9 +71,9 @@ void SCombatMgr::EraseCmdByUnit(int32_t unitId, int32_t all)
 
 void SCombatMgr::CallProcess(const char* function, const SUnitCommand& command)
 {
-    SNpcCallScript("G_CombatMgr", function, 1, SSCRIPTOBJARG(this, "SCombatMgr"),
-                   SSCRIPTOBJARG(command.Unit, "SCombatUnit"), command.Kind, command.P1, command.P2,
-                   command.Text.c_str(), command.P3);
+    SClientCallScript("G_CombatMgr", function, 1, SSCRIPTOBJARG(this, "SCombatMgr"),
+                      SSCRIPTOBJARG(command.Unit, "SCombatUnit"), command.Kind, command.P1,
+                      command.P2, command.Text.c_str(), command.P3);
 }
 
 void SCombatMgr::ProcCommand(int32_t frame)

@@ -195,7 +195,6 @@ public:
 
     /// The damage set of the unit's action.
     SCombatDmgHelper* GetDamageHelper() { return &m_dmgHelper; }
-    const SCombatDmgHelper& GetDamageHelperRef() const { return m_dmgHelper; }
     /// 1 when this unit's damage set holds a record for `unit`'s id; 0 for null.
     int32_t IsActTargeting(const SCombatUnit* unit) const;
     /// 1 when some target of `unit`'s damage set is also a target of this unit's; 0 for null.

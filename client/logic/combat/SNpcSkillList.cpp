@@ -10,11 +10,11 @@
 #include "client/logic/combat/SSkillPool.h"
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/config/STabConfigRow.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/services/IPlayerServices.h"
 
 namespace
@@ -174,7 +174,7 @@ void SNpcSkillList::RemoveSkill(int32_t skillId)
         m_skills.erase(found);
     }
     if (IsOwnerClientPlayer())
-        SNpcCallScript("OnSkillEvent", "RmvSkill", 0, skillId);
+        SClientCallScript("OnSkillEvent", "RmvSkill", 0, skillId);
 }
 
 // Finds --------------------------------------------------------------------------------
@@ -273,8 +273,8 @@ void SNpcSkillList::DoChgUsingSkill(int32_t row, int32_t slot, int32_t skillId, 
     SNpc* npc = OwnerNpc();
     if (!npc)
         return;
-    SNpcCallScript("G_SkillMgr", "DoChgUsingSkill", 1, SSCRIPTOBJARG(npc, "SNpc"), row, slot,
-                   static_cast<uint32_t>(skillId), flag);
+    SClientCallScript("G_SkillMgr", "DoChgUsingSkill", 1, SSCRIPTOBJARG(npc, "SNpc"), row, slot,
+                      static_cast<uint32_t>(skillId), flag);
 }
 
 void SNpcSkillList::ReqChgUsingSkill(int32_t row, int32_t slot, int32_t skillId, int32_t flag) const
@@ -283,8 +283,8 @@ void SNpcSkillList::ReqChgUsingSkill(int32_t row, int32_t slot, int32_t skillId,
     if (playerIndex < 0)
         return;
     SPlayer* player = SGetPlayerServices().GetPlayer(playerIndex);
-    SNpcCallScript("G_SkillMgr", "ReqChgUsingSkill", 1, SSCRIPTOBJARG(player, "SPlayer"), row, slot,
-                   static_cast<uint32_t>(skillId), flag);
+    SClientCallScript("G_SkillMgr", "ReqChgUsingSkill", 1, SSCRIPTOBJARG(player, "SPlayer"), row,
+                      slot, static_cast<uint32_t>(skillId), flag);
 }
 
 // Casting ---------------------------------------------------------------------------------

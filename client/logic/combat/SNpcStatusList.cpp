@@ -6,9 +6,9 @@
 #include "client/logic/combat/SStatusMgr.h"
 #include "client/logic/combat/SStatusPool.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/services/INpcRepresentServices.h"
 
 static_assert(INpcStatusList::KEEP_PERSIST == SStatus::KEEP_PERSIST,
@@ -285,16 +285,16 @@ void SNpcStatusList::RaiseAddNotices(SStatus* status)
 {
     SNpc* holder = SNpcPool::Get().GetValidNpc(m_owner);
     if (holder && holder->IsClientPlayer())
-        SNpcCallScript("OnStatusEvent", "SelfAdd", 0, StatusArg(status));
+        SClientCallScript("OnStatusEvent", "SelfAdd", 0, StatusArg(status));
     if (IsClientTarget(m_owner))
-        SNpcCallScript("OnStatusEvent", "TargetAdd", 0, StatusArg(status));
+        SClientCallScript("OnStatusEvent", "TargetAdd", 0, StatusArg(status));
     holder = SNpcPool::Get().GetValidNpc(m_owner);
     if (holder && holder->GetCombatUnit())
-        SNpcCallScript("OnStatusEvent", "CombatAdd", 0, StatusArg(status),
-                       SSCRIPTOBJARG(holder->GetCombatUnit(), "SCombatUnit"));
+        SClientCallScript("OnStatusEvent", "CombatAdd", 0, StatusArg(status),
+                          SSCRIPTOBJARG(holder->GetCombatUnit(), "SCombatUnit"));
     const int32_t bar = status->GetProcessBar();
     if (bar != NO_PROCESS_BAR)
-        SNpcCallScript("OnDlyAction", "New", 0, status->GetTotalPersist(), DLY_ACTION_BUFF, bar);
+        SClientCallScript("OnDlyAction", "New", 0, status->GetTotalPersist(), DLY_ACTION_BUFF, bar);
     for (int32_t n = 0; n < SStatus::BODY_EF_COUNT; ++n)
     {
         const int32_t effect = status->GetBodyEF(n);
@@ -307,15 +307,15 @@ void SNpcStatusList::RaiseRmvNotices(SStatus* status)
 {
     SNpc* holder = SNpcPool::Get().GetValidNpc(m_owner);
     if (holder && holder->IsClientPlayer())
-        SNpcCallScript("OnStatusEvent", "SelfRmv", 0, StatusArg(status));
+        SClientCallScript("OnStatusEvent", "SelfRmv", 0, StatusArg(status));
     if (status->GetProcessBar() != NO_PROCESS_BAR)
-        SNpcCallScript("OnDlyAction", "Cancel", 0, DLY_ACTION_BUFF);
+        SClientCallScript("OnDlyAction", "Cancel", 0, DLY_ACTION_BUFF);
     if (IsClientTarget(m_owner))
-        SNpcCallScript("OnStatusEvent", "TargetRmv", 0, StatusArg(status));
+        SClientCallScript("OnStatusEvent", "TargetRmv", 0, StatusArg(status));
     holder = SNpcPool::Get().GetValidNpc(m_owner);
     if (holder && holder->GetCombatUnit())
-        SNpcCallScript("OnStatusEvent", "CombatDel", 0, StatusArg(status),
-                       SSCRIPTOBJARG(holder->GetCombatUnit(), "SCombatUnit"));
+        SClientCallScript("OnStatusEvent", "CombatDel", 0, StatusArg(status),
+                          SSCRIPTOBJARG(holder->GetCombatUnit(), "SCombatUnit"));
     for (int32_t n = 0; n < SStatus::BODY_EF_COUNT; ++n)
     {
         const int32_t effect = status->GetBodyEF(n);

@@ -1,6 +1,6 @@
 #include "client/logic/combat/SSkillDDData.h"
 
-namespace SSkillDDDataFind
+namespace
 {
 // The entry of a map keyed by frame or group number; null for a negative
 // key (no file value is) or none.
@@ -11,19 +11,19 @@ template <class T> T* Find(std::map<uint32_t, T>& entries, int32_t key)
     auto found = entries.find(static_cast<uint32_t>(key));
     return found == entries.end() ? nullptr : &found->second;
 }
-} // namespace SSkillDDDataFind
+} // namespace
 
 SSkillDDTransKeyFrame* SSkillDDDeferData::GetKeyFrame(int32_t frame)
 {
-    return SSkillDDDataFind::Find(KeyFrames, frame);
+    return Find(KeyFrames, frame);
 }
 
 SSkillDDTransKeyFrame* SSkillDDData::GetAtkerKeyFrame(int32_t frame)
 {
-    return SSkillDDDataFind::Find(AtkerKeyFrames, frame);
+    return Find(AtkerKeyFrames, frame);
 }
 
 SSkillDDDeferData* SSkillDDData::GetDeferData(int32_t groupId)
 {
-    return SSkillDDDataFind::Find(DeferData, groupId);
+    return Find(DeferData, groupId);
 }

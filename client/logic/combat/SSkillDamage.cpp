@@ -15,11 +15,11 @@
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/combat/SSkillUserSelector.h"
 #include "client/logic/config/STabConfigRow.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/creature/SNpcCfg.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/services/INpcSkillUseServices.h"
 #include "client/logic/world/SLMap.h"
 
@@ -128,9 +128,9 @@ struct SHeldNpc
 bool Hook(const char* function, SSkill* skill, SDmgPreData* record, SNpc* caster, SNpc* target)
 {
     int32_t handled = 0;
-    SNpcCallScriptInt(&handled, "G_SkillMgr", function, 1, SSCRIPTOBJARG(skill, "SSkill"),
-                      SSCRIPTOBJARG(record, "SDmgPreData"), SSCRIPTOBJARG(caster, "SNpc"),
-                      SSCRIPTOBJARG(target, "SNpc"));
+    SClientCallScriptInt(&handled, "G_SkillMgr", function, 1, SSCRIPTOBJARG(skill, "SSkill"),
+                         SSCRIPTOBJARG(record, "SDmgPreData"), SSCRIPTOBJARG(caster, "SNpc"),
+                         SSCRIPTOBJARG(target, "SNpc"));
     return handled != 0;
 }
 

@@ -9,6 +9,7 @@
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/common/SCoreScriptFuncs.h"
 #include "client/logic/config/STabConfigRow.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SLogicEnv.h"
@@ -18,7 +19,6 @@
 #include "client/logic/creature/SNpcMotionSet.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcSkillUseServices.h"
 #include "client/logic/services/IPlayerServices.h"
@@ -267,7 +267,7 @@ void SSkillMgr::OnCastResult(const uint8_t* message, uint32_t length)
     if (code == SSkill::CAST_INVALID)
         return;
     ShowCastError(code);
-    SNpcCallScript("OnSkillEvent", "CastFailed", 0, code);
+    SClientCallScript("OnSkillEvent", "CastFailed", 0, code);
 }
 
 void SSkillMgr::OnSkillAttrs(const uint8_t* message, uint32_t length)
@@ -322,7 +322,7 @@ void SSkillMgr::ModifySkillDmgParam(const char* figure, const char* animation, i
     key.SetParam(static_cast<uint16_t>(value));
     char text[CHAT_TEXT_SIZE];
     FormatDmgParamCommand(text, sizeof(text), figure, animation, index, value, a, b);
-    SNpcCallScript("G_ChatMgr", "ReqChatInRoom", 0, CHAT_ROOM, static_cast<const char*>(text));
+    SClientCallScript("G_ChatMgr", "ReqChatInRoom", 0, CHAT_ROOM, static_cast<const char*>(text));
 }
 
 void SSkillMgr::FormatDmgParamCommand(char* out, size_t size, const char* figure,

@@ -1,6 +1,5 @@
 #include "client/logic/combat/SSkillPool.h"
 
-#include <cstring>
 #include <new>
 
 #include "client/logic/combat/SSkill.h"
@@ -31,9 +30,7 @@ int32_t SSkillPool::Init()
 void SSkillPool::UnInit()
 {
     m_skills.Destroy();
-    m_attrPool.ReleaseAll();
-    m_attrPool.ClearFlag();
-    m_attrCount = 0;
+    m_attrs.Reset();
     m_initialised = 0;
 }
 
@@ -66,28 +63,17 @@ void SSkillPool::DestroySkill(SSkill* skill)
 
 int32_t SSkillPool::AllocateAttr(int32_t count)
 {
-    // A block of the largest count still has a byte size that fits 32 bits.
-    constexpr int32_t MAX_ATTR_COUNT = INT32_MAX / static_cast<int32_t>(sizeof(int32_t));
-    if (count < MIN_ATTR_COUNT || count > MAX_ATTR_COUNT || m_attrCount > 0)
+    if (count < MIN_ATTR_COUNT || m_attrs.GetCount() > 0)
         return 0;
-    if (!m_attrPool.Init(count * static_cast<int32_t>(sizeof(int32_t)), ATTR_LIMIT))
-        return 0;
-    m_attrCount = count;
-    return 1;
+    return m_attrs.Init(count, ATTR_LIMIT);
 }
 
 int32_t* SSkillPool::AllocAttr()
 {
-    if (m_attrCount <= 0)
-        return nullptr;
-    auto* block = static_cast<int32_t*>(m_attrPool.Alloc());
-    if (block)
-        std::memset(block, 0, static_cast<size_t>(m_attrCount) * sizeof(int32_t));
-    return block;
+    return m_attrs.Alloc();
 }
 
 void SSkillPool::FreeAttr(int32_t* block)
 {
-    if (block && m_attrCount > 0)
-        m_attrPool.Free(block);
+    m_attrs.Free(block);
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/base/core/SFixedMemPool.h"
+#include "client/logic/data/SAttrBlockPool.h"
 #include "engine/base/core/SMtFLArray.h"
 
 class SSkill;
@@ -51,7 +51,7 @@ public:
     /// A zeroed block of the attribute count, null before AllocateAttr or when the pool is spent.
     int32_t* AllocAttr();
     void FreeAttr(int32_t* block);
-    int32_t GetAttrCount() const { return m_attrCount; }
+    int32_t GetAttrCount() const { return m_attrs.GetCount(); }
     /// The bytes held by the skill pool.
     int64_t GetMemUsed() const { return m_skills.GetMemUsed(); }
     /// Skills taken and not given back.
@@ -59,7 +59,6 @@ public:
 
 private:
     SMtFLArray<SSkill> m_skills;
-    SFixedMemPool m_attrPool;
-    int32_t m_attrCount = 0;
+    SAttrBlockPool m_attrs;
     int32_t m_initialised = 0;
 };

@@ -1,6 +1,5 @@
 #include "client/logic/combat/SSkillTemplateSet.h"
 
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 
@@ -13,13 +12,6 @@ namespace
 {
 // Text cells hold names of at most this many bytes.
 constexpr int32_t TEXT_WIDTH = 64;
-
-std::string Numbered(const char* format, int32_t n)
-{
-    char text[96];
-    std::snprintf(text, sizeof(text), format, n);
-    return text;
-}
 
 // Declares the 157 columns in their fixed order; the column numbers of
 // SSkillTemplateCol count in this order.
@@ -40,9 +32,9 @@ void Declare(STabConfigCreator& creator)
         for (int32_t n = 0; n < count; ++n)
         {
             if (text)
-                creator.DecColStr(Numbered(format, n).c_str(), TEXT_WIDTH);
+                creator.DecColStr(STabConfigCreator::NumberedName(format, n).c_str(), TEXT_WIDTH);
             else
-                creator.DecColInt(Numbered(format, n).c_str());
+                creator.DecColInt(STabConfigCreator::NumberedName(format, n).c_str());
         }
     };
 
@@ -83,7 +75,7 @@ void Declare(STabConfigCreator& creator)
     {
         for (const char* format :
              {"skill_attr_damage_val_%d", "skill_attr_damage_lvp_%d", "skill_attr_damage_lvp2_%d"})
-            creator.DecColInt(Numbered(format, k).c_str());
+            creator.DecColInt(STabConfigCreator::NumberedName(format, k).c_str());
     }
     ints({"skill_attr_damage_use_filter", "skill_attr_damage_use_self_filter",
           "skill_attr_cast_radius", "skill_attr_attack_radius", "skill_attr_attack_h",
@@ -91,7 +83,7 @@ void Declare(STabConfigCreator& creator)
           "skill_attr_cost_p", "skill_attr_possensitive", "skill_attr_dirsensitive"});
     for (const char* format :
          {"skill_attr_incostatus_%d", "skill_attr_incostatus_prb%d", "skill_attr_incostatus_tgt%d"})
-        creator.DecColInt(Numbered(format, 0).c_str());
+        creator.DecColInt(STabConfigCreator::NumberedName(format, 0).c_str());
     ints({"skill_attr_passive_statusattach", "skill_attr_passive_statusdettach",
           "skill_attr_inner_status", "skill_attr_explode_prob", "skill_attr_filter_type",
           "skill_attr_filter_param1", "skill_attr_filter_param2"});
@@ -127,7 +119,7 @@ void Declare(STabConfigCreator& creator)
         for (const char* format :
              {"skill_special_userdata_%d", "skill_special_userdatalvchg_%d",
               "skill_special_userdatalvchg2_%d", "skill_user_data_valdisplaytype_%d"})
-            creator.DecColInt(Numbered(format, k).c_str());
+            creator.DecColInt(STabConfigCreator::NumberedName(format, k).c_str());
     }
     ints({"skill_attr_learntype"});
     numbered("skill_attr_movie_%d", 6, false);

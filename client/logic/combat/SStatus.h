@@ -100,7 +100,6 @@ public:
     uint32_t IsListed() const { return m_listed; }
     void SetListed(uint32_t listed) { m_listed = listed; }
     uint32_t IsRemoved() const { return m_removed; }
-    void SetRemoved(uint32_t removed) { m_removed = removed; }
     uint32_t GetEventMask() const { return m_eventMask; }
     int32_t GetHolder() const { return m_holder; }
     void SetHolder(int32_t npcIndex) { m_holder = npcIndex; }
@@ -110,7 +109,6 @@ public:
     void SetPersist(int32_t persist) { m_persist = persist; }
     void SetPileCount(int32_t piles) { m_piles = piles; }
     uint32_t GetTimeAccum() const { return m_timeAccum; }
-    uint32_t GetLastHourly() const { return m_lastHourly; }
     uint32_t GetCreateTime() const { return m_createTime; }
     int32_t GetTimeParam() const { return m_timeParam; }
     uint32_t GetRunningEvents() const { return m_running; }

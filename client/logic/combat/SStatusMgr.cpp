@@ -6,13 +6,13 @@
 #include "client/logic/combat/SNpcStatusList.h"
 #include "client/logic/combat/SStatusPool.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "engine/base/io/SOutput.h"
@@ -55,7 +55,7 @@ void NotifyIconChange(SStatus* status, const char* function)
 {
     const char* icon = status->GetIcon();
     if (icon && icon[0] != '\0')
-        SNpcCallScript("OnStatusEvent", function, 0, SSCRIPTOBJARG(status, "SStatus"));
+        SClientCallScript("OnStatusEvent", function, 0, SSCRIPTOBJARG(status, "SStatus"));
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "client/logic/config/STabConfigCreator.h"
 
+#include <cstdio>
 #include <limits>
 
 #include "client/logic/config/ILogicCfgMgr.h"
@@ -51,4 +52,11 @@ ILogicCfg* STabConfigCreator::Create()
 STabConfigHelper* STabConfigCreator::DoCreate()
 {
     return SLogicCfgFile::CreateRegistered<STabConfigHelper>(m_path.c_str(), &m_dec);
+}
+
+std::string STabConfigCreator::NumberedName(const char* format, int32_t n)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), format, n);
+    return text;
 }

@@ -52,6 +52,8 @@ public:
     void DecColFloat(const char* name);
     /// Appends a string column; `width` does not limit the text.
     void DecColStr(const char* name, int32_t width = TVK_INICFG_DEF_STR_VAL_MAXLEN);
+    /// A column name: `format` with its one `%d` replaced by `n`, cut to 95 bytes.
+    static std::string NumberedName(const char* format, int32_t n);
     /// Replaces the file path (null: "").
     void SetFilePath(const char* path);
     /// A new, empty STabConfigHelper on the path and the declaration (caller releases).

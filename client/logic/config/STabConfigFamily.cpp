@@ -9,7 +9,7 @@
 #include "engine/base/pak/SPakfile.h"
 #include "engine/base/pak/SPakfileMgr.h"
 
-namespace STabConfigFamilyFormat
+namespace
 {
 // Bytes of a formatted path or name; the package file system takes no
 // longer path.
@@ -22,7 +22,7 @@ int32_t Format(const std::string& format, int32_t id, char* out, size_t size)
     const int written = std::snprintf(out, size, format.c_str(), id);
     return written >= 0 && static_cast<size_t>(written) < size ? 1 : 0;
 }
-} // namespace STabConfigFamilyFormat
+} // namespace
 
 STabConfigFamilyCreator::STabConfigFamilyCreator() : STabConfigCreator("")
 {
@@ -65,7 +65,7 @@ STabConfigFamilyMember* STabConfigFamily::GetMember(int32_t id)
 
 int32_t STabConfigFamily::FormatName(int32_t id, char* name, size_t size) const
 {
-    return STabConfigFamilyFormat::Format(m_nameFormat, id, name, size);
+    return Format(m_nameFormat, id, name, size);
 }
 
 int32_t STabConfigFamily::TakesPart(const char* path) const
@@ -87,11 +87,11 @@ int32_t STabConfigFamily::RegisterAll()
     ILogicCfgMgr* registry = SGetLogicCfgMgr();
     if (!registry)
         return 0;
-    char path[STabConfigFamilyFormat::TEXT_SIZE];
-    char name[STabConfigFamilyFormat::TEXT_SIZE];
+    char path[TEXT_SIZE];
+    char name[TEXT_SIZE];
     for (int32_t id = 1; id <= m_count; ++id)
     {
-        if (!STabConfigFamilyFormat::Format(m_pathFormat, id, path, sizeof(path)))
+        if (!Format(m_pathFormat, id, path, sizeof(path)))
             return 0;
         STabConfigFamilyMember& member = m_members[id - 1];
         member.SetFilePath(path);
@@ -120,7 +120,7 @@ void STabConfigFamily::FetchReaders(ILogicCfgReader** readers,
 {
     if (!readers)
         return;
-    char name[STabConfigFamilyFormat::TEXT_SIZE];
+    char name[TEXT_SIZE];
     for (int32_t id = 1; id <= m_count; ++id)
     {
         readers[id - 1] = nullptr;

@@ -8,6 +8,7 @@
 #include "client/logic/action/SNpcAction.h"
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/core/ILogicGraphic.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SLogicEnv.h"
@@ -18,7 +19,6 @@
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/player/SPlayer.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcServices.h"
@@ -142,7 +142,7 @@ uint32_t SClientPlayerCtrMgr::DumpMemory(SOutput* stream)
 
 void SClientPlayerCtrMgr::OnExit()
 {
-    SNpcCallScript("OnPlayerEvent", "EndSpecailInput", 0);
+    SClientCallScript("OnPlayerEvent", "EndSpecailInput", 0);
     SGetRepresentCameraServices().SetCameraParam(0);
     StopAutoAct();
     m_actCountdown = 0;
@@ -181,7 +181,7 @@ void SClientPlayerCtrMgr::Trigger10FPS()
         return;
     RunDelayedMusic();
     RunEndEFStep();
-    SNpcCallScript("G_PlayerSet", "Active", 1);
+    SClientCallScript("G_PlayerSet", "Active", 1);
 }
 
 void SClientPlayerCtrMgr::RunDelayedMusic()
@@ -228,7 +228,7 @@ void SClientPlayerCtrMgr::OnGraphicEvent(int32_t event)
     }
     if (event != GRAPHIC_EVENT_MAP_LOADED)
         return;
-    SNpcCallScript("OnPlayerEvent", "ResLoadRateNotify", 0, 100);
+    SClientCallScript("OnPlayerEvent", "ResLoadRateNotify", 0, 100);
     m_loading = 0;
 }
 
@@ -270,7 +270,7 @@ void SClientPlayerCtrMgr::ResetState()
 void SClientPlayerCtrMgr::OnSetVisible()
 {
     const int32_t inWorld = SGetLoginState() > LOGIN_STATE_IN_WORLD ? 1 : 0;
-    SNpcCallScript("OnPlayerEvent", "SetVisible", 0, 0u, 1, static_cast<uint32_t>(inWorld));
+    SClientCallScript("OnPlayerEvent", "SetVisible", 0, 0u, 1, static_cast<uint32_t>(inWorld));
     m_uiEdgeTime = 0;
 }
 
@@ -287,17 +287,17 @@ void SClientPlayerCtrMgr::OnUIEdgeVisible(int32_t visible)
 void SClientPlayerCtrMgr::OnFightChged()
 {
     if (OwnNpc())
-        SNpcCallScript("OnPlayerEvent", "OnFightChged", 0);
+        SClientCallScript("OnPlayerEvent", "OnFightChged", 0);
 }
 
 void SClientPlayerCtrMgr::OnNoInterruptEnter()
 {
-    SNpcCallScript("OnPlayerEvent", "OnNoInterruptEnter", 0);
+    SClientCallScript("OnPlayerEvent", "OnNoInterruptEnter", 0);
 }
 
 void SClientPlayerCtrMgr::OnNoInterruptLeave()
 {
-    SNpcCallScript("OnPlayerEvent", "OnNoInterruptLeave", 0);
+    SClientCallScript("OnPlayerEvent", "OnNoInterruptLeave", 0);
 }
 
 int32_t SClientPlayerCtrMgr::IsFreeControl()

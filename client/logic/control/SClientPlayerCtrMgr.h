@@ -414,14 +414,10 @@ public:
     int32_t GetActKind() const { return m_actKind; }
     int32_t GetActTarget() const { return m_actTarget; }
     int32_t GetActCountdown() const { return m_actCountdown; }
-    const int32_t* GetAttackCast() const { return m_attackCast; }
-    int32_t GetAttackExtra() const { return m_attackExtra; }
     int32_t GetGotoKind() const { return m_gotoKind; }
-    uint32_t GetTargetMapId() const { return m_targetMapId; }
     const SLogicVectorBase& GetTargetPos() const { return m_targetPos; }
     const SLogicVectorBase& GetCurWayPoint() const { return m_curWayPoint; }
     const SLogicVectorBase& GetPendingRunTarget() const { return m_pendingRunTarget; }
-    uint32_t IsAutoRunShown() const { return m_autoRunShown; }
     const char* GetArrivalScript() const { return m_arrivalScript; }
     const char* GetTransferScript() const { return m_transferScript; }
     const uint8_t* GetArrivalRecord() const { return m_arrivalRecord; }

@@ -10,13 +10,13 @@
 
 #include "client/logic/action/SNpcAction.h"
 #include "client/logic/core/SC2SRPCCaller.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SLogicVector.h"
 #include "client/logic/creature/SPlayerCfg.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/player/SPlayer.h"
 #include "client/logic/services/INpcRepresentServices.h"
@@ -113,7 +113,7 @@ void SClientPlayerCtrMgr::StopAutoPath()
     if (!npc || m_autoRunOn == 0)
         return;
     SGetNpcRepresentServices().RmvBodyEF(npc->GetPoolIndex(), AUTORUN_BODY_EFFECT);
-    SNpcCallScript("OnPlayerEvent", "EndAutoRun", 0);
+    SClientCallScript("OnPlayerEvent", "EndAutoRun", 0);
     m_autoRunOn = 0;
     StopTheRun();
     ReportPosition();
@@ -189,7 +189,7 @@ void SClientPlayerCtrMgr::EndShownAutoRun()
 {
     if (m_autoRunShown == 0)
         return;
-    SNpcCallScript("OnPlayerEvent", "EndAutoRun", 0);
+    SClientCallScript("OnPlayerEvent", "EndAutoRun", 0);
     m_autoRunShown = 0;
 }
 
@@ -221,7 +221,7 @@ int32_t SClientPlayerCtrMgr::PlanDestination(SNpc* npc)
         m_curWayPoint = SLogicVectorBase{0, 0, 0};
         m_pathFollower.Stop();
     }
-    SNpcCallScript("OnPlayerEvent", "RefreshAutoRun", 0, m_curDest.x, m_curDest.y, m_curDest.z);
+    SClientCallScript("OnPlayerEvent", "RefreshAutoRun", 0, m_curDest.x, m_curDest.y, m_curDest.z);
     return 1;
 }
 
@@ -259,7 +259,7 @@ int32_t SClientPlayerCtrMgr::AutoRunStep()
         uint8_t record[RECORD_SIZE];
         std::memcpy(record, m_arrivalRecord, sizeof(record));
         StopAutoPath();
-        SNpcCallScript("G_PlayerSet", "AutorunDone", 1);
+        SClientCallScript("G_PlayerSet", "AutorunDone", 1);
         RunArrivalAction(kind, record);
         return 1;
     }
@@ -268,7 +268,7 @@ int32_t SClientPlayerCtrMgr::AutoRunStep()
         return 0;
     if (m_autoRunOn != 0 && m_autoRunShown == 0)
     {
-        SNpcCallScript("OnPlayerEvent", "BeginAutoRun", 0, m_curDest.x, m_curDest.y);
+        SClientCallScript("OnPlayerEvent", "BeginAutoRun", 0, m_curDest.x, m_curDest.y);
         m_autoRunShown = 1;
     }
     RunToWayPoint(npc);
@@ -293,8 +293,8 @@ int32_t SClientPlayerCtrMgr::PlanLeg(SNpc* npc)
         CopyScript(m_arrivalScript, m_pathFollower.GetLinkName(), "trap script");
     SLogicVector position(npc->GetPosition());
     SLogicVector destination(m_curDest);
-    SNpcCallScript("G_PlayerSet", "OnAutoRun", 1, SSCRIPTOBJARG(&position, "SLogicVector"),
-                   SSCRIPTOBJARG(&destination, "SLogicVector"));
+    SClientCallScript("G_PlayerSet", "OnAutoRun", 1, SSCRIPTOBJARG(&position, "SLogicVector"),
+                      SSCRIPTOBJARG(&destination, "SLogicVector"));
     if (WayPointStep(*npc))
         return 1;
     EndShownAutoRun();

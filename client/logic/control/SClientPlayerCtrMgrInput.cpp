@@ -9,12 +9,12 @@
 #include "client/logic/common/SAudioCfg.h"
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SC2SRPCCaller.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
@@ -113,12 +113,12 @@ void SClientPlayerCtrMgr::ScreenPick(int32_t x, int32_t y, int32_t mask)
         if (!scene.FindUnitOwner(hit.unit, &kind, &index) || kind != OWNER_NPC)
             return;
         SNpc* picked = SNpcPool::Get().GetValidNpc(index);
-        SNpcCallScript("OnPlayerEvent", "RayPickResult", 0, 1, SSCRIPTOBJARG(picked, "SNpc"));
+        SClientCallScript("OnPlayerEvent", "RayPickResult", 0, 1, SSCRIPTOBJARG(picked, "SNpc"));
         return;
     }
     const int32_t code = RayPickCode(hit.kind);
     if (code >= 0)
-        SNpcCallScript("OnPlayerEvent", "RayPickResult", 0, code);
+        SClientCallScript("OnPlayerEvent", "RayPickResult", 0, code);
 }
 
 SLogicPickResult* SClientPlayerCtrMgr::CheckPickResult(int32_t x, int32_t y, int32_t)
@@ -150,7 +150,7 @@ SLogicPickResult* SClientPlayerCtrMgr::CheckPickResult(int32_t x, int32_t y, int
 
 void SClientPlayerCtrMgr::BeginCatchUserInput(int32_t kind, int32_t)
 {
-    SNpcCallScript("OnPlayerEvent", "BeginSpecailInput", 0, kind);
+    SClientCallScript("OnPlayerEvent", "BeginSpecailInput", 0, kind);
 }
 
 void SClientPlayerCtrMgr::UserInput(int32_t value)
@@ -162,7 +162,7 @@ void SClientPlayerCtrMgr::UserInput(int32_t value)
 
 void SClientPlayerCtrMgr::EndCatchUserInput()
 {
-    SNpcCallScript("OnPlayerEvent", "EndSpecailInput", 0);
+    SClientCallScript("OnPlayerEvent", "EndSpecailInput", 0);
 }
 
 // Audio ----------------------------------------------------------------------------

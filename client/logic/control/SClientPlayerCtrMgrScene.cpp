@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "client/logic/core/ILogicGraphic.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/creature/SNpcResSet.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "engine/base/system/STime.h"
 
 namespace
@@ -42,7 +42,7 @@ void SClientPlayerCtrMgr::BeginEF(int32_t bits)
         m_loadFlags |= LOAD_NO_EFFECT;
     if (!(m_loadFlags & LOAD_SCREEN) && (want & LOAD_SCREEN))
     {
-        SNpcCallScript("OnPlayerEvent", "StartLoad", 0);
+        SClientCallScript("OnPlayerEvent", "StartLoad", 0);
         // The scripts' loading screen needs a moment on screen before the effect goes.
         Wait(LOAD_SCREEN_WAIT_MS);
         StopLoadEffect();
@@ -72,12 +72,12 @@ void SClientPlayerCtrMgr::EndEF(uint32_t* bits)
     uint32_t& w = *bits;
     if (w & LOAD_END_MAP_EVENT)
     {
-        SNpcCallScript("OnRepresentEvent", "EndLoadMap", 0);
+        SClientCallScript("OnRepresentEvent", "EndLoadMap", 0);
         w &= ~LOAD_END_MAP_EVENT;
     }
     if (w & LOAD_SCREEN)
     {
-        SNpcCallScript("OnPlayerEvent", "StopLoad", 0);
+        SClientCallScript("OnPlayerEvent", "StopLoad", 0);
         w &= ~LOAD_SCREEN;
     }
     w &= ~(LOAD_MARKER | LOAD_NO_EFFECT);

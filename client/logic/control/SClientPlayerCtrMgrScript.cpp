@@ -6,12 +6,12 @@
 
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SC2SRPCCaller.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/player/SPlayer.h"
 #include "client/logic/services/INpcServices.h"
@@ -124,7 +124,7 @@ int32_t SClientPlayerCtrMgr::CanSwitchFight()
 void SClientPlayerCtrMgr::StepGame()
 {
     if (SGetClientPlayer())
-        SNpcCallScript("TaskEnv", "Guide", 1);
+        SClientCallScript("TaskEnv", "Guide", 1);
 }
 
 const char* SClientPlayerCtrMgr::GetCurDesplayTime()

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SCommunication.h"
@@ -14,7 +15,6 @@
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/world/SLMap.h"
@@ -102,7 +102,7 @@ int32_t SClientPlayerCtrMgr::WaitLoadDone(int32_t wait, int32_t mark)
                 !(m_loadFlags & LOAD_SCREEN) && (m_loadFlags & LIGHT_PRESENTATION))
             {
                 // A slow load: the scripts' loading screen takes over from the effect.
-                SNpcCallScript("OnPlayerEvent", "StartLoad", 0);
+                SClientCallScript("OnPlayerEvent", "StartLoad", 0);
                 m_loadFlags |= LOAD_SCREEN | LOAD_NO_EFFECT;
                 StopLoadEffect();
                 m_loadFlags &= ~LOAD_EFFECT;
@@ -171,7 +171,7 @@ void SClientPlayerCtrMgr::FinishSwitchScene()
     if (failed)
     {
         SClientLogPrintf("Switch to map %s refused: it did not load", failedScene.c_str());
-        SNpcCallScript("OnMapEvent", "LoadMapFailed", 0, failedScene.c_str());
+        SClientCallScript("OnMapEvent", "LoadMapFailed", 0, failedScene.c_str());
     }
     if (!script.empty())
     {

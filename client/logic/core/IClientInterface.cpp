@@ -2,21 +2,20 @@
 
 #include <mutex>
 
-namespace IClientInterfaceState
+namespace
 {
 std::mutex g_lock; // the creators are installed and read on different threads
 SClientInterfaceCreators g_creators;
-} // namespace IClientInterfaceState
+} // namespace
 
 void SSetClientInterfaceCreators(const SClientInterfaceCreators* creators)
 {
-    std::lock_guard<std::mutex> guard(IClientInterfaceState::g_lock);
-    IClientInterfaceState::g_creators =
-        creators != nullptr ? *creators : SClientInterfaceCreators();
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_creators = creators != nullptr ? *creators : SClientInterfaceCreators();
 }
 
 SClientInterfaceCreators SGetClientInterfaceCreators()
 {
-    std::lock_guard<std::mutex> guard(IClientInterfaceState::g_lock);
-    return IClientInterfaceState::g_creators;
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_creators;
 }

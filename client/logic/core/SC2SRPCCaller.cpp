@@ -25,7 +25,7 @@ int32_t SPackRPCHead(const char* name, char* buffer, int32_t size)
     return SRPC_HEAD_SIZE;
 }
 
-namespace SC2SRPCCallerScript
+namespace
 {
 // Whether `L` is a thread of the environment's Lua state (the main one or a
 // coroutine): all threads of one state share its registry.
@@ -65,24 +65,24 @@ int CallServer(lua_State* L, const char* function, int32_t queued, int32_t timeo
     lua_pushnumber(L, result); // ... result
     return 1;
 }
-} // namespace SC2SRPCCallerScript
+} // namespace
 
 int SCallSvr(lua_State* L)
 {
-    return SC2SRPCCallerScript::CallServer(L, "SCallSvr", 0, 30000, 1);
+    return CallServer(L, "SCallSvr", 0, 30000, 1);
 }
 
 int SCallSvrET(lua_State* L)
 {
-    return SC2SRPCCallerScript::CallServer(L, "SCallSvrET", 1, 30000, 1);
+    return CallServer(L, "SCallSvrET", 1, 30000, 1);
 }
 
 int SCallSvrENT(lua_State* L)
 {
-    return SC2SRPCCallerScript::CallServer(L, "SCallSvrENT", 1, -1, 1);
+    return CallServer(L, "SCallSvrENT", 1, -1, 1);
 }
 
 int SCallSvrSENT(lua_State* L)
 {
-    return SC2SRPCCallerScript::CallServer(L, "SCallSvrSENT", 1, -1, 0);
+    return CallServer(L, "SCallSvrSENT", 1, -1, 0);
 }

@@ -46,8 +46,8 @@ struct SScriptNoResults
 /// after a call that ran, `results(call)` reads its results. 1 when the call ran; 0 without an
 /// environment or a function, when a push fails or the script fails. Not timed.
 template <class TMore, class TResults, class... Args>
-int32_t SClientCallScriptUntimed(const char* table, const char* function, int32_t self, TMore more,
-                                 TResults results, Args... args)
+int32_t SClientCallScriptUntimedWith(const char* table, const char* function, int32_t self,
+                                     TMore more, TResults results, Args... args)
 {
     IScriptEnv* env = SGetClientScriptEnv();
     if (!env)
@@ -59,13 +59,23 @@ int32_t SClientCallScriptUntimed(const char* table, const char* function, int32_
     return 1;
 }
 
-/// SClientCallScriptUntimed inside the profiling scope of script calls.
+/// SClientCallScriptUntimedWith inside the profiling scope of script calls.
 template <class TMore, class TResults, class... Args>
 int32_t SClientCallScriptWith(const char* table, const char* function, int32_t self, TMore more,
                               TResults results, Args... args)
 {
     SEfStatScope scope(SEFSTAT_CLIENT_SCRIPT);
-    return SClientCallScriptUntimed(table, function, self, more, results, args...);
+    return SClientCallScriptUntimedWith(table, function, self, more, results, args...);
+}
+
+/// Calls table.function(args...) outside the profiling scope (events the statistics do not
+/// count as script work); 1 when it ran, 0 when it could not be made or failed.
+template <class... Args>
+int32_t SClientCallScriptUntimed(const char* table, const char* function, int32_t self,
+                                 Args... args)
+{
+    return SClientCallScriptUntimedWith(table, function, self, SScriptNoMoreArgs(),
+                                        SScriptNoResults(), args...);
 }
 
 /// Calls table.function(args...) inside the profiling scope of script calls; 1 when it ran, 0
@@ -75,4 +85,31 @@ int32_t SClientCallScript(const char* table, const char* function, int32_t self,
 {
     return SClientCallScriptWith(table, function, self, SScriptNoMoreArgs(), SScriptNoResults(),
                                  args...);
+}
+
+/// As SClientCallScript; `*result` receives the first result when it is an integer (else it
+/// keeps its value).
+template <class... Args>
+int32_t SClientCallScriptInt(int32_t* result, const char* table, const char* function, int32_t self,
+                             Args... args)
+{
+    return SClientCallScriptWith(
+        table, function, self, SScriptNoMoreArgs(),
+        [result](SScriptCallHelper& call)
+        {
+            int32_t value = 0;
+            if (call.GetResult(value))
+                *result = value;
+        },
+        args...);
+}
+
+/// 1 when table.function exists in the logic's script environment.
+inline int32_t SClientHasScript(const char* table, const char* function)
+{
+    IScriptEnv* env = SGetClientScriptEnv();
+    if (!env)
+        return 0;
+    SScriptCallHelper call(env, SScriptPath(table, function), 0);
+    return call.IsPrepared();
 }

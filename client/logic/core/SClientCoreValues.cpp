@@ -327,34 +327,34 @@ void SSetCurVersionInfo(uint32_t major, uint32_t minor, uint32_t revision, uint3
     g_curVersion.Build = build;
 }
 
-namespace SClientCoreValuesReport
+namespace
 {
 SClientReportHook g_reportHook = nullptr;
-} // namespace SClientCoreValuesReport
+} // namespace
 
 SClientReportHook SGetClientReportHook()
 {
-    return SClientCoreValuesReport::g_reportHook;
+    return g_reportHook;
 }
 
 void SSetClientReportHook(SClientReportHook hook)
 {
-    SClientCoreValuesReport::g_reportHook = hook;
+    g_reportHook = hook;
 }
 
-namespace SClientCoreValuesEnding
+namespace
 {
 int32_t g_gameEnding = 0;
-} // namespace SClientCoreValuesEnding
+} // namespace
 
 int32_t SIsGameEnding()
 {
-    return SClientCoreValuesEnding::g_gameEnding;
+    return g_gameEnding;
 }
 
 void SSetGameEnding(int32_t ending)
 {
-    SClientCoreValuesEnding::g_gameEnding = ending != 0 ? 1 : 0;
+    g_gameEnding = ending != 0 ? 1 : 0;
 }
 
 SHostFlashCallback SGetHostFlashCallback()

@@ -7,6 +7,7 @@
 
 #include "client/logic/core/IConnection.h"
 #include "client/logic/core/SC2SRPCCaller.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SEfStatMgr.h"
@@ -64,16 +65,7 @@ constexpr SFixedLength FIXED_LENGTHS[] = {
 // environment or without the function.
 template <class... Args> void RaiseCoreEvent(const char* name, Args... args)
 {
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (env == nullptr)
-    {
-        return;
-    }
-    SScriptCallHelper call(env, SScriptPath("OnCoreEvent", name), 0);
-    if (call.IsPrepared() && call.PushArg(args...))
-    {
-        call.Call();
-    }
+    SClientCallScriptUntimed("OnCoreEvent", name, 0, args...);
 }
 
 // table key -> value, with metamethods: run by lua_pcall.

@@ -4,7 +4,7 @@
 
 #include "client/logic/config/SCfgColName.h"
 
-namespace SNpcCfgKeys
+namespace
 {
 // The only section.
 constexpr int32_t SECTION = 0;
@@ -40,7 +40,7 @@ void Declare(SIniConfigCreator& creator)
                    "ministun_breaked_delta", "ministun_rand_min", "calcdmg_result_prob_min"});
     creator.EndDecSection();
 }
-} // namespace SNpcCfgKeys
+} // namespace
 
 SNpcCfg::SNpcCfg(const char* path, const std::vector<SIniConfigSectionDec>* sections)
     : SIniConfigHelper(path, sections)
@@ -65,14 +65,13 @@ int32_t SNpcCfg::Load(ILogicCfg* previous)
         {npc_hurtaway_landkeep_frame, 50},
     };
     for (const auto& conversion : conversions)
-        SetInt(SNpcCfgKeys::SECTION, conversion.key,
-               GetInt(SNpcCfgKeys::SECTION, conversion.key) / conversion.divisor);
+        SetInt(SECTION, conversion.key, GetInt(SECTION, conversion.key) / conversion.divisor);
     return 1;
 }
 
 SNpcCfgCreator::SNpcCfgCreator() : SIniConfigCreator("./settings/npc/npccfg.ini")
 {
-    SNpcCfgKeys::Declare(*this);
+    Declare(*this);
 }
 
 ILogicCfg* SNpcCfgCreator::Create()

@@ -2,7 +2,7 @@
 
 #include "client/logic/config/SCfgColName.h"
 
-namespace SNpcTemplateSetColumns
+namespace
 {
 // Text widths, the terminator included.
 constexpr int32_t NAME_WIDTH = 32;
@@ -91,7 +91,7 @@ void Declare(STabConfigCreator& creator)
     }
     creator.DecColInt("npcta_moneydrop_weight");
 }
-} // namespace SNpcTemplateSetColumns
+} // namespace
 
 SNpcTemplateSet::SNpcTemplateSet(const char* path, const STabConfigDec* dec)
     : STabConfigHelper(path, dec)
@@ -109,7 +109,7 @@ int32_t SNpcTemplateSet::Load(ILogicCfg* previous)
     {
         const int32_t ms = GetInt(row, SNpcTemplateCol::NPCTA_REVIVEFRAME);
         if (ms > 0)
-            SetInt(row, SNpcTemplateCol::NPCTA_REVIVEFRAME, ms / SNpcTemplateSetColumns::FRAME_MS);
+            SetInt(row, SNpcTemplateCol::NPCTA_REVIVEFRAME, ms / FRAME_MS);
     }
     return 1;
 }
@@ -117,7 +117,7 @@ int32_t SNpcTemplateSet::Load(ILogicCfg* previous)
 SNpcTemplateSetCreator::SNpcTemplateSetCreator()
     : STabConfigCreator("./settings/npc/npctemplate.txt")
 {
-    SNpcTemplateSetColumns::Declare(*this);
+    Declare(*this);
 }
 
 ILogicCfg* SNpcTemplateSetCreator::Create()
@@ -140,4 +140,11 @@ SNpcTemplateRow& SNpcTemplateRow::Fetch(int32_t templateId)
     if (table && templateId >= 1)
         table->GetRow(this, templateId - 1);
     return *this;
+}
+
+int32_t SNpcTemplateRow::ReadInt(int32_t templateId, int32_t column)
+{
+    SNpcTemplateRow row;
+    row.Fetch(templateId);
+    return row.IsValid() ? row.GetInt(column) : 0;
 }

@@ -139,6 +139,8 @@ public:
     SNpcTemplateRow& Fetch(int32_t templateId);
     /// The id of the last Fetch, 0 before.
     int32_t GetTemplateId() const { return m_templateId; }
+    /// The integer in `column` of the row of templateId, 0 for an id without a row.
+    static int32_t ReadInt(int32_t templateId, int32_t column);
 
 private:
     int32_t m_templateId = 0;

@@ -1,6 +1,6 @@
 #include "client/logic/creature/SPlayerCfg.h"
 
-namespace SPlayerCfgKeys
+namespace
 {
 // The keys in the order of SPlayerVarIndex.
 const char* const NAMES[playervar_num] = {
@@ -114,7 +114,7 @@ const char* const NAMES[playervar_num] = {
     "player_trans_waittime",
     "player_dlyswitch_time",
 };
-} // namespace SPlayerCfgKeys
+} // namespace
 
 SPlayerCfg::SPlayerCfg(const char* path, const std::vector<SIniConfigSectionDec>* sections)
     : SIniConfigHelper(path, sections)
@@ -126,7 +126,7 @@ SPlayerCfg::~SPlayerCfg() = default;
 SPlayerCfgCreator::SPlayerCfgCreator() : SIniConfigCreator("./settings/player/playercfg.ini")
 {
     BeginDecSection("PlayerCommonVar");
-    for (const char* name : SPlayerCfgKeys::NAMES)
+    for (const char* name : NAMES)
         DecKeyInt(name);
     EndDecSection();
 }

@@ -208,7 +208,9 @@ public:
     /// (t[i + 1] = word i for i = 0, 2, 4, ...); 1, or 0 without a script environment or name.
     int32_t GainAllNewroleWord(int32_t table, const char* name);
 
-    // The login scene's screens (defined with the scene, which holds the role models).
+    // The login scene's screens: each a call of the installed screens (ILoginScreens), which
+    // hold the scene's role models; without them nothing happens (a query answers 0, a touch
+    // -1).
 
     /// Builds the model of role `roleIdx` in `slot` at role position `posIndex` (0-2); nothing
     /// without roles, for another position, with fewer than three positions or for a role
@@ -239,14 +241,19 @@ public:
     void TouchMove(int32_t move, int32_t unused = 0);
     /// Turns the role page: 1 next, 2 previous, others nothing.
     void ChangeRoleList(int32_t direction);
-    /// 0 without roles, else the number of pages of three.
-    int32_t GetTotalPage() const;
     /// 0 without roles, else the page shown counted from 1.
     int32_t GetCurPage() const;
-    /// The profession chosen on the creation screen, -1 for none.
-    int32_t GetCurSelIdx() const;
     int32_t IsFirstSelNewRole() const;
     void SetFirstSelNewRole(int32_t first);
+
+    // The selection screen's texts and pages, from the login scene table and the role list.
+
+    /// Roles of one page of the selection screen.
+    static constexpr int32_t ROLES_PER_SCREEN = 3;
+    /// 0 without roles, else the number of pages of three.
+    int32_t GetTotalPage() const;
+    /// The profession chosen on the creation screen, -1 for none.
+    int32_t GetCurSelIdx() const;
     /// Texts of profession `prof` (0-2; "" for another).
     const char* GetProfGameTrick(int32_t prof) const;
     const char* GetProfHistroy(int32_t prof) const;
@@ -256,10 +263,25 @@ public:
     const char* GetProfDef(int32_t prof) const;
     /// The difficulty of profession `prof`, -1 for another.
     int32_t GetProfDiff(int32_t prof) const;
+
+    // The selection screen's fields: the role positions read from the start movie, the page
+    // request (the screens set them).
+
     /// 1 while a role page of another server page is being fetched.
     int32_t IsRolePageRequested() const { return m_pageRequestPending; }
+    void SetRolePageRequested(int32_t pending) { m_pageRequestPending = pending; }
     /// 1 when the three role positions have been read from the movie.
     int32_t IsRolePosLoaded() const { return m_rolePosLoaded; }
+    void SetRolePosLoaded(int32_t loaded) { m_rolePosLoaded = loaded; }
+    /// The role positions read, in the order read.
+    const std::vector<SLogicVector>& GetRolePositions() const { return m_rolePos; }
+    /// The direction of role position `index` (0-2); 0 for another index.
+    int32_t GetRoleDir(int32_t index) const;
+    /// Forgets the role positions read (their directions stay).
+    void ClearRolePositions() { m_rolePos.clear(); }
+    /// Appends a role position read for position `index` (0-2; another index is ignored), with
+    /// its direction.
+    void AddRolePosition(int32_t index, int32_t direction, const SLogicVector& pos);
 
     // Operations the scripts may call that have no effect.
     void HideRole() {}
@@ -396,10 +418,6 @@ private:
                         SClientRoleInfo& role) const;
     /// The deletion countdown text of `seconds` into the 64-byte field.
     void FormatDestroyTime(uint32_t seconds, char* text) const;
-    /// Raises LoginRoleChange with the size class of the account's roles.
-    void RaiseRoleCountClass() const;
-    /// Reads the three role positions from the movie's predefined roles.
-    void LoadRolePositions();
     /// The index of `name` in the role array, or -1.
     int32_t FindRole(const char* name) const;
     /// Enters the game's main screen (state, time, scene, MainUI).
@@ -438,7 +456,7 @@ private:
     int32_t m_loginMode = 0;
     int32_t m_enterExc = 0;
     int32_t m_rolePosLoaded = 0;
-    int32_t m_roleDirs[3] = {};
+    int32_t m_roleDirs[ROLES_PER_SCREEN] = {};
     std::vector<SLogicVector> m_rolePos;
     int32_t m_roleCreateAllowed = 1;
     std::vector<SClientRoleInfo> m_roles;

@@ -42,11 +42,7 @@ void SImageRole::FullScreen(int32_t flag)
 
 void SImageRole::ExcScript(int32_t type, const char* text)
 {
-    if (m_frameSetting < 0 || type < 0 || type >= SCRIPT_TYPE_NUM || !text)
-        return;
-    std::string& track = m_tracks[type][static_cast<uint32_t>(m_frameSetting)];
-    track += ' ';
-    track += text;
+    m_tracks.Append(type, text);
 }
 
 int32_t SImageRole::ChgAttr(const char* name, const char* value)
@@ -61,23 +57,12 @@ int32_t SImageRole::ChgAttr(const char* name, const char* value)
 
 int32_t SImageRole::SetKeyFrame(uint32_t frame, const SLogicMovieKeyFrameData& data)
 {
-    SMovieRole::SetKeyFrame(frame, data);
-    EraseTracksAt(frame);
-    if (!data.Script.empty())
-    {
-        m_frameSetting = static_cast<int32_t>(frame);
-        RunRoleScript(data.Script.c_str(), this, IMAGE_ROLE_TYPE, CUR_MOVIE_ROLE);
-        m_frameSetting = -1;
-    }
-    return 1;
+    return SetScriptedKeyFrame(frame, data, m_tracks, this, IMAGE_ROLE_TYPE, CUR_MOVIE_ROLE);
 }
 
 int32_t SImageRole::RemoveKeyFrame(uint32_t frame)
 {
-    if (!SMovieRole::RemoveKeyFrame(frame))
-        return 0;
-    EraseTracksAt(frame);
-    return 1;
+    return RemoveScriptedKeyFrame(frame, m_tracks);
 }
 
 void SImageRole::ForceVisible(int32_t flag, int32_t)
@@ -134,7 +119,7 @@ void SImageRole::ApplyKeyFrame(uint32_t frame, const SLogicMovieKeyFrameData& da
         StartTransition(data, *next, static_cast<int32_t>(FramesToMs(distance) + MOVE_EXTRA_MS));
 
     std::vector<std::string> texts;
-    for (const STrack& track : m_tracks)
+    for (const STrack& track : m_tracks.GetTracks())
     {
         const auto it = track.find(frame);
         if (it != track.end() && !it->second.empty())
@@ -170,32 +155,14 @@ void SImageRole::Interpolation(uint32_t frames)
 
 void SImageRole::SeekLifeUpdate(uint32_t frame)
 {
-    const std::string alpha = LastTextBefore(SCRIPT_ALPHA, frame);
+    const std::string alpha = m_tracks.LastTextBefore(SCRIPT_ALPHA, frame);
     if (alpha.empty())
         m_image.SetAlpha(1.0f);
     else
         RunRoleScript(alpha.c_str(), this, IMAGE_ROLE_TYPE, CUR_MOVIE_ROLE);
-    const std::string full = LastTextBefore(SCRIPT_FULLSCREEN, frame);
+    const std::string full = m_tracks.LastTextBefore(SCRIPT_FULLSCREEN, frame);
     if (full.empty())
         m_image.SetType(0);
     else
         RunRoleScript(full.c_str(), this, IMAGE_ROLE_TYPE, CUR_MOVIE_ROLE);
-}
-
-std::string SImageRole::LastTextBefore(int32_t type, uint32_t frame) const
-{
-    const STrack& track = m_tracks[type];
-    for (auto it = track.lower_bound(frame); it != track.begin();)
-    {
-        --it;
-        if (!it->second.empty())
-            return it->second;
-    }
-    return std::string();
-}
-
-void SImageRole::EraseTracksAt(uint32_t frame)
-{
-    for (STrack& track : m_tracks)
-        track.erase(frame);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "client/logic/movie/SMovieRole.h"
+#include "client/logic/movie/SMovieScriptTracks.h"
 #include "client/logic/movie/SRepresentImage.h"
 
 /// A 2-D screen image of a movie that key frames place, turn, fade and scale (`Pitch` its alpha
@@ -18,7 +18,7 @@ public:
     static constexpr int32_t SCRIPT_FULLSCREEN = 1;
     static constexpr int32_t SCRIPT_TYPE_NUM = 2;
 
-    using STrack = std::map<uint32_t, std::string>;
+    using STrack = SMovieScriptTracks::STrack;
 
     SImageRole(const char* name, const char* imageName);
 
@@ -29,7 +29,7 @@ public:
     void FullScreen(int32_t flag);
     /// Appends a blank and `text` to track `type` (0 or 1) at the frame being set.
     void ExcScript(int32_t type, const char* text);
-    const STrack& GetTrack(int32_t type) const { return m_tracks[type]; }
+    const STrack& GetTrack(int32_t type) const { return m_tracks.GetTrack(type); }
     const SRepresentImage& GetImage() const { return m_image; }
     const std::string& GetImageName() const { return m_imageName; }
 
@@ -52,14 +52,11 @@ public:
     void SeekLifeUpdate(uint32_t frame) override;
 
 private:
-    std::string LastTextBefore(int32_t type, uint32_t frame) const;
-    void EraseTracksAt(uint32_t frame);
     /// Starts the changes toward `next` over `ms`.
     void StartTransition(const SLogicMovieKeyFrameData& data, const SLogicMovieKeyFrameData& next,
                          int32_t ms);
 
-    int32_t m_frameSetting = -1;
-    STrack m_tracks[SCRIPT_TYPE_NUM];
+    SMovieScriptTracks m_tracks{SCRIPT_TYPE_NUM};
     std::string m_imageName;
     SRepresentImage m_image;
 };

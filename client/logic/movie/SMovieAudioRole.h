@@ -32,8 +32,6 @@ public:
 
     const std::string& GetSoundName() const { return m_soundName; }
     uint32_t GetPlayId() const { return m_playId; }
-    uint32_t IsKeep() const { return m_keep; }
-    uint32_t IsSceneMusic() const { return m_sceneMusic; }
 
     /// The play id handed out last (the next is one more, skipping NO_PLAY); for tests.
     static void SetLastPlayId(uint32_t id) { s_lastPlayId = id; }

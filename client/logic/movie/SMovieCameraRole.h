@@ -36,7 +36,6 @@ public:
     void StopFocus();
 
     uint32_t IsEnabled() const { return m_enabled; }
-    uint32_t GetCameraType() const { return m_cameraType; }
 
     // The role's virtual operations.
 

@@ -1,5 +1,6 @@
 #include "client/logic/movie/SMovieDialogMgr.h"
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SLogicEnv.h"
@@ -7,7 +8,6 @@
 #include "client/logic/movie/SMovieCfg.h"
 #include "client/logic/movie/SMovieDialogCfg.h"
 #include "client/logic/movie/SMovieSceneMgr.h"
-#include "client/logic/movie/SMovieScriptCall.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/script/IScriptEnv.h"
 
@@ -126,7 +126,8 @@ void SMovieDialogMgr::GotoNextMovieDialog()
         }
         Speak(speaker, action);
         SEfStatScope profile(PROFILE_COUNTER);
-        SMovieRaisePlayerEvent("OnShowNpcDlg", speaker, subtitle.c_str(), type);
+        SClientCallScriptUntimed("OnPlayerEvent", "OnShowNpcDlg", 0, speaker, subtitle.c_str(),
+                                 type);
     }
     else
     {
@@ -178,7 +179,7 @@ void SMovieDialogMgr::AddAppendEndScript(const char* text)
 void SMovieDialogMgr::NtyStopNpcDialog()
 {
     SEfStatScope profile(PROFILE_COUNTER);
-    SMovieRaisePlayerEvent("OnNpcDlgStop");
+    SClientCallScriptUntimed("OnPlayerEvent", "OnNpcDlgStop", 0);
 }
 
 uint32_t SMovieDialogMgr::GetPreMovieDialogMovieId() const

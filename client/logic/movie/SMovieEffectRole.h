@@ -23,7 +23,6 @@ public:
     /// The effect unit.
     SRepresentUnit* GetRepresent() { return &m_unit; }
     const SEffectUnit& GetUnit() const { return m_unit; }
-    const std::string& GetEffectName() const { return m_effectName; }
 
     // The role's virtual operations.
 

@@ -26,32 +26,17 @@ SMovieEntityRole::SMovieEntityRole(const char* name, int32_t runtimeKind, int32_
 
 void SMovieEntityRole::ExcScript(int32_t type, const char* text)
 {
-    if (m_frameSetting < 0 || type < 0 || type >= SCRIPT_TYPE_NUM || !text)
-        return;
-    std::string& track = m_tracks[type][static_cast<uint32_t>(m_frameSetting)];
-    track += ' ';
-    track += text;
+    m_tracks.Append(type, text);
 }
 
 int32_t SMovieEntityRole::SetKeyFrame(uint32_t frame, const SLogicMovieKeyFrameData& data)
 {
-    SMovieRole::SetKeyFrame(frame, data);
-    EraseTracksAt(frame);
-    if (!data.Script.empty())
-    {
-        m_frameSetting = static_cast<int32_t>(frame);
-        RunRoleScript(data.Script.c_str(), this, ENTITY_ROLE_TYPE, CUR_MOVIE_ROLE);
-        m_frameSetting = -1;
-    }
-    return 1;
+    return SetScriptedKeyFrame(frame, data, m_tracks, this, ENTITY_ROLE_TYPE, CUR_MOVIE_ROLE);
 }
 
 int32_t SMovieEntityRole::RemoveKeyFrame(uint32_t frame)
 {
-    if (!SMovieRole::RemoveKeyFrame(frame))
-        return 0;
-    EraseTracksAt(frame);
-    return 1;
+    return RemoveScriptedKeyFrame(frame, m_tracks);
 }
 
 int32_t SMovieEntityRole::ParseWalkParam(const std::string& text)
@@ -67,27 +52,6 @@ int32_t SMovieEntityRole::ParseWalkParam(const std::string& text)
     if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
         return 0;
     return static_cast<int32_t>(value);
-}
-
-std::string SMovieEntityRole::LastTextBefore(int32_t type, uint32_t frame, uint32_t* at) const
-{
-    const STrack& track = m_tracks[type];
-    for (auto it = track.lower_bound(frame); it != track.begin();)
-    {
-        --it;
-        if (it->second.empty())
-            continue;
-        if (at)
-            *at = it->first;
-        return it->second;
-    }
-    return std::string();
-}
-
-void SMovieEntityRole::EraseTracksAt(uint32_t frame)
-{
-    for (STrack& track : m_tracks)
-        track.erase(frame);
 }
 
 SNpc* SMovieEntityRole::GetNpc() const

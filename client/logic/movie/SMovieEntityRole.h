@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "client/logic/movie/SMovieRole.h"
+#include "client/logic/movie/SMovieScriptTracks.h"
 #include "engine/base/math/SLogicVectorBase.h"
 
 class SNpc;
@@ -44,7 +44,7 @@ public:
     /// The action speed percent of an NPC at rest.
     static constexpr int32_t NORMAL_ACT_SPEED = 100;
 
-    using STrack = std::map<uint32_t, std::string>;
+    using STrack = SMovieScriptTracks::STrack;
 
     /// A role of `runtimeKind` (RUNTIME_NORMAL: of template `templateId`; else the person's,
     /// `templateId` being the fallback of a copy). Takes its NPC at once while the cut-scene
@@ -71,7 +71,7 @@ public:
     /// The NPC runs to the first key frame of role "Defender_0" (`value` its run parameter).
     void RuntoOrgPos(int32_t value);
     /// The track of `type` (0 to 17).
-    const STrack& GetTrack(int32_t type) const { return m_tracks[type]; }
+    const STrack& GetTrack(int32_t type) const { return m_tracks.GetTrack(type); }
 
     // The role's virtual operations.
 
@@ -103,10 +103,6 @@ public:
     static int32_t ParseWalkParam(const std::string& text);
 
 private:
-    /// The last non-empty text of track `type` strictly before `frame`, or "", with its frame.
-    std::string LastTextBefore(int32_t type, uint32_t frame, uint32_t* at = nullptr) const;
-    void EraseTracksAt(uint32_t frame);
-
     // What reaches the world (through IMovieWorld).
 
     /// An NPC for runtime kind `kind` and template `templateId`: its pool index, or -1.
@@ -128,8 +124,7 @@ private:
     /// The value seeking gives track `type` without a text before the frame.
     void RestoreDefault(SNpc* npc, int32_t type);
 
-    STrack m_tracks[SCRIPT_TYPE_NUM];
-    int32_t m_frameSetting = -1;
+    SMovieScriptTracks m_tracks{SCRIPT_TYPE_NUM};
     int32_t m_npcIndex = -1;
     int32_t m_runtimeKind;
     int32_t m_templateId;

@@ -166,9 +166,9 @@ void SMovieEntityRole::RunTracksAt(SNpc* npc, uint32_t frame)
         if (type == SCRIPT_HEADINFO &&
             !(IsPlayingMovie() && GetCurFrame() == static_cast<int32_t>(frame)))
             continue;
-        const auto it = m_tracks[type].find(frame);
-        if (it != m_tracks[type].end() && !it->second.empty())
-            texts.push_back(it->second);
+        std::string text = m_tracks.TextAt(type, frame);
+        if (!text.empty())
+            texts.push_back(std::move(text));
     }
     RunAsEntity(npc, this, texts);
 }
@@ -194,7 +194,7 @@ void SMovieEntityRole::SeekLifeUpdate(uint32_t frame)
         SNpc* now = live();
         if (!now)
             return;
-        const std::string text = LastTextBefore(type, frame);
+        const std::string text = m_tracks.LastTextBefore(type, frame);
         if (text.empty())
             RestoreDefault(now, type);
         else
@@ -221,7 +221,7 @@ void SMovieEntityRole::SeekLifeUpdate(uint32_t frame)
         break;
     }
     uint32_t actionAt = 0;
-    const std::string action = LastTextBefore(SCRIPT_ACTION, frame, &actionAt);
+    const std::string action = m_tracks.LastTextBefore(SCRIPT_ACTION, frame, &actionAt);
     if (SNpc* now = live())
     {
         if (action.empty() || static_cast<int64_t>(actionAt) < walkEnd)

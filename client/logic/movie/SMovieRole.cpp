@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/movie/SMovieScriptTracks.h"
 #include "engine/script/IScriptEnv.h"
 
 SMovieRole::SMovieRole(const char* name, uint32_t kind) : m_kind(kind), m_name(name ? name : "")
@@ -29,6 +30,29 @@ int32_t SMovieRole::SetKeyFrame(uint32_t frame, const SLogicMovieKeyFrameData& d
 int32_t SMovieRole::RemoveKeyFrame(uint32_t frame)
 {
     return m_keyFrames.erase(frame) ? 1 : 0;
+}
+
+int32_t SMovieRole::SetScriptedKeyFrame(uint32_t frame, const SLogicMovieKeyFrameData& data,
+                                        SMovieScriptTracks& tracks, void* object,
+                                        const char* typeName, const char* global)
+{
+    SMovieRole::SetKeyFrame(frame, data);
+    tracks.EraseAt(frame);
+    if (!data.Script.empty())
+    {
+        tracks.SetFrameSetting(static_cast<int32_t>(frame));
+        RunRoleScript(data.Script.c_str(), object, typeName, global);
+        tracks.SetFrameSetting(-1);
+    }
+    return 1;
+}
+
+int32_t SMovieRole::RemoveScriptedKeyFrame(uint32_t frame, SMovieScriptTracks& tracks)
+{
+    if (!SMovieRole::RemoveKeyFrame(frame))
+        return 0;
+    tracks.EraseAt(frame);
+    return 1;
 }
 
 void SMovieRole::ForceVisible(int32_t flag, int32_t)

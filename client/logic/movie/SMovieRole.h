@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+class SMovieScriptTracks;
+
 /// One key frame of a movie role. For an image role the rotation fields carry its rotation
 /// (`Rol`), alpha in percent (`Pitch`) and scale in percent (`Yaw`).
 struct SLogicMovieKeyFrameData
@@ -129,6 +131,15 @@ protected:
     /// cleared after. 1 when the text ran, 0 without an environment or when it failed.
     static int32_t RunRoleScript(const char* text, void* object, const char* typeName,
                                  const char* global);
+    /// The key frame step of a role with script tracks: stores the key frame, empties every
+    /// track at its frame and runs its script (with `object` as RunRoleScript takes it) as the
+    /// frame being set, which fills the tracks at that frame; 1.
+    int32_t SetScriptedKeyFrame(uint32_t frame, const SLogicMovieKeyFrameData& data,
+                                SMovieScriptTracks& tracks, void* object, const char* typeName,
+                                const char* global);
+    /// RemoveKeyFrame of a role with script tracks: the tracks at the frame are emptied too
+    /// when a key frame was removed.
+    int32_t RemoveScriptedKeyFrame(uint32_t frame, SMovieScriptTracks& tracks);
     /// Applies the key frame of `it` (an entry of the key frames) with its successor and
     /// distance, passing `prevTrans`.
     void ApplyEntry(SKeyFrames::const_iterator it, int32_t prevTrans);

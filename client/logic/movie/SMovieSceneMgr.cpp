@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "client/logic/core/ILogicGraphic.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SEfStatScope.h"
@@ -18,7 +19,6 @@
 #include "client/logic/movie/SMovieDirector.h"
 #include "client/logic/movie/SMovieEffectRole.h"
 #include "client/logic/movie/SMovieEntityRole.h"
-#include "client/logic/movie/SMovieScriptCall.h"
 #include "client/logic/movie/SMovieScriptRole.h"
 #include "client/logic/movie/SMovieSubtitileRole.h"
 #include "client/logic/movie/SRepresentScence.h"
@@ -520,7 +520,7 @@ void SMovieSceneMgr::Unload()
     m_ctrl.CurCombatMoving = 0;
     m_ctrl.CurCombatInterruptable = 0;
     m_ctrl.CurCombatEnvIdx = -1;
-    SMovieRaisePlayerEvent("EndMovie", id, local);
+    SClientCallScriptUntimed("OnPlayerEvent", "EndMovie", 0, id, local);
     ContinueDialogue(id);
 }
 
@@ -537,7 +537,7 @@ void SMovieSceneMgr::PushEnv()
         left = scheduler ? std::max<int64_t>(0, end - scheduler->GetLastTickTime()) : 0;
     m_ctrl.KeepScaleTime = static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX));
     if (m_ctrl.CurCombatMoving)
-        SMovieCallCombatMgr("MoviePushEnv");
+        SClientCallScriptUntimed("G_CombatMgr", "MoviePushEnv", 1);
 }
 
 void SMovieSceneMgr::PopEnv()
@@ -575,7 +575,7 @@ void SMovieSceneMgr::PopEnv()
     if (m_ctrl.CurCombatMoving)
     {
         CombatCameraBack();
-        SMovieCallCombatMgr("MoviePopEnv");
+        SClientCallScriptUntimed("G_CombatMgr", "MoviePopEnv", 1);
     }
     if (!switching)
         ShowAllNpcs();

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "client/logic/core/ILogicGraphic.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieWorld.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
@@ -15,7 +16,6 @@
 #include "client/logic/movie/SMovieDialogMgr.h"
 #include "client/logic/movie/SMovieEffectRole.h"
 #include "client/logic/movie/SMovieEntityRole.h"
-#include "client/logic/movie/SMovieScriptCall.h"
 #include "client/logic/movie/SRepresentScence.h"
 #include "engine/audio/IAudioSystem.h"
 
@@ -119,14 +119,14 @@ void SMovieSceneMgr::EnterWorldMode()
 {
     IMovieWorld& world = SGetMovieWorld();
     const uint32_t choice = m_ctrl.CurPlayerChoice;
-    SMovieRaisePlayerEvent("StartMovie", (choice & OPT_START_FLAG) ? 1 : 0,
-                           (choice & OPT_START_FLAG2) ? 1 : 0, m_ctrl.CurMovieId);
+    SClientCallScriptUntimed("OnPlayerEvent", "StartMovie", 0, (choice & OPT_START_FLAG) ? 1 : 0,
+                             (choice & OPT_START_FLAG2) ? 1 : 0, m_ctrl.CurMovieId);
     world.OnUnctrl();
     const int32_t edge = (choice & OPT_EDGE_VISIBLE) ? 1 : 0;
     if (choice & OPT_FADE)
-        SMovieRaisePlayerEvent("MovieEdgeVisible", edge, 1);
+        SClientCallScriptUntimed("OnPlayerEvent", "MovieEdgeVisible", 0, edge, 1);
     else
-        SMovieRaisePlayerEvent("MovieEdgeVisible", edge);
+        SClientCallScriptUntimed("OnPlayerEvent", "MovieEdgeVisible", 0, edge);
     world.OnNoInterruptEnter();
     if (!m_ctrl.Local && !m_ctrl.ContiLoading)
         world.BeginMovieEffects();
@@ -207,7 +207,7 @@ void SMovieSceneMgr::LeaveNotices()
         RequestServerStop();
     if (!m_ctrl.Local && !m_ctrl.ContiLoading)
         m_ctrl.ParentMovieId = 0;
-    SMovieRaisePlayerEvent("MovieEdgeVisible", 0);
+    SClientCallScriptUntimed("OnPlayerEvent", "MovieEdgeVisible", 0, 0);
     world.OnNoInterruptLeave();
     SGetGRepresentScence()->Fade(0, 10);
     if (!m_ctrl.Local && !m_ctrl.ContiLoading)

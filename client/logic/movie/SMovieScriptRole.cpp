@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IMovieWorld.h"
 #include "client/logic/movie/SMovieSceneMgr.h"
-#include "client/logic/movie/SMovieScriptCall.h"
 #include "client/logic/movie/SRepresentScence.h"
 #include "engine/script/IScriptEnv.h"
 
@@ -47,23 +47,12 @@ SMovieScriptRole::SMovieScriptRole(const char* name) : SMovieRole(name, ROLE_SCR
 
 int32_t SMovieScriptRole::SetKeyFrame(uint32_t frame, const SLogicMovieKeyFrameData& data)
 {
-    SMovieRole::SetKeyFrame(frame, data);
-    EraseTracksAt(frame);
-    if (!data.Script.empty())
-    {
-        m_frameSetting = static_cast<int32_t>(frame);
-        RunRoleScript(data.Script.c_str(), this, SCRIPT_ROLE_TYPE, CUR_ROLE);
-        m_frameSetting = -1;
-    }
-    return 1;
+    return SetScriptedKeyFrame(frame, data, m_tracks, this, SCRIPT_ROLE_TYPE, CUR_ROLE);
 }
 
 int32_t SMovieScriptRole::RemoveKeyFrame(uint32_t frame)
 {
-    if (!SMovieRole::RemoveKeyFrame(frame))
-        return 0;
-    EraseTracksAt(frame);
-    return 1;
+    return RemoveScriptedKeyFrame(frame, m_tracks);
 }
 
 void SMovieScriptRole::ApplyKeyFrame(uint32_t frame, const SLogicMovieKeyFrameData&,
@@ -73,9 +62,9 @@ void SMovieScriptRole::ApplyKeyFrame(uint32_t frame, const SLogicMovieKeyFrameDa
     std::vector<std::string> texts;
     for (int32_t type : APPLIED_TRACKS)
     {
-        const auto it = m_tracks[type].find(frame);
-        if (it != m_tracks[type].end() && !it->second.empty())
-            texts.push_back(it->second);
+        std::string text = m_tracks.TextAt(type, frame);
+        if (!text.empty())
+            texts.push_back(std::move(text));
     }
     RunTextsAsRole(this, texts);
 }
@@ -86,13 +75,13 @@ void SMovieScriptRole::SeekLifeUpdate(uint32_t frame)
     bool fogOn = false;
     if (!SGetMovieSceneServices().IsCurLocal())
     {
-        std::string fog = LastTextBefore(SCRIPT_FOG_CTRL, frame);
+        std::string fog = m_tracks.LastTextBefore(SCRIPT_FOG_CTRL, frame);
         if (fog.empty())
             fogOn = true;
         else
             texts.push_back(std::move(fog));
     }
-    std::string effects = LastTextBefore(SCRIPT_SCENE_EF_CTRL, frame);
+    std::string effects = m_tracks.LastTextBefore(SCRIPT_SCENE_EF_CTRL, frame);
     if (!effects.empty())
         texts.push_back(std::move(effects));
     if (fogOn)
@@ -103,11 +92,7 @@ void SMovieScriptRole::SeekLifeUpdate(uint32_t frame)
 
 void SMovieScriptRole::ExcScript(int32_t type, const char* text)
 {
-    if (m_frameSetting < 0 || type < 0 || type >= SCRIPT_TYPE_NUM || !text)
-        return;
-    std::string& track = m_tracks[type][static_cast<uint32_t>(m_frameSetting)];
-    track += ' ';
-    track += text;
+    m_tracks.Append(type, text);
 }
 
 void SMovieScriptRole::EnableFog(int32_t flag)
@@ -158,13 +143,14 @@ void SMovieScriptRole::ShakeScreen(int32_t a, int32_t b, int32_t c, int32_t d)
 void SMovieScriptRole::PlayUiEF(const char* name, int32_t a, int32_t b, int32_t c, int32_t d,
                                 int32_t e, const char* text, int32_t n)
 {
-    SMovieRaisePlayerEvent("PlayUIEffect", name ? name : "", static_cast<float>(a) / 1000.0f,
-                           static_cast<float>(b) / 1000.0f, c, d, e, text ? text : "", n);
+    SClientCallScriptUntimed("OnPlayerEvent", "PlayUIEffect", 0, name ? name : "",
+                             static_cast<float>(a) / 1000.0f, static_cast<float>(b) / 1000.0f, c, d,
+                             e, text ? text : "", n);
 }
 
 void SMovieScriptRole::StopUiEF(const char* name)
 {
-    SMovieRaisePlayerEvent("StopUIEffect", name ? name : "");
+    SClientCallScriptUntimed("OnPlayerEvent", "StopUIEffect", 0, name ? name : "");
 }
 
 void SMovieScriptRole::Hit(int32_t)
@@ -175,24 +161,6 @@ void SMovieScriptRole::WaitInput()
 {
     if (SMovieSceneMgr* movies = SGetMovieSceneMgr())
         movies->SetWaitInput(1);
-}
-
-std::string SMovieScriptRole::LastTextBefore(int32_t type, uint32_t frame) const
-{
-    const STrack& track = m_tracks[type];
-    for (auto it = track.lower_bound(frame); it != track.begin();)
-    {
-        --it;
-        if (!it->second.empty())
-            return it->second;
-    }
-    return std::string();
-}
-
-void SMovieScriptRole::EraseTracksAt(uint32_t frame)
-{
-    for (STrack& track : m_tracks)
-        track.erase(frame);
 }
 
 void SMovieScriptRole::ShowHidePlayerUnRlNpc(int32_t flag)

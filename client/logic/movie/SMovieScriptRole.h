@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "client/logic/movie/SMovieRole.h"
+#include "client/logic/movie/SMovieScriptTracks.h"
 
 /// A movie's script track role (the fixed "GlobalScript" is one): beside its key frames it keeps
 /// seven tracks of Lua texts by frame, one per common script type, which the key frames' own
@@ -24,7 +24,7 @@ public:
     static constexpr int32_t SCRIPT_CAMERA_FOCUS = 6;
     static constexpr int32_t SCRIPT_TYPE_NUM = 7;
 
-    using STrack = std::map<uint32_t, std::string>;
+    using STrack = SMovieScriptTracks::STrack;
 
     explicit SMovieScriptRole(const char* name);
 
@@ -46,7 +46,7 @@ public:
     /// no key frame is being set or for another type.
     void ExcScript(int32_t type, const char* text);
     /// The track of `type` (0 to 6).
-    const STrack& GetTrack(int32_t type) const { return m_tracks[type]; }
+    const STrack& GetTrack(int32_t type) const { return m_tracks.GetTrack(type); }
 
     // The scripts' operations on the scene and the UI.
     void EnableFog(int32_t flag);
@@ -74,10 +74,5 @@ public:
     void ChkShowAccount(int32_t value);
 
 private:
-    /// The last non-empty text of track `type` strictly before `frame`, or "".
-    std::string LastTextBefore(int32_t type, uint32_t frame) const;
-    void EraseTracksAt(uint32_t frame);
-
-    int32_t m_frameSetting = -1;
-    STrack m_tracks[SCRIPT_TYPE_NUM];
+    SMovieScriptTracks m_tracks{SCRIPT_TYPE_NUM};
 };

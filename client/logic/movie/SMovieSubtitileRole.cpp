@@ -1,6 +1,6 @@
 #include "client/logic/movie/SMovieSubtitileRole.h"
 
-#include "client/logic/movie/SMovieScriptCall.h"
+#include "client/logic/core/SClientCallScript.h"
 
 SMovieSubtitileRole::SMovieSubtitileRole() : SMovieRole(NAME, ROLE_SUBTITLE)
 {
@@ -8,12 +8,12 @@ SMovieSubtitileRole::SMovieSubtitileRole() : SMovieRole(NAME, ROLE_SUBTITLE)
 
 void SMovieSubtitileRole::ResetContent(const char* text)
 {
-    SMovieRaisePlayerEvent("SceneSetText", text ? text : "");
+    SClientCallScriptUntimed("OnPlayerEvent", "SceneSetText", 0, text ? text : "");
 }
 
 void SMovieSubtitileRole::ClearContent()
 {
-    SMovieRaisePlayerEvent("SceneClear");
+    SClientCallScriptUntimed("OnPlayerEvent", "SceneClear", 0);
 }
 
 void SMovieSubtitileRole::Valid(int32_t flag)

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "client/logic/core/ILogicGraphic.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
-#include "client/logic/movie/SMovieScriptCall.h"
 #include "client/logic/movie/SRepresentUnitMap.h"
 #include "engine/audio/IAudioSystem.h"
 
@@ -173,7 +173,8 @@ void SRepresentScence::FadeMusic(const char* name, int32_t in)
 
 void SRepresentScence::Fade(int32_t flag, int32_t value)
 {
-    SMovieRaisePlayerEvent(flag ? "SceneStartFadeIn" : "SceneStartFadeOut", value);
+    SClientCallScriptUntimed("OnPlayerEvent", flag ? "SceneStartFadeIn" : "SceneStartFadeOut", 0,
+                             value);
 }
 
 int32_t SRepresentScence::OpenScene(const char* name)

@@ -1,14 +1,14 @@
 #include "client/logic/npc/SCompoundVar.h"
 
-namespace SCompoundVarLimits
+namespace
 {
 // The saturation bounds are symmetric: the low bound is -2147483647, never INT32_MIN,
 // because scripts and stored values have always seen that range.
-constexpr int32_t MAX_VALUE = 2147483647;
-constexpr int32_t MIN_VALUE = -2147483647;
+constexpr int32_t COMPOUND_MAX = 2147483647;
+constexpr int32_t COMPOUND_MIN = -2147483647;
 // A product of (base + append) * (percent + 1000) at or beyond this saturates.
 constexpr int64_t PRODUCT_LIMIT = 2147483648000LL;
-} // namespace SCompoundVarLimits
+} // namespace
 
 int32_t SCompoundVar::Compute(int32_t base, int32_t append, int32_t percent)
 {
@@ -21,9 +21,9 @@ int32_t SCompoundVar::Compute(int32_t base, int32_t append, int32_t percent)
     const bool negative = (sum < 0) != (scale < 0);
     const uint64_t absSum = static_cast<uint64_t>(sum < 0 ? -sum : sum);
     const uint64_t absScale = static_cast<uint64_t>(scale < 0 ? -scale : scale);
-    const uint64_t limit = static_cast<uint64_t>(SCompoundVarLimits::PRODUCT_LIMIT);
+    const uint64_t limit = static_cast<uint64_t>(PRODUCT_LIMIT);
     if (absSum >= (limit + absScale - 1) / absScale)
-        return negative ? SCompoundVarLimits::MIN_VALUE : SCompoundVarLimits::MAX_VALUE;
+        return negative ? COMPOUND_MIN : COMPOUND_MAX;
     const int64_t product = static_cast<int64_t>(absSum * absScale);
     const int64_t quotient = product / 1000;
     return static_cast<int32_t>(negative ? -quotient : quotient);
@@ -52,11 +52,9 @@ void SCompoundVar::Modify(int32_t index, int32_t delta)
     const int32_t member = m_members[index];
     int32_t next;
     if (delta <= 0)
-        next = member > SCompoundVarLimits::MIN_VALUE - delta ? member + delta
-                                                              : SCompoundVarLimits::MIN_VALUE;
+        next = member > COMPOUND_MIN - delta ? member + delta : COMPOUND_MIN;
     else
-        next = member < SCompoundVarLimits::MAX_VALUE - delta ? member + delta
-                                                              : SCompoundVarLimits::MAX_VALUE;
+        next = member < COMPOUND_MAX - delta ? member + delta : COMPOUND_MAX;
     if (next == member)
         return;
     StoreMember(index, next);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/SUserFuncMgr.h"
@@ -12,7 +13,6 @@
 #include "client/logic/npc/SNpcCombatEFServices.h"
 #include "client/logic/npc/SNpcMotion.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcAIServices.h"
 #include "client/logic/services/INpcRepresentServices.h"
@@ -49,18 +49,6 @@ constexpr uint32_t STATUS_PERIOD = 20;
 // The head display refreshes every sixth step, by the serial id's phase.
 constexpr uint32_t HEAD_PERIOD = 6;
 
-void CopyName(char* to, size_t size, const char* from)
-{
-    std::strncpy(to, from ? from : "", size - 1);
-    to[size - 1] = '\0';
-}
-
-int32_t TemplateInt(int32_t templateId, int32_t column)
-{
-    SNpcTemplateRow row;
-    row.Fetch(templateId);
-    return row.IsValid() ? row.GetInt(column) : 0;
-}
 // The level attributes in loading order: the first template column and the
 // compound attribute whose base it gives (-1: the kill experience).
 struct LevelAttrSource
@@ -123,14 +111,12 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_poolIndex = poolIndex;
     m_playerIndex = -1;
     m_serial = serial;
-    m_name[0] = '\0';
+    m_texts.ClearTexts();
     m_killerGuard = -1;
-    m_appendName[0] = '\0';
     m_playerSex = 0;
     m_tickCount = 0;
     m_lastMoveTick = 0;
     m_templateId = 0;
-    m_describe[0] = '\0';
     std::memset(m_valueBuffs, 0, sizeof(m_valueBuffs));
     std::memset(m_unValueBuffs, 0, sizeof(m_unValueBuffs));
     m_mapAreaId = 0;
@@ -156,7 +142,7 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_noDmgDeathCount = 0;
     m_targetIndex = -1;
     m_targetSerial = 0;
-    m_followers.clear();
+    m_followers.Clear();
     m_leader.Reset();
     m_castTarget.Reset();
     m_serialCopy = serial;
@@ -177,11 +163,7 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_groundTilt = 0;
     m_hideAction = 0;
     m_resPauseCount = 0;
-    m_curSkillFilterData = nullptr;
-    m_slowDownCount = 0;
-    m_totalCombatVal = 0;
-    m_rank = 0;
-    m_combatUse = 0;
+    m_marks = SNpcScriptMarks();
     m_clampNegative = 1;
     m_headShown = 1;
     m_nameShown = 1;
@@ -204,7 +186,7 @@ void SNpc::InitParts(int32_t poolIndex)
     for (SCompoundVar& var : m_range)
         var.Clear();
     std::memset(m_figures, 0, sizeof(m_figures));
-    std::memset(m_titles, 0, sizeof(m_titles));
+    m_texts.ClearTitles();
     m_action->Init(poolIndex);
     const SNpcCfg* cfg = SNpcComVar();
     const int32_t relax = cfg ? cfg->GetInt(0, npc_relax_interval) : 0;
@@ -246,7 +228,7 @@ int32_t SNpc::ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGro
         return 0;
     m_level = level;
     m_templateId = templateId;
-    CopyName(m_name, sizeof(m_name), row.GetStr(Col::NPCTA_NAME));
+    m_texts.SetName(row.GetStr(Col::NPCTA_NAME));
     m_kind = row.GetInt(Col::NPCTA_TYPE);
     if (row.GetInt(Col::NPCTA_BARRIER) != 0 || m_kind == npc_type_player)
         m_syncStates[STATE_FLAGS] |= STATE1_BLOCKING;
@@ -281,7 +263,7 @@ int32_t SNpc::ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGro
     {
         OnResChged(0, resFlag);
         OnMinistunLStateChged();
-        SNpcCallScript("OnRepresentEvent", "OnNpcRPCreate", 0, SSCRIPTOBJARG(this, "SNpc"));
+        SClientCallScript("OnRepresentEvent", "OnNpcRPCreate", 0, SSCRIPTOBJARG(this, "SNpc"));
         // Hidden now, the head's first display decision shows it.
         HideHeadInfo();
     }
@@ -342,18 +324,18 @@ void SNpc::ReleaseUnshown()
 void SNpc::Release()
 {
     ReleaseParts();
-    SNpcCallScript("OnRepresentEvent", "RmvHeadInfo", 0, SSCRIPTOBJARG(this, "SNpc"));
-    SNpcCallScript("OnMapEvent", "NpcInfoDel", 0, SSCRIPTOBJARG(this, "SNpc"));
+    SClientCallScript("OnRepresentEvent", "RmvHeadInfo", 0, SSCRIPTOBJARG(this, "SNpc"));
+    SClientCallScript("OnMapEvent", "NpcInfoDel", 0, SSCRIPTOBJARG(this, "SNpc"));
     if (m_poolIndex >= 0 && m_poolIndex == SNpcPool::Get().GetClientNpcIndex())
     {
         if (SNpcSet* set = SGetNpcSet())
         {
-            SNpcCallScript("OnRepresentEvent", "DestroyModel", 0,
-                           SSCRIPTOBJARG(set->GetModelNpc(0), "SNpc"));
+            SClientCallScript("OnRepresentEvent", "DestroyModel", 0,
+                              SSCRIPTOBJARG(set->GetModelNpc(0), "SNpc"));
             set->UnitModel(0);
         }
     }
-    SNpcCallScript("OnRepresentEvent", "OnNpcRPDestroy", 0, SSCRIPTOBJARG(this, "SNpc"));
+    SClientCallScript("OnRepresentEvent", "OnNpcRPDestroy", 0, SSCRIPTOBJARG(this, "SNpc"));
     SGetNpcRepresentServices().Release(m_poolIndex);
     Invalidate();
 }
@@ -400,7 +382,7 @@ uint32_t SNpc::GetSyncState(int32_t index) const
 
 int32_t SNpc::GetFunctionType() const
 {
-    return TemplateInt(m_templateId, SNpcTemplateCol::NPCTA_FUNCTION);
+    return SNpcTemplateRow::ReadInt(m_templateId, SNpcTemplateCol::NPCTA_FUNCTION);
 }
 
 int32_t SNpc::ChkFunctionType(int32_t mask) const
@@ -410,7 +392,7 @@ int32_t SNpc::ChkFunctionType(int32_t mask) const
 
 int32_t SNpc::GetTemplateFlags() const
 {
-    return TemplateInt(m_templateId, SNpcTemplateCol::NPCTA_SPECIAL_FLAG);
+    return SNpcTemplateRow::ReadInt(m_templateId, SNpcTemplateCol::NPCTA_SPECIAL_FLAG);
 }
 
 int64_t SNpc::GetDistSqToNpc(int32_t npcIndex) const
@@ -502,7 +484,7 @@ void SNpc::AfterCompoundChange(int32_t attr, int32_t oldCurrent)
     if (var.Get(SCompoundVar::compound_current_idx) == oldCurrent || m_playerIndex != 0)
         return;
     if (attr == CA_LIFEUPLIMIT)
-        SNpcCallScript("OnPlayerEvent", "LifeChged", 0);
+        SClientCallScript("OnPlayerEvent", "LifeChged", 0);
     m_dirtyFlags |= DIRTY_ATTRS;
 }
 
@@ -649,10 +631,10 @@ void SNpc::SetLife(int32_t value)
     if (m_playerIndex == 0)
     {
         NotifySelfAttrChged();
-        SNpcCallScript("OnPlayerEvent", "LifeChged", 0);
+        SClientCallScript("OnPlayerEvent", "LifeChged", 0);
     }
     if (IsClientTarget())
-        SNpcCallScript("OnTargetNpcEvent", "LifeChged", 0, SSCRIPTOBJARG(this, "SNpc"));
+        SClientCallScript("OnTargetNpcEvent", "LifeChged", 0, SSCRIPTOBJARG(this, "SNpc"));
 }
 
 void SNpc::ModLife(int32_t delta)
@@ -730,17 +712,17 @@ void SNpc::OnManaChged()
     if (m_playerIndex == 0)
     {
         NotifySelfAttrChged();
-        SNpcCallScript("OnPlayerEvent", "ManaChged", 0);
+        SClientCallScript("OnPlayerEvent", "ManaChged", 0);
     }
     if (IsClientTarget())
-        SNpcCallScript("OnTargetNpcEvent", "ManaChged", 0, SSCRIPTOBJARG(this, "SNpc"));
+        SClientCallScript("OnTargetNpcEvent", "ManaChged", 0, SSCRIPTOBJARG(this, "SNpc"));
 }
 
 void SNpc::NotifySelfAttrChged()
 {
     if (m_playerIndex != 0 || !(m_dirtyFlags & DIRTY_ATTRS))
         return;
-    SNpcCallScript("OnPlayerEvent", "SelfAttrChged", 0);
+    SClientCallScript("OnPlayerEvent", "SelfAttrChged", 0);
     m_dirtyFlags &= ~DIRTY_ATTRS;
 }
 
@@ -803,7 +785,7 @@ void SNpc::LoadLevelAttr(int32_t levelGroup)
         else
             m_killExp = static_cast<uint32_t>(value);
     }
-    SNpcCallScript("G_NpcSet", "LoadLevelAttr", 1, SSCRIPTOBJARG(this, "SNpc"), levelGroup);
+    SClientCallScript("G_NpcSet", "LoadLevelAttr", 1, SSCRIPTOBJARG(this, "SNpc"), levelGroup);
 }
 
 int32_t SNpc::LoadLevelAttrCircle(int32_t levelGroup, int32_t firstColumn, bool isAttr)

@@ -12,12 +12,16 @@
 #include "client/logic/npc/INpcSkillList.h"
 #include "client/logic/npc/INpcStatusList.h"
 #include "client/logic/npc/SCompoundVar.h"
+#include "client/logic/npc/SNpcFollowers.h"
+#include "client/logic/npc/SNpcMapBody.h"
 #include "client/logic/npc/SNpcNumeric.h"
 #include "client/logic/npc/SNpcPosMarker.h"
 #include "client/logic/npc/SNpcRef.h"
+#include "client/logic/npc/SNpcScriptMarks.h"
+#include "client/logic/npc/SNpcTexts.h"
+#include "client/logic/npc/SNpcType.h"
 #include "client/logic/represent/SNpcRepresent.h"
 #include "engine/base/math/SLogicVectorBase.h"
-#include "engine/sceneapi/INavigation.h"
 
 class SCombatUnit;
 class SDamageHelper;
@@ -35,45 +39,7 @@ struct SNpcAttrParam;
 class SNpcTemplateRow;
 class SLMap;
 class SLMapCell;
-
-/// The NPC types (script constants `npc_type_player` .. `npc_type_sceneobj`).
-enum SNpcType : int32_t
-{
-    npc_type_player = 0,
-    npc_type_normal = 1,
-    npc_type_dialoger = 2,
-    npc_type_creature = 3,
-    npc_type_sceneobj = 4,
-};
-
-/// The collision body an NPC registers in its map's geometry, with the
-/// navigation context its map queries take.
-struct SNpcMapBody
-{
-    uint32_t shape = 0;
-    uint32_t facing = 0;
-    uint32_t bossFlag = 0;
-    SLogicVectorBase pos{-1, -1, -1};
-    int32_t height = 0;
-    int32_t radius = 0;
-    int32_t blockC = -1;
-    int32_t unusedWord = -1;
-    int32_t ownerIndex = -1;
-    int32_t blockD = 2;
-    int32_t blockC2 = 0;
-    SLogicVectorBase pos2;
-    int32_t radius2 = 0;
-    int32_t height2 = 0;
-    SNavContext nav;
-};
-
-/// An NPC that follows its leader, kept by the leader.
-struct SNpcFollower
-{
-    uint32_t removed = 0;
-    int32_t npcIndex = -1;
-    uint32_t serial = 0;
-};
+class SLogicMath;
 
 /// The logic object of every actor the client shows: monsters, dialog NPCs,
 /// creatures, scene objects, other players and the own player's body. Records
@@ -87,8 +53,8 @@ struct SNpcFollower
 class SNpc
 {
 public:
-    static constexpr int32_t NAME_SIZE = 32;
-    static constexpr int32_t DESCRIBE_SIZE = 256;
+    static constexpr int32_t NAME_SIZE = SNpcTexts::NAME_SIZE;
+    static constexpr int32_t DESCRIBE_SIZE = SNpcTexts::DESCRIBE_SIZE;
     static constexpr uint32_t MIN_LEVEL = 1;
     static constexpr uint32_t MAX_LEVEL = 255;
     static constexpr int32_t BUFF_COUNT = 3;
@@ -97,7 +63,7 @@ public:
     static constexpr int32_t RANGE_COUNT = 2;
     static constexpr int32_t FIGURE_COUNT = 6;
     static constexpr int32_t FIGURE_COMMON_COUNT = 4;
-    static constexpr int32_t TITLE_COUNT = 8;
+    static constexpr int32_t TITLE_COUNT = SNpcTexts::TITLE_COUNT;
     /// Compound attribute indexes set at Init.
     static constexpr int32_t CA_LIFEUPLIMIT = 0;
     static constexpr int32_t CA_RUNSPEED = 13;
@@ -145,7 +111,7 @@ public:
     uint32_t GetSerial() const { return m_serial; }
     int32_t GetKind() const { return m_kind; }
     int32_t GetTemplateId() const { return m_templateId; }
-    const char* GetName() const { return m_name; }
+    const char* GetName() const { return m_texts.GetName(); }
     uint32_t GetLevel() const { return m_level; }
     int32_t GetPlayerIndex() const { return m_playerIndex; }
     void SetPlayerIndex(int32_t playerIndex) { m_playerIndex = playerIndex; }
@@ -222,7 +188,6 @@ public:
     int32_t IsInMapType2() const;
     /// The owner while the owner reference resolves in this NPC's map, else null.
     SNpc* GetOwner() const;
-    const SNpcRef& GetOwnerRef() const { return m_owner; }
 
     // Attributes and parts.
     /// Display dirty flag bits.
@@ -426,22 +391,28 @@ public:
     /// 0 without a row, 1 for a player NPC, else the template's barrier.
     int32_t GetBarrierKind() const;
 
-    // Names and texts.
-    const char* GetAppendName() const { return m_appendName; }
-    const char* GetDescribe() const { return m_describe; }
-    const char* GetMasterName() const { return m_masterName; }
+    // Names and texts (SNpcTexts); a change shown again marks the head display.
+    const char* GetAppendName() const { return m_texts.GetAppendName(); }
+    const char* GetDescribe() const { return m_texts.GetDescribe(); }
+    const char* GetMasterName() const { return m_texts.GetMasterName(); }
     /// Null or "" clears the name; a different name is stored (31 bytes) and shown.
-    void SetName(const char* text);
+    void SetName(const char* text) { MarkHeadIf(m_texts.SetName(text)); }
     /// As SetName; a player NPC's append name passes the text filter first.
-    void SetAppendName(const char* text);
+    void SetAppendName(const char* text)
+    {
+        MarkHeadIf(m_texts.SetAppendName(text, m_kind == npc_type_player));
+    }
     /// Stores up to 255 bytes; with `mark` a changed text is shown.
-    void SetDescribe(const char* text, int32_t mark);
+    void SetDescribe(const char* text, int32_t mark)
+    {
+        MarkHeadIf(m_texts.SetDescribe(text) && mark != 0);
+    }
     /// Stores up to 31 bytes; null is ignored.
-    void SetMasterName(const char* text);
+    void SetMasterName(const char* text) { m_texts.SetMasterName(text); }
     /// Title i (0..7); 0 for another i.
-    int32_t GetTitle(int32_t i) const;
+    int32_t GetTitle(int32_t i) const { return m_texts.GetTitle(i); }
     /// Stores title i (0..7) when it changes and shows it.
-    void ChgTitle(int32_t id, int32_t i);
+    void ChgTitle(int32_t id, int32_t i) { MarkHeadIf(m_texts.ChgTitle(id, i)); }
     uint32_t GetUserId() const { return m_userId; }
     void SetUserId(uint32_t id) { m_userId = id; }
     /// G_ChatMgr:ShowNpcMsg with the NPC and the text.
@@ -513,8 +484,8 @@ public:
     void SetLeader(int32_t index);
     /// The leader's pool index while the reference resolves, else -1 (the reference reset).
     int32_t GetLeaderIndex();
-    const std::list<SNpcFollower>& GetFollowers() const { return m_followers; }
-    std::list<SNpcFollower>& GetFollowers() { return m_followers; }
+    const std::list<SNpcFollower>& GetFollowers() const { return m_followers.GetList(); }
+    std::list<SNpcFollower>& GetFollowers() { return m_followers.GetList(); }
     /// The target of the last cast (reset, then set when `index` names a valid NPC).
     void SetCastTarget(int32_t index);
     const SNpcRef& GetCastTargetRef() const { return m_castTarget; }
@@ -655,7 +626,6 @@ public:
     void SetCanTurn(uint32_t on) { m_canTurn = on; }
     uint32_t GetMapAreaId() const { return m_mapAreaId; }
     void SetMapAreaId(uint32_t id) { m_mapAreaId = id; }
-    uint32_t GetLastMoveTick() const { return m_lastMoveTick; }
     uint32_t IsModelUpdate() const { return m_modelUpdate; }
     /// Wraps the direction once into 0..65535 (from a negative one or one above); with `keep`
     /// it is the wanted direction; with `now` the NPC turns (a casting NPC through its cast);
@@ -747,6 +717,12 @@ private:
     void AfterCompoundChange(int32_t attr, int32_t oldCurrent);
     /// The own player's NPC is targeting this NPC.
     int32_t IsClientTarget() const;
+    /// Marks the head display to be shown again when `changed`.
+    void MarkHeadIf(bool changed)
+    {
+        if (changed)
+            m_dirtyFlags |= DIRTY_HEAD;
+    }
     void OnManaChged();
     /// One level attribute of the NPC's level from the group's template columns starting at
     /// `firstColumn` (or the script's answer).
@@ -770,14 +746,12 @@ private:
     int32_t m_poolIndex = -1;
     int32_t m_playerIndex = -1;
     uint32_t m_serial = 0;
-    char m_name[NAME_SIZE] = {};
     int32_t m_killerGuard = -1;
-    char m_appendName[NAME_SIZE] = {};
     uint32_t m_playerSex = 0;
     uint32_t m_tickCount = 0;
     uint32_t m_lastMoveTick = 0;
     int32_t m_templateId = 0;
-    char m_describe[DESCRIBE_SIZE] = {};
+    SNpcTexts m_texts;
     int32_t m_valueBuffs[BUFF_COUNT] = {};
     int32_t m_unValueBuffs[BUFF_COUNT] = {};
     // Made by the installed part factory; driven through INpcAIServices.
@@ -805,7 +779,6 @@ private:
     std::vector<SCompoundVar> m_exCompound;
     SCompoundVar m_range[RANGE_COUNT];
     uint32_t m_figures[FIGURE_COUNT] = {};
-    int32_t m_titles[TITLE_COUNT] = {};
     // Made by the installed part factory; bound at Init and unbound at release.
     std::unique_ptr<INpcAction> m_action;
     int32_t m_relaxCountdown[2] = {};
@@ -819,13 +792,12 @@ private:
     int32_t m_noDmgDeathCount = 0;
     int32_t m_targetIndex = -1;
     uint32_t m_targetSerial = 0;
-    std::list<SNpcFollower> m_followers;
+    SNpcFollowers m_followers;
     SNpcRef m_leader;
     SNpcRef m_castTarget;
     uint32_t m_serialCopy = 0;
     int32_t m_groundState = -1;
     std::string m_spawnGroupName;
-    char m_masterName[NAME_SIZE] = {};
     SCombatUnit* m_combatUnit = nullptr;
     uint32_t m_combatDead = 0;
     int32_t m_combatDeadType = 0;
@@ -865,15 +837,16 @@ private:
     void TurnFollowers(int32_t angle);
     /// Moves follower `follower` by `delta` through the map's 3-D move test.
     void MoveFollowerBy(SNpc* follower, const SLogicVectorBase& delta);
+    /// Turns follower `follower` around this NPC by `angle`.
+    void TurnFollowerBy(SNpc* follower, const SLogicMath& math, int32_t angle);
+    /// Drops the follower nodes that no longer resolve.
+    void PruneFollowers();
     /// The follower of a node while it still names this NPC as its leader, else null.
     SNpc* ResolveFollower(const SNpcFollower& node) const;
     /// Fills the map body from the NPC.
     void BuildBody();
     /// The height of a body shaped by the current act's motion.
     int32_t GetBodyMotionHeight() const;
-    /// 1 while this NPC moves or turns its followers: a chain of followers that leads back to
-    /// a moving NPC stops there instead of moving without end.
-    uint32_t m_followerGuard = 0;
 
 public:
     // The representation.
@@ -882,8 +855,6 @@ public:
     const SNpcRepresent& GetRepresent() const { return m_represent; }
     /// The represent id of the representation's main model; 0xFFFFFFFF without one.
     uint32_t GetRepresentID() const { return m_represent.GetMainUnitId(); }
-    /// Position marker `n` (0, 1); null for another number.
-    SNpcPosMarker* GetPosMarker(int32_t n);
 
     // The head display: what the scripts' OnRepresentEvent shows above the NPC.
     /// Representation flag word bits of the head display.
@@ -937,8 +908,6 @@ public:
     void EnableChgResFaidout(int32_t on);
     uint32_t GetRPFlag() const { return m_rpFlag; }
     uint32_t IsHeadShown() const { return m_headShown; }
-    uint32_t IsNameShown() const { return m_nameShown; }
-    uint32_t IsBloodShown() const { return m_bloodShown; }
     uint32_t IsRefreshRequested() const { return m_refreshRequest; }
 
     // Attribute pre-calculation and combat helpers.
@@ -1008,28 +977,22 @@ public:
     void EnableResPause(int32_t on);
     int32_t GetResPauseCount() const { return m_resPauseCount; }
 
-    // Marks and values the scripts keep on the NPC; the NPC itself never reads them.
-    /// The damage record the scripts filter the current skill's effects by (borrowed; null none).
-    SDmgPreData* GetCurSkillFilterData() const { return m_curSkillFilterData; }
-    void SetCurSkillFilterData(SDmgPreData* data) { m_curSkillFilterData = data; }
-    /// Adds `delta` to the slow-down count.
-    void ModSlowDown(int32_t delta) { m_slowDownCount += delta; }
+    // Marks and values the scripts keep on the NPC (SNpcScriptMarks); the NPC itself never
+    // reads them.
+    SDmgPreData* GetCurSkillFilterData() const { return m_marks.GetCurSkillFilterData(); }
+    void SetCurSkillFilterData(SDmgPreData* data) { m_marks.SetCurSkillFilterData(data); }
+    void ModSlowDown(int32_t delta) { m_marks.ModSlowDown(delta); }
     /// The slow-down count (0: not slowed).
-    int32_t IsSlowdown() const { return m_slowDownCount; }
-    int32_t GetTotalCombatVal() const { return m_totalCombatVal; }
-    void SetTotalCombatValue(int32_t value) { m_totalCombatVal = value; }
-    int32_t GetRank() const { return m_rank; }
-    void SetRank(int32_t rank) { m_rank = rank; }
-    /// The combat-use mark.
-    void MarkCombatUse(uint32_t mark) { m_combatUse = mark; }
-    uint32_t CombatUse() const { return m_combatUse; }
+    int32_t IsSlowdown() const { return m_marks.GetSlowDownCount(); }
+    int32_t GetTotalCombatVal() const { return m_marks.GetTotalCombatVal(); }
+    void SetTotalCombatValue(int32_t value) { m_marks.SetTotalCombatValue(value); }
+    int32_t GetRank() const { return m_marks.GetRank(); }
+    void SetRank(int32_t rank) { m_marks.SetRank(rank); }
+    void MarkCombatUse(uint32_t mark) { m_marks.MarkCombatUse(mark); }
+    uint32_t CombatUse() const { return m_marks.GetCombatUse(); }
 
 private:
-    SDmgPreData* m_curSkillFilterData = nullptr;
-    int32_t m_slowDownCount = 0;
-    int32_t m_totalCombatVal = 0;
-    int32_t m_rank = 0;
-    uint32_t m_combatUse = 0;
+    SNpcScriptMarks m_marks;
 
 public:
     void ClientSleepTrigger(const char* aniName, const char* trigger);

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcSkillListServices.h"
 
@@ -25,8 +25,8 @@ constexpr uint32_t COPY_CLEARED_FLAGS[] = {0x2, 0x1, 0x2000};
 void SNpc::CombatCpyFrom(SNpc* source)
 {
     int32_t handled = 0;
-    if (SNpcCallScriptInt(&handled, "G_NpcSet", "CombatCpyFrom", 1, SSCRIPTOBJARG(this, "SNpc"),
-                          SSCRIPTOBJARG(source, "SNpc")) &&
+    if (SClientCallScriptInt(&handled, "G_NpcSet", "CombatCpyFrom", 1, SSCRIPTOBJARG(this, "SNpc"),
+                             SSCRIPTOBJARG(source, "SNpc")) &&
         handled != 0)
         return;
     if (source && source->IsValid())
@@ -49,7 +49,7 @@ void SNpc::CombatCpyFrom(SNpc* source)
                     represent.AddBodyEF(m_poolIndex, effect, 1, 1);
             }
         }
-        std::memcpy(m_name, source->m_name, sizeof(m_name));
+        m_texts.CopyNameFrom(source->m_texts);
     }
     for (uint32_t bit : COPY_CLEARED_FLAGS)
         ChgStateFlags(bit, 0);

@@ -4,11 +4,12 @@
 
 #include "client/logic/npc/SNpc.h"
 
+#include "client/logic/common/SStringRes.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/npc/SNpcCombatEFServices.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SLMap.h"
@@ -201,13 +202,25 @@ SLogicVector SNpc::GetRPPos() const
 
 void SNpc::ClientTalk(const char* text, int32_t seconds)
 {
-    SNpcCallScript("G_ChatMgr", "ShowNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"), text ? text : "", 0,
-                   seconds);
+    SClientCallScript("G_ChatMgr", "ShowNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"), text ? text : "",
+                      0, seconds);
+}
+
+void SNpc::TalkAround(const char* text)
+{
+    SClientCallScript("G_ChatMgr", "ShowNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"), text ? text : "");
+}
+
+void SNpc::TalkAroundID(int32_t textId, int32_t extra)
+{
+    const char* text = SIdToString(textId);
+    SClientCallScript("G_ChatMgr", "ShowNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"), text ? text : "",
+                      extra);
 }
 
 void SNpc::HideNpcMsg()
 {
-    SNpcCallScript("G_ChatMgr", "HideNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"));
+    SClientCallScript("G_ChatMgr", "HideNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"));
 }
 
 void SNpc::CalcFetchPos(const SSkill* skill, int32_t* dir, int32_t* pitch, int32_t* fetch)
@@ -230,7 +243,7 @@ void SNpc::CalcFetchPos(const SSkill* skill, int32_t* dir, int32_t* pitch, int32
         for (int32_t i = 0; i < 2; ++i)
         {
             int32_t x = 0;
-            SNpcCallScriptInt(&x, "OnPlayerEvent", "OnFetchScreenPos", 0);
+            SClientCallScriptInt(&x, "OnPlayerEvent", "OnFetchScreenPos", 0);
         }
         SGetRepresentCameraServices().GetRot(&roll, &cameraPitch, &yaw);
         Put(dir, 0);

@@ -1,6 +1,7 @@
 #include "client/logic/npc/SNpcCombatEFServices.h"
 
 #include "client/logic/core/SClientLogLine.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/INpcPartFactory.h"
 
 SNpcCombatEFServices& SNpcCombatEFServices::Get()
@@ -9,10 +10,10 @@ SNpcCombatEFServices& SNpcCombatEFServices::Get()
     return instance;
 }
 
-int32_t SNpcCombatEFServices::Install()
+int32_t SNpcCombatEFServices::Prepare()
 {
-    SNpcCombatEFServices& services = Get();
-    if (services.m_installed)
+    // Installed already: its records are lent out and must stay.
+    if (IsInstalled() != 0)
         return 1;
     INpcPartFactory* parts = SGetNpcPartFactory();
     if (parts == nullptr)
@@ -20,35 +21,37 @@ int32_t SNpcCombatEFServices::Install()
         SClientLogLine("NpcCombatEFServices: no NPC part factory is installed");
         return 0;
     }
-    for (std::unique_ptr<INpcCombatEF>& helper : services.m_helpers)
+    for (std::unique_ptr<INpcCombatEF>& helper : m_helpers)
     {
         if (helper == nullptr)
             helper = parts->MakeCombatEF();
         if (helper == nullptr)
         {
             SClientLogLine("NpcCombatEFServices: the NPC part factory made no combat-effect part");
-            Uninstall();
+            DropHeld();
             return 0;
         }
     }
-    services.m_records.Init(RECORD_COUNT);
-    services.m_installed = true;
+    m_records.Init(RECORD_COUNT);
     return 1;
 }
 
-void SNpcCombatEFServices::Uninstall()
+void SNpcCombatEFServices::DropHeld()
 {
-    SNpcCombatEFServices& services = Get();
     // The NPCs are going: nothing is shown any more, and every held result goes back to the
     // pool before the pool empties. The components themselves stay made: a script may still
     // hold one's handle (SNpc::GetCombatEFHelper), which must not become freed memory.
-    for (std::unique_ptr<INpcCombatEF>& helper : services.m_helpers)
+    for (std::unique_ptr<INpcCombatEF>& helper : m_helpers)
     {
         if (helper != nullptr)
             helper->Init(-1);
     }
-    services.m_records.DeleteAll();
-    services.m_installed = false;
+    m_records.DeleteAll();
+}
+
+int32_t SNpcCombatEFServices::IsInstalled() const
+{
+    return SLogicEnv::Get().npcCombatEFServices == this ? 1 : 0;
 }
 
 void SNpcCombatEFServices::Init(int32_t npcIndex)
@@ -71,7 +74,7 @@ void SNpcCombatEFServices::Release(int32_t npcIndex)
 
 INpcCombatEF* SNpcCombatEFServices::GetHelper(int32_t npcIndex)
 {
-    if (!m_installed || npcIndex < 0 || npcIndex >= SNpcPool::NPC_COUNT)
+    if (IsInstalled() == 0 || npcIndex < 0 || npcIndex >= SNpcPool::NPC_COUNT)
         return nullptr;
     return m_helpers[npcIndex].get();
 }

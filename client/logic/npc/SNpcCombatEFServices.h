@@ -10,12 +10,13 @@
 
 /// The combat-effect components of the NPC records, one per pool slot, and the
 /// pool of held combat results that they share (SNpcSet::AllocCombatEFRecord).
-/// Both live while the NPC pool exists: installed with the NPC pool's services
-/// and removed with them, which drops every held result unshown. The
-/// components are made by the installed INpcPartFactory, so installing needs
-/// it. Until installed (and after removal) the components answer nothing: no
-/// component for any index, and resetting, stepping or releasing one does
-/// nothing.
+/// Both live while the NPC pool exists: the composition root prepares the
+/// instance and installs it into the logic's environment with the NPC pool's
+/// services, and removes it with them, which drops every held result unshown.
+/// The components are made by the installed INpcPartFactory, so preparing
+/// needs it. While the environment does not hold the instance the components
+/// answer nothing: no component for any index, and resetting, stepping or
+/// releasing one does nothing.
 /// Logic thread only.
 class SNpcCombatEFServices
 {
@@ -23,17 +24,16 @@ public:
     /// The most combat results held at once by all NPCs.
     static constexpr int32_t RECORD_COUNT = 512;
 
-    /// Installs the process's instance: prepares its record pool and has the installed part
-    /// factory make the components. Without a factory nothing is installed and an error is
-    /// logged; 1 when installed.
-    static int32_t Install();
-    /// Drops what the combat-effect components hold and removes the instance when it is the
-    /// installed one.
-    static void Uninstall();
     /// The process's instance.
     static SNpcCombatEFServices& Get();
-    /// 1 between Install and Uninstall.
-    int32_t IsInstalled() const { return m_installed ? 1 : 0; }
+    /// Has the installed part factory make the components (once: a later call finds them
+    /// made) and prepares the record pool. Without a factory, or when it makes no component,
+    /// an error is logged; 1 when the instance may be installed.
+    int32_t Prepare();
+    /// Resets every component to no NPC and takes every held result back.
+    void DropHeld();
+    /// 1 while the logic's environment holds this instance.
+    int32_t IsInstalled() const;
 
     /// Resets the combat-effect component of a record taken for a new use.
     void Init(int32_t npcIndex);
@@ -57,5 +57,4 @@ private:
     // later install finds them made.
     std::unique_ptr<INpcCombatEF> m_helpers[SNpcPool::NPC_COUNT];
     SMiniObjAlloc<SCombatInfoDesc> m_records;
-    bool m_installed = false;
 };

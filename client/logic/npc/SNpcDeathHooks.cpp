@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicVector.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
@@ -13,7 +14,6 @@
 #include "client/logic/npc/SCombatInfoDesc.h"
 #include "client/logic/npc/SNpcMotion.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/services/INpcAIServices.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerServices.h"
@@ -169,7 +169,7 @@ void SNpc::OnRevive()
     const uint32_t serial = m_serial;
     if (IsClientPlayer())
     {
-        SNpcCallScript("OnPlayerEvent", "Revive", 0, SSCRIPTOBJARG(this, "SNpc"));
+        SClientCallScript("OnPlayerEvent", "Revive", 0, SSCRIPTOBJARG(this, "SNpc"));
         if (!StillThere(index, serial))
             return;
     }
@@ -179,8 +179,8 @@ void SNpc::OnRevive()
 
 void SNpc::OnDisplayDead(SNpc* other)
 {
-    SNpcCallScript("G_CombatMgr", "OnDisplayDead", 1, SSCRIPTOBJARG(this, "SNpc"),
-                   SSCRIPTOBJARG(other, "SNpc"));
+    SClientCallScript("G_CombatMgr", "OnDisplayDead", 1, SSCRIPTOBJARG(this, "SNpc"),
+                      SSCRIPTOBJARG(other, "SNpc"));
 }
 
 void SNpc::KillSelf(SNpc* killer)

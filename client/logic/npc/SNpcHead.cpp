@@ -4,10 +4,10 @@
 
 #include "client/logic/npc/SNpc.h"
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/creature/SNpcFigureSet.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
@@ -79,27 +79,15 @@ const char* TemplateStr(int32_t templateId, int32_t column)
     return row.IsValid() ? row.GetStr(column) : "";
 }
 
-int32_t TemplateInt(int32_t templateId, int32_t column)
-{
-    SNpcTemplateRow row;
-    row.Fetch(templateId);
-    return row.IsValid() ? row.GetInt(column) : 0;
-}
-
 void SetBit(uint32_t* word, uint32_t bit, bool on)
 {
     *word = on ? (*word | bit) : (*word & ~bit);
 }
 } // namespace
 
-SNpcPosMarker* SNpc::GetPosMarker(int32_t n)
-{
-    return n >= 0 && n < POS_MARKER_COUNT ? &m_posMarkers[n] : nullptr;
-}
-
 void SNpc::RaiseHeadEvent(const char* function)
 {
-    SNpcCallScript("OnRepresentEvent", function, 0, SSCRIPTOBJARG(this, "SNpc"));
+    SClientCallScript("OnRepresentEvent", function, 0, SSCRIPTOBJARG(this, "SNpc"));
 }
 
 void SNpc::ShowHeadInfo()
@@ -235,7 +223,7 @@ void SNpc::HeadUnSensitive()
 
 void SNpc::ShowBloodInfo(int32_t value)
 {
-    SNpcCallScript("OnRepresentEvent", "UpdateBloodInfo", 0, SSCRIPTOBJARG(this, "SNpc"), value);
+    SClientCallScript("OnRepresentEvent", "UpdateBloodInfo", 0, SSCRIPTOBJARG(this, "SNpc"), value);
     m_bloodShown = 1;
     m_refreshRequest = 0;
 }
@@ -281,7 +269,7 @@ void SNpc::NpcInfoUpdate()
     const int32_t type = GetUIShowType();
     if (static_cast<uint32_t>(type) == m_lastUIShowType)
         return;
-    SNpcCallScript("OnMapEvent", "NpcInfoUpdate", 0, SSCRIPTOBJARG(this, "SNpc"), type);
+    SClientCallScript("OnMapEvent", "NpcInfoUpdate", 0, SSCRIPTOBJARG(this, "SNpc"), type);
     m_dirtyFlags |= DIRTY_HEAD;
     m_lastUIShowType = static_cast<uint32_t>(type);
     if (SNpcSet* set = SGetNpcSet())
@@ -300,7 +288,7 @@ void SNpc::SetTaskState(uint32_t bits)
         return;
     const int32_t func = GetFunctionType();
     const int32_t effect =
-        (func & FUNC_400) ? TemplateInt(m_templateId, Col::NPCTA_TASKSTEP_EF) : 0;
+        (func & FUNC_400) ? SNpcTemplateRow::ReadInt(m_templateId, Col::NPCTA_TASKSTEP_EF) : 0;
     if (m_taskState & TASK_BITS)
         m_represent.RmvBodyEF(effect);
     m_taskState = bits;
@@ -313,14 +301,15 @@ void SNpc::SetTaskState(uint32_t bits)
         mark = 1;
     if (mark != 0)
         m_represent.AddBodyEF(effect, func == 0 ? 1 : 0, 1);
-    SNpcCallScript("OnTaskEvent", "UpdateNpcTaskState", 0, SSCRIPTOBJARG(this, "SNpc"), mark);
+    SClientCallScript("OnTaskEvent", "UpdateNpcTaskState", 0, SSCRIPTOBJARG(this, "SNpc"), mark);
     if (SNpcSet* set = SGetNpcSet())
         set->SetNeedMiniRefresh();
 }
 
 void SNpc::ClientCombatBlood(int32_t value)
 {
-    SNpcCallScript("OnRepresentEvent", "OnCombatInfo", 0, SSCRIPTOBJARG(this, "SNpc"), 0, 0, value);
+    SClientCallScript("OnRepresentEvent", "OnCombatInfo", 0, SSCRIPTOBJARG(this, "SNpc"), 0, 0,
+                      value);
 }
 
 void SNpc::RefreshAfterCombatInfo()
@@ -358,7 +347,7 @@ int32_t SNpc::GetHealthBarSize() const
     const int32_t column = map->IsInstance()
                                ? Col::NPCTA_HEALTHBAR_SIZE_0 + 1 + map->GetInstanceLv()
                                : Col::NPCTA_HEALTHBAR_SIZE_0;
-    return TemplateInt(m_templateId, column);
+    return SNpcTemplateRow::ReadInt(m_templateId, column);
 }
 
 const char* SNpc::GetDeathEF() const
@@ -371,12 +360,12 @@ const char* SNpc::GetDeathEF() const
 
 int32_t SNpc::IsHeadUIAf() const
 {
-    return m_kind == npc_type_player && m_appendName[0] != '\0' ? 1 : 0;
+    return m_kind == npc_type_player && m_texts.GetAppendName()[0] != '\0' ? 1 : 0;
 }
 
 const char* SNpc::GetSaleStr() const
 {
-    return m_kind == npc_type_player ? m_appendName : "";
+    return m_kind == npc_type_player ? m_texts.GetAppendName() : "";
 }
 
 void SNpc::EnableHeadInfo(int32_t on)

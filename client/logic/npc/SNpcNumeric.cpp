@@ -9,8 +9,8 @@
 
 namespace
 {
-constexpr int64_t MAX_VALUE = 2147483647;
-constexpr int64_t MIN_VALUE = -2147483647;
+constexpr int64_t NUMERIC_MAX = 2147483647;
+constexpr int64_t NUMERIC_MIN = -2147483647;
 
 // 64-bit arithmetic that sticks at the 64-bit bounds instead of wrapping: a
 // result that saturates stays far beyond every 32-bit outcome.
@@ -101,9 +101,9 @@ int32_t SNpcNumeric::CalcByLevel(int32_t level, int32_t k, int32_t a, int32_t b,
     const int64_t inner = SatAdd(SatMul(level, a), b);
     const int64_t p = SatMul(k, SatAdd(SatMul(level, inner), c));
     if (p >= PRODUCT_LIMIT)
-        return static_cast<int32_t>(MAX_VALUE);
+        return static_cast<int32_t>(NUMERIC_MAX);
     const int64_t quotient = p / 100;
-    if (quotient < MIN_VALUE)
-        return static_cast<int32_t>(MIN_VALUE);
+    if (quotient < NUMERIC_MIN)
+        return static_cast<int32_t>(NUMERIC_MIN);
     return static_cast<int32_t>(quotient);
 }

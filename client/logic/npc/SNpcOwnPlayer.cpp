@@ -2,7 +2,7 @@
 
 #include "client/logic/npc/SNpc.h"
 
-#include "client/logic/npc/SNpcScriptCall.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/IPlayerServices.h"
 
@@ -19,8 +19,8 @@ constexpr uint32_t STATE1_FIGHT = 0x4;
 void SNpc::NotifyAllAttrChged()
 {
     m_dirtyFlags |= DIRTY_ATTRS | DIRTY_LIFE | DIRTY_MANA;
-    SNpcCallScript("OnPlayerEvent", "LifeChged", 0);
-    SNpcCallScript("OnPlayerEvent", "ManaChged", 0);
+    SClientCallScript("OnPlayerEvent", "LifeChged", 0);
+    SClientCallScript("OnPlayerEvent", "ManaChged", 0);
     NotifySelfAttrChged();
 }
 

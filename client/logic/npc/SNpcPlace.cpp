@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/npc/SNpcMotion.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/services/IPlayerServices.h"
@@ -118,13 +118,13 @@ void SNpc::RaiseStepEvents()
     IPlayerServices& players = SGetPlayerServices();
     if (!players.ChkFlags(m_playerIndex, PLAYER_FLAG_STEPS))
         return;
-    SNpcCallScript("OnPlayerEvent", "Step", 0);
+    SClientCallScript("OnPlayerEvent", "Step", 0);
     SLogicVectorBase mark{-1, -1, -1};
     if (!players.GetUIPos(m_playerIndex, &mark) || IsOffMap(mark))
         return;
     if (DistanceSq(mark, m_pos) > static_cast<uint64_t>(MOVED_DISTANCE_SQ))
     {
-        SNpcCallScript("OnPlayerEvent", "Moved", 0);
+        SClientCallScript("OnPlayerEvent", "Moved", 0);
         players.ClearUIPos(m_playerIndex);
     }
 }

@@ -3,12 +3,11 @@
 #include "client/logic/npc/SNpc.h"
 
 #include <cstdint>
-#include <vector>
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/npc/SNpcMotion.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/math/SLogicMath.h"
 
@@ -65,7 +64,7 @@ void SNpc::SetDirection(int32_t direction, int32_t mode, int32_t c)
     m_modelUpdate = 1;
     m_action->Reface(direction, mode, c);
     if (IsClientPlayer())
-        SNpcCallScript("OnPlayerEvent", "Turn", 0, direction);
+        SClientCallScript("OnPlayerEvent", "Turn", 0, direction);
 }
 
 void SNpc::TurnWhileCasting(int32_t direction, int32_t mode, int32_t c, int32_t d)
@@ -149,24 +148,23 @@ void SNpc::MoveFollowerBy(SNpc* follower, const SLogicVectorBase& delta)
 void SNpc::MoveFollowers(const SLogicVectorBase& delta)
 {
     // A chain of followers that leads back here would move without end.
-    if (m_followerGuard || m_followers.empty())
+    if (m_followers.IsWalking() || m_followers.IsEmpty())
         return;
-    m_followerGuard = 1;
     const uint32_t serial = m_serial;
-    // A follower's move runs hooks that may change this list: walk a copy.
-    const std::vector<SNpcFollower> nodes(m_followers.begin(), m_followers.end());
-    for (const SNpcFollower& node : nodes)
-    {
-        if (m_serial != serial)
-            break;
-        SNpc* follower = ResolveFollower(node);
-        // A follower that is moving its own followers already leads this NPC: it moved first.
-        if (follower && !follower->m_followerGuard)
-            MoveFollowerBy(follower, delta);
-    }
-    m_followerGuard = 0;
+    m_followers.Walk(
+        [&](const SNpcFollower& node)
+        {
+            if (m_serial != serial)
+                return false;
+            SNpc* follower = ResolveFollower(node);
+            // A follower that is moving its own followers already leads this NPC: it moved
+            // first.
+            if (follower && !follower->m_followers.IsWalking())
+                MoveFollowerBy(follower, delta);
+            return true;
+        });
     if (m_serial == serial)
-        m_followers.remove_if([this](const SNpcFollower& node) { return !ResolveFollower(node); });
+        PruneFollowers();
 }
 
 void SNpc::TurnFollowers(int32_t angle)
@@ -174,29 +172,36 @@ void SNpc::TurnFollowers(int32_t angle)
     // A registered body shaped by the motion would be updated in the geometry first; the
     // geometry keeps no copy of it.
     const SLogicMath* math = SGetMathUtil();
-    if (m_followerGuard || m_followers.empty() || !math)
+    if (m_followers.IsWalking() || m_followers.IsEmpty() || !math)
         return;
-    m_followerGuard = 1;
     const uint32_t serial = m_serial;
-    const std::vector<SNpcFollower> nodes(m_followers.begin(), m_followers.end());
-    for (const SNpcFollower& node : nodes)
-    {
-        if (m_serial != serial)
-            break;
-        SNpc* follower = ResolveFollower(node);
-        if (!follower || follower->m_followerGuard)
-            continue;
-        const SLogicVectorBase offset{SNpcMotion::Saturate(int64_t{follower->m_pos.x} - m_pos.x),
-                                      SNpcMotion::Saturate(int64_t{follower->m_pos.y} - m_pos.y),
-                                      SNpcMotion::Saturate(int64_t{follower->m_pos.z} - m_pos.z)};
-        SLogicVectorBase turned;
-        math->RotVectorByZAxis(offset, angle, &turned);
-        MoveFollowerBy(follower,
-                       SLogicVectorBase{SNpcMotion::Saturate(int64_t{turned.x} - offset.x),
-                                        SNpcMotion::Saturate(int64_t{turned.y} - offset.y),
-                                        SNpcMotion::Saturate(int64_t{turned.z} - offset.z)});
-    }
-    m_followerGuard = 0;
+    m_followers.Walk(
+        [&](const SNpcFollower& node)
+        {
+            if (m_serial != serial)
+                return false;
+            SNpc* follower = ResolveFollower(node);
+            if (follower && !follower->m_followers.IsWalking())
+                TurnFollowerBy(follower, *math, angle);
+            return true;
+        });
     if (m_serial == serial)
-        m_followers.remove_if([this](const SNpcFollower& node) { return !ResolveFollower(node); });
+        PruneFollowers();
+}
+
+void SNpc::TurnFollowerBy(SNpc* follower, const SLogicMath& math, int32_t angle)
+{
+    const SLogicVectorBase offset{SNpcMotion::Saturate(int64_t{follower->m_pos.x} - m_pos.x),
+                                  SNpcMotion::Saturate(int64_t{follower->m_pos.y} - m_pos.y),
+                                  SNpcMotion::Saturate(int64_t{follower->m_pos.z} - m_pos.z)};
+    SLogicVectorBase turned;
+    math.RotVectorByZAxis(offset, angle, &turned);
+    MoveFollowerBy(follower, SLogicVectorBase{SNpcMotion::Saturate(int64_t{turned.x} - offset.x),
+                                              SNpcMotion::Saturate(int64_t{turned.y} - offset.y),
+                                              SNpcMotion::Saturate(int64_t{turned.z} - offset.z)});
+}
+
+void SNpc::PruneFollowers()
+{
+    m_followers.Prune([this](const SNpcFollower& node) { return !ResolveFollower(node); });
 }

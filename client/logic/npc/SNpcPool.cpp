@@ -1,6 +1,5 @@
 #include "client/logic/npc/SNpcPool.h"
 
-#include <cstring>
 #include <new>
 
 #include "client/logic/npc/INpcPartFactory.h"
@@ -62,7 +61,7 @@ int32_t SNpcPool::Init()
     m_taken[static_cast<size_t>(own)] = 1;
     m_clientNpcIndex = own;
     m_ownSlots.Push(own);
-    m_attrCount = 0;
+    m_attrs.Reset();
     return 1;
 }
 
@@ -77,9 +76,7 @@ void SNpcPool::UnInit()
     m_ownSlots.Clear();
     m_pool.Destroy();
     m_clientNpcIndex = -1;
-    m_attrPool.ReleaseAll();
-    m_attrPool.ClearFlag();
-    m_attrCount = 0;
+    m_attrs.Reset();
 }
 
 int32_t SNpcPool::Alloc(int32_t own, uint32_t* serial)
@@ -169,30 +166,19 @@ int32_t SNpcPool::GetUsedCount() const
 
 int32_t SNpcPool::AllocateAttr(int32_t count)
 {
-    constexpr int32_t MAX_ATTR_COUNT = INT32_MAX / static_cast<int32_t>(sizeof(int32_t));
     if (count <= 0)
         return 1;
-    if (count > MAX_ATTR_COUNT ||
-        !m_attrPool.Init(count * static_cast<int32_t>(sizeof(int32_t)), ATTR_BLOCK_LIMIT))
-        return 0;
-    m_attrCount = count;
-    return 1;
+    return m_attrs.Init(count, ATTR_BLOCK_LIMIT);
 }
 
 int32_t* SNpcPool::AllocAttrValues()
 {
-    if (m_attrCount <= 0)
-        return nullptr;
-    auto* block = static_cast<int32_t*>(m_attrPool.Alloc());
-    if (block)
-        std::memset(block, 0, static_cast<size_t>(m_attrCount) * sizeof(int32_t));
-    return block;
+    return m_attrs.Alloc();
 }
 
 void SNpcPool::FreeAttrValues(int32_t* block)
 {
-    if (block)
-        m_attrPool.Free(block);
+    m_attrs.Free(block);
 }
 
 int32_t SNpcPool::InitNpcCompoundValNum(int32_t count)

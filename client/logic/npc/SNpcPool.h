@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/logic/data/SAttrBlockPool.h"
 #include "engine/base/core/SFLArray.h"
-#include "engine/base/core/SFixedMemPool.h"
 #include "engine/base/core/SMtFLArray.h"
 
 class SNpc;
@@ -74,7 +74,7 @@ public:
     /// A zeroed block of the attribute count, null when the count is 0 or the pool is spent.
     int32_t* AllocAttrValues();
     void FreeAttrValues(int32_t* block);
-    int32_t GetAttrCount() const { return m_attrCount; }
+    int32_t GetAttrCount() const { return m_attrs.GetCount(); }
     /// count <= 0: 0, nothing changed; else the number of ex compound values of each NPC: 1.
     int32_t InitNpcCompoundValNum(int32_t count);
     int32_t GetNpcCompoundValNum() const { return m_compoundCount; }
@@ -87,7 +87,6 @@ private:
     SFLArray<int32_t> m_ownSlots;
     int32_t m_clientNpcIndex = -1;
     int32_t m_serialCounter = 1;
-    SFixedMemPool m_attrPool;
-    int32_t m_attrCount = 0;
+    SAttrBlockPool m_attrs;
     int32_t m_compoundCount = 0;
 };

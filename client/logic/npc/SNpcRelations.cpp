@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcAIServices.h"
 #include "client/logic/services/INpcRepresentServices.h"
@@ -87,8 +87,8 @@ void SNpc::OnTargetChged(int32_t oldIndex, uint32_t oldSerial)
     SNpc* target = Resolve(m_targetIndex, m_targetSerial);
     if (target == this)
         target = nullptr;
-    SNpcCallScript("OnTargetNpcEvent", "TargetChged", 0, SSCRIPTOBJARG(old, "SNpc"),
-                   SSCRIPTOBJARG(target, "SNpc"));
+    SClientCallScript("OnTargetNpcEvent", "TargetChged", 0, SSCRIPTOBJARG(old, "SNpc"),
+                      SSCRIPTOBJARG(target, "SNpc"));
 }
 
 void SNpc::CheckTarget()
@@ -139,9 +139,7 @@ void SNpc::LeaveLeader()
     SNpc* leader = Resolve(m_leader.GetPoolIndex(), m_leader.GetSerial());
     if (leader)
     {
-        leader->m_followers.remove_if(
-            [this](const SNpcFollower& node)
-            { return node.npcIndex == m_poolIndex && node.serial == m_serial; });
+        leader->m_followers.Remove(m_poolIndex, m_serial);
     }
     m_leader.Reset();
 }
@@ -156,11 +154,7 @@ void SNpc::SetLeader(int32_t index)
     SNpc* leader = SNpcPool::Get().GetValidNpc(index);
     if (!leader || leader->m_mapIndex != m_mapIndex)
         return;
-    bool listed = false;
-    for (const SNpcFollower& node : leader->m_followers)
-        listed = listed || (node.removed == 0 && node.serial == m_serial);
-    if (!listed)
-        leader->m_followers.push_back(SNpcFollower{0, m_poolIndex, m_serial});
+    leader->m_followers.Add(m_poolIndex, m_serial);
     m_leader.Set(leader->GetSerial(), index);
 }
 

@@ -3,13 +3,13 @@
 
 #include "client/logic/npc/SNpc.h"
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/creature/SNpcFigureSet.h"
 #include "client/logic/creature/SNpcResSet.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
@@ -82,7 +82,7 @@ void SNpc::OnResChged(int32_t unused, int32_t flag)
     const uint32_t resId = m_syncStates[STATE_RES];
     m_rpFlag = FigureFlagWord(m_templateId, resId) | (m_rpFlag & RP_KEPT);
     RmvHeadInfo();
-    SNpcCallScript("OnRepresentEvent", "OnNpcRPDestroy", 0, SSCRIPTOBJARG(this, "SNpc"));
+    SClientCallScript("OnRepresentEvent", "OnNpcRPDestroy", 0, SSCRIPTOBJARG(this, "SNpc"));
     if (!StillHere(this, poolIndex, serial))
         return;
 
@@ -97,7 +97,8 @@ void SNpc::OnResChged(int32_t unused, int32_t flag)
         {
             set->InitModel(UI_MODEL_SLOT, m_templateId);
             if (SNpc* model = set->GetModelNpc(UI_MODEL_SLOT))
-                SNpcCallScript("OnRepresentEvent", "CreateModel", 0, SSCRIPTOBJARG(model, "SNpc"));
+                SClientCallScript("OnRepresentEvent", "CreateModel", 0,
+                                  SSCRIPTOBJARG(model, "SNpc"));
             if (!StillHere(this, poolIndex, serial))
                 return;
         }
@@ -179,7 +180,7 @@ void SNpc::ChgFigure(int32_t slot, int32_t value)
             movies.OnNpcFigureChged(poolIndex, slot, value);
         if (slot != FIGURE_SLOT_QUIET)
         {
-            SNpcCallScript("OnRepresentEvent", "SelfRPChged", 0);
+            SClientCallScript("OnRepresentEvent", "SelfRPChged", 0);
             if (!StillHere(this, poolIndex, serial))
                 return;
         }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/logic/core/ILogicGraphic.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/creature/SNpcCfg.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
@@ -15,7 +16,6 @@
 #include "client/logic/npc/SNpcHeadServices.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcRepresentServices.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcServices.h"
 #include "client/logic/npc/SNpcSkillUseServices.h"
 #include "client/logic/services/INpcAIServices.h"
@@ -75,12 +75,6 @@ SNpcTemplateRow FetchRow(int32_t templateId)
     return row;
 }
 
-int32_t TemplateInt(int32_t templateId, int32_t column)
-{
-    SNpcTemplateRow row = FetchRow(templateId);
-    return row.IsValid() ? row.GetInt(column) : 0;
-}
-
 const char* TemplateStr(int32_t templateId, int32_t column)
 {
     SNpcTemplateRow row = FetchRow(templateId);
@@ -124,10 +118,10 @@ int32_t SNpcSet::Init()
     }
     if (!ReloadScripts())
         return 0;
-    if (SNpcHasScript("G_NpcSet", "ScriptInit"))
+    if (SClientHasScript("G_NpcSet", "ScriptInit"))
     {
         int32_t result = 0;
-        SNpcCallScriptInt(&result, "G_NpcSet", "ScriptInit", 1);
+        SClientCallScriptInt(&result, "G_NpcSet", "ScriptInit", 1);
         if (result == 0)
             return 0;
     }
@@ -159,7 +153,7 @@ int32_t SNpcSet::Init()
 
 void SNpcSet::UnInit()
 {
-    SNpcCallScript("G_NpcSet", "ScriptUnit", 1);
+    SClientCallScript("G_NpcSet", "ScriptUnit", 1);
     m_walkCursor = m_active.begin();
     while (m_walkCursor != m_active.end())
     {
@@ -205,7 +199,7 @@ void SNpcSet::OnMsg(const uint8_t* message, uint32_t length)
 
 void SNpcSet::OnExit()
 {
-    SNpcCallScript("G_NpcSet", "OnExit", 1);
+    SClientCallScript("G_NpcSet", "OnExit", 1);
 }
 
 int32_t SNpcSet::HasMsgHandler(int32_t id) const
@@ -364,7 +358,7 @@ int32_t SNpcSet::AddScriptNpc(int32_t index, int32_t mapIndex, const SLogicVecto
     if (m_active.count(serial) || !map->AddNpc(index, pos))
         return 0;
     m_active.emplace(serial, index);
-    SNpcCallScript("G_NpcSet", "CreateScriptNpc", 1, SSCRIPTOBJARG(npc, "SNpc"));
+    SClientCallScript("G_NpcSet", "CreateScriptNpc", 1, SSCRIPTOBJARG(npc, "SNpc"));
     // The script may have removed the NPC again.
     if (ValidNpc(index) == npc && npc->GetSerial() == serial && npc->GetMap() == map)
         npc->OnEnterMap();
@@ -393,7 +387,7 @@ void SNpcSet::RemoveScriptNpc(int32_t index)
         if (player != m_players.end() && player->second == index)
             ErasePlayerId(npc->GetPlayerRoleId());
     }
-    SNpcCallScript("G_NpcSet", "DestroyScriptNpc", 1, SSCRIPTOBJARG(npc, "SNpc"));
+    SClientCallScript("G_NpcSet", "DestroyScriptNpc", 1, SSCRIPTOBJARG(npc, "SNpc"));
 }
 
 void SNpcSet::Destroy(int32_t index)
@@ -744,7 +738,7 @@ int32_t SNpcSet::ClampMovePos(int32_t templateId, int32_t mapIndex, const SLogic
 
 int32_t SNpcSet::GetTemplateCol39(int32_t templateId) const
 {
-    return TemplateInt(templateId, SNpcTemplateCol::NPCTA_REVIVEFRAME);
+    return SNpcTemplateRow::ReadInt(templateId, SNpcTemplateCol::NPCTA_REVIVEFRAME);
 }
 
 // Model and scratch NPCs.
@@ -882,7 +876,7 @@ void SNpcSet::SwitchBoss(SNpc* npc)
 {
     if (!npc || npc->GetSerial() == m_bossSerial)
         return;
-    SNpcCallScript("OnRepresentEvent", "SwitchBoss", 0, SSCRIPTOBJARG(npc, "SNpc"));
+    SClientCallScript("OnRepresentEvent", "SwitchBoss", 0, SSCRIPTOBJARG(npc, "SNpc"));
     m_bossSerial = npc->GetSerial();
 }
 
@@ -891,7 +885,7 @@ void SNpcSet::ClearBoss(SNpc* npc)
     if (!npc || npc->GetSerial() != m_bossSerial)
         return;
     m_bossSerial = 0;
-    SNpcCallScript("OnRepresentEvent", "SwitchBoss", 0, SSCRIPTOBJARG(nullptr, "SNpc"));
+    SClientCallScript("OnRepresentEvent", "SwitchBoss", 0, SSCRIPTOBJARG(nullptr, "SNpc"));
 }
 
 int32_t SNpcSet::OnClientMapChecked()
@@ -931,12 +925,12 @@ const char* SNpcSet::GetNpcName(int32_t templateId) const
 
 int32_t SNpcSet::GetMoneyDropWeight(int32_t templateId) const
 {
-    return TemplateInt(templateId, SNpcTemplateCol::NPCTA_MONEYDROP_WEIGHT);
+    return SNpcTemplateRow::ReadInt(templateId, SNpcTemplateCol::NPCTA_MONEYDROP_WEIGHT);
 }
 
 int32_t SNpcSet::GetTemplateInt(int32_t templateId, int32_t column) const
 {
-    return TemplateInt(templateId, column);
+    return SNpcTemplateRow::ReadInt(templateId, column);
 }
 
 const char* SNpcSet::GetTemplateStr(int32_t templateId, int32_t column) const
@@ -946,12 +940,12 @@ const char* SNpcSet::GetTemplateStr(int32_t templateId, int32_t column) const
 
 int32_t SNpcSet::GetTemplateSkillId(int32_t templateId, int32_t n) const
 {
-    return TemplateInt(templateId, SNpcTemplateCol::NPCTA_SKILL_0 + n);
+    return SNpcTemplateRow::ReadInt(templateId, SNpcTemplateCol::NPCTA_SKILL_0 + n);
 }
 
 int32_t SNpcSet::GetNpcDlgId(int32_t templateId) const
 {
-    const int32_t id = TemplateInt(templateId, SNpcTemplateCol::NPCTA_DLGID);
+    const int32_t id = SNpcTemplateRow::ReadInt(templateId, SNpcTemplateCol::NPCTA_DLGID);
     return id < 0 ? 0 : id;
 }
 
@@ -1018,7 +1012,7 @@ void SNpcSet::TimeTrigger40FPS()
     }
     if ((m_tickCounter & 1) == 0)
     {
-        SNpcCallScript("G_NpcSet", "Active", 1);
+        SClientCallScript("G_NpcSet", "Active", 1);
         for (int32_t model : m_models)
         {
             if (SNpc* npc = ValidNpc(model))
@@ -1057,7 +1051,7 @@ void SNpcSet::TimeTrigger5FPS()
     }
     if (m_needMiniRefresh)
     {
-        SNpcCallScript("OnMapEvent", "MiniNeedRefresh", 0);
+        SClientCallScript("OnMapEvent", "MiniNeedRefresh", 0);
         m_needMiniRefresh = 0;
     }
 }

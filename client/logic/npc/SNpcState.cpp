@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/creature/SPlayerCfg.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/services/IPlayerServices.h"
@@ -67,7 +67,7 @@ void SNpc::SetLevel(uint32_t level)
         return;
     const uint32_t oldLevel = m_level;
     m_level = std::min(MAX_LEVEL, std::max(MIN_LEVEL, level));
-    SNpcCallScript("OnMapEvent", "OnNpcLvUp", 0, SSCRIPTOBJARG(this, "SNpc"));
+    SClientCallScript("OnMapEvent", "OnNpcLvUp", 0, SSCRIPTOBJARG(this, "SNpc"));
     if (IsClientPlayer())
         SGetPlayerServices().OnLevelUp(m_playerIndex, static_cast<int32_t>(m_level),
                                        static_cast<int32_t>(oldLevel));
@@ -122,8 +122,8 @@ void SNpc::OnSyncStateChg(int32_t index, uint32_t oldValue)
         OnSpawnPointChg();
         break;
     case STATE_VIP:
-        SNpcCallScript("OnPlayerEvent", "VipNpcHeadChged", 0, SSCRIPTOBJARG(this, "SNpc"),
-                       static_cast<int32_t>(oldValue));
+        SClientCallScript("OnPlayerEvent", "VipNpcHeadChged", 0, SSCRIPTOBJARG(this, "SNpc"),
+                          static_cast<int32_t>(oldValue));
         m_dirtyFlags |= DIRTY_HEAD;
         break;
     default:
@@ -155,7 +155,7 @@ void SNpc::OnStateFlagsChg(uint32_t oldFlags)
 void SNpc::OnAngerStateChg()
 {
     const int32_t anger = static_cast<int32_t>((m_syncStates[STATE_FLAGS] >> ANGER_SHIFT) & 1u);
-    SNpcCallScript("OnRepresentEvent", "AngerStateChg", 0, SSCRIPTOBJARG(this, "SNpc"), anger);
+    SClientCallScript("OnRepresentEvent", "AngerStateChg", 0, SSCRIPTOBJARG(this, "SNpc"), anger);
 }
 
 void SNpc::OnDeathStateChg(uint32_t oldFlags)

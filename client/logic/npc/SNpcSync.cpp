@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/movie/IMovieSceneServices.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/world/SLMap.h"

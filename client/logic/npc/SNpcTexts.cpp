@@ -1,14 +1,9 @@
-// The NPC's names, titles and free texts, and what it says to the players
-// around it.
-
-#include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcTexts.h"
 
 #include <cstring>
 #include <vector>
 
-#include "client/logic/common/SStringRes.h"
 #include "client/logic/common/STextFilter.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 
 namespace
 {
@@ -28,70 +23,75 @@ void CopyText(char* to, size_t size, const char* from)
 }
 } // namespace
 
-void SNpc::SetName(const char* text)
+bool SNpcTexts::SetName(const char* text)
 {
     const char* name = OrEmpty(text);
     if (std::strcmp(name, m_name) == 0)
-        return;
+        return false;
     CopyText(m_name, sizeof(m_name), name);
-    m_dirtyFlags |= DIRTY_HEAD;
+    return true;
 }
 
-void SNpc::SetAppendName(const char* text)
+bool SNpcTexts::SetAppendName(const char* text, bool filtered)
 {
     const char* name = OrEmpty(text);
     if (std::strcmp(name, m_appendName) == 0)
-        return;
-    if (m_kind == npc_type_player)
+        return false;
+    if (filtered)
     {
         // The filter writes into the text: it gets a copy of its own, never the caller's
         // (a script's) bytes.
-        std::vector<char> filtered(name, name + std::strlen(name) + 1);
-        SFilterText(filtered.data(), FILTER_FILL);
-        CopyText(m_appendName, sizeof(m_appendName), filtered.data());
+        std::vector<char> copy(name, name + std::strlen(name) + 1);
+        SFilterText(copy.data(), FILTER_FILL);
+        CopyText(m_appendName, sizeof(m_appendName), copy.data());
     }
     else
     {
         CopyText(m_appendName, sizeof(m_appendName), name);
     }
-    m_dirtyFlags |= DIRTY_HEAD;
+    return true;
 }
 
-void SNpc::SetDescribe(const char* text, int32_t mark)
+bool SNpcTexts::SetDescribe(const char* text)
 {
     const char* describe = OrEmpty(text);
     const bool changed = std::strcmp(describe, m_describe) != 0;
     CopyText(m_describe, sizeof(m_describe), describe);
-    if (changed && mark != 0)
-        m_dirtyFlags |= DIRTY_HEAD;
+    return changed;
 }
 
-void SNpc::SetMasterName(const char* text)
+void SNpcTexts::SetMasterName(const char* text)
 {
     if (text)
         CopyText(m_masterName, sizeof(m_masterName), text);
 }
 
-int32_t SNpc::GetTitle(int32_t i) const
+void SNpcTexts::CopyNameFrom(const SNpcTexts& source)
+{
+    std::memcpy(m_name, source.m_name, sizeof(m_name));
+}
+
+int32_t SNpcTexts::GetTitle(int32_t i) const
 {
     return i >= 0 && i < TITLE_COUNT ? m_titles[i] : 0;
 }
 
-void SNpc::ChgTitle(int32_t id, int32_t i)
+bool SNpcTexts::ChgTitle(int32_t id, int32_t i)
 {
     if (i < 0 || i >= TITLE_COUNT || m_titles[i] == id)
-        return;
+        return false;
     m_titles[i] = id;
-    m_dirtyFlags |= DIRTY_HEAD;
+    return true;
 }
 
-void SNpc::TalkAround(const char* text)
+void SNpcTexts::ClearTexts()
 {
-    SNpcCallScript("G_ChatMgr", "ShowNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"), OrEmpty(text));
+    m_name[0] = '\0';
+    m_appendName[0] = '\0';
+    m_describe[0] = '\0';
 }
 
-void SNpc::TalkAroundID(int32_t textId, int32_t extra)
+void SNpcTexts::ClearTitles()
 {
-    SNpcCallScript("G_ChatMgr", "ShowNpcMsg", 1, SSCRIPTOBJARG(this, "SNpc"),
-                   OrEmpty(SIdToString(textId)), extra);
+    std::memset(m_titles, 0, sizeof(m_titles));
 }

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "client/logic/action/SNpcAction.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/player/SPlayer.h"
 #include "client/logic/services/INpcAIServices.h"
@@ -271,8 +271,8 @@ void SNpcSetMsgs::OnLoginDone(SNpcSet& set, const uint8_t* message, uint32_t len
     set.InsertPlayerId(playerId, index);
     if (!found)
     {
-        SNpcCallScript("OnLoginEvent", "LoginDone", 0);
-        SNpcCallScript("MainUI", "Hide", 0);
+        SClientCallScript("OnLoginEvent", "LoginDone", 0);
+        SClientCallScript("MainUI", "Hide", 0);
     }
 }
 
@@ -323,7 +323,7 @@ void SNpcSetMsgs::OnPlayerAdded(SNpcSet& set, const uint8_t* message, uint32_t l
         return;
     if ((spawnWord & SPAWN_ARRIVAL_EF_BIT) != 0 && npc->GetKind() == npc_type_player)
         SGetNpcRepresentServices().CastImdEF(index, ARRIVAL_EF, -1, 1);
-    SNpcCallScript("OnMapEvent", "OnPlayerAdded", 0, SSCRIPTOBJARG(npc, "SNpc"));
+    SClientCallScript("OnMapEvent", "OnPlayerAdded", 0, SSCRIPTOBJARG(npc, "SNpc"));
 }
 
 void SNpcSetMsgs::OnNpcSpawn(SNpcSet& set, const uint8_t* message, uint32_t length)
@@ -367,7 +367,7 @@ void SNpcSetMsgs::OnPlayerLeft(SNpcSet& set, const uint8_t* message, uint32_t le
         return;
     if (npc->GetKind() == npc_type_player)
     {
-        SNpcCallScript("OnMapEvent", "OnPlayerLeft", 0, SSCRIPTOBJARG(npc, "SNpc"));
+        SClientCallScript("OnMapEvent", "OnPlayerLeft", 0, SSCRIPTOBJARG(npc, "SNpc"));
         if (!(npc = LiveNpc(index, serial)))
             return;
         if (message[5] == 1)

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/player/SPlayerSet.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcServices.h"
@@ -58,13 +58,13 @@ void SPlayer::AttachWorld(uint32_t id, const char* name, const SLUUID* record, i
 
     m_firstLogin = 0;
     m_uiPos = {-1, -1, -1};
-    SNpcCallScript("SScriptPlayer", "AttachWorld", 1, PlayerArg(this));
-    SNpcCallScript("SScriptPlayer", "Init", 1, PlayerArg(this));
+    SClientCallScript("SScriptPlayer", "AttachWorld", 1, PlayerArg(this));
+    SClientCallScript("SScriptPlayer", "Init", 1, PlayerArg(this));
 }
 
 void SPlayer::DettachWorld()
 {
-    SNpcCallScript("SScriptPlayer", "Unit", 1, PlayerArg(this));
+    SClientCallScript("SScriptPlayer", "Unit", 1, PlayerArg(this));
     if (SNpcPool::Get().GetValidNpc(m_npcIndex) != nullptr)
     {
         SGetNpcServices().Destroy(m_npcIndex);
@@ -80,7 +80,7 @@ void SPlayer::DettachWorld()
     m_godViewer.Detach();
     m_battleMan.Detach();
     m_points.clear();
-    SNpcCallScript("SScriptPlayer", "DettachWorld", 1, PlayerArg(this));
+    SClientCallScript("SScriptPlayer", "DettachWorld", 1, PlayerArg(this));
     m_poolIndex = -1;
 }
 
@@ -99,7 +99,7 @@ void SPlayer::ChgSyncAttr(int32_t index, uint32_t value)
     m_syncAttrs[index] = value;
     const int32_t diff = static_cast<int32_t>(value - old);
     RaiseAttrCallback(index, value, diff);
-    SNpcCallScript("G_PlayerSet", "SyncAttrChged", 1, index, old, diff);
+    SClientCallScript("G_PlayerSet", "SyncAttrChged", 1, index, old, diff);
 }
 
 void SPlayer::RaiseAttrCallback(int32_t index, uint32_t value, int32_t diff)
@@ -107,33 +107,33 @@ void SPlayer::RaiseAttrCallback(int32_t index, uint32_t value, int32_t diff)
     switch (index)
     {
     case ATTR_NEWROLE_FLAGS:
-        SNpcCallScript("OnPlayerEvent", "OnNewroleFlagChged", 0);
+        SClientCallScript("OnPlayerEvent", "OnNewroleFlagChged", 0);
         break;
     case ATTR_ACTIVITY:
         if (STaskMgr* taskMgr = SGetTaskMgr())
             taskMgr->NtyActivityChg();
         break;
     case ATTR_IB:
-        SNpcCallScript("OnPlayerEvent", "OnIbChged", 0, diff);
+        SClientCallScript("OnPlayerEvent", "OnIbChged", 0, diff);
         break;
     case ATTR_BIND_IB:
-        SNpcCallScript("OnPlayerEvent", "OnBindIbChged", 0, diff);
+        SClientCallScript("OnPlayerEvent", "OnBindIbChged", 0, diff);
         break;
     case ATTR_MONEY:
-        SNpcCallScript("OnPlayerEvent", "OnMoneyChged", 0, diff);
+        SClientCallScript("OnPlayerEvent", "OnMoneyChged", 0, diff);
         break;
     case ATTR_VOUCHER:
-        SNpcCallScript("OnPlayerEvent", "OnVoucherChged", 0);
+        SClientCallScript("OnPlayerEvent", "OnVoucherChged", 0);
         break;
     case ATTR_ENERGY:
-        SNpcCallScript("OnPlayerEvent", "EnergyChged", 0, value);
+        SClientCallScript("OnPlayerEvent", "EnergyChged", 0, value);
         break;
     case ATTR_VIP_GIFT:
-        SNpcCallScript("OnPlayerEvent", "VIPGiftChged", 0);
+        SClientCallScript("OnPlayerEvent", "VIPGiftChged", 0);
         break;
     case ATTR_VIP_SCORE:
-        SNpcCallScript("OnPlayerEvent", "OnVipScoreChged", 0, diff);
-        SNpcCallScript("OnPlayerEvent", "VIPChged", 0);
+        SClientCallScript("OnPlayerEvent", "OnVipScoreChged", 0, diff);
+        SClientCallScript("OnPlayerEvent", "VIPChged", 0);
         break;
     default:
         break;
@@ -188,7 +188,7 @@ void SPlayer::OnMsgExp(const uint8_t* message, uint32_t length)
     const int64_t old = m_exp.GetExp();
     m_exp.SetExp(static_cast<int64_t>(raw));
     const int32_t diff = static_cast<int32_t>(static_cast<uint32_t>(raw - uint64_t(old)));
-    SNpcCallScript("OnPlayerEvent", "ExpChged", 0, diff);
+    SClientCallScript("OnPlayerEvent", "ExpChged", 0, diff);
 }
 
 void SPlayer::OnMsgWorldGiftLs(const uint8_t* message, uint32_t length)
@@ -207,7 +207,7 @@ void SPlayer::OnMsgWorldGiftLs(const uint8_t* message, uint32_t length)
         gift.value = SMsgBytes::ReadU32(record + sizeof(gift.data));
         m_worldGifts.push_back(gift);
     }
-    SNpcCallScript("OnPlayerEvent", "OnWorldGiftLs", 0, SMsgBytes::ReadU32(message + 1));
+    SClientCallScript("OnPlayerEvent", "OnWorldGiftLs", 0, SMsgBytes::ReadU32(message + 1));
 }
 
 void SPlayer::SetTargetNpc(const SNpc* npc)
@@ -219,7 +219,7 @@ void SPlayer::SetTargetNpc(const SNpc* npc)
 void SPlayer::SetPoint(uint32_t index, uint32_t value)
 {
     m_points[index] = value;
-    SNpcCallScript("OnPlayerEvent", "OnPointChged", 0, index, value);
+    SClientCallScript("OnPlayerEvent", "OnPointChged", 0, index, value);
 }
 
 uint32_t SPlayer::GetPointVal(uint32_t index) const
@@ -233,13 +233,13 @@ void SPlayer::OnLevelUp(int32_t newLevel, int32_t oldLevel)
     if (STaskMgr* taskMgr = SGetTaskMgr())
         taskMgr->IncProcTaskVer();
     m_task.ReEvalActivities();
-    SNpcCallScript("OnPlayerEvent", "LevelUp", 0, newLevel, oldLevel);
+    SClientCallScript("OnPlayerEvent", "LevelUp", 0, newLevel, oldLevel);
 }
 
 void SPlayer::OnDeath()
 {
     SGetPlayerCtrServices().StopAutoAct();
-    SNpcCallScript("OnPlayerEvent", "Death", 0);
+    SClientCallScript("OnPlayerEvent", "Death", 0);
     SGetNpcRepresentServices().SetCameraParam(1);
 }
 
@@ -247,13 +247,13 @@ void SPlayer::OnChgMapDone()
 {
     if (SNpc* body = GetNpc())
         body->NotifyAllAttrChged();
-    SNpcCallScript("G_MapSet", "OnChgMapDone", 1);
+    SClientCallScript("G_MapSet", "OnChgMapDone", 1);
 }
 
 void SPlayer::TimeTrigger1FPS()
 {
     m_godViewer.TimeTrigger1FPS();
-    SNpcCallScript("SScriptPlayer", "TimeTrigger1FPS", 1, PlayerArg(this));
+    SClientCallScript("SScriptPlayer", "TimeTrigger1FPS", 1, PlayerArg(this));
 }
 
 // The body.

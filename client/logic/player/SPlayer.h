@@ -132,7 +132,6 @@ public:
     void OnBodyMoved() {}
     void OnNpcEnter(int32_t npcIndex) { (void)npcIndex; }
     void OnNpcLeave(int32_t npcIndex) { (void)npcIndex; }
-    void OnBodyRevive() {}
     void OnPickUpObj(int32_t objIndex) { (void)objIndex; }
     /// With a body within the dialogue radius of the live NPC of `npcIndex`: the body turns to it
     /// and "Dialg"(its serial) is sent.

@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "client/logic/core/SC2SRPCCaller.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapCell.h"
 #include "client/logic/world/SMapSet.h"
@@ -180,7 +180,7 @@ void SPlayer::ReqInstStep(int32_t)
 {
     const SLMap* map = BodyMap();
     if (map != nullptr && map->IsGamingInstance())
-        SNpcCallScript("G_CombatMgr", "ReqStep", 1);
+        SClientCallScript("G_CombatMgr", "ReqStep", 1);
 }
 
 void SPlayer::ReqBattleWith(const char* name)
@@ -215,7 +215,7 @@ void SPlayer::OnChkSys()
 
 void SPlayer::ShowGuide(int32_t n)
 {
-    SNpcCallScript("OnPlayerEvent", "OnShowGuide", 0, n);
+    SClientCallScript("OnPlayerEvent", "OnShowGuide", 0, n);
 }
 
 int32_t SPlayer::ObjAround() const
@@ -270,6 +270,6 @@ int32_t SPlayer::IsCurCanDefPRevive() const
 int32_t SPlayer::GetTotalFatigue() const
 {
     int32_t fatigue = 0;
-    SNpcCallScriptInt(&fatigue, "G_FatigueMgr", "GetTotalFatigue", 1);
+    SClientCallScriptInt(&fatigue, "G_FatigueMgr", "GetTotalFatigue", 1);
     return fatigue;
 }

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "client/logic/config/STabConfigRow.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/creature/SPlayerLvCfg.h"
 #include "client/logic/creature/SPlayerLvSet.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/player/SPlayer.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "engine/base/core/SMtFLArray.h"
@@ -187,7 +187,7 @@ void SPlayerSet::OnExit()
         Destroy(m_players.begin()->second);
     SGetNpcRepresentServices().ClearCameraFollow();
     ResetSvrValues();
-    SNpcCallScript("G_PlayerSet", "OnExit", 1);
+    SClientCallScript("G_PlayerSet", "OnExit", 1);
     PublishMe(nullptr);
 }
 
@@ -217,7 +217,7 @@ void SPlayerSet::TimeTrigger1FPS()
         if (SPlayer* player = LivePlayer(index))
             player->TimeTrigger1FPS();
     }
-    SNpcCallScript("G_PlayerSet", "TimeTrigger1FPS", 1);
+    SClientCallScript("G_PlayerSet", "TimeTrigger1FPS", 1);
 }
 
 void SPlayerSet::TimeTrigger1FPSInvoker(void* object)

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "client/logic/core/IClientCoreServices.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/login/ILoginServices.h"
 #include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/player/SPlayer.h"
 #include "client/logic/services/INpcRepresentServices.h"
@@ -42,7 +42,7 @@ template <size_t N> const char* FieldText(const uint8_t* field, size_t size, cha
 /// A plain call of OnLoginEvent/OnCoreEvent/... with the arguments.
 template <class... Args> void Raise(const char* table, const char* function, Args... args)
 {
-    SNpcCallScript(table, function, 0, args...);
+    SClientCallScript(table, function, 0, args...);
 }
 
 int32_t IsTiny()

@@ -2,9 +2,9 @@
 
 #include "client/logic/player/SPlayerSet.h"
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/creature/SPlayerCfg.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcScriptCall.h"
 #include "client/logic/player/SPlayer.h"
 #include "client/logic/player/SRewardInfo.h"
 
@@ -113,7 +113,7 @@ uint32_t SPlayerSet::GetTeamId(int32_t playerIndex)
 void SPlayerSet::OnNewroleFlagExChged(int32_t playerIndex)
 {
     if (LivePlayer(playerIndex) != nullptr)
-        SNpcCallScript("OnPlayerEvent", "OnNewroleFlagExChged", 0);
+        SClientCallScript("OnPlayerEvent", "OnNewroleFlagExChged", 0);
 }
 
 void SPlayerSet::SetTeamId(int32_t playerIndex, uint32_t teamId)

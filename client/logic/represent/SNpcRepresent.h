@@ -75,7 +75,6 @@ public:
     int32_t GetVote(int32_t vote) const;
     int32_t GetFigurePart(int32_t part) const;
     int32_t GetPickFlag() const { return m_pickFlag; }
-    int32_t GetShadowMode() const { return m_shadowMode; }
 
     // Figure.
     /// The name of model part `part` (figuredesc.txt); null for another part or an empty name.
@@ -178,7 +177,6 @@ public:
     void SetShowMode(int32_t mode);
     void SetFlag10(int32_t on);
     void SetAutoCameraFollow(int32_t value);
-    int32_t GetAutoCameraFollow() const { return m_cameraFollow; }
     void SetCollisionFlag(int32_t value);
     void SetLogicCollision(int32_t a, int32_t b);
     void EnableMoveRPCtrl(int32_t value);

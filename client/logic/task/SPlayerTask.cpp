@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/logic/core/SC2SRPCCaller.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/login/SClientLoginMgr.h"
@@ -14,7 +15,6 @@
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/task/STaskCfgSet.h"
 #include "client/logic/task/STaskMgr.h"
-#include "client/logic/task/STaskScriptCall.h"
 #include "client/logic/task/STaskVal.h"
 #include "client/logic/world/ITeamServices.h"
 
@@ -113,7 +113,7 @@ void SPlayerTask::Clear()
     m_procGenerations.clear();
     BumpGeneration();
     m_limitViewCnt = 0;
-    STaskCallScript("TaskEnv", "Clean");
+    SClientCallScript("TaskEnv", "Clean", 0);
 }
 
 void SPlayerTask::SetAll(const uint8_t* message, uint32_t length)
@@ -131,7 +131,7 @@ void SPlayerTask::SetAll(const uint8_t* message, uint32_t length)
             continue;
         if (TaskInt(t, STaskCol::CATEGORY) == STaskCategory::MAIN && t == m_curMainTaskId)
             m_curMainTaskId = 0;
-        STaskCallScript("TaskEnv", "OnRmv", t, 0);
+        SClientCallScript("TaskEnv", "OnRmv", 0, t, 0);
         EraseProcTask(t);
     }
     m_procTasks.clear();
@@ -161,7 +161,7 @@ void SPlayerTask::SetAll(const uint8_t* message, uint32_t length)
         {
             if (TaskInt(t, STaskCol::CATEGORY) == STaskCategory::MAIN)
                 m_curMainTaskId = t;
-            STaskCallScript("TaskEnv", "OnAdd", t, 0);
+            SClientCallScript("TaskEnv", "OnAdd", 0, t, 0);
         }
     }
 
@@ -258,7 +258,7 @@ int32_t SPlayerTask::AddProcTask(uint32_t t)
     {
         if (TaskInt(t, STaskCol::CATEGORY) == STaskCategory::MAIN)
             m_curMainTaskId = t;
-        STaskCallScript("TaskEnv", "OnAdd", t, 1);
+        SClientCallScript("TaskEnv", "OnAdd", 0, t, 1);
     }
     return 1;
 }
@@ -270,19 +270,20 @@ void SPlayerTask::DelProcTask(uint32_t t, int32_t reason)
     STaskMgr* taskMgr = SGetTaskMgr();
     if (taskMgr)
         taskMgr->IncProcTaskVer();
-    const int32_t progress = STaskCallScriptInt("TaskEnv", "ProgressMain", t);
+    int32_t progress = 0;
+    SClientCallScriptInt(&progress, "TaskEnv", "ProgressMain", 0, t);
     if (progress != 0)
         m_mainTaskProgress = static_cast<uint32_t>(progress);
     if (TaskInt(t, STaskCol::DIREACTIVE) == 0)
     {
         if (TaskInt(t, STaskCol::CATEGORY) == STaskCategory::MAIN && t == m_curMainTaskId)
             m_curMainTaskId = 0;
-        STaskCallScript("TaskEnv", "OnRmv", t, reason);
+        SClientCallScript("TaskEnv", "OnRmv", 0, t, reason);
     }
     EraseProcTask(t);
     taskMgr = SGetTaskMgr();
     if (taskMgr && taskMgr->GetScheduleVal(t) >= 1)
-        STaskCallScript("OnTaskEvent", "ScheduleUpdate", t);
+        SClientCallScript("OnTaskEvent", "ScheduleUpdate", 0, t);
 }
 
 void SPlayerTask::RestartIterTask()
@@ -409,9 +410,9 @@ void SPlayerTask::UpdateTimer(int32_t flag, int32_t seconds)
             taskMgr->AddApp(STaskApp::SIGNUP, remaining);
         return;
     }
-    STaskCallScript("OnAppEvent", "Add", STaskApp::SIGNUP, -1);
+    SClientCallScript("OnAppEvent", "Add", 0, STaskApp::SIGNUP, -1);
     const uint32_t signup = taskMgr ? taskMgr->GetCurSignupTaskId() : 0;
-    STaskCallScript("OnPlayerEvent", "PrepareActivity", signup, remaining);
+    SClientCallScript("OnPlayerEvent", "PrepareActivity", 0, signup, remaining);
 }
 
 // Activities.
@@ -443,7 +444,8 @@ void SPlayerTask::EvalActivity(uint32_t t)
     auto found = m_activities.find(t);
     if (found == m_activities.end())
         return;
-    const int32_t canRcv = STaskCallScriptInt("TaskEnv", "CanActivityRcv", t);
+    int32_t canRcv = 0;
+    SClientCallScriptInt(&canRcv, "TaskEnv", "CanActivityRcv", 0, t);
     // The scripts may have cleared the activities meanwhile.
     found = m_activities.find(t);
     if (found == m_activities.end())
@@ -457,13 +459,13 @@ void SPlayerTask::EvalActivity(uint32_t t)
     {
         if (taskMgr)
             taskMgr->AddRecommand(t);
-        STaskCallScript("OnTaskEvent", "OnActivityOn", t);
+        SClientCallScript("OnTaskEvent", "OnActivityOn", 0, t);
     }
     else
     {
         if (taskMgr)
             taskMgr->RmvRecommand(t);
-        STaskCallScript("OnTaskEvent", "OnActivityOff", t);
+        SClientCallScript("OnTaskEvent", "OnActivityOff", 0, t);
     }
 }
 
@@ -533,7 +535,7 @@ void SPlayerTask::ChgTaskVal(uint32_t n, int32_t v)
     m_taskVals[n - 1] = v;
     if (n == 1)
         SGetPlayerServices().OnNewroleFlagExChged(static_cast<int32_t>(m_playerIndex));
-    STaskCallScript("OnPlayerEvent", "OnTaskValChged", n, v);
+    SClientCallScript("OnPlayerEvent", "OnTaskValChged", 0, n, v);
     if (!IsGameRunning())
         return;
     const STaskVal* descs = SGetTaskValDesc();
@@ -545,7 +547,7 @@ void SPlayerTask::ChgTaskVal(uint32_t n, int32_t v)
     text += MONEY_COLON;
     text += change > 0 ? "+" : "-";
     text += std::to_string(change > 0 ? change : -change);
-    STaskCallScript("OnCombatEvent", "Dot", text.c_str(), "", 1);
+    SClientCallScript("OnCombatEvent", "Dot", 0, text.c_str(), "", 1);
 }
 
 void SPlayerTask::ChgTaskUVal(uint32_t n, uint32_t v)
@@ -583,7 +585,8 @@ void SPlayerTask::ModTaskVal(uint32_t n, int32_t d)
 
 void SPlayerTask::AutoRecvTask(uint32_t t)
 {
-    const int32_t dialogue = STaskCallScriptInt("TaskEnv", "GetRecvTaskDlgID", t);
+    int32_t dialogue = 0;
+    SClientCallScriptInt(&dialogue, "TaskEnv", "GetRecvTaskDlgID", 0, t);
     IMovieDialogServices& dialogues = SGetMovieDialogServices();
     dialogues.PlayMovieDialog(dialogue);
     char text[AUTO_SCRIPT_SIZE];
@@ -598,7 +601,8 @@ void SPlayerTask::AutoRecvTask(uint32_t t)
 
 void SPlayerTask::AutoRwdTask(uint32_t t)
 {
-    const int32_t dialogue = STaskCallScriptInt("TaskEnv", "GetRwdTaskDlgID", t);
+    int32_t dialogue = 0;
+    SClientCallScriptInt(&dialogue, "TaskEnv", "GetRwdTaskDlgID", 0, t);
     IMovieDialogServices& dialogues = SGetMovieDialogServices();
     dialogues.PlayMovieDialog(dialogue);
     char text[AUTO_SCRIPT_SIZE];

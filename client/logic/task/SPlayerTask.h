@@ -106,7 +106,6 @@ public:
     uint32_t GetMainTaskProgress() const { return m_mainTaskProgress; }
     uint32_t GetCurMainTaskId() const { return m_curMainTaskId; }
     uint32_t GetCurRTaskId() const { return m_curRTaskId; }
-    uint32_t GetCurDlgTaskId() const { return m_curDlgTaskId; }
     void UpdateCurDlgTaskId(uint32_t t);
     /// The current R task becomes t; the other arguments are not used.
     void UpdateSelRTasks(uint32_t t, int32_t a, int32_t b, int32_t c, int32_t d);
@@ -197,8 +196,6 @@ public:
     /// "ReqChgTaskVal"(n, value n with byte k (modulo 4) replaced by x modulo 256), then that
     /// change; same condition.
     void ReqChgTaskValByte(uint32_t n, uint32_t k, uint32_t x);
-    /// The reward choices sent with "RspRwordT" (nothing in this client adds to them).
-    const std::set<uint32_t>& GetRewardChoices() const { return m_rewardChoices; }
 
     // Constant answers the scripts ask for -------------------------------
 

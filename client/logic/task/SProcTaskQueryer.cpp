@@ -1,8 +1,8 @@
 #include "client/logic/task/SProcTaskQueryer.h"
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/task/STaskMgr.h"
-#include "client/logic/task/STaskScriptCall.h"
 
 SProcTaskQueryer::SProcTaskQueryer(Entry* entry, uint32_t playerIndex)
     : m_entry(entry), m_playerIndex(playerIndex)
@@ -32,10 +32,10 @@ void SProcTaskQueryer::ChgParam(uint32_t i, int32_t v)
         {
             taskMgr->IncProcTaskVer();
             if (taskMgr->GetScheduleVal(t) >= 1)
-                STaskCallScript("OnTaskEvent", "ScheduleUpdate", t);
+                SClientCallScript("OnTaskEvent", "ScheduleUpdate", 0, t);
         }
     }
-    STaskCallScript("TaskEnv", "OnUpdate", t, i);
+    SClientCallScript("TaskEnv", "OnUpdate", 0, t, i);
 }
 
 void SProcTaskQueryer::ModParam(uint32_t i, int32_t d)
@@ -53,7 +53,7 @@ void SProcTaskQueryer::SetTimer(uint32_t i, int32_t value)
         return;
     Note().timers[i] = value;
     Note().stamps[i] = SUnixTimeStamp();
-    STaskCallScript("TaskEnv", "OnUpdate", GetID(), i);
+    SClientCallScript("TaskEnv", "OnUpdate", 0, GetID(), i);
 }
 
 int32_t SProcTaskQueryer::GetPassedTime(uint32_t i) const
@@ -101,7 +101,8 @@ void SProcTaskQueryer::SetItemUsable(int32_t a, int32_t b, int32_t c, int32_t d,
     STaskMgr* taskMgr = SGetTaskMgr();
     SItem* item = taskMgr ? taskMgr->GetCondItem(t) : nullptr;
     // Without an item the argument is nil, whether or not the scripts know the class.
-    STaskCallScript("OnTaskEvent", "ItemCondChg", t, SSCRIPTOBJARG(item, item ? "SItem" : nullptr));
+    SClientCallScript("OnTaskEvent", "ItemCondChg", 0, t,
+                      SSCRIPTOBJARG(item, item ? "SItem" : nullptr));
 }
 
 void SProcTaskQueryer::SetAutoFindInfo(int32_t map, int32_t pos)
@@ -110,7 +111,7 @@ void SProcTaskQueryer::SetAutoFindInfo(int32_t map, int32_t pos)
         return;
     Note().autoFindMap = map;
     Note().autoFindPos = pos;
-    STaskCallScript("TaskEnv", "OnPathChg", GetID());
+    SClientCallScript("TaskEnv", "OnPathChg", 0, GetID());
 }
 
 int32_t SProcTaskQueryer::GetAutoFindInfo(int32_t* map, int32_t* pos) const

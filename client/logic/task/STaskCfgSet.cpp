@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-namespace STaskCfgSetColumns
+namespace
 {
 void Declare(STabConfigCreator& creator)
 {
@@ -28,7 +28,7 @@ void Declare(STabConfigCreator& creator)
     creator.DecColStr("task_simp_desc", 128);
     ints({"task_dialog_type", "task_dialog_flag", "task_rwd_exp", "task_rwd_money"});
 }
-} // namespace STaskCfgSetColumns
+} // namespace
 
 STaskCfgSet::STaskCfgSet(const char* path, const STabConfigDec* dec) : STabConfigHelper(path, dec)
 {
@@ -81,7 +81,7 @@ int32_t STaskCfgSet::GetCategory(uint32_t taskId) const
 
 STaskCfgSetCreator::STaskCfgSetCreator() : STabConfigCreator("./settings/task/task.txt")
 {
-    STaskCfgSetColumns::Declare(*this);
+    Declare(*this);
 }
 
 ILogicCfg* STaskCfgSetCreator::Create()

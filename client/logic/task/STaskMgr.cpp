@@ -8,6 +8,7 @@
 #include "client/logic/common/SCoreTimeFuncs.h"
 #include "client/logic/common/SStringRes.h"
 #include "client/logic/core/SC2SRPCCaller.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/STableTextFormat.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/npc/SNpc.h"
@@ -18,7 +19,6 @@
 #include "client/logic/task/SPlayerTask.h"
 #include "client/logic/task/STaskCfgSet.h"
 #include "client/logic/task/STaskOpenRule.h"
-#include "client/logic/task/STaskScriptCall.h"
 #include "client/logic/task/STaskSeriesCfg.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/pak/SPakfileMgr.h"
@@ -149,7 +149,7 @@ int32_t STaskMgr::LoadScripts()
     const bool localFirst = files && files->IsLocalFirst();
     if (!env || !env->DoFile(PRELOAD_SCRIPT))
         return 0;
-    STaskCallScript("TaskEnv", "Refresh");
+    SClientCallScript("TaskEnv", "Refresh", 0);
     // Past the task scripts the chunks come from the packages again, unless
     // local files are meant to win.
     if (!localFirst)
@@ -396,7 +396,7 @@ void STaskMgr::AddRecommand(uint32_t t)
     if (m_appCounters[FIRST_GUIDE])
     {
         m_appCounters[FIRST_GUIDE] = 0;
-        STaskCallScript("OnAppEvent", "Guid", app);
+        SClientCallScript("OnAppEvent", "Guid", 0, app);
     }
 }
 
@@ -432,17 +432,17 @@ uint32_t STaskMgr::NextRecommand()
 
 void STaskMgr::AddApp(int32_t app, int32_t value)
 {
-    STaskCallScript("OnAppEvent", "Add", app, value);
+    SClientCallScript("OnAppEvent", "Add", 0, app, value);
 }
 
 void STaskMgr::RmvApp(int32_t app)
 {
-    STaskCallScript("OnAppEvent", "Rmv", app);
+    SClientCallScript("OnAppEvent", "Rmv", 0, app);
 }
 
 void STaskMgr::NtyActivityChg()
 {
-    STaskCallScript("OnPlayerEvent", "ActivityChg");
+    SClientCallScript("OnPlayerEvent", "ActivityChg", 0);
 }
 
 void STaskMgr::Signup(uint32_t t, int32_t reason)

@@ -1,7 +1,7 @@
 #include "client/logic/task/STaskOpenRule.h"
 
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/task/STaskCfgSet.h"
-#include "client/logic/task/STaskScriptCall.h"
 #include "client/logic/task/STaskTextScan.h"
 
 namespace
@@ -144,7 +144,10 @@ int32_t STaskOpenRule::GetWeakState() const
 
 int32_t STaskOpenRule::CallTaskEnv(const char* function, int32_t argCount, int32_t arg) const
 {
+    int32_t result = 0;
     if (argCount > 1)
-        return STaskCallScriptInt("TaskEnv", function, m_taskId, arg);
-    return STaskCallScriptInt("TaskEnv", function, m_taskId);
+        SClientCallScriptInt(&result, "TaskEnv", function, 0, m_taskId, arg);
+    else
+        SClientCallScriptInt(&result, "TaskEnv", function, 0, m_taskId);
+    return result;
 }

@@ -42,10 +42,6 @@ public:
     int32_t GetWeakState() const;
 
     int32_t GetType() const { return m_type; }
-    int32_t GetYear() const { return m_year; }
-    int32_t GetMonth() const { return m_month; }
-    /// The day of the month (type 0) or the weekday 0..6 (type 2).
-    int32_t GetDay() const { return m_day; }
     /// Seconds from the start to the end of the time range (negative when it ends earlier).
     int64_t GetDuration() const;
 

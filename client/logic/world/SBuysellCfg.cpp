@@ -6,11 +6,11 @@
 #include "client/logic/world/SBuysellCfgGroup.h"
 #include "client/logic/world/SBuysellInfoCfg.h"
 
-namespace SBuysellCfgFamily
+namespace
 {
 // The shops: numbered from 1 without gaps, a shop after the first missing
 // file is never registered.
-STabConfigFamily& Get()
+STabConfigFamily& BuysellFamily()
 {
     static SBuySellItemSetCreatorImp declaring;
     static STabConfigFamily family(&declaring, SBuysellCfgGroup::SHOP_COUNT,
@@ -18,7 +18,7 @@ STabConfigFamily& Get()
                                    STabConfigFamily::CONTIGUOUS_EXISTING, 1);
     return family;
 }
-} // namespace SBuysellCfgFamily
+} // namespace
 
 SBuysellCfg::SBuysellCfg(const char* path, const STabConfigDec* dec) : STabConfigHelper(path, dec)
 {
@@ -47,7 +47,7 @@ int32_t SGlobalRegBuySellCfg()
     ILogicCfgMgr* registry = SGetLogicCfgMgr();
     if (!registry || !registry->Register("buysellinfo", SBuySellInfoCreator::GetInstance(), 1))
         return 0;
-    return SBuysellCfgFamily::Get().RegisterAll();
+    return BuysellFamily().RegisterAll();
 }
 
 void SClearBuySellCfgs(SBuysellCfgGroup* group)
@@ -56,7 +56,7 @@ void SClearBuySellCfgs(SBuysellCfgGroup* group)
         return;
     ILogicCfgReader** slots = group->GetSlots();
     slots[0] = nullptr;
-    SBuysellCfgFamily::Get().ClearReaders(slots + 1);
+    BuysellFamily().ClearReaders(slots + 1);
 }
 
 void SFetchBuySellCfgs(SBuysellCfgGroup* group, std::map<std::string, ILogicCfgReader*>* taken)
@@ -65,11 +65,11 @@ void SFetchBuySellCfgs(SBuysellCfgGroup* group, std::map<std::string, ILogicCfgR
         return;
     ILogicCfgReader** slots = group->GetSlots();
     STakeCfgReader(taken, "buysellinfo", &slots[0]);
-    SBuysellCfgFamily::Get().FetchReaders(slots + 1, taken);
+    BuysellFamily().FetchReaders(slots + 1, taken);
 }
 
 SBuysellCfg* SLookupBuysellCfg(ILogicCfgReader* const* readers, int32_t shop)
 {
     // Every shop table is built by the family's creator, so the cast is exact.
-    return static_cast<SBuysellCfg*>(SBuysellCfgFamily::Get().Lookup(readers, shop));
+    return static_cast<SBuysellCfg*>(BuysellFamily().Lookup(readers, shop));
 }

@@ -42,7 +42,6 @@ public:
 
     const std::vector<SClientAuctionItemDesc>& GetItems() const { return m_items; }
     const std::vector<SClientReqItemDesc>& GetRequests() const { return m_requests; }
-    uint32_t GetStartTime() const { return m_startTime; }
 
 private:
     std::vector<SClientAuctionItemDesc> m_items;

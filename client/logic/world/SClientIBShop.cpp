@@ -58,8 +58,8 @@ void CallScript(bool profiled, const char* table, const char* function, int32_t 
         SClientCallScriptWith(table, function, self, SScriptPushPacked{packed}, SScriptNoResults(),
                               args...);
     else
-        SClientCallScriptUntimed(table, function, self, SScriptPushPacked{packed},
-                                 SScriptNoResults(), args...);
+        SClientCallScriptUntimedWith(table, function, self, SScriptPushPacked{packed},
+                                     SScriptNoResults(), args...);
 }
 
 SClientIbItemDesc ReadGood(const uint8_t* at, int32_t mode)

@@ -538,15 +538,7 @@ int32_t SClientRankingMgr::ReqRkLs(int32_t list, int32_t label)
     const SRankListSet* set = SGetRankListSet();
     if (!set || !set->IsEnabled(list))
         return 0;
-    const uint32_t scoreType = static_cast<uint32_t>(set->GetLabelScoreType(list, label));
-    const SSCacheRkLsRecSet* cache = FindCache(scoreType);
-    SC2SRPCCaller<SRPC_NATIVE_SIZE> caller("ReqRkLs");
-    caller.PushUInt(static_cast<uint32_t>(list));
-    caller.PushUInt(scoreType);
-    caller.PushInt(cache ? cache->version : 0);
-    caller.PushUInt(cache ? 1u : 0u);
-    caller.PushInt(label);
-    caller.DoCall(1, REQUEST_TIMEOUT_MS, 1);
+    SendRkLsRequest(list, label, static_cast<uint32_t>(set->GetLabelScoreType(list, label)), 1);
     return 1;
 }
 
@@ -559,7 +551,13 @@ int32_t SClientRankingMgr::ReqRkLsInst(int32_t instance, int32_t choice)
     if (!list || !set->IsEnabled(list))
         return 0;
     const int32_t label = 2 - choice;
-    const uint32_t scoreType = static_cast<uint32_t>(set->GetLabelScoreType(list, label));
+    SendRkLsRequest(list, label, static_cast<uint32_t>(set->GetLabelScoreType(list, label)), 0);
+    return 1;
+}
+
+void SClientRankingMgr::SendRkLsRequest(int32_t list, int32_t label, uint32_t scoreType,
+                                        int32_t queued) const
+{
     const SSCacheRkLsRecSet* cache = FindCache(scoreType);
     SC2SRPCCaller<SRPC_NATIVE_SIZE> caller("ReqRkLs");
     caller.PushUInt(static_cast<uint32_t>(list));
@@ -567,8 +565,7 @@ int32_t SClientRankingMgr::ReqRkLsInst(int32_t instance, int32_t choice)
     caller.PushInt(cache ? cache->version : 0);
     caller.PushUInt(cache ? 1u : 0u);
     caller.PushInt(label);
-    caller.DoCall(0, REQUEST_TIMEOUT_MS, 1);
-    return 1;
+    caller.DoCall(queued, REQUEST_TIMEOUT_MS, 1);
 }
 
 SRkLsRecord* SClientRankingMgr::GetRkLsRecord(int32_t list, int32_t i)

@@ -163,6 +163,9 @@ public:
     SClientInstRkLsdata* GetInstTimeData(uint32_t key);
 
 private:
+    /// Sends "ReqRkLs" for label `label` of list `list` (of score type `scoreType`) with the
+    /// version of its cached copy; `queued` as the call takes it.
+    void SendRkLsRequest(int32_t list, int32_t label, uint32_t scoreType, int32_t queued) const;
     void Reset();
     void BuildIndex();
     void OnPage(const uint8_t* message, uint32_t length);

@@ -1,21 +1,13 @@
 #include "client/logic/world/SInstFightSet.h"
 
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 
-namespace SInstFightSetColumns
+namespace
 {
 constexpr int32_t NAME_WIDTH = 64;
 
-std::string Numbered(const char* format, int32_t n)
-{
-    char text[64];
-    std::snprintf(text, sizeof(text), format, n);
-    return text;
-}
-
-void Declare(STabConfigCreator& creator)
+void DeclareFightColumns(STabConfigCreator& creator)
 {
     auto ints = [&creator](std::initializer_list<const char*> names)
     {
@@ -32,10 +24,12 @@ void Declare(STabConfigCreator& creator)
     creator.DecColInt("inst_fight_enemy_template");
     for (int32_t i = 0; i < SInstFightSet::SPAWN_COUNT; ++i)
     {
-        creator.DecColStr(Numbered("inst_fight_%d_exchge_spawn_name", i).c_str(), NAME_WIDTH);
-        creator.DecColInt(Numbered("inst_fight_%d_exchge_npc", i).c_str());
-        creator.DecColInt(Numbered("inst_fight_%d_exchge_lv", i).c_str());
-        creator.DecColInt(Numbered("inst_fight_%d_exchge_num", i).c_str());
+        creator.DecColStr(
+            STabConfigCreator::NumberedName("inst_fight_%d_exchge_spawn_name", i).c_str(),
+            NAME_WIDTH);
+        creator.DecColInt(STabConfigCreator::NumberedName("inst_fight_%d_exchge_npc", i).c_str());
+        creator.DecColInt(STabConfigCreator::NumberedName("inst_fight_%d_exchge_lv", i).c_str());
+        creator.DecColInt(STabConfigCreator::NumberedName("inst_fight_%d_exchge_num", i).c_str());
     }
     ints({"inst_runtime_arrange_id", "inst_fight_special_flag", "inst_on_start", "inst_on_stop",
           "inst_on_rp_enter", "inst_off_rp_enter", "inst_off_round", "inst_waitact_userfunc",
@@ -45,18 +39,18 @@ void Declare(STabConfigCreator& creator)
         for (const char* format :
              {"inst_fight_camera_%d_mapname", "inst_fight_camera_%d_circlename",
               "inst_fight_camera_%d_circlenode"})
-            creator.DecColStr(Numbered(format, k).c_str(), NAME_WIDTH);
+            creator.DecColStr(STabConfigCreator::NumberedName(format, k).c_str(), NAME_WIDTH);
         for (const char* format :
              {"inst_fight_camera_%d_rltive_x", "inst_fight_camera_%d_rltive_y",
               "inst_fight_camera_%d_rltive_z", "inst_fight_camera_%d_rltive_dir",
               "inst_fight_camera_%d_rltive_dist"})
-            creator.DecColInt(Numbered(format, k).c_str());
+            creator.DecColInt(STabConfigCreator::NumberedName(format, k).c_str());
     }
     ints({"inst_fight_camera_scale", "inst_ui_show", "inst_ui_endtype"});
     creator.DecColStr("inst_fight_special_ef", NAME_WIDTH);
     creator.DecColStr("inst_fight_leave_prompt", NAME_WIDTH);
 }
-} // namespace SInstFightSetColumns
+} // namespace
 
 SInstFightSet::SInstFightSet(const char* path, const STabConfigDec* dec)
     : STabConfigHelper(path, dec)
@@ -75,7 +69,7 @@ int32_t SInstFightSet::SpawnInt(int32_t id, int32_t i, int32_t field) const
 
 SInstFightSetCreator::SInstFightSetCreator() : STabConfigCreator("./settings/map/instfight.txt")
 {
-    SInstFightSetColumns::Declare(*this);
+    DeclareFightColumns(*this);
 }
 
 ILogicCfg* SInstFightSetCreator::Create()

@@ -1,15 +1,15 @@
 #include "client/logic/world/SInstRwdCfg.h"
 
-namespace SInstRwdCfgFamily
+namespace
 {
-STabConfigFamily& Get()
+STabConfigFamily& InstRwdFamily()
 {
     static SInstRwdCreatorImp declaring;
     static STabConfigFamily family(&declaring, SINSTRWD_CFG_COUNT, "./settings/map/instrwd/r%d.txt",
                                    "instrwd%d", STabConfigFamily::CONTIGUOUS, 0);
     return family;
 }
-} // namespace SInstRwdCfgFamily
+} // namespace
 
 SInstRwdCfg::SInstRwdCfg(const char* path, const STabConfigDec* dec) : STabConfigHelper(path, dec)
 {
@@ -46,21 +46,21 @@ ILogicCfg* SInstRwdCreatorImp::CreateAt(const char* path)
 
 int32_t SGlobalRegInstRwdCfg()
 {
-    return SInstRwdCfgFamily::Get().RegisterAll();
+    return InstRwdFamily().RegisterAll();
 }
 
 void SClearInstRwdCfgs(ILogicCfgReader** readers)
 {
-    SInstRwdCfgFamily::Get().ClearReaders(readers);
+    InstRwdFamily().ClearReaders(readers);
 }
 
 void SFetchInstRwdCfgs(ILogicCfgReader** readers, std::map<std::string, ILogicCfgReader*>* taken)
 {
-    SInstRwdCfgFamily::Get().FetchReaders(readers, taken);
+    InstRwdFamily().FetchReaders(readers, taken);
 }
 
 SInstRwdCfg* SLookupInstRwdCfg(ILogicCfgReader* const* readers, int32_t id)
 {
     // Every member is built by the family's creator, so the cast is exact.
-    return static_cast<SInstRwdCfg*>(SInstRwdCfgFamily::Get().Lookup(readers, id));
+    return static_cast<SInstRwdCfg*>(InstRwdFamily().Lookup(readers, id));
 }

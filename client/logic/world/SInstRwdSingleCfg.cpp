@@ -2,9 +2,9 @@
 
 #include "client/logic/world/SInstRwdCfg.h"
 
-namespace SInstRwdSingleCfgFamily
+namespace
 {
-STabConfigFamily& Get()
+STabConfigFamily& InstRwdSingleFamily()
 {
     static SInstRwdSingleCreatorImp declaring;
     static STabConfigFamily family(&declaring, SINSTRWD_CFG_COUNT,
@@ -12,7 +12,7 @@ STabConfigFamily& Get()
                                    STabConfigFamily::CONTIGUOUS, 0);
     return family;
 }
-} // namespace SInstRwdSingleCfgFamily
+} // namespace
 
 SInstRwdSingleCfg::SInstRwdSingleCfg(const char* path, const STabConfigDec* dec)
     : STabConfigHelper(path, dec)
@@ -36,22 +36,22 @@ ILogicCfg* SInstRwdSingleCreatorImp::CreateAt(const char* path)
 
 int32_t SGlobalRegInstRwdSingleCfg()
 {
-    return SInstRwdSingleCfgFamily::Get().RegisterAll();
+    return InstRwdSingleFamily().RegisterAll();
 }
 
 void SClearInstRwdSingleCfgs(ILogicCfgReader** readers)
 {
-    SInstRwdSingleCfgFamily::Get().ClearReaders(readers);
+    InstRwdSingleFamily().ClearReaders(readers);
 }
 
 void SFetchInstRwdSingleCfgs(ILogicCfgReader** readers,
                              std::map<std::string, ILogicCfgReader*>* taken)
 {
-    SInstRwdSingleCfgFamily::Get().FetchReaders(readers, taken);
+    InstRwdSingleFamily().FetchReaders(readers, taken);
 }
 
 SInstRwdSingleCfg* SLookupInstRwdSingleCfg(ILogicCfgReader* const* readers, int32_t id)
 {
     // Every member is built by the family's creator, so the cast is exact.
-    return static_cast<SInstRwdSingleCfg*>(SInstRwdSingleCfgFamily::Get().Lookup(readers, id));
+    return static_cast<SInstRwdSingleCfg*>(InstRwdSingleFamily().Lookup(readers, id));
 }

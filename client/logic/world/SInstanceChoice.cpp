@@ -6,10 +6,10 @@
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/world/SMapSet.h"
 
-namespace SInstanceChoiceColumns
+namespace
 {
-constexpr int32_t NAME_WIDTH = 64;
-constexpr int32_t TEXT_WIDTH = 512;
+constexpr int32_t CHOICE_NAME_WIDTH = 64;
+constexpr int32_t CHOICE_TEXT_WIDTH = 512;
 
 // The name of an entry column: `format` with the entry number (and level 0
 // where the format has a second number).
@@ -23,15 +23,15 @@ void DeclareEntry(STabConfigCreator& creator, const char* format, int32_t j, int
         creator.DecColInt(name);
 }
 
-void Declare(STabConfigCreator& creator)
+void DeclareChoiceColumns(STabConfigCreator& creator)
 {
     creator.DecColInt("instance_choice_group_id");
     creator.DecColInt("instance_choice_group_order");
-    creator.DecColStr("instance_choice_group_name", NAME_WIDTH);
-    creator.DecColStr("instance_choice_group_desc", TEXT_WIDTH);
-    creator.DecColStr("instance_choice_group_image", NAME_WIDTH);
-    creator.DecColStr("instance_choice_group_effect", NAME_WIDTH);
-    creator.DecColStr("instance_choice_group_hero_effect", NAME_WIDTH);
+    creator.DecColStr("instance_choice_group_name", CHOICE_NAME_WIDTH);
+    creator.DecColStr("instance_choice_group_desc", CHOICE_TEXT_WIDTH);
+    creator.DecColStr("instance_choice_group_image", CHOICE_NAME_WIDTH);
+    creator.DecColStr("instance_choice_group_effect", CHOICE_NAME_WIDTH);
+    creator.DecColStr("instance_choice_group_hero_effect", CHOICE_NAME_WIDTH);
     for (const char* name : {"instance_choice_group_lvlimit", "instance_choice_group_hero_lvlimit",
                              "instance_choice_group_funcid", "instance_choice_group_mapid",
                              "instance_choice_group_mapcount"})
@@ -42,12 +42,12 @@ void Declare(STabConfigCreator& creator)
         const char* format;
         int32_t width;
     } fields[] = {{"instance_choice_map_id%d_lv%d", 0},
-                  {"instance_choice_map_subimage%d", NAME_WIDTH},
+                  {"instance_choice_map_subimage%d", CHOICE_NAME_WIDTH},
                   {"instance_choice_map_lvmask%d", 0},
                   {"instance_choice_map_rwd_id%d", 0},
                   {"instance_choice_map_hero_rwd_id%d", 0},
-                  {"instance_choice_map_desc%d", TEXT_WIDTH},
-                  {"instance_choice_map_hero_desc%d", TEXT_WIDTH},
+                  {"instance_choice_map_desc%d", CHOICE_TEXT_WIDTH},
+                  {"instance_choice_map_hero_desc%d", CHOICE_TEXT_WIDTH},
                   {"instance_choice_map_cond_lvlimit%d", 0},
                   {"instance_choice_map_enterpos%d", 0},
                   {"instance_choice_map_type%d", 0},
@@ -58,7 +58,7 @@ void Declare(STabConfigCreator& creator)
             DeclareEntry(creator, field.format, j, field.width);
     }
 }
-} // namespace SInstanceChoiceColumns
+} // namespace
 
 SInstanceChoice::SInstanceChoice(const char* path, const STabConfigDec* dec)
     : STabIdTable(path, dec)
@@ -208,7 +208,7 @@ int32_t SInstanceChoice::GetGroupRow(STabConfigRow* handle, int32_t groupId) con
 SInstanceChoiceCreator::SInstanceChoiceCreator()
     : STabConfigCreator("./settings/map/instancechoice.txt")
 {
-    SInstanceChoiceColumns::Declare(*this);
+    DeclareChoiceColumns(*this);
 }
 
 ILogicCfg* SInstanceChoiceCreator::Create()

@@ -11,18 +11,17 @@ SItemTemplateCfg::SItemTemplateCfg(const char* path, const STabConfigDec* dec)
 
 SItemTemplateCfg::~SItemTemplateCfg() = default;
 
-namespace SItemTemplateCfgDecl
+namespace
 {
 // "<prefix><i><suffix>" for the numbered columns.
 std::string Numbered(const char* prefix, int32_t i, const char* suffix)
 {
     return prefix + std::to_string(i) + suffix;
 }
-} // namespace SItemTemplateCfgDecl
+} // namespace
 
 SItemTemplateCreator::SItemTemplateCreator(const char* path) : STabConfigCreator(path)
 {
-    using SItemTemplateCfgDecl::Numbered;
     DecColStr("item_attr_name", 64);
     DecColStr("item_attr_design_desc", 64);
     for (const char* name : {"item_attr_ispublish", "item_attr_general", "item_attr_detail",

@@ -117,7 +117,6 @@ public:
     /// The navigation (borrowed), null when the map has none.
     INavigation* GetNavigation() const { return m_navigation; }
     int32_t GetQueryTag() const { return m_queryTag; }
-    int32_t GetSharedFlag() const { return m_shared; }
     /// 1 while the lock is held.
     int32_t IsLocked() const;
     /// The check mode of the queries: 3, or 1 when the template row is missing or its map

@@ -2,10 +2,10 @@
 
 #include "engine/sceneapi/INavigation.h"
 
-namespace SMapNavCacheInstance
+namespace
 {
 SMapNavCache* g_cache = nullptr;
-} // namespace SMapNavCacheInstance
+} // namespace
 
 SMapNavCache::SMapNavCache() = default;
 
@@ -44,12 +44,12 @@ void SMapNavCache::ReleaseAll()
 
 SMapNavCache* SMapNavCache::GetInstance()
 {
-    return SMapNavCacheInstance::g_cache;
+    return g_cache;
 }
 
 void SMapNavCache::SetInstance(SMapNavCache* cache)
 {
-    SMapNavCacheInstance::g_cache = cache;
+    g_cache = cache;
 }
 
 SMapNavCache* SGetMapNavCache()

@@ -3,32 +3,25 @@
 #include <cstdio>
 #include <string>
 
-namespace SMapPathSetColumns
+namespace
 {
-std::string Numbered(const char* format, int32_t n)
-{
-    char text[64];
-    std::snprintf(text, sizeof(text), format, n);
-    return text;
-}
-
-void Declare(STabConfigCreator& creator)
+void DeclarePathColumns(STabConfigCreator& creator)
 {
     for (const char* name : {"path_id", "path_map_id", "path_end_type", "path_pointop_type"})
         creator.DecColInt(name);
-    creator.DecColInt(Numbered("path_pointop_param%d", 0).c_str());
-    creator.DecColInt(Numbered("path_pointop_param%d", 1).c_str());
+    creator.DecColInt(STabConfigCreator::NumberedName("path_pointop_param%d", 0).c_str());
+    creator.DecColInt(STabConfigCreator::NumberedName("path_pointop_param%d", 1).c_str());
     creator.DecColInt("path_point_num");
     for (int32_t i = 0; i < SMapPathSet::POINT_COUNT; ++i)
     {
         char param[64];
         std::snprintf(param, sizeof(param), "path_point%d_param%d", i, 0);
-        creator.DecColInt(Numbered("path_pointid_%d", i).c_str());
-        creator.DecColInt(Numbered("path_pointop_%d", i).c_str());
+        creator.DecColInt(STabConfigCreator::NumberedName("path_pointid_%d", i).c_str());
+        creator.DecColInt(STabConfigCreator::NumberedName("path_pointop_%d", i).c_str());
         creator.DecColInt(param);
     }
 }
-} // namespace SMapPathSetColumns
+} // namespace
 
 SMapPathSet::SMapPathSet(const char* path, const STabConfigDec* dec) : STabConfigHelper(path, dec)
 {
@@ -38,7 +31,7 @@ SMapPathSet::~SMapPathSet() = default;
 
 SMapPathSetCreator::SMapPathSetCreator() : STabConfigCreator("./settings/map/pathset.txt")
 {
-    SMapPathSetColumns::Declare(*this);
+    DeclarePathColumns(*this);
 }
 
 ILogicCfg* SMapPathSetCreator::Create()

@@ -5,16 +5,16 @@
 
 #include "client/logic/world/SMapTemplateSet.h"
 
-namespace SMapPosPathCfgFamily
+namespace
 {
-STabConfigFamily& Get()
+STabConfigFamily& MapPosPathFamily()
 {
     static SMapPosPathCfgCreatorImp declaring;
     static STabConfigFamily family(&declaring, SMAP_CFG_COUNT, "./settings/map/path/%d.txt",
                                    "MPath_%d", STabConfigFamily::SPARSE, 0);
     return family;
 }
-} // namespace SMapPosPathCfgFamily
+} // namespace
 
 SMapPosPathCfg::SMapPosPathCfg(const char* path, const STabConfigDec* dec) : STabIdTable(path, dec)
 {
@@ -57,21 +57,21 @@ ILogicCfg* SMapPosPathCfgCreatorImp::CreateAt(const char* path)
 
 int32_t SGlobalRegMapPosPathCfg()
 {
-    return SMapPosPathCfgFamily::Get().RegisterAll();
+    return MapPosPathFamily().RegisterAll();
 }
 
 void SClearMapPosPathCfgs(ILogicCfgReader** readers)
 {
-    SMapPosPathCfgFamily::Get().ClearReaders(readers);
+    MapPosPathFamily().ClearReaders(readers);
 }
 
 void SFetchMapPosPathCfgs(ILogicCfgReader** readers, std::map<std::string, ILogicCfgReader*>* taken)
 {
-    SMapPosPathCfgFamily::Get().FetchReaders(readers, taken);
+    MapPosPathFamily().FetchReaders(readers, taken);
 }
 
 SMapPosPathCfg* SLookupMapPosPathCfg(ILogicCfgReader* const* readers, int32_t id)
 {
     // Every member is built by the family's creator, so the cast is exact.
-    return static_cast<SMapPosPathCfg*>(SMapPosPathCfgFamily::Get().Lookup(readers, id));
+    return static_cast<SMapPosPathCfg*>(MapPosPathFamily().Lookup(readers, id));
 }

@@ -5,16 +5,16 @@
 
 #include "client/logic/world/SMapTemplateSet.h"
 
-namespace SMapSpawnCfgFamily
+namespace
 {
-STabConfigFamily& Get()
+STabConfigFamily& MapSpawnFamily()
 {
     static SMapSpawnCfgCreatorImp declaring;
     static STabConfigFamily family(&declaring, SMAP_CFG_COUNT, "./settings/map/spawn/%d.txt",
                                    "MSpawn_%d", STabConfigFamily::SPARSE, 0);
     return family;
 }
-} // namespace SMapSpawnCfgFamily
+} // namespace
 
 SMapSpawnCfg::SMapSpawnCfg(const char* path, const STabConfigDec* dec) : STabIdTable(path, dec)
 {
@@ -62,21 +62,21 @@ ILogicCfg* SMapSpawnCfgCreatorImp::CreateAt(const char* path)
 
 int32_t SGlobalRegMapSpawnCfg()
 {
-    return SMapSpawnCfgFamily::Get().RegisterAll();
+    return MapSpawnFamily().RegisterAll();
 }
 
 void SClearMapSpawnCfgs(ILogicCfgReader** readers)
 {
-    SMapSpawnCfgFamily::Get().ClearReaders(readers);
+    MapSpawnFamily().ClearReaders(readers);
 }
 
 void SFetchMapSpawnCfgs(ILogicCfgReader** readers, std::map<std::string, ILogicCfgReader*>* taken)
 {
-    SMapSpawnCfgFamily::Get().FetchReaders(readers, taken);
+    MapSpawnFamily().FetchReaders(readers, taken);
 }
 
 SMapSpawnCfg* SLookupMapSpawnCfg(ILogicCfgReader* const* readers, int32_t id)
 {
     // Every member is built by the family's creator, so the cast is exact.
-    return static_cast<SMapSpawnCfg*>(SMapSpawnCfgFamily::Get().Lookup(readers, id));
+    return static_cast<SMapSpawnCfg*>(MapSpawnFamily().Lookup(readers, id));
 }

@@ -1,22 +1,14 @@
 #include "client/logic/world/SMapTemplateSet.h"
 
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 
 #include "client/logic/config/STabConfigRow.h"
 
-namespace SMapTemplateSetColumns
+namespace
 {
 // The text columns hold names of at most this many bytes.
 constexpr int32_t NAME_WIDTH = 64;
-
-std::string Numbered(const char* format, int32_t n)
-{
-    char text[96];
-    std::snprintf(text, sizeof(text), format, n);
-    return text;
-}
 
 // Declares the columns in file order, each repeated group column by column
 // in the order the table keeps them.
@@ -30,7 +22,7 @@ void Declare(STabConfigCreator& creator)
     auto numbered = [&creator](const char* format, int32_t first, int32_t last)
     {
         for (int32_t n = first; n <= last; ++n)
-            creator.DecColInt(Numbered(format, n).c_str());
+            creator.DecColInt(STabConfigCreator::NumberedName(format, n).c_str());
     };
 
     creator.DecColInt("map_id");
@@ -60,7 +52,7 @@ void Declare(STabConfigCreator& creator)
              {"map_instance_timeslimit_lv_%d", "map_instance_timeslimittype_lv_%d",
               "map_instance_playerlimit_lv_%d", "map_instance_playerexpect_lv_%d",
               "map_instance_precond_task_id_%d"})
-            creator.DecColInt(Numbered(format, level).c_str());
+            creator.DecColInt(STabConfigCreator::NumberedName(format, level).c_str());
     }
     ints({"map_ef_npcfindlimit", "map_spawn_ef", "map_user_revive_detail", "map_defenter_map_id",
           "map_defenter_map_pos"});
@@ -72,7 +64,9 @@ void Declare(STabConfigCreator& creator)
         for (int32_t round = 0; round <= 2; ++round)
         {
             for (const char* field : {"giftid%d", "roundnum%d", "dropnum%d"})
-                creator.DecColInt(Numbered((std::string(prefix) + field).c_str(), round).c_str());
+                creator.DecColInt(
+                    STabConfigCreator::NumberedName((std::string(prefix) + field).c_str(), round)
+                        .c_str());
         }
         creator.DecColInt((std::string(prefix) + "userfunc").c_str());
     }
@@ -90,7 +84,7 @@ void Declare(STabConfigCreator& creator)
         creator.DecColInt((head + "chat_reslater").c_str());
     }
 }
-} // namespace SMapTemplateSetColumns
+} // namespace
 
 SMapTemplateSet::SMapTemplateSet(const char* path, const STabConfigDec* dec)
     : STabConfigHelper(path, dec)
@@ -102,7 +96,7 @@ SMapTemplateSet::~SMapTemplateSet() = default;
 SMapTemplateSetCreator::SMapTemplateSetCreator()
     : STabConfigCreator("./settings/map/maptemplate.txt")
 {
-    SMapTemplateSetColumns::Declare(*this);
+    Declare(*this);
 }
 
 ILogicCfg* SMapTemplateSetCreator::Create()

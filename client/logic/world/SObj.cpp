@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/logic/core/ILogicGraphic.h"
+#include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
@@ -417,10 +418,5 @@ void SObj::PlaySound(const char* name)
 
 void SObj::CallItemMgr(const char* function)
 {
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (!env)
-        return;
-    SScriptCallHelper call(env, SScriptPath("G_ItemMgr", function), 1);
-    if (call.IsPrepared() && call.PushArg(SSCRIPTOBJARG(this, "SObj")))
-        call.Call();
+    SClientCallScriptUntimed("G_ItemMgr", function, 1, SSCRIPTOBJARG(this, "SObj"));
 }

@@ -3,11 +3,11 @@
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SObj.h"
 
-namespace SObjPoolInstance
+namespace
 {
 // Set by the core (or a test); read on the logic thread only.
 SObjPool* g_objPool = nullptr;
-} // namespace SObjPoolInstance
+} // namespace
 
 // The maps check object indices against their own bound.
 static_assert(SObjPool::OBJ_COUNT == SLMap::OBJ_COUNT, "one object bound");
@@ -78,10 +78,10 @@ void SObjPool::Destroy()
 
 SObjPool* SObjPool::GetInstance()
 {
-    return SObjPoolInstance::g_objPool;
+    return g_objPool;
 }
 
 void SObjPool::SetInstance(SObjPool* pool)
 {
-    SObjPoolInstance::g_objPool = pool;
+    g_objPool = pool;
 }

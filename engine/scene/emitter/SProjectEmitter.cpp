@@ -19,7 +19,7 @@ namespace
 {
 constexpr float RADIANS_TO_DEGREES = 57.295776f;
 constexpr float HALF_PI = 1.57079633f;
-constexpr float PI = 3.14159265f;
+constexpr float PROJECT_PI = 3.14159265f;
 constexpr float MIN_LENGTH = 1e-8f;
 
 // A quarter turn about x: the projector looks straight down.
@@ -42,7 +42,7 @@ float OwnerYaw(SParticleOwner& owner)
         return HALF_PI;
     heading = heading * (1.0f / length);
     const float dot = heading.z;
-    float yaw = dot >= 1.0f ? 0.0f : (dot <= -1.0f ? PI : std::acos(dot));
+    float yaw = dot >= 1.0f ? 0.0f : (dot <= -1.0f ? PROJECT_PI : std::acos(dot));
     if (heading.x < 0.0f)
         yaw = -yaw;
     return yaw;

@@ -21,7 +21,7 @@ namespace
 constexpr float DEFAULT_SAMPLE_STEP = 0.1f;
 constexpr float TINY_LENGTH = 1e-8f;
 constexpr float EMPTY_BOX_EXTENT = 50.0f;
-constexpr float PI = 3.14159265f;
+constexpr float TRACE_PI = 3.14159265f;
 
 SVector3 NormalisedOrZero(const SVector3& v)
 {
@@ -445,7 +445,7 @@ void STraceRibbonEmitter::FillPlane(SParticleVertex* out, uint32_t plane, uint32
     float c = widthScale;
     if (PlaneWidthsOn != 0 && !PlaneWidths.empty())
         c *= PlaneWidths[plane % PlaneWidths.size()];
-    const float angle = static_cast<float>(plane) * PI / static_cast<float>(m_planesInUse);
+    const float angle = static_cast<float>(plane) * TRACE_PI / static_cast<float>(m_planesInUse);
     std::vector<SVector3> edgeA(points);
     std::vector<SVector3> edgeB(points);
     for (uint32_t j = 0; j < points; ++j)

@@ -8,6 +8,8 @@
 #include <tolua++.h>
 
 #include "client/logic/control/SClientLoginScence.h"
+#include "client/logic/control/SClientLoginScreens.h"
+#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/represent/SNpcRepresent.h"
 #include "engine/base/codec/SMD5.h"
@@ -151,6 +153,8 @@ protected:
     {
         TActorBindingTest::SetUp();
         ResetScene();
+        // The screens the login module drives, as the core installs them.
+        SLogicEnv::Get().loginScreens = &SClientLoginScreens::Get();
         // The module publishes itself in Init, which also starts its routine; these tests
         // only need the global.
         lua_pushstring(L, "LoginMgr");                      // name
@@ -161,6 +165,7 @@ protected:
 
     void TearDown() override
     {
+        SLogicEnv::Get().loginScreens = nullptr;
         ResetScene();
         // The test's units go with it: the scene, which outlives it, gives them back first.
         SGetLoginScence()->ReleaseUnits();

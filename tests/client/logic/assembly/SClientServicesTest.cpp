@@ -1,9 +1,7 @@
 #include "client/logic/assembly/SClientServices.h"
 
-#include <functional>
-#include <memory>
+#include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,82 +11,32 @@
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/SRepresentScence.h"
 #include "client/logic/movie/SRepresentUnitServices.h"
-#include "client/logic/npc/SNpcCombatEFServices.h"
 #include "tests/client/logic/assembly/TClientCoreFixture.h"
 #include "tests/client/logic/assembly/TStubGraphicFacade.h"
 
 // Every service the logic, the representation layer and the cut-scenes reach, started as the
-// host starts the client core. The table below is the test's own: a service the start no
-// longer installs fails here by its name, whatever the product's own check says.
+// host starts the client core: each entry of the environment's one table.
 namespace
 {
-struct SServiceCase
+const std::vector<SLogicEnvEntry*>& Services()
 {
-    const char* Name;
-    /// True while the environment does not hold the service.
-    std::function<bool()> Missing;
-    /// Takes the service away (true) or puts back what was taken (false).
-    std::function<void(bool)> TakeAway;
+    return SLogicEnv::Get().GetEntries();
+}
+
+// A service the environment has an entry for and that nothing installs.
+class ITestUnserved
+{
+public:
+    virtual ~ITestUnserved() = default;
 };
-
-template <class Services> SServiceCase Entry(const char* name, Services* SLogicEnv::*field)
-{
-    auto kept = std::make_shared<Services*>(nullptr);
-    return {name, [field] { return SLogicEnv::Get().*field == nullptr; },
-            [field, kept](bool away)
-            {
-                SLogicEnv& env = SLogicEnv::Get();
-                if (away)
-                    *kept = std::exchange(env.*field, nullptr);
-                else
-                    env.*field = *kept;
-            }};
-}
-
-std::vector<SServiceCase> Services()
-{
-    return {
-        Entry("LogicGraphic", &SLogicEnv::logicGraphic),
-        Entry("ClientCoreServices", &SLogicEnv::clientCoreServices),
-        Entry("LoginServices", &SLogicEnv::loginServices),
-        Entry("RepresentUnitServices", &SLogicEnv::representUnitServices),
-        Entry("RepresentCameraServices", &SLogicEnv::representCameraServices),
-        Entry("RepresentScenceServices", &SLogicEnv::representScenceServices),
-        Entry("NpcServices", &SLogicEnv::npcServices),
-        Entry("NpcSkillUseServices", &SLogicEnv::npcSkillUseServices),
-        Entry("NpcAIServices", &SLogicEnv::npcAIServices),
-        Entry("NpcRepresentServices", &SLogicEnv::npcRepresentServices),
-        Entry("NpcHeadServices", &SLogicEnv::npcHeadServices),
-        Entry("NpcTaskServices", &SLogicEnv::npcTaskServices),
-        Entry("NpcPartFactory", &SLogicEnv::npcPartFactory),
-        Entry("MapCombatFactory", &SLogicEnv::mapCombatFactory),
-        Entry("NpcSetMsgs", &SLogicEnv::npcSetMsgs),
-        {"NpcCombatEFServices", [] { return SNpcCombatEFServices::Get().IsInstalled() == 0; },
-         [](bool away)
-         {
-             if (away)
-                 SNpcCombatEFServices::Uninstall();
-             else
-                 SNpcCombatEFServices::Install();
-         }},
-        Entry("NpcSkillListServices", &SLogicEnv::npcSkillListServices),
-        Entry("NpcStatusListServices", &SLogicEnv::npcStatusListServices),
-        Entry("MissleServices", &SLogicEnv::missleServices),
-        Entry("PlayerServices", &SLogicEnv::playerServices),
-        Entry("PlayerCtrServices", &SLogicEnv::playerCtrServices),
-        Entry("TeamServices", &SLogicEnv::teamServices),
-        Entry("MovieSceneServices", &SLogicEnv::movieSceneServices),
-        Entry("MovieDialogServices", &SLogicEnv::movieDialogServices),
-        Entry("MovieWorld", &SLogicEnv::movieWorld),
-    };
-}
 
 // The host's wait (handed over with stage 0, called during both stages) that takes `service`
 // away: the first wait at which the environment holds every service, that is after the modules
 // started and before the start's own check.
 struct STakeAwayAtWait
 {
-    const SServiceCase* service = nullptr;
+    SLogicEnvEntry* service = nullptr;
+    SLogicEnvEntry::SHeld held;
     bool taken = false;
 };
 
@@ -97,7 +45,7 @@ int32_t TakeAwayOnceAllInstalled(void* data)
     auto* state = static_cast<STakeAwayAtWait*>(data);
     if (!state->taken && SClientServices::FindMissing().empty())
     {
-        state->service->TakeAway(true);
+        state->held = state->service->Take();
         state->taken = true;
     }
     return 1;
@@ -131,8 +79,8 @@ class SClientServicesStartTest : public SClientServicesTest,
 TEST_F(SClientServicesTest, TheStartInstallsEveryService)
 {
     StartWithGraphic();
-    for (const SServiceCase& service : Services())
-        EXPECT_FALSE(service.Missing()) << service.Name << " is not installed";
+    for (const SLogicEnvEntry* service : Services())
+        EXPECT_EQ(service->IsInstalled(), 1) << service->GetName() << " is not installed";
     EXPECT_TRUE(SClientServices::FindMissing().empty());
     EXPECT_EQ(SClientServices::LogMissingRequired(), 0);
     EXPECT_EQ(Log().find("Service not installed"), std::string::npos) << Log();
@@ -174,19 +122,18 @@ TEST_F(SClientServicesTest, TheStartsOwnCheckNamesEachServiceThatIsTakenAway)
 {
     StartWithGraphic();
     // Each service in turn is taken away: the product's check names exactly it, and logs it.
-    for (const SServiceCase& service : Services())
+    for (SLogicEnvEntry* service : Services())
     {
-        service.TakeAway(true);
-        EXPECT_TRUE(service.Missing()) << service.Name;
-        EXPECT_EQ(SClientServices::FindMissing(), std::vector<std::string>{service.Name});
-        EXPECT_EQ(SClientServices::LogMissing(), 1) << service.Name;
-        EXPECT_TRUE(Logged(std::string("Service not installed: ") + service.Name)) << Log();
+        const std::string name = service->GetName();
+        const SLogicEnvEntry::SHeld held = service->Take();
+        EXPECT_EQ(service->IsInstalled(), 0) << name;
+        EXPECT_EQ(SClientServices::FindMissing(), std::vector<std::string>{name});
+        EXPECT_EQ(SClientServices::LogMissing(), 1) << name;
+        EXPECT_TRUE(Logged("Service not installed: " + name)) << Log();
         // Only the graphics calls may be missing when the start checks.
-        EXPECT_EQ(SClientServices::LogMissingRequired(),
-                  std::string(service.Name) == "LogicGraphic" ? 0 : 1)
-            << service.Name;
-        service.TakeAway(false);
-        EXPECT_FALSE(service.Missing()) << service.Name;
+        EXPECT_EQ(SClientServices::LogMissingRequired(), name == "LogicGraphic" ? 0 : 1) << name;
+        service->Put(held);
+        EXPECT_EQ(service->IsInstalled(), 1) << name;
     }
     EXPECT_TRUE(SClientServices::FindMissing().empty());
     EXPECT_EQ(SClientServices::LogMissing(), 0);
@@ -195,19 +142,19 @@ TEST_F(SClientServicesTest, TheStartsOwnCheckNamesEachServiceThatIsTakenAway)
 
 TEST_P(SClientServicesStartTest, TheStartWithoutTheServiceFailsNamingIt)
 {
-    const std::vector<SServiceCase> services = Services();
-    const SServiceCase& service = services[GetParam()];
+    SLogicEnvEntry* service = Services()[GetParam()];
+    const std::string name = service->GetName();
     ASSERT_EQ(MakeClient(0, TStubGraphicFacade()), 1) << Log();
     STakeAwayAtWait wait;
-    wait.service = &service;
+    wait.service = service;
     ASSERT_EQ(StageZero(&TakeAwayOnceAllInstalled, &wait), 1) << Log();
     ASSERT_FALSE(wait.taken) << "taken before the modules started";
     const int32_t started = Stage(1);
     ASSERT_TRUE(wait.taken) << Log();
-    const bool optional = SClientServices::IsOptional(service.Name);
-    service.TakeAway(false);
+    const bool optional = SClientServices::IsOptional(name);
+    service->Put(wait.held);
 
-    EXPECT_TRUE(Logged(std::string("Service not installed: ") + service.Name)) << Log();
+    EXPECT_TRUE(Logged("Service not installed: " + name)) << Log();
     // Only the service taken away is named.
     const std::string line = "Service not installed: ";
     EXPECT_EQ(Log().find(line), Log().rfind(line)) << Log();
@@ -229,7 +176,38 @@ TEST_P(SClientServicesStartTest, TheStartWithoutTheServiceFailsNamingIt)
 INSTANTIATE_TEST_SUITE_P(EachService, SClientServicesStartTest,
                          ::testing::Range(size_t{0}, Services().size()),
                          [](const ::testing::TestParamInfo<size_t>& info)
-                         { return std::string(Services()[info.param].Name); });
+                         { return std::string(Services()[info.param]->GetName()); });
+
+// A service given an entry in the environment, which the start does not install: the start's
+// check names it and the start fails, as for any service the start installs no longer.
+TEST_F(SClientServicesTest, AServiceAddedToTheEnvironmentButNotInstalledFailsTheStart)
+{
+    SLogicEnvSlot<ITestUnserved> added(SLogicEnv::Get(), "TestUnserved");
+    ASSERT_EQ(Services().back(), &added);
+    ASSERT_EQ(MakeClient(0, TStubGraphicFacade()), 1) << Log();
+    ASSERT_EQ(Stage(0), 1) << Log();
+    EXPECT_EQ(Stage(1), 0) << Log();
+    EXPECT_EQ(SClientServices::FindMissing(), std::vector<std::string>{"TestUnserved"});
+    EXPECT_TRUE(Logged("Service not installed: TestUnserved")) << Log();
+    EXPECT_EQ(Log().find("Service not installed: "), Log().rfind("Service not installed: "))
+        << Log();
+    EXPECT_TRUE(Logged("Client core services missing")) << Log();
+    EXPECT_EQ(static_cast<SClientInterface*>(m_client)->IsInitialised(), 0);
+}
+
+// An entry leaves the table with its owner.
+TEST(SLogicEnvTest, AnEntryLeavesTheTableWhenItGoes)
+{
+    const size_t count = Services().size();
+    {
+        SLogicEnvSlot<ITestUnserved> added(SLogicEnv::Get(), "TestUnserved");
+        EXPECT_EQ(Services().size(), count + 1);
+        EXPECT_FALSE(SClientServices::IsOptional("TestUnserved"));
+    }
+    EXPECT_EQ(Services().size(), count);
+    const std::vector<std::string> missing = SClientServices::FindMissing();
+    EXPECT_EQ(std::find(missing.begin(), missing.end(), "TestUnserved"), missing.end());
+}
 
 TEST_F(SClientServicesTest, WithoutAGraphicTheStartSaysSoAndNoSceneOpens)
 {

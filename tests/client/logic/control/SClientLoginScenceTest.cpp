@@ -9,6 +9,7 @@
 #include <lua.hpp>
 
 #include "client/logic/assembly/SClientLoginServices.h"
+#include "client/logic/control/SClientLoginScreens.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/login/ILoginServices.h"
@@ -81,6 +82,8 @@ protected:
         m_units.emplace(&Journal());
         TMovieSceneFixture::SetUp();
         SLogicEnv::Get().loginServices = &m_services;
+        // The screens the login module drives, as the core installs them.
+        SLogicEnv::Get().loginScreens = &SClientLoginScreens::Get();
     }
 
     void TearDown() override
@@ -90,6 +93,7 @@ protected:
         Scene().SetCurPage(0);
         Scene().SetFirstSelNewRole(0);
         SSetAppType(0);
+        SLogicEnv::Get().loginScreens = nullptr;
         SLogicEnv::Get().loginServices = nullptr;
         TMovieSceneFixture::TearDown();
         m_units.reset();

@@ -7,6 +7,7 @@
 #include <lua.hpp>
 
 #include "client/logic/assembly/SClientModules.h"
+#include "client/logic/login/ILoginScreens.h"
 #include "engine/base/system/STime.h"
 #include "tests/client/logic/core/TMemConnection.h"
 #include "tests/client/logic/login/TLoginFixture.h"
@@ -605,6 +606,26 @@ TEST_F(SClientLoginMgrTest, PagesAndTheRoleListRequest)
     EXPECT_EQ(Sent(), std::vector<std::string>{"02 04 02"});
     EXPECT_EQ(Login().ReqRolelist(), 1);
     EXPECT_EQ(Sent(), std::vector<std::string>{"00 4A 96 4A 4C"});
+}
+
+// The screens are the control layer's: without them installed the scene operations change
+// nothing and the queries answer as without a scene.
+TEST_F(SClientLoginMgrTest, WithoutTheScreensTheSceneOperationsDoNothing)
+{
+    ASSERT_EQ(SGetLoginScreens(), nullptr);
+    TakeRoles(std::vector<TRole>(4, TNamedRole("r")));
+    Login().SetCurOption(0);
+    Login().PrepareSelRole();
+    Login().PrepareCreateRole();
+    Login().CreateRoleNode(0, 0, 0);
+    EXPECT_EQ(Login().GetCurOption(), 0);
+    EXPECT_EQ(Login().IsRolePosLoaded(), 0);
+    EXPECT_EQ(Login().TouchClick(10, 10), -1);
+    EXPECT_EQ(Login().GetCurPage(), 0);
+    EXPECT_EQ(Login().IsFirstSelNewRole(), 0);
+    // The pages are the role list's own.
+    EXPECT_EQ(Login().GetTotalPage(), 2);
+    EXPECT_EQ(Sent(), std::vector<std::string>{});
 }
 
 TEST_F(SClientLoginMgrTest, RequestsReuseTheConnectionToTheSameServer)

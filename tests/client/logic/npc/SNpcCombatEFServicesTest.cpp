@@ -23,13 +23,13 @@ SNpcCombatEFServices& Services()
 TEST(SNpcCombatEFServicesTest, WithoutAPartFactoryNothingIsInstalledAndEveryCallDoesNothing)
 {
     ASSERT_EQ(SGetNpcPartFactory(), nullptr);
-    EXPECT_EQ(SNpcCombatEFServices::Install(), 0);
+    EXPECT_EQ(SClientServices::InstallNpcCombatEF(), 0);
     EXPECT_EQ(Services().IsInstalled(), 0);
     EXPECT_EQ(Services().GetHelper(1), nullptr);
     Services().Init(1);
     Services().Step(1);
     Services().Release(1);
-    SNpcCombatEFServices::Uninstall();
+    SClientServices::UninstallNpcCombatEF();
     EXPECT_EQ(Services().IsInstalled(), 0);
 }
 
@@ -37,7 +37,7 @@ TEST(SNpcCombatEFServicesTest,
      TheInstalledFactoryMakesTheActionsHelperForEverySlotAndKeepsItAcrossRemoval)
 {
     SClientServices::InstallNpcParts();
-    ASSERT_EQ(SNpcCombatEFServices::Install(), 1);
+    ASSERT_EQ(SClientServices::InstallNpcCombatEF(), 1);
     INpcCombatEF* first = Services().GetHelper(0);
     INpcCombatEF* last = Services().GetHelper(SNpcPool::NPC_COUNT - 1);
     ASSERT_NE(first, nullptr);
@@ -52,22 +52,22 @@ TEST(SNpcCombatEFServicesTest,
     Services().Init(SNpcPool::NPC_COUNT - 1);
     EXPECT_EQ(helper->GetOwnerIndex(), SNpcPool::NPC_COUNT - 1);
     // A second start keeps the parts a caller may hold.
-    EXPECT_EQ(SNpcCombatEFServices::Install(), 1);
+    EXPECT_EQ(SClientServices::InstallNpcCombatEF(), 1);
     EXPECT_EQ(Services().GetHelper(SNpcPool::NPC_COUNT - 1), last);
     EXPECT_EQ(helper->GetOwnerIndex(), SNpcPool::NPC_COUNT - 1);
 
-    SNpcCombatEFServices::Uninstall();
+    SClientServices::UninstallNpcCombatEF();
     EXPECT_EQ(Services().IsInstalled(), 0);
     EXPECT_EQ(Services().GetHelper(0), nullptr);
     // A script's handle outlives the removal: the part it names is still a live part, reset
     // to no NPC, and a new start hands out that same part for its slot again.
     EXPECT_EQ(helper->GetOwnerIndex(), -1);
-    ASSERT_EQ(SNpcCombatEFServices::Install(), 1);
+    ASSERT_EQ(SClientServices::InstallNpcCombatEF(), 1);
     EXPECT_EQ(Services().GetHelper(SNpcPool::NPC_COUNT - 1), last);
     EXPECT_EQ(Services().GetHelper(0), first);
     Services().Init(SNpcPool::NPC_COUNT - 1);
     EXPECT_EQ(helper->GetOwnerIndex(), SNpcPool::NPC_COUNT - 1);
-    SNpcCombatEFServices::Uninstall();
+    SClientServices::UninstallNpcCombatEF();
     SClientServices::UninstallNpcParts();
 }
 

@@ -93,7 +93,8 @@ TEST_F(SNpcSetMsgsTest, MessagesReachTheInstalledHandlingAndNothingWithoutIt)
     SPlayer* player = MakePlayer();
     const int32_t unbound = player->GetNpcIndex();
     SLogicEnv& env = SLogicEnv::Get();
-    INpcSetMsgs* installed = std::exchange(env.npcSetMsgs, nullptr);
+    INpcSetMsgs* installed = env.npcSetMsgs;
+    env.npcSetMsgs = nullptr;
     const std::string logged = Log();
     Send(LoginDone(LOGIN_SERIAL));
     for (int32_t id = 0; id < 256; ++id)
