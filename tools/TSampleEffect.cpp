@@ -13,12 +13,9 @@
 
 namespace
 {
-// Births within this distance of the effect, across and in depth; they rise at these speeds
-// (world units a second) and drift a little to the sides.
-constexpr float BIRTH_HALF_BOX = 180.0f;
+// The particles rise at these speeds (world units a second).
 constexpr float RISE_SLOW = 10.0f;
 constexpr float RISE_FAST = 30.0f;
-constexpr float DRIFT = 10.0f;
 
 SParticleMaterial* Material()
 {
@@ -42,13 +39,15 @@ SSimpleEmitter* Emitter()
     emitter->LifetimeA = TSampleEffect::LIFETIME;
     emitter->LifetimeB = TSampleEffect::LIFETIME;
     emitter->SizeRange = SRangeVector::Uniform(TSampleEffect::PARTICLE_SIZE);
-    emitter->BoxRange = SRangeVector{BIRTH_HALF_BOX,
-                                     -BIRTH_HALF_BOX,
+    emitter->BoxRange = SRangeVector{TSampleEffect::BIRTH_HALF_BOX,
+                                     -TSampleEffect::BIRTH_HALF_BOX,
                                      TSampleEffect::BIRTH_LOWEST + TSampleEffect::BIRTH_RISE,
                                      TSampleEffect::BIRTH_LOWEST,
-                                     BIRTH_HALF_BOX,
-                                     -BIRTH_HALF_BOX};
-    emitter->VelocityRange = SRangeVector{DRIFT, -DRIFT, RISE_FAST, RISE_SLOW, DRIFT, -DRIFT};
+                                     TSampleEffect::BIRTH_HALF_BOX,
+                                     -TSampleEffect::BIRTH_HALF_BOX};
+    emitter->VelocityRange =
+        SRangeVector{TSampleEffect::DRIFT, -TSampleEffect::DRIFT, RISE_FAST, RISE_SLOW,
+                     TSampleEffect::DRIFT, -TSampleEffect::DRIFT};
     SSmtPtr<SParticleMaterial> material = TAdoptRef(Material());
     emitter->SetMaterial(material.Get());
     return emitter;

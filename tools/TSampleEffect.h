@@ -28,6 +28,10 @@ public:
     /// into the ground, where the terrain would hide it behind a straight edge.
     static constexpr float BIRTH_LOWEST = PARTICLE_SIZE;
     static constexpr float BIRTH_RISE = 120.0f;
+    /// Births lie within BIRTH_HALF_BOX of the effect's place across and in depth; each
+    /// particle drifts at most DRIFT world units a second to either side.
+    static constexpr float BIRTH_HALF_BOX = 180.0f;
+    static constexpr float DRIFT = 10.0f;
 
     /// The texture: TEXTURE_SIDE x TEXTURE_SIDE texels; the spot's alpha is 255 out to
     /// CORE_FRACTION of its radius (half the side), then falls smoothly to 0 at the radius and

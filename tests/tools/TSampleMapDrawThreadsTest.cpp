@@ -52,6 +52,7 @@
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/graphic/device/TGLHeadless.h"
 #include "tests/engine/graphic/device/TGLReadBack.h"
+#include "tools/TSampleEffect.h"
 #include "tools/TSampleMap.h"
 
 namespace
@@ -139,6 +140,8 @@ struct TShot
     TPoint head;
     int32_t npcPixelHeight = 0;
     TPoint effect;
+    // The most pixels across from `effect` at which a particle of the effect can show.
+    int32_t effectReach = 0;
     // The world points of the NPC's logic position through the facade and of its node.
     SVector3 npcWorld;
     SVector3 npcNode;
@@ -332,6 +335,20 @@ void TakeShot(SGraphic* graphic, const uint8_t* record, uint32_t size)
             Project(camera, shot.npcWorld + SVector3{0.0f, TSampleMap::NPC_HEIGHT, 0.0f}, w, h);
         shot.npcPixelHeight = shot.feet.On() && top.On() ? shot.feet.y - top.y : 0;
         shot.effect = Project(camera, effectWorld, w, h);
+        // How far from the effect's place a particle can show: born within the box, drifting
+        // its whole life, half a particle wide; the nearest corners project widest.
+        const float reach = TSampleEffect::BIRTH_HALF_BOX +
+                            TSampleEffect::DRIFT * TSampleEffect::LIFETIME +
+                            TSampleEffect::PARTICLE_SIZE * 0.5f;
+        for (const float side : {-reach, reach})
+            for (const float depth : {-reach, reach})
+            {
+                const TPoint corner =
+                    Project(camera, effectWorld + SVector3{side, 0.0f, depth}, w, h);
+                if (corner.On() && shot.effect.On())
+                    shot.effectReach =
+                        std::max(shot.effectReach, std::abs(corner.x - shot.effect.x));
+            }
         // The horizon: a point far ahead at the eye's height.
         const TPoint far =
             Project(camera, shot.cameraWorld + SVector3{0.0f, 0.0f, 1000000.0f}, w, h);
@@ -628,7 +645,8 @@ TEST_F(TSampleMapDrawThreadsTest, TheEnteredMapShowsSkyGroundNpcAndEffectAndPlay
     const double effectColumn = shot.MeanColumn(
         TSampleMap::EFFECT_RGB, 0, static_cast<int32_t>(shot.height) - 1, &effectPixels);
     EXPECT_GT(effectPixels, 0u) << shot.Picture();
-    EXPECT_NEAR(shot.effect.x, effectColumn, shot.npcPixelHeight) << shot.Picture();
+    EXPECT_GT(shot.effectReach, 0) << shot.Picture();
+    EXPECT_NEAR(shot.effect.x, effectColumn, shot.effectReach) << shot.Picture();
     EXPECT_LT(effectColumn, FRAME_WIDTH / 2.0);
 
     // The map's volume plays its music, which the audio system loaded from the music's file.

@@ -708,7 +708,24 @@ TEST_F(TolvekWindowTest, ClosingTheWindowOrCtrlCEndsTheRunAsAsked)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ASSERT_NE(0u, window) << ReadFile(m_dir / "out.txt") << ReadFile(m_dir / "err.txt");
         if (std::string(way) == "close")
+        {
             ASSERT_TRUE(AskToClose(window));
+            // On two loaded cores under the sanitizers a first request sent right after the
+            // launch was seen to go unanswered (the run went on in the launcher until its time
+            // limit): ask the window the client shows now again every two seconds until the
+            // run ends.
+            auto next = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (Running(m_client) && std::chrono::steady_clock::now() < limit)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (std::chrono::steady_clock::now() < next)
+                    continue;
+                const Window current = ClientWindow();
+                if (current != 0)
+                    AskToClose(current);
+                next += std::chrono::seconds(2);
+            }
+        }
         else
             kill(m_client, SIGINT);
         int waited = 0;
