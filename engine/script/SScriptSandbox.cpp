@@ -166,6 +166,9 @@ void SScriptSandbox::Install(lua_State* L)
         // No other program, ever: the original platform started none for a script.
         lua_pushnil(L);               // io nil
         lua_setfield(L, io, "popen"); // io
+        // A temporary file lands in the system's folder, outside the application's.
+        lua_pushnil(L);                 // io nil
+        lua_setfield(L, io, "tmpfile"); // io
         Confine(L, io, "open", "io.open");
         Confine(L, io, "lines", "io.lines");
         Confine(L, io, "input", "io.input");
