@@ -33,4 +33,8 @@ public:
     /// ("<function>: '<path>' is outside the application's folders") and otherwise do what they
     /// did. Run once the libraries are open; a library the state lacks is skipped.
     static void Install(lua_State* L);
+    /// Confines the function table[`name`] (the table at `table`) the same way: a bound function
+    /// whose first argument is a path it opens raises the error above, named `name`, for a file
+    /// outside the folders. Nothing when the field is no function.
+    static void ConfineFunction(lua_State* L, int table, const char* name);
 };
