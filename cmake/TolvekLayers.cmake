@@ -5,14 +5,24 @@
 # stop an include that runs back up. The check below reads the includes of
 # each sub-folder and fails the build on one that names a higher layer.
 #
-#   tolvek_check_layers(NAME <target> ROOT <folder> LAYERS <layer>...)
+#   tolvek_check_layers(NAME <target> ROOT <folder> LAYERS <layer>... [ABOVE <folder>...])
 #
-# ROOT is a folder relative to the project root (e.g. client/logic); LAYERS
-# lists its sub-folders lowest first. A file of a layer may include files of
-# its own layer and of every lower one. Sub-folders that are truly peers share
-# one layer: give them as one argument, names separated by spaces
-# ("world task"); each may then include the other. An include of a sub-folder
-# of ROOT that is in no layer fails too, so a new sub-folder must be placed.
+# ROOT is a folder relative to the project root (e.g. client/logic), or "."
+# for the project root itself; LAYERS lists its sub-folders lowest first. A
+# file of a layer may include files of its own layer and of every lower one.
+# Sub-folders that are truly peers share one layer: give them as one argument,
+# names separated by spaces ("world task"); each may then include the other.
+# A sub-folder may be a path (engine/base): an include belongs to the deepest
+# listed folder that holds it, so engine/base can be a layer below platform
+# while engine/graphic is one above it. The folder "." is ROOT's own files
+# (not those of its sub-folders), to be given as the lowest layer.
+# ABOVE names folders above every layer that no layer may include (client
+# and ui above the engine); their own files are not checked.
+#
+# Under a ROOT other than ".", an include of a sub-folder of ROOT that is in no
+# layer fails too, so a new sub-folder must be placed. Under ".", the same holds
+# for the includes of the top folders the layers name (engine/newfolder while
+# engine/base is listed); other includes (tests/, third-party headers) pass.
 #
 # Creates the custom target <target>, which checks each layer again when one
 # of its files changes (one stamp file per layer). Make the libraries of the
@@ -21,11 +31,16 @@
 set(TOLVEK_LAYERS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TolvekLayersCheck.cmake)
 
 function(tolvek_check_layers)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;ROOT" "LAYERS")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;ROOT" "LAYERS;ABOVE")
     if(NOT arg_NAME OR NOT arg_ROOT OR NOT arg_LAYERS)
         message(FATAL_ERROR "tolvek_check_layers needs NAME, ROOT and LAYERS")
     endif()
     set(work ${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME})
+    if(arg_ROOT STREQUAL ".")
+        set(base ${PROJECT_SOURCE_DIR})
+    else()
+        set(base ${PROJECT_SOURCE_DIR}/${arg_ROOT})
+    endif()
     # The order as the messages show it: "core < config < (world task) < ...".
     set(order "")
     foreach(layer IN LISTS arg_LAYERS)
@@ -35,20 +50,28 @@ function(tolvek_check_layers)
         list(APPEND order "${layer}")
     endforeach()
     string(REPLACE ";" " < " order "${order}")
+    if(arg_ABOVE)
+        string(REPLACE ";" " " above "${arg_ABOVE}")
+        string(APPEND order " < (${above})")
+    endif()
     set(placed "")
-    foreach(layer IN LISTS arg_LAYERS)
+    foreach(layer IN LISTS arg_LAYERS arg_ABOVE)
         string(REPLACE " " ";" folders "${layer}")
         foreach(folder IN LISTS folders)
             if(folder IN_LIST placed)
                 message(FATAL_ERROR "tolvek_check_layers(${arg_NAME}): ${folder} is in two layers")
             endif()
-            if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${arg_ROOT}/${folder})
+            if(NOT IS_DIRECTORY ${base}/${folder})
                 message(FATAL_ERROR
                     "tolvek_check_layers(${arg_NAME}): ${arg_ROOT}/${folder} is not a folder")
             endif()
             list(APPEND placed ${folder})
         endforeach()
     endforeach()
+    list(GET arg_LAYERS 0 lowest)
+    if(NOT lowest STREQUAL "." AND "." IN_LIST placed)
+        message(FATAL_ERROR "tolvek_check_layers(${arg_NAME}): \".\" must be the lowest layer")
+    endif()
     set(allowed "")
     set(stamps "")
     foreach(layer IN LISTS arg_LAYERS)
@@ -58,17 +81,28 @@ function(tolvek_check_layers)
         # step, so the new file is checked as well.
         set(files "")
         foreach(folder IN LISTS folders)
-            file(GLOB_RECURSE found CONFIGURE_DEPENDS LIST_DIRECTORIES false
-                 RELATIVE ${PROJECT_SOURCE_DIR}
-                 ${PROJECT_SOURCE_DIR}/${arg_ROOT}/${folder}/*.h
-                 ${PROJECT_SOURCE_DIR}/${arg_ROOT}/${folder}/*.hpp
-                 ${PROJECT_SOURCE_DIR}/${arg_ROOT}/${folder}/*.inl
-                 ${PROJECT_SOURCE_DIR}/${arg_ROOT}/${folder}/*.c
-                 ${PROJECT_SOURCE_DIR}/${arg_ROOT}/${folder}/*.cpp)
+            set(dir ${base}/${folder})
+            if(folder STREQUAL ".")
+                set(dir ${base})
+            endif()
+            set(patterns "")
+            foreach(extension h hpp inl c cpp)
+                list(APPEND patterns ${dir}/*.${extension})
+            endforeach()
+            if(folder STREQUAL ".")
+                file(GLOB found CONFIGURE_DEPENDS LIST_DIRECTORIES false
+                     RELATIVE ${PROJECT_SOURCE_DIR} ${patterns})
+            else()
+                file(GLOB_RECURSE found CONFIGURE_DEPENDS LIST_DIRECTORIES false
+                     RELATIVE ${PROJECT_SOURCE_DIR} ${patterns})
+            endif()
             list(APPEND files ${found})
         endforeach()
         list(SORT files)
-        string(REPLACE " " "_" tag "${layer}")
+        string(REGEX REPLACE "[ /]" "_" tag "${layer}")
+        if(tag STREQUAL ".")
+            set(tag "own_files")
+        endif()
         set(params ${work}/${tag}.cmake)
         set(stamp ${work}/${tag}.stamp)
         # The layer's files and rules for the check script; written only when

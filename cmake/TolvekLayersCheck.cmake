@@ -5,29 +5,76 @@
 cmake_policy(VERSION 3.20)
 include(${PARAMS})
 
+# The includes that concern the check start with `prefix`: ROOT's own, or under
+# the project root those of the top folders the layers name.
+if(ROOT STREQUAL ".")
+    set(prefix "")
+    set(tops "")
+    foreach(folder IN LISTS KNOWN)
+        string(REGEX REPLACE "/.*" "" top "${folder}")
+        list(APPEND tops "${top}")
+    endforeach()
+    list(REMOVE_DUPLICATES tops)
+    string(REPLACE ";" "|" tops "${tops}")
+    set(pattern "(${tops})/")
+else()
+    set(prefix "${ROOT}/")
+    set(pattern "${ROOT}/")
+endif()
+string(LENGTH "${prefix}" prefixLength)
+# The folders that hold a layer's folder (engine for engine/base): a folder in
+# no layer is named below them.
+set(holders "")
+foreach(folder IN LISTS KNOWN)
+    get_filename_component(holder "${folder}" DIRECTORY)
+    while(NOT holder STREQUAL "")
+        list(APPEND holders "${holder}")
+        get_filename_component(holder "${holder}" DIRECTORY)
+    endwhile()
+endforeach()
+
 set(errors "")
 foreach(file IN LISTS FILES)
     file(STRINGS ${ROOT_DIR}/${file} includes
-         REGEX "^[ \t]*#[ \t]*include[ \t]*\"${ROOT}/[^/\"]+/")
+         REGEX "^[ \t]*#[ \t]*include[ \t]*\"${pattern}")
     foreach(line IN LISTS includes)
-        string(REGEX MATCH "\"(${ROOT}/([^/\"]+)/[^\"]*)\"" found "${line}")
+        string(REGEX MATCH "\"([^\"]*)\"" found "${line}")
         set(header ${CMAKE_MATCH_1})
-        set(folder ${CMAKE_MATCH_2})
+        string(SUBSTRING "${header}" ${prefixLength} -1 relative)
+        # The deepest listed folder that holds the header; ROOT's own files are ".".
+        get_filename_component(folder "${relative}" DIRECTORY)
+        if(folder STREQUAL "")
+            if(NOT "." IN_LIST KNOWN)
+                continue()
+            endif()
+            set(folder ".")
+        endif()
+        set(unplaced "${folder}")
+        while(NOT folder STREQUAL "" AND NOT folder IN_LIST KNOWN)
+            get_filename_component(folder "${folder}" DIRECTORY)
+            if(NOT folder STREQUAL "" AND NOT folder IN_LIST holders)
+                set(unplaced "${folder}")
+            endif()
+        endwhile()
         if(folder IN_LIST ALLOWED)
             continue()
         endif()
         if(folder IN_LIST KNOWN)
-            set(why "${ROOT}/${folder} is a higher layer")
+            set(why "${prefix}${folder} is a higher layer")
         else()
-            set(why "${ROOT}/${folder} is in no layer")
+            set(why "${prefix}${unplaced} is in no layer")
         endif()
         string(APPEND errors "  ${file}: #include \"${header}\" (${why})\n")
     endforeach()
 endforeach()
 
 if(errors)
+    set(where "${ROOT}")
+    if(ROOT STREQUAL ".")
+        set(where "the project's folders")
+    endif()
     message(FATAL_ERROR
-        "Include against the layer order of ${ROOT} (lowest first: ${ORDER}).\n"
+        "Include against the layer order of ${where} (lowest first: ${ORDER}).\n"
         "A file of layer \"${LAYER}\" may include only its own and lower layers:\n"
         "${errors}"
         "Move the class to the layer it belongs to, or call up through an interface "

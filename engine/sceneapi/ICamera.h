@@ -8,6 +8,7 @@
 #include "engine/base/math/SVector3.h"
 
 class IRenderInterface;
+struct SSceneHost;
 
 /// What the graphics facade and its views use of a camera (`SCamera`, the
 /// frustum the world is drawn through). The scene module's camera object
@@ -16,9 +17,11 @@ class IRenderInterface;
 class ICamera
 {
 public:
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    virtual void SetSceneHost(const SSceneHost* host) = 0;
     /// The move since the last update (its position then minus now) on the view's axes; zero
     /// for a camera that does not follow its moves.
-    virtual SVector3 GetViewMotion() { return SVector3::ZERO; }
+    virtual SVector3 GetViewMotion() = 0;
     /// Sets the aspect ratio (width / height) of the projection.
     virtual void SetAspect(float aspect) = 0;
     /// The projection type: 0 perspective, else orthographic.
@@ -58,8 +61,8 @@ public:
     virtual void Update(float seconds) = 0;
     /// Draws the effect attached to the camera, when it has one.
     virtual void RenderAttachedEffect(IRenderInterface* renderInterface) = 0;
-    /// 1 when RenderAttachedEffect may draw anything; a camera that cannot tell answers 1.
-    virtual int32_t HasAttachedEffect() { return 1; }
+    /// 1 when RenderAttachedEffect may draw anything (1 when the camera cannot tell).
+    virtual int32_t HasAttachedEffect() = 0;
     /// The orientation and the right axis (see GetPosition).
     virtual SQuaternion GetRotation() = 0;
     virtual SVector3 GetRight(int32_t raw) = 0;
@@ -70,15 +73,13 @@ public:
     /// Stops every shake.
     virtual void StopShake() = 0;
     /// The background music: plays `name` looping (`mode` is the caller's, kept for it), fading
-    /// the current music out; `fadeIn` and `fadeOut` are milliseconds. Nothing here.
+    /// the current music out; `fadeIn` and `fadeOut` are milliseconds.
     virtual void PlayMusic(const char* /*name*/, int32_t /*mode*/, float /*fadeIn*/,
-                           float /*fadeOut*/)
-    {
-    }
-    /// Fades the music out and forgets its name. Nothing here.
-    virtual void StopMusic(int32_t /*mode*/) {}
+                           float /*fadeOut*/) = 0;
+    /// Fades the music out and forgets its name.
+    virtual void StopMusic(int32_t /*mode*/) = 0;
     /// The name of the music playing, or null when none.
-    virtual const char* GetMusicName() { return nullptr; }
+    virtual const char* GetMusicName() = 0;
 
 protected:
     ~ICamera() = default;

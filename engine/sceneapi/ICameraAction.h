@@ -6,6 +6,7 @@
 #include "engine/base/math/SVector3.h"
 
 class SGraphicObject;
+struct SSceneHost;
 
 /// The logic rotation and position as the camera actions take them: logic units, 65535 to a turn.
 struct SCameraActionPose
@@ -36,6 +37,8 @@ struct SCameraFollowRecord
 class ICameraAction
 {
 public:
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    virtual void SetSceneHost(const SSceneHost* host) = 0;
     /// The action's start point and orientation from the logic start and end poses.
     virtual void Play(const SCameraActionPose& start, const SCameraActionPose& end, SVector3* point,
                       SQuaternion* orientation) = 0;
@@ -61,15 +64,15 @@ public:
     // What a scene node the action drives calls.
 
     /// Nonzero once the action is prepared to drive nodes.
-    virtual int32_t IsPrepared() { return 1; }
+    virtual int32_t IsPrepared() = 0;
     /// Prepares the action (its curves) to drive nodes.
-    virtual void Prepare() { BuildCurves(); }
+    virtual void Prepare() = 0;
     /// Places `node` at the fraction `t` (0 to 1) of the action's way.
-    virtual void ApplyToNode(SGraphicObject* /*node*/, float /*t*/) {}
+    virtual void ApplyToNode(SGraphicObject* /*node*/, float /*t*/) = 0;
     /// The action's rotation at the fraction `t`.
-    virtual SQuaternion GetCurveRotation(float /*t*/) { return SQuaternion::IDENTITY; }
+    virtual SQuaternion GetCurveRotation(float /*t*/) = 0;
     /// Lets go of `node`: the action no longer drives it.
-    virtual void StopMoveNode(SGraphicObject* node) { RemoveNode(node); }
+    virtual void StopMoveNode(SGraphicObject* node) = 0;
 
 protected:
     ~ICameraAction() = default;

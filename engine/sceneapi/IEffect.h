@@ -134,29 +134,29 @@ public:
     // What the scene's render walk reads.
 
     /// Nonzero for an effect the map placed (the map marks its effects when it adds them).
-    virtual int32_t IsPlacedByMap() { return 0; }
+    virtual int32_t IsPlacedByMap() = 0;
     /// Nonzero while the effect fades out after a stop.
-    virtual int32_t IsStopping() { return 0; }
+    virtual int32_t IsStopping() = 0;
 
     // What a moving node asks of its effect.
 
     /// Plays the effect again from its start.
-    virtual void Replay() {}
+    virtual void Replay() = 0;
     /// Whether the effect still waits at the notify key `kind` (0 after arriving, 1 when the
     /// target went) after `seconds`; 0 when it has nothing more to wait for.
-    virtual int32_t NotifyKeyTimes(int32_t /*kind*/, float /*seconds*/) { return 0; }
+    virtual int32_t NotifyKeyTimes(int32_t /*kind*/, float /*seconds*/) = 0;
     /// The winding-down mark: the effect stops emitting and finishes on its own.
-    virtual void SetStopping(uint32_t /*stopping*/) {}
+    virtual void SetStopping(uint32_t /*stopping*/) = 0;
     /// Nonzero when the effect keeps to the ground of the navigation.
-    virtual int32_t IsSnapToGround() { return 0; }
+    virtual int32_t IsSnapToGround() = 0;
     /// The world length a stretched effect is made for (a file value; may be 0 or less).
-    virtual float GetAttachParam() { return 1000.0f; }
+    virtual float GetAttachParam() = 0;
     /// The attach point names and kinds of the effect's source and target (`target` 1) on a
     /// skeletal instance; the name is empty when none is set.
-    virtual const char* GetAttachBone(int32_t /*target*/) { return ""; }
-    virtual uint32_t GetAttachKind(int32_t /*target*/) { return 0; }
+    virtual const char* GetAttachBone(int32_t /*target*/) = 0;
+    virtual uint32_t GetAttachKind(int32_t /*target*/) = 0;
     /// Nonzero once the effect's resource has loaded and been taken over.
-    virtual int32_t IsEffectLoaded() { return 0; }
+    virtual int32_t IsEffectLoaded() = 0;
 
 protected:
     ~IEffect() = default;

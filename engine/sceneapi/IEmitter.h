@@ -51,7 +51,7 @@ public:
 
     /// A simple emitter drawn in screen space takes the screen's centre (half the width and
     /// half the height in pixels); other emitters ignore it.
-    virtual void SetScreenSpaceCentre(float /*x*/, float /*y*/) {}
+    virtual void SetScreenSpaceCentre(float /*x*/, float /*y*/) = 0;
 
 protected:
     ~IEmitter() = default;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+struct SSceneHost;
 class ICameraAction;
 class SGraphicObject;
 class ILightMap;
@@ -27,6 +28,8 @@ struct SMapPostRenderValues
 class IMap
 {
 public:
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    virtual void SetSceneHost(const SSceneHost* host) = 0;
     /// 1 when the resources the map needs to be shown are ready (on-demand download).
     virtual int32_t IsResourcesReady() = 0;
     /// 1 while the map's camera-action player plays an action.
@@ -36,7 +39,7 @@ public:
     /// The camera action the player runs (borrowed), or null.
     virtual ICameraAction* GetRunningCameraAction() = 0;
     /// Makes `action` (or none) the map's active camera action; a stopped action sets none.
-    virtual void SetActiveCameraAction(ICameraAction* /*action*/) {}
+    virtual void SetActiveCameraAction(ICameraAction* /*action*/) = 0;
     /// Advances the map's camera actions by `seconds`.
     virtual void UpdateCameraActions(float seconds) = 0;
     /// The curve hooks; they do nothing in this program.
@@ -50,30 +53,25 @@ public:
 
     /// Nonzero when the map draws the outline pass after the batches instead of before the
     /// skeletal instances.
-    virtual int32_t IsEdgePassDeferred() { return 0; }
+    virtual int32_t IsEdgePassDeferred() = 0;
     /// The batches of the map's light-mapped static meshes (borrowed), or null.
-    virtual SStaticMeshBatchList* GetStaticMeshBatchList() { return nullptr; }
+    virtual SStaticMeshBatchList* GetStaticMeshBatchList() = 0;
     /// The map's three depth-of-field distances (near, focus, far); 0 when it has none.
     virtual void GetDepthOfFieldDistances(float* nearDistance, float* focusDistance,
-                                          float* farDistance)
-    {
-        *nearDistance = 0.0f;
-        *focusDistance = 0.0f;
-        *farDistance = 0.0f;
-    }
+                                          float* farDistance) = 0;
 
     /// Asks the map to put a static-mesh instance (`SStaticMeshInstance`) into its light-mapped
     /// batches: the map sets the instance's batch registration and fills its batch slots when
-    /// it takes it. Nothing in a map without batches.
-    virtual void BatchStaticMeshInstance(SGraphicObject* /*instance*/) {}
+    /// it takes it.
+    virtual void BatchStaticMeshInstance(SGraphicObject* /*instance*/) = 0;
     /// The first node of the map's node list named `name` (borrowed), or null.
-    virtual SGraphicObject* FindMapNodeByName(const char* /*name*/) { return nullptr; }
-    /// Empties the map before the facade releases it on closing; nothing here.
-    virtual void Unload() {}
+    virtual SGraphicObject* FindMapNodeByName(const char* /*name*/) = 0;
+    /// Empties the map before the facade releases it on closing.
+    virtual void Unload() = 0;
     /// The number of water surfaces (`SFluid`) the map listed at load completion.
-    virtual uint32_t GetFluidCount() { return 0; }
+    virtual uint32_t GetFluidCount() = 0;
     /// The water surface at `index` (borrowed), or null past the list's end.
-    virtual SGraphicObject* GetFluid(uint32_t /*index*/) { return nullptr; }
+    virtual SGraphicObject* GetFluid(uint32_t /*index*/) = 0;
 
 protected:
     ~IMap() = default;

@@ -18,23 +18,15 @@ public:
     // null and 0.
 
     /// The material's texture (borrowed), or null.
-    virtual SGraphicObject* GetTexture() { return nullptr; }
+    virtual SGraphicObject* GetTexture() = 0;
     /// The second input when it is a texture (borrowed), else null.
-    virtual SGraphicObject* GetTexture2() { return nullptr; }
+    virtual SGraphicObject* GetTexture2() = 0;
     /// The key of the settings that decide how the material draws.
-    virtual uint32_t GetBatchKey() { return 0; }
+    virtual uint32_t GetBatchKey() = 0;
     /// 1 when an emitter drawn with `other` may join a batch drawn with this material: the same
     /// object, or the same texture, second texture and batch key. Kinds that are never batched
     /// answer 0.
-    virtual int32_t CanShareBatch(IMaterial* other)
-    {
-        if (other == this)
-            return 1;
-        return (other != nullptr && GetTexture() == other->GetTexture() &&
-                GetTexture2() == other->GetTexture2() && GetBatchKey() == other->GetBatchKey())
-                   ? 1
-                   : 0;
-    }
+    virtual int32_t CanShareBatch(IMaterial* other) = 0;
 
 protected:
     ~IMaterial() = default;

@@ -7,6 +7,8 @@
 #include "engine/base/math/SLogicVectorBase.h"
 #include "engine/base/math/SVector3.h"
 
+struct SSceneHost;
+
 /// What a walker keeps between navigation queries: the navigation node it was
 /// last found on, which spares the next query a search. The logic clears it
 /// when a move may have left that node.
@@ -50,6 +52,8 @@ struct SNavHit
 class INavigation : public ITolvek
 {
 public:
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    virtual void SetSceneHost(const SSceneHost* host) = 0;
     /// Non-zero when a floor lies under (x, y); `height` (in: `z`) receives its height.
     virtual int32_t GetLogicHeight(int32_t x, int32_t y, SNavQuery* query, SNavHit* hit,
                                    int32_t* height, int32_t z, int32_t value, int32_t mode) = 0;
@@ -86,40 +90,29 @@ public:
     /// The render side's move check of a scene node, in float logic coordinates: 1 with the
     /// nearest point where the move from `from` to `to` is stopped into `hit` (three values), 0
     /// when nothing stops it. A navigation without obstacles answers 0.
-    virtual int32_t CheckMoveF(const float* /*from*/, const float* /*to*/, float* /*hit*/)
-    {
-        return 0;
-    }
+    virtual int32_t CheckMoveF(const float* /*from*/, const float* /*to*/, float* /*hit*/) = 0;
 
     /// The scene node's move checks in float logic coordinates: the float move check and the
     /// ground move check; 1 when the navigation stopped
     /// the move, with the reached point (three values), the contact normal and the vertical-hit
     /// value; 0 when nothing stops it (outputs untouched).
     virtual int32_t CheckNodeMove(const float* /*from*/, const float* /*to*/, float* /*point*/,
-                                  SVector3* /*normal*/, int32_t* /*ground*/)
-    {
-        return 0;
-    }
+                                  SVector3* /*normal*/, int32_t* /*ground*/) = 0;
     virtual int32_t CheckNodeMoveGround(const float* /*from*/, const float* /*to*/,
-                                        float* /*point*/, SVector3* /*normal*/, int32_t* /*ground*/)
-    {
-        return 0;
-    }
+                                        float* /*point*/, SVector3* /*normal*/,
+                                        int32_t* /*ground*/) = 0;
 
     // What the graphics facade's pick asks (logic thread, under the facade's scene lock).
 
     /// Non-zero once the navigation's data is loaded.
-    virtual int32_t IsNavigationLoaded() { return 1; }
+    virtual int32_t IsNavigationLoaded() = 0;
     /// The world box around the navigation's floors (empty when it has none).
-    virtual SBox GetNavigationBox() { return SBox{SVector3::ZERO, SVector3::ZERO, SBox::EMPTY}; }
+    virtual SBox GetNavigationBox() = 0;
     /// The check of a world segment against the floors: 1 with the first point hit into `hit`,
     /// 0 when nothing stops the segment. `checkType`, `mask` and `value` select the colliders.
     virtual int32_t CheckVertical(const SVector3& /*start*/, const SVector3& /*end*/,
                                   int32_t /*checkType*/, int32_t /*mask*/, int32_t /*value*/,
-                                  SVector3* /*hit*/)
-    {
-        return 0;
-    }
+                                  SVector3* /*hit*/) = 0;
 
     // The render side's conversions between world and logic coordinates (the graphics facade).
 

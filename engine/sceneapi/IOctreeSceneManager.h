@@ -8,6 +8,7 @@ class IRenderInterface;
 class IVolume;
 class SGraphicObject;
 class SRosePusherGrid;
+struct SSceneHost;
 class SViewport;
 
 /// What the graphics facade uses of the scene of an open map
@@ -24,6 +25,9 @@ public:
     virtual void Clear() = 0;
     /// Removes every node, frees the octree and then the object itself.
     virtual void Destroy() = 0;
+    /// The facade's parts the scene was made with (borrowed), or null: its nodes work with them
+    /// unless they were handed their own.
+    virtual const SSceneHost* GetSceneHost() const = 0;
     /// Files the node in the scene with a reference of the scene's; 0 when it is refused.
     virtual int32_t AddSceneNode(SGraphicObject* node) = 0;
     /// Takes the node out of the scene and drops the scene's reference.

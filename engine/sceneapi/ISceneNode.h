@@ -9,6 +9,7 @@
 class ICameraAction;
 class SGraphicObject;
 class IOctreeSceneManager;
+struct SSceneHost;
 struct SAutoMoveBlend;
 struct SClientLogicMoveBlend;
 struct SClientRotBlend;
@@ -73,6 +74,9 @@ public:
     virtual int32_t HasParent() = 0;
     /// The scene that holds the node (borrowed), or null.
     virtual IOctreeSceneManager* GetSceneManager() = 0;
+    /// Hands the node the facade's parts it works with (borrowed, outliving the node; null:
+    /// none of its own, it then works with those of its scene or of what carries it).
+    virtual void SetSceneHost(const SSceneHost* host) = 0;
     /// Marks the transform changed and has the scene re-place the node.
     virtual void NotifyMoved() = 0;
 
@@ -86,7 +90,7 @@ public:
     /// Where the node stands as drawn: the translation of its local-to-world matrix (the
     /// position raised by its offset height and moved by a running shake). A node without a
     /// matrix answers its world position.
-    virtual SVector3 GetWorldTranslation() { return GetWorldPosition(); }
+    virtual SVector3 GetWorldTranslation() = 0;
     virtual SQuaternion GetOrientation() = 0;
     /// Sets the quaternion and marks the world transform changed.
     virtual void SetOrientation(const SQuaternion& orientation) = 0;

@@ -233,7 +233,7 @@ public:
     virtual int32_t GetMeshBox(SBox* box, SMatrix4* meshMatrix) = 0;
     /// Raises the notify count of the animation channel whose sequence is named `sequence` (an
     /// effect's key notification); nothing when no channel plays it.
-    virtual void RaiseChannelNotifyCount(const char* /*sequence*/) {}
+    virtual void RaiseChannelNotifyCount(const char* /*sequence*/) = 0;
     /// The instance's render matrix (the identity while the mesh is not loaded).
     virtual SMatrix4 GetRenderMatrix() = 0;
 
@@ -265,170 +265,147 @@ public:
     // What the scene's render walk reads.
 
     /// Nonzero while the instance is hidden (it is then put in no render bucket).
-    virtual int32_t IsHidden() { return 0; }
+    virtual int32_t IsHidden() = 0;
     /// Nonzero while the nodes attached to the instance are hidden with it.
-    virtual int32_t IsAttachmentHidden() { return 0; }
+    virtual int32_t IsAttachmentHidden() = 0;
     /// Nonzero when the instance passes its own tests as a shadow caster this frame (not
     /// dynamic or casting by flag, its level of detail drawable, a visible alpha above 0.001
     /// where alpha applies); the scene tests the distance and the quality switch.
-    virtual int32_t PassesShadowCasterTests() { return 0; }
+    virtual int32_t PassesShadowCasterTests() = 0;
     /// Draws the black silhouette into the bound shadow map with the view's camera and
     /// `projection` (the shadow camera's projection and warp), then the attached instances.
     virtual void RenderShadowMap(IRenderInterface* /*renderInterface*/, SViewport* /*view*/,
-                                 const SMatrix4& /*projection*/)
-    {
-    }
+                                 const SMatrix4& /*projection*/) = 0;
 
     // What the outline (edge) pass reads and calls.
 
     /// Nonzero while the instance asks for the soft outline (the scene collects its id).
-    virtual int32_t HasOutline() { return 0; }
+    virtual int32_t HasOutline() = 0;
     /// Nonzero while the current level of detail can be drawn this frame.
-    virtual int32_t IsLODRenderable() { return 0; }
+    virtual int32_t IsLODRenderable() = 0;
     /// Nonzero when the mesh is skinned on the GPU.
-    virtual int32_t IsGPUSkinned() { return 0; }
+    virtual int32_t IsGPUSkinned() = 0;
     /// Draws the outline silhouette into the bound target with the view's camera: the sections
     /// in the silhouette colour (DrawHWPassWithAttached), then the linked instances.
-    virtual void DrawOutlineSilhouette(IRenderInterface* /*renderInterface*/, SViewport* /*view*/)
-    {
-    }
+    virtual void DrawOutlineSilhouette(IRenderInterface* /*renderInterface*/,
+                                       SViewport* /*view*/) = 0;
     /// Draws the pass the instance deferred to the outline pass again: the routine of CPU- or of
     /// GPU-skinned meshes.
-    virtual void DrawCPUSkinnedPass(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) {}
-    virtual void DrawGPUSkinnedPass(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) {}
+    virtual void DrawCPUSkinnedPass(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) = 0;
+    virtual void DrawGPUSkinnedPass(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) = 0;
     /// The number of attachment groups; `GetAttachGroupSkin` writes a group's section material
     /// (class and name, null: none) and the skin section it stands in for, 1, or 0 without one.
-    virtual uint32_t GetAttachGroupCount() { return 0; }
-    virtual int32_t GetAttachGroupSkin(uint32_t /*group*/, SAttachGroupSkin* /*skin*/) { return 0; }
+    virtual uint32_t GetAttachGroupCount() = 0;
+    virtual int32_t GetAttachGroupSkin(uint32_t /*group*/, SAttachGroupSkin* /*skin*/) = 0;
     /// The attached skeletal instances of a group (borrowed), or null past the end.
-    virtual uint32_t GetAttachedInstanceCount(uint32_t /*group*/) { return 0; }
-    virtual ISkeletalInstance* GetAttachedInstance(uint32_t /*group*/, uint32_t /*index*/)
-    {
-        return nullptr;
-    }
+    virtual uint32_t GetAttachedInstanceCount(uint32_t /*group*/) = 0;
+    virtual ISkeletalInstance* GetAttachedInstance(uint32_t /*group*/, uint32_t /*index*/) = 0;
     /// Nonzero while the attached instance is visible and wants drawing.
-    virtual int32_t IsAttachmentDrawn() { return 0; }
+    virtual int32_t IsAttachmentDrawn() = 0;
     /// Hands the instance the frame's time step (seconds).
-    virtual void SetFrameTime(float /*seconds*/) {}
+    virtual void SetFrameTime(float /*seconds*/) = 0;
     /// The skin of a section (an empty record past the list's end), and its replacement: the
     /// list grows with empty records up to the section, the material held there is released,
     /// the record copied in and its material gets one more reference.
-    virtual SSkinRecord GetSkin(uint32_t /*section*/) { return SSkinRecord(); }
-    virtual void SetSkin(const SSkinRecord& /*skin*/, uint32_t /*section*/) {}
+    virtual SSkinRecord GetSkin(uint32_t /*section*/) = 0;
+    virtual void SetSkin(const SSkinRecord& /*skin*/, uint32_t /*section*/) = 0;
     /// Prepares the attached objects once for this draw.
-    virtual void PrepareAttachments(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) {}
+    virtual void PrepareAttachments(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) = 0;
     /// Takes the bone palette (count and matrices) of `parent`.
-    virtual void CopyBonePalette(ISkeletalInstance* /*parent*/) {}
+    virtual void CopyBonePalette(ISkeletalInstance* /*parent*/) = 0;
     /// Draws the instance in its material pass with its own skins (the outline pass's attached
     /// instances, after their skin was swapped).
-    virtual void DrawHWMaterialPass(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) {}
+    virtual void DrawHWMaterialPass(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) = 0;
     /// Nonzero unless the draw flags keep the linked nodes from being drawn.
-    virtual int32_t DrawsLinkedNodes() { return 1; }
+    virtual int32_t DrawsLinkedNodes() = 0;
     /// Draws the visible scene nodes linked to the instance.
-    virtual void RenderLinkedNodes(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) {}
+    virtual void RenderLinkedNodes(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) = 0;
 
     // What the scene node's follow and movement steps read and call.
 
     /// Nonzero once the instance's skeletal data (its mesh) is loaded.
-    virtual int32_t IsSkeletalDataLoaded() { return 0; }
+    virtual int32_t IsSkeletalDataLoaded() = 0;
     /// 1 with the world position of the named bone (or of the bone of the index), else 0.
-    virtual int32_t GetBonePosition(const char* /*name*/, SVector3* /*position*/) { return 0; }
-    virtual int32_t GetBonePositionByIndex(int32_t /*index*/, SVector3* /*position*/) { return 0; }
+    virtual int32_t GetBonePosition(const char* /*name*/, SVector3* /*position*/) = 0;
+    virtual int32_t GetBonePositionByIndex(int32_t /*index*/, SVector3* /*position*/) = 0;
     /// 1 with the world rotation of the bone of the index, else 0.
-    virtual int32_t GetBoneRotationByIndex(int32_t /*index*/, SQuaternion* /*rotation*/)
-    {
-        return 0;
-    }
+    virtual int32_t GetBoneRotationByIndex(int32_t /*index*/, SQuaternion* /*rotation*/) = 0;
     /// 1 with the world position (and rotation) of the attach point of the kind and name, else 0.
     virtual int32_t GetSocketTransform(uint32_t /*kind*/, const char* /*name*/,
-                                       SVector3* /*position*/, SQuaternion* /*rotation*/)
-    {
-        return 0;
-    }
+                                       SVector3* /*position*/, SQuaternion* /*rotation*/) = 0;
     // Bones of the mesh, as the attached effects read them.
 
     /// The index of the mesh bone whose name has the same CRC-32, or -1 when the mesh is missing
     /// or not loaded or no bone matches.
-    virtual int32_t FindBoneIndex(const char* /*name*/) { return -1; }
+    virtual int32_t FindBoneIndex(const char* /*name*/) = 0;
     /// The number of bones of the loaded mesh (0 without one); an index is valid below it.
-    virtual int32_t GetBoneCount() { return 0; }
+    virtual int32_t GetBoneCount() = 0;
     /// 1 with `transform` (filled in place) made the named bone's world transform with `offset`
     /// and `scale` applied: its translation is the attachment point, its 3 x 3 part turns an
     /// attachment's direction. 0, with `transform` untouched, when there is no such bone.
     virtual int32_t GetBoneTransform(const char* /*name*/, SMatrix4* /*transform*/,
-                                     const SVector3& /*offset*/, const SVector3& /*scale*/)
-    {
-        return 0;
-    }
+                                     const SVector3& /*offset*/, const SVector3& /*scale*/) = 0;
     /// The root motion of the current animation over `seconds` (node axes, world units).
-    virtual SVector3 GetRootMotion(float /*seconds*/) { return SVector3::ZERO; }
+    virtual SVector3 GetRootMotion(float /*seconds*/) = 0;
     /// The model offset (node axes) subtracted from the logic position when the node is placed.
-    virtual SVector3 GetModelOffset() { return SVector3::ZERO; }
+    virtual SVector3 GetModelOffset() = 0;
     /// Nonzero while the instance rides in a state that keeps the up part of its model offset.
-    virtual int32_t IsRidingKeepUp() { return 0; }
+    virtual int32_t IsRidingKeepUp() = 0;
     /// Nonzero while the instance controls its own position (it is not placed by the node).
-    virtual int32_t ControlsOwnPosition() { return 0; }
+    virtual int32_t ControlsOwnPosition() = 0;
     /// 1 with the current motion key of the current animation channel, 0 when there is none.
-    virtual int32_t GetCurrentMotionKey(SSkeletalMotionKey* /*key*/) { return 0; }
+    virtual int32_t GetCurrentMotionKey(SSkeletalMotionKey* /*key*/) = 0;
     /// Moves the current channel to the key of the index (-1: the next key).
-    virtual void GoToMotionKey(int32_t /*index*/) {}
+    virtual void GoToMotionKey(int32_t /*index*/) = 0;
     /// Takes the collision state the record (84 bytes) names.
-    virtual void SetCollisionStateRecord(const uint8_t* /*record*/) {}
+    virtual void SetCollisionStateRecord(const uint8_t* /*record*/) = 0;
 
     // What the cover and corrosion emitters drive.
 
     /// The attachment flag word; bit 0: a cover replaces the model's own look.
-    virtual uint32_t GetAttachFlags() { return 0; }
-    virtual void SetAttachFlags(uint32_t /*flags*/) {}
+    virtual uint32_t GetAttachFlags() = 0;
+    virtual void SetAttachFlags(uint32_t /*flags*/) = 0;
     /// Switches the colour cover on or off on the instance and every attached instance.
-    virtual void SetCoveredRecursive(int32_t /*covered*/) {}
+    virtual void SetCoveredRecursive(int32_t /*covered*/) = 0;
     /// The cover colour (alpha in the top byte, then red, green, blue) of the instance and every
     /// attached instance.
-    virtual void SetCoverColorRecursive(uint32_t /*argb*/) {}
+    virtual void SetCoverColorRecursive(uint32_t /*argb*/) = 0;
     /// The cover-mode bit of the instance's draw flags.
-    virtual void SetCoverMode(uint32_t /*on*/) {}
+    virtual void SetCoverMode(uint32_t /*on*/) = 0;
     /// The corrosion (dissolve) pass: on or off, its record and its material (null: none).
     virtual void SetCorrosionMaterial(uint32_t /*on*/, const SCorrosionRecord& /*record*/,
-                                      SGraphicObject* /*material*/)
-    {
-    }
+                                      SGraphicObject* /*material*/) = 0;
     /// Draws the instance again with `material` in the frame's skeletal material pass.
     virtual void DrawMaterialPass(IRenderInterface* /*renderInterface*/,
-                                  SGraphicObject* /*material*/)
-    {
-    }
+                                  SGraphicObject* /*material*/) = 0;
 
     // What the ribbon emitter samples.
 
     /// The current model-space bone matrices, one per bone, with their number in `count`;
     /// null with 0 before the first pose.
-    virtual const SMatrix4* GetBoneMatrices(int32_t* count)
-    {
-        *count = 0;
-        return nullptr;
-    }
+    virtual const SMatrix4* GetBoneMatrices(int32_t* count) = 0;
     /// The instance's model-to-world matrix of this frame.
-    virtual SMatrix4 GetModelToWorld() { return SMatrix4::IDENTITY; }
+    virtual SMatrix4 GetModelToWorld() = 0;
     // What the camera controller reads of its focus instance.
     /// The height of the standing pose above the node (90 while the mesh is absent or not
     /// loaded, or has no bones).
-    virtual float GetStandHeight() { return 90.0f; }
+    virtual float GetStandHeight() = 0;
     /// 1 when the mesh is loaded and has fewer than 8 bones.
-    virtual int32_t HasFewBones() { return IsSkeletalDataLoaded() != 0 && GetBoneCount() < 8; }
+    virtual int32_t HasFewBones() = 0;
     /// Setting B of the sequence on the first active channel, or of the current sequence-set
     /// entry's sequence; 0 without a mesh.
-    virtual uint32_t GetActiveSequenceValueB() { return 0; }
-    virtual uint32_t GetCurrentSequenceValueB() { return 0; }
+    virtual uint32_t GetActiveSequenceValueB() = 0;
+    virtual uint32_t GetCurrentSequenceValueB() = 0;
     /// 1 while a channel plays its sequence of the current sequence-set entry (the first
     /// channel the entry's first sequence, or the second channel its second).
-    virtual int32_t IsLODSequencePlaying() { return 1; }
+    virtual int32_t IsLODSequencePlaying() = 0;
 
     // What the skeletal-mesh emitter drives.
 
     /// Hands a visible alpha to every object attached to the instance.
-    virtual void SetAttachedVisibleAlpha(float /*alpha*/) {}
+    virtual void SetAttachedVisibleAlpha(float /*alpha*/) = 0;
     /// Stops the emitting of every effect attached to the instance.
-    virtual void StopAttachedEffects() {}
+    virtual void StopAttachedEffects() = 0;
 
 protected:
     ~ISkeletalInstance() = default;

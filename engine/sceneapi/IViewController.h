@@ -5,6 +5,7 @@
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
 
+struct SSceneHost;
 class ICamera;
 class ICameraAction;
 class SGraphicObject;
@@ -60,6 +61,8 @@ struct SViewCurvePlay
 class IViewController
 {
 public:
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    virtual void SetSceneHost(const SSceneHost* host) = 0;
     /// Stores the camera the controller writes (borrowed; the main view owns it).
     virtual void SetCamera(ICamera* camera) = 0;
     /// The frame's step of the camera it drives, then its step after every other update.
@@ -141,8 +144,8 @@ public:
     virtual void ShortDistanceMove(const SViewShortMove& move) = 0;
     virtual void ChangeRelativeRot(float a0, float a1, float a2, float seconds) = 0;
     virtual void ChangeRelativePos(const SVector3& offset, float seconds) = 0;
-    /// Raises `camera` until nothing covers its view rectangle; nothing by default.
-    virtual void KeepCameraAboveGround(ICamera* /*camera*/) {}
+    /// Raises `camera` until nothing covers its view rectangle.
+    virtual void KeepCameraAboveGround(ICamera* /*camera*/) = 0;
 
 protected:
     ~IViewController() = default;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/canvas/SPlatformCanvas.h"
+#include "platform/canvas/SPlatformViewCompositor.h"
 #include "platform/driver/SPlatformHeadlessDriver.h"
-#include "platform/launcher/SPlatformCanvas.h"
-#include "platform/launcher/SPlatformViewCompositor.h"
 
 struct SDL_Window;
 union SDL_Event;

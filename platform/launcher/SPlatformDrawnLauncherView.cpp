@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/base/system/STime.h"
+#include "platform/canvas/SPlatformViewCompositor.h"
 #include "platform/console/SConsole.h"
 #include "platform/launcher/SPlatformLauncherViewOrder.h"
-#include "platform/launcher/SPlatformViewCompositor.h"
 
 namespace
 {

@@ -8,9 +8,9 @@
 
 #include "engine/base/resource/IResourceHost.h"
 #include "platform/SPlatformObject.h"
+#include "platform/canvas/IPlatformViewPainter.h"
+#include "platform/canvas/SPlatformCanvas.h"
 #include "platform/font/SPlatformFont.h"
-#include "platform/launcher/IPlatformViewPainter.h"
-#include "platform/launcher/SPlatformCanvas.h"
 #include "platform/launcher/SPlatformHeadlessLauncherView.h"
 #include "platform/launcher/SPlatformLauncherSound.h"
 

@@ -1,8 +1,8 @@
 #include "platform/launcher/SPlatformLauncherTouchRouter.h"
 
 #include "platform/SPlatformView.h"
+#include "platform/canvas/SPlatformCanvas.h"
 #include "platform/driver/IPlatformDriver.h"
-#include "platform/launcher/SPlatformCanvas.h"
 #include "platform/launcher/SPlatformHeadlessLauncherView.h"
 #include "platform/launcher/SPlatformLauncherViewOrder.h"
 

@@ -1,23 +1,23 @@
-# Runs the layer check on a small tree of three folders, lowest first: low < (mid side) < high,
-# plus a folder "stray" in no layer; then on orders the build declares, with the rules the build
-# wrote for them. Each case gives the layer a file sits in and what it includes, and whether the
-# check must pass; a failing check must name the file, the include and why it is refused.
+# Runs the layer check on small trees, then on the orders the build declares.
 #   cmake -DCHECK_SCRIPT=<TolvekLayersCheck.cmake> -DWORK=<empty folder> -DBUILD=<build tree>
 #         -P TolvekLayersCheckTest.cmake
+# Each case gives the layer a file sits in and what it includes, and whether the check must
+# pass; a failing check must name the file, the include and why it is refused.
 cmake_policy(VERSION 3.20)
 
 file(REMOVE_RECURSE ${WORK})
 set(failures "")
 set(index 0)
 
-# Checks the file `source` (under WORK), which includes `include`, with the rules that `rules`
-# sets (ROOT, LAYER, ALLOWED, KNOWN, ORDER); `expected` is "pass" or the reason printed.
-function(check_case rules source include expected)
+# Checks one file of `layer` that includes `include` with the rules of `params` (a file that
+# sets ROOT, LAYER, ALLOWED, KNOWN and ORDER); `expected` is "pass" or the reason printed.
+function(check_case params layerFolder include expected)
     math(EXPR index "${index} + 1")
     set(index ${index} PARENT_SCOPE)
+    set(source ${layerFolder}/Case${index}.cpp)
     file(WRITE ${WORK}/${source} "#include \"${include}\"\n")
     file(WRITE ${WORK}/case${index}.cmake
-         "include(\"${rules}\")\nset(ROOT_DIR \"${WORK}\")\nset(FILES \"${source}\")\n")
+         "include(\"${params}\")\nset(ROOT_DIR \"${WORK}\")\nset(FILES \"${source}\")\n")
     execute_process(COMMAND ${CMAKE_COMMAND} -DPARAMS=${WORK}/case${index}.cmake -P ${CHECK_SCRIPT}
                     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
     # CMake folds long messages: compare with the line breaks taken out.
@@ -39,16 +39,27 @@ function(check_case rules source include expected)
     set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
-# The small tree.
+# Writes the rules of one layer as the build would.
+function(write_rules file root layer allowed known order)
+    string(REPLACE "," ";" allowed "${allowed}")
+    string(REPLACE "," ";" known "${known}")
+    file(WRITE ${file} "set(ROOT \"${root}\")\nset(LAYER \"${layer}\")\n"
+         "set(ALLOWED \"${allowed}\")\nset(KNOWN \"${known}\")\nset(ORDER \"${order}\")\n")
+endfunction()
+
+# A folder's sub-folders: low < (mid side) < high, plus a folder "stray" in no layer.
 # layer | allowed folders | the file's include | expected: pass, or the reason printed
 set(cases
     "low|low|tree/low/Header.h|pass"
     "mid|low,mid,side|tree/low/Header.h|pass"
     "mid|low,mid,side|tree/side/Header.h|pass"
     "high|low,mid,side,high|tree/mid/Header.h|pass"
+    "low|low|tree/low/deeper/Header.h|pass"
     "low|low|tree/high/Header.h|tree/high is a higher layer"
     "mid|low,mid,side|tree/high/Header.h|tree/high is a higher layer"
     "mid|low,mid,side|tree/stray/Header.h|tree/stray is in no layer"
+    "mid|low,mid,side|tree/stray/deeper/Header.h|tree/stray is in no layer"
+    "low|low|tree/Header.h|pass"
     "low|low|other/high/Header.h|pass")
 foreach(case IN LISTS cases)
     string(REPLACE "|" ";" fields "${case}")
@@ -56,17 +67,73 @@ foreach(case IN LISTS cases)
     list(GET fields 1 allowed)
     list(GET fields 2 include)
     list(GET fields 3 expected)
-    string(REPLACE "," ";" allowed "${allowed}")
-    set(rules ${WORK}/rules${index}.cmake)
-    file(WRITE ${rules} "set(ROOT \"tree\")\nset(LAYER \"${layer}\")\nset(ALLOWED \"${allowed}\")\n"
-         "set(KNOWN \"low;mid;side;high\")\nset(ORDER \"low < (mid side) < high\")\n")
-    check_case(${rules} tree/${layer}/Case${index}.cpp "${include}" "${expected}")
+    write_rules(${WORK}/rules-${layer}-${index}.cmake tree ${layer} "${allowed}"
+                "low,mid,side,high" "low < (mid side) < high")
+    check_case(${WORK}/rules-${layer}-${index}.cmake tree/${layer} "${include}" "${expected}")
 endforeach()
 
-# The orders the build declares, each layer's rules as the build wrote them: an include against
-# the order fails the check that stops the build.
-# the layer's rules in the build tree | the layer's folder | the file's include | expected
+# A folder's own files below its sub-folders: . < low < high.
+# layer folder | allowed folders | the file's include | expected
 set(cases
+    ".|tree|.|tree/Other.h|pass"
+    ".|tree|.|tree/low/Header.h|tree/low is a higher layer"
+    "low|tree/low|.,low|tree/Other.h|pass"
+    "high|tree/high|.,low,high|tree/low/Header.h|pass")
+foreach(case IN LISTS cases)
+    string(REPLACE "|" ";" fields "${case}")
+    list(GET fields 0 layer)
+    list(GET fields 1 folder)
+    list(GET fields 2 allowed)
+    list(GET fields 3 include)
+    list(GET fields 4 expected)
+    write_rules(${WORK}/rules-own-${index}.cmake tree ${layer} "${allowed}" ".,low,high"
+                ". < low < high")
+    check_case(${WORK}/rules-own-${index}.cmake ${folder} "${include}" "${expected}")
+endforeach()
+
+# The project root with nested layers and folders above them all:
+# lib/base < plat < (lib/dev lib/top) < (app gui).
+# layer folder | allowed folders | the file's include | expected
+set(cases
+    "lib/base|lib/base|lib/base/io/Header.h|pass"
+    "lib/base|lib/base|plat/Header.h|plat is a higher layer"
+    "plat|lib/base,plat|lib/base/Header.h|pass"
+    "plat|lib/base,plat|plat/voice/Header.h|pass"
+    "plat|lib/base,plat|lib/dev/Header.h|lib/dev is a higher layer"
+    "plat|lib/base,plat|app/Header.h|app is a higher layer"
+    "lib/dev|lib/base,plat,lib/dev,lib/top|plat/Header.h|pass"
+    "lib/dev|lib/base,plat,lib/dev,lib/top|gui/widgets/Header.h|gui is a higher layer"
+    "lib/dev|lib/base,plat,lib/dev,lib/top|lib/stray/Header.h|lib/stray is in no layer"
+    "lib/dev|lib/base,plat,lib/dev,lib/top|tests/lib/Header.h|pass"
+    "lib/dev|lib/base,plat,lib/dev,lib/top|Header.h|pass")
+foreach(case IN LISTS cases)
+    string(REPLACE "|" ";" fields "${case}")
+    list(GET fields 0 folder)
+    list(GET fields 1 allowed)
+    list(GET fields 2 include)
+    list(GET fields 3 expected)
+    write_rules(${WORK}/rules-top-${index}.cmake . ${folder} "${allowed}"
+                "lib/base,plat,lib/dev,lib/top,app,gui" "lib/base < plat < (lib/dev lib/top) < (app gui)")
+    check_case(${WORK}/rules-top-${index}.cmake ${folder} "${include}" "${expected}")
+endforeach()
+
+# The orders the build declares, each layer's rules as the build wrote them: an include
+# against the order fails the check that stops the build.
+# the layer's rules in the build tree | a folder of the layer | the include | expected
+set(cases
+    "tolvek_top_layers/engine_base|engine/base/io|platform/SPlatformView.h|platform is a higher layer"
+    "tolvek_top_layers/platform|platform/device|engine/base/system/STime.h|pass"
+    "tolvek_top_layers/platform|platform/launcher|engine/graphic/facade/SGraphic.h|engine/graphic is a higher layer"
+    "tolvek_top_layers/platform|platform/voice|engine/audio/SAudioSystem.h|engine/audio is a higher layer"
+    "tolvek_top_layers/engine_script_engine_audio|engine/audio|platform/audio/SPlatformALError.h|pass"
+    "tolvek_top_layers/engine_graphic|engine/graphic/device|client/logic/core/SLogic.h|client is a higher layer"
+    "tolvek_top_layers/engine_scene|engine/scene/node|ui/gameui/SUiManager.h|ui is a higher layer"
+    "tolvek_top_layers/engine_sceneapi|engine/sceneapi|engine/scene/node/SSceneNode.h|engine/scene is a higher layer"
+    "tolvek_top_layers/engine_scene|engine/scene/map|engine/newfolder/Header.h|engine/newfolder is in no layer"
+    "platform/tolvek_platform_layers/own_files|platform|platform/driver/IPlatformDriver.h|platform/driver is a higher layer"
+    "platform/tolvek_platform_layers/driver|platform/driver|platform/launcher/SPlatformDrawnLauncherView.h|platform/launcher is a higher layer"
+    "platform/tolvek_platform_layers/driver|platform/driver|platform/canvas/SPlatformCanvas.h|pass"
+    "platform/tolvek_platform_layers/launcher|platform/launcher|platform/driver/IPlatformDriver.h|pass"
     "tolvek_gameios_layers/transfer|client/gameios/transfer|client/gameios/updater/SUpdateEvent.h|client/gameios/updater is a higher layer"
     "tolvek_gameios_layers/updater_voice|client/gameios/voice|client/gameios/transfer/SHttpOptions.h|pass"
     "tolvek_gameios_layers/updater_voice|client/gameios/voice|client/gameios/host/SIOSApp.h|client/gameios/host is a higher layer"
@@ -100,7 +167,7 @@ foreach(case IN LISTS cases)
         string(APPEND failures "the build declares no layer ${rules}\n")
         continue()
     endif()
-    check_case(${BUILD}/${rules}.cmake ${folder}/Case${index}.cpp "${include}" "${expected}")
+    check_case(${BUILD}/${rules}.cmake ${folder} "${include}" "${expected}")
 endforeach()
 
 if(failures)

@@ -83,7 +83,7 @@ SSceneCreators SceneCreators()
 } // namespace
 
 TFuzzSceneBench::TProcessSeams::TProcessSeams()
-    : resourceHost(SGetResourceHost()), sceneHost(SGetSceneHost()), creators(SGetSceneCreators())
+    : resourceHost(SGetResourceHost()), creators(SGetSceneCreators())
 {
     const SSceneCreators scene = SceneCreators();
     SSetSceneCreators(&scene);
@@ -98,7 +98,6 @@ TFuzzSceneBench::TProcessSeams::~TProcessSeams()
     SSetEffectResSerializeFunc(nullptr);
     SSetSceneNodeSerializeFunc(nullptr);
     SSetSceneCreators(&creators);
-    SSetSceneHost(sceneHost);
     SSetResourceHost(resourceHost);
 }
 
@@ -117,13 +116,14 @@ TFuzzSceneBench::TFuzzSceneBench(const uint8_t* data, size_t size)
         m_host.TerrainBatches[i] = m_terrainBatches[i].get();
         m_host.MeshBatches[i] = m_meshBatches[i].get();
     }
-    m_meshTree = SStaticMeshTree::Create();
+    m_meshTree = SStaticMeshTree::Create(m_host.Parts());
     m_casualDrawList = SCasualDrawList::Create();
     m_host.StaticMeshTree = m_meshTree;
     m_host.CasualDrawList = m_casualDrawList;
-    m_scene = new SOctreeSceneManager();
+    m_scene = new SOctreeSceneManager(m_host.Parts());
     m_host.SlotScenes[0] = m_scene;
     m_host.Camera = m_view.GetCamera();
+    TSceneHost::Adopt(dynamic_cast<SObject*>(m_view.GetCamera()));
     m_host.View = &m_view;
     AimAt(SBox{});
 }
@@ -180,6 +180,7 @@ SGraphicObject* TFuzzSceneBench::TakeResource(const char* className, const char*
         SResourceFindOrCreate(m_host.Resources.GetResourceRegistry(), className, name, 1);
     if (object == nullptr)
         return nullptr;
+    TSceneHost::Adopt(object);
     if (object->IsLoaded() == 0 && object->IsPending() == 0 && object->IsFailed() == 0)
         object->LoadOverlapped(1);
     FinishLoads();
@@ -370,6 +371,7 @@ SGraphicObject* TFuzzSceneBench::OpenMap(const char* name)
         SResourceFindOrCreate(m_host.Resources.GetResourceRegistry(), "SMap", name, 1);
     if (map == nullptr)
         return nullptr;
+    TSceneHost::Adopt(map);
     PlaceMap(map);
     if (map->IsLoaded() == 0 && map->IsPending() == 0 && map->IsFailed() == 0)
         map->LoadOverlapped(1);

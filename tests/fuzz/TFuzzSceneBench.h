@@ -23,7 +23,6 @@
 class IMaterialSource;
 class IResourceHost;
 class ITextureSource;
-class ISceneHost;
 class SOctreeSceneManager;
 class SSceneNode;
 
@@ -147,7 +146,6 @@ private:
         TProcessSeams(const TProcessSeams&) = delete;
         TProcessSeams& operator=(const TProcessSeams&) = delete;
         IResourceHost* resourceHost;
-        ISceneHost* sceneHost;
         SSceneCreators creators;
     };
 

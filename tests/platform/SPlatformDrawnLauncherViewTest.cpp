@@ -15,10 +15,10 @@
 #include "engine/base/system/STime.h"
 #include "platform/SPlatformScreen.h"
 #include "platform/SPlatformView.h"
+#include "platform/canvas/SPlatformViewCompositor.h"
 #include "platform/driver/SPlatformHeadlessDriver.h"
 #include "platform/driver/SPlatformSdlDriver.h"
 #include "platform/launcher/SPlatformLauncherTouchRouter.h"
-#include "platform/launcher/SPlatformViewCompositor.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/platform/TConsoleCapture.h"
 

@@ -9,11 +9,12 @@
 #include "engine/scene/light/SShadowProject.h"
 #include "engine/sceneapi/IMap.h"
 #include "tests/engine/scene/TSceneHost.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 namespace
 {
 // A loaded map: the fits run only over one.
-class BenchShadowMap final : public SGraphicObject, public IMap
+class BenchShadowMap final : public SGraphicObject, public TMapDefaults
 {
 public:
     BenchShadowMap() { SGraphicObject::FileOverlapAsynComplete(nullptr, 1); }

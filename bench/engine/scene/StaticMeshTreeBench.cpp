@@ -17,7 +17,7 @@ constexpr int32_t BENCH_BILLS_EACH = 100;
 
 void BM_StaticMeshTreeGetData(benchmark::State& state)
 {
-    auto* tree = static_cast<SStaticMeshTree*>(SStaticMeshTree::Create());
+    auto* tree = static_cast<SStaticMeshTree*>(SStaticMeshTree::Create(nullptr));
     auto* material = dynamic_cast<SMaterial*>(SCRuntime::CreateObjectByName("STexture"));
     std::vector<SStaticMeshInstance*> instances;
     for (int32_t i = 0; i < BENCH_INSTANCES; ++i)

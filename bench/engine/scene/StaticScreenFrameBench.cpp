@@ -68,6 +68,7 @@ public:
 class StaticScreenEmptyScene final : public IOctreeSceneManager
 {
 public:
+    const SSceneHost* GetSceneHost() const override { return nullptr; }
     void Render(IRenderInterface*, SViewport*) override {}
     void Update(float) override {}
     void Clear() override {}

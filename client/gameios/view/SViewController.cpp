@@ -10,13 +10,13 @@
 #include "client/gameios/view/SModalAlert.h"
 #include "platform/SPlatformScreen.h"
 #include "platform/SPlatformView.h"
+#include "platform/canvas/SPlatformViewCompositor.h"
 #include "platform/console/SConsole.h"
 #include "platform/driver/IPlatformDriver.h"
 #include "platform/font/SPlatformFont.h"
 #include "platform/launcher/SPlatformDrawnLauncherView.h"
 #include "platform/launcher/SPlatformHeadlessLauncherView.h"
 #include "platform/launcher/SPlatformLauncherTouchRouter.h"
-#include "platform/launcher/SPlatformViewCompositor.h"
 
 SViewController::SViewController(SAppDelegate* delegate, const std::string& nibName)
     : m_delegate(delegate), m_nibName(nibName)

@@ -57,6 +57,19 @@ void* SLinearMemPool::Alloc(int32_t count)
     return block;
 }
 
+char* SLinearMemPool::CopyText(const char* text, size_t length)
+{
+    if (length >= static_cast<size_t>(m_pageSize))
+        return nullptr;
+    char* copy = static_cast<char*>(Alloc(static_cast<int32_t>(length + 1)));
+    if (!copy)
+        return nullptr;
+    if (length)
+        std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
+}
+
 void SLinearMemPool::Free(void*)
 {
 }

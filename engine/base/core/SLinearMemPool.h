@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 /// A bump allocator over pages of one size: texts and records that live as
@@ -20,6 +21,9 @@ public:
     /// new page when fewer are left; null for a count below 0 or above the
     /// page size, a page size of 0, or no memory.
     void* Alloc(int32_t count);
+    /// A copy of the `length` bytes at `text` with a zero byte after them, in the current page
+    /// or a new one; null when the copy does not fit in a page or memory runs out.
+    char* CopyText(const char* text, size_t length);
     /// Does nothing: memory returns only through FreeAll.
     void Free(void* block);
     /// Frees every page; the next Alloc starts a new one.

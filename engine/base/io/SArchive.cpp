@@ -19,6 +19,21 @@ uint32_t SArchive::Reserved()
     return 0;
 }
 
+uint32_t SArchive::GetVersion()
+{
+    return m_version;
+}
+
+uint32_t SArchive::FromDevice(void* buffer, uint32_t count)
+{
+    return Read(buffer, count);
+}
+
+void SArchive::SetVersion(uint32_t version)
+{
+    m_version = version;
+}
+
 int32_t SArchive::EnterEmbedded()
 {
     if (m_embeddedDepth >= MAX_EMBEDDED_DEPTH)

@@ -39,13 +39,13 @@ public:
     virtual uint32_t Reserved();
     /// Writes the bytes; returns the count written.
     virtual uint32_t WriteData(const void* bytes, uint32_t count) = 0;
-    /// The resource-file version the archive carries.
-    virtual uint32_t GetVersion() = 0;
-    /// The raw read behind ReadBytes; returns the count read (0 once failed).
-    virtual uint32_t FromDevice(void* buffer, uint32_t count) = 0;
+    /// The resource-file version the archive carries (0 until set).
+    virtual uint32_t GetVersion();
+    /// The raw read behind ReadBytes, which is Read; returns the count read (0 once failed).
+    virtual uint32_t FromDevice(void* buffer, uint32_t count);
 
     /// Sets the version that Serialize sees (the file header's, while reading).
-    virtual void SetVersion(uint32_t version) = 0;
+    virtual void SetVersion(uint32_t version);
 
     /// The bytes behind every typed read, from FromDevice: all `count` of them, or none. A read
     /// that finds fewer bytes leaves `buffer` unchanged, marks the archive failed and returns 0.
@@ -74,4 +74,5 @@ protected:
 
 private:
     int32_t m_embeddedDepth = 0;
+    uint32_t m_version = 0;
 };

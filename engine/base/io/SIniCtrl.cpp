@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/io/STextNumber.h"
+#include "engine/base/system/SStrHelper.h"
 
 namespace
 {
@@ -76,19 +77,6 @@ std::string Bracketed(const char* section)
     return name;
 }
 
-// Removes every blank and tab in place; returns the new length.
-size_t RemoveBlanks(char* text, size_t length)
-{
-    size_t kept = 0;
-    for (size_t i = 0; i < length; ++i)
-    {
-        if (text[i] != ' ' && text[i] != '\t')
-            text[kept++] = text[i];
-    }
-    text[kept] = '\0';
-    return kept;
-}
-
 void CopyBounded(char* buffer, int32_t size, const char* text)
 {
     if (size <= 0)
@@ -125,19 +113,6 @@ uint32_t SIniCtrl::HashName(const char* name)
     if (name)
         hasher.Feed(name);
     return hasher.Result();
-}
-
-char* SIniCtrl::CopyText(const char* text, size_t length)
-{
-    if (length >= static_cast<size_t>(STRING_PAGE_SIZE))
-        return nullptr;
-    char* copy = static_cast<char*>(m_strings.Alloc(static_cast<int32_t>(length + 1)));
-    if (!copy)
-        return nullptr;
-    if (length)
-        std::memcpy(copy, text, length);
-    copy[length] = '\0';
-    return copy;
 }
 
 SIniCtrl::SectionList::iterator SIniCtrl::FindSectionPosition(const char* section)
@@ -245,7 +220,7 @@ SINISECTION* SIniCtrl::WriteToSection(SINISECTION* target, const char* section, 
     const char* valueCopy = nullptr;
     if (value)
     {
-        valueCopy = CopyText(value, std::strlen(value));
+        valueCopy = m_strings.CopyText(value, std::strlen(value));
         if (!valueCopy)
             return nullptr;
     }
@@ -253,7 +228,7 @@ SINISECTION* SIniCtrl::WriteToSection(SINISECTION* target, const char* section, 
     if (!target)
     {
         std::string sectionName = Bracketed(section);
-        sectionCopy = CopyText(sectionName.c_str(), sectionName.size());
+        sectionCopy = m_strings.CopyText(sectionName.c_str(), sectionName.size());
         if (!sectionCopy)
             return nullptr;
     }
@@ -261,7 +236,7 @@ SINISECTION* SIniCtrl::WriteToSection(SINISECTION* target, const char* section, 
     const char* keyCopy = nullptr;
     if (!entry)
     {
-        keyCopy = CopyText(key, std::strlen(key));
+        keyCopy = m_strings.CopyText(key, std::strlen(key));
         if (!keyCopy)
             return nullptr;
     }
@@ -333,7 +308,7 @@ int32_t SIniCtrl::Parse(const char* text)
         {
             size_t kept = length < SECTION_LINE_LIMIT ? length : SECTION_LINE_LIMIT;
             std::memcpy(section, start, kept);
-            RemoveBlanks(section, kept);
+            SStrRemoveBlanks(section, kept);
             current = nullptr;
             continue;
         }
@@ -348,7 +323,7 @@ int32_t SIniCtrl::Parse(const char* text)
             value = equals + 1;
             keyLength = static_cast<size_t>(equals - line);
         }
-        RemoveBlanks(line, keyLength);
+        SStrRemoveBlanks(line, keyLength);
         current = WriteToSection(current ? current : FindSection(section), section, line, value);
         if (!current)
             return 0;

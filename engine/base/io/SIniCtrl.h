@@ -88,9 +88,6 @@ protected:
     void EraseKey(SINISECTION* section, const char* key);
     /// Removes every section; the texts stay in the string memory.
     void RemoveAllSections();
-    /// Copies length bytes and a zero into the string memory; null when it
-    /// does not fit a page.
-    char* CopyText(const char* text, size_t length);
 
     SectionList m_sections;
     SectionList::iterator m_iterator;

@@ -6,6 +6,7 @@
 
 #include "engine/base/io/STabText.h"
 #include "engine/base/io/STextNumber.h"
+#include "engine/base/system/SStrHelper.h"
 
 namespace
 {
@@ -18,19 +19,6 @@ STabCtrl::STabCtrl() : m_strings(STRING_PAGE_SIZE)
 }
 
 STabCtrl::~STabCtrl() = default;
-
-char* STabCtrl::CopyText(const char* text, size_t length)
-{
-    if (length >= static_cast<size_t>(STRING_PAGE_SIZE))
-        return nullptr;
-    char* copy = static_cast<char*>(m_strings.Alloc(static_cast<int32_t>(length + 1)));
-    if (!copy)
-        return nullptr;
-    if (length)
-        std::memcpy(copy, text, length);
-    copy[length] = '\0';
-    return copy;
-}
 
 void STabCtrl::ReserveForText(const char* text)
 {
@@ -79,7 +67,7 @@ int32_t STabCtrl::ParseInPlace(char* text)
             for (size_t i = first; i < m_offsets.size(); ++i)
             {
                 char* cell = rowText + m_offsets[i];
-                STabRemoveBlanks(cell, std::strlen(cell));
+                SStrRemoveBlanks(cell, std::strlen(cell));
             }
         }
         m_rows.push_back(Row{rowText, static_cast<uint32_t>(first), count});
@@ -154,27 +142,12 @@ const char* STabCtrl::GetStr(int32_t row, int32_t column) const
 int32_t STabCtrl::GetStrCopy(int32_t row, int32_t column, const char* defaultValue, char* buffer,
                              int32_t bufferSize) const
 {
-    if (!buffer || bufferSize <= 0)
-        return 0;
-    const char* text = nullptr;
-    int32_t size = 0;
-    if (GetCell(row, column, &text, &size))
-    {
-        STabCopyCell(buffer, bufferSize, text, size);
-        return 1;
-    }
-    STabCopyDefault(buffer, bufferSize, defaultValue);
-    return 0;
+    return STabReadString(*this, row, column, defaultValue, buffer, bufferSize);
 }
 
 int32_t STabCtrl::GetInt(int32_t row, int32_t column, int32_t defaultValue, int32_t* value) const
 {
-    const char* text = nullptr;
-    int32_t size = 0;
-    int32_t found = GetCell(row, column, &text, &size);
-    if (value)
-        *value = found ? STextToInt32(text) : defaultValue;
-    return found;
+    return STabReadValue(*this, row, column, defaultValue, value, STextToInt32);
 }
 
 int32_t STabCtrl::GetIntByName(int32_t row, const char* name, int32_t defaultValue,
@@ -195,7 +168,7 @@ int32_t STabCtrl::WriteVal(int32_t row, int32_t column, const char* text, int32_
     if (row < 1 || column < 1 || !text)
         return 0;
     size_t count = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
-    char* copy = CopyText(text, count);
+    char* copy = m_strings.CopyText(text, count);
     if (!copy)
         return 0;
     if (m_rows.size() < static_cast<size_t>(row))

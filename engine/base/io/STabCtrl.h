@@ -101,7 +101,6 @@ protected:
     {
         return row.text ? row.text + m_offsets[row.first + index] : m_cells[row.first + index].text;
     }
-    char* CopyText(const char* text, size_t length);
 
     STabTextStore m_texts;
     SLinearMemPool m_strings;

@@ -5,6 +5,7 @@
 
 #include "engine/base/io/STabText.h"
 #include "engine/base/io/STextNumber.h"
+#include "engine/base/system/SStrHelper.h"
 
 namespace
 {
@@ -65,7 +66,7 @@ int32_t STabReadCtrl::ParseInPlace(char* text)
             for (size_t i = 0; i < column; ++i)
             {
                 char* cell = rowText + slots[i];
-                STabRemoveBlanks(cell, std::strlen(cell));
+                SStrRemoveBlanks(cell, std::strlen(cell));
             }
         }
         m_rows.push_back(rowText);
@@ -124,17 +125,7 @@ int32_t STabReadCtrl::GetCell(int32_t row, int32_t column, const char** text, in
 int32_t STabReadCtrl::GetStr(int32_t row, int32_t column, const char* defaultValue, char* buffer,
                              int32_t bufferSize) const
 {
-    if (!buffer || bufferSize <= 0)
-        return 0;
-    const char* text = nullptr;
-    int32_t size = 0;
-    if (GetCell(row, column, &text, &size))
-    {
-        STabCopyCell(buffer, bufferSize, text, size);
-        return 1;
-    }
-    STabCopyDefault(buffer, bufferSize, defaultValue);
-    return 0;
+    return STabReadString(*this, row, column, defaultValue, buffer, bufferSize);
 }
 
 int32_t STabReadCtrl::GetStrByName(int32_t row, const char* name, const char* defaultValue,
@@ -152,12 +143,7 @@ int32_t STabReadCtrl::GetCellLength(int32_t row, int32_t column) const
 int32_t STabReadCtrl::GetInt(int32_t row, int32_t column, int32_t defaultValue,
                              int32_t* value) const
 {
-    const char* text = nullptr;
-    int32_t size = 0;
-    int32_t found = GetCell(row, column, &text, &size);
-    if (value)
-        *value = found ? STextToInt32(text) : defaultValue;
-    return found;
+    return STabReadValue(*this, row, column, defaultValue, value, STextToInt32);
 }
 
 int32_t STabReadCtrl::GetIntByName(int32_t row, const char* name, int32_t defaultValue,
@@ -168,10 +154,5 @@ int32_t STabReadCtrl::GetIntByName(int32_t row, const char* name, int32_t defaul
 
 int32_t STabReadCtrl::GetFloat(int32_t row, int32_t column, float* value, float defaultValue) const
 {
-    const char* text = nullptr;
-    int32_t size = 0;
-    int32_t found = GetCell(row, column, &text, &size);
-    if (value)
-        *value = found ? STextToFloat(text) : defaultValue;
-    return found;
+    return STabReadValue(*this, row, column, defaultValue, value, STextToFloat);
 }

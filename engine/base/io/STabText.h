@@ -76,19 +76,6 @@ template <class OnCell> void STabSplitRow(char* row, size_t length, OnCell&& onC
     }
 }
 
-/// Removes every blank and tab in place (header cells); the new length.
-inline size_t STabRemoveBlanks(char* text, size_t length)
-{
-    size_t kept = 0;
-    for (size_t i = 0; i < length; ++i)
-    {
-        if (text[i] != ' ' && text[i] != '\t')
-            text[kept++] = text[i];
-    }
-    text[kept] = '\0';
-    return kept;
-}
-
 /// Copies a cell into a caller's buffer: the smaller of the buffer size and
 /// the cell size (length + 1), the last byte copied set to 0.
 inline void STabCopyCell(char* buffer, int32_t bufferSize, const char* text, int32_t size)
@@ -112,4 +99,37 @@ inline void STabCopyDefault(char* buffer, int32_t bufferSize, const char* text)
     for (; i < bufferSize; ++i)
         buffer[i] = '\0';
     buffer[bufferSize - 1] = '\0';
+}
+
+/// The string read of a tab-table reader (its GetCell): 1 with the cell copied into the buffer
+/// (cut to fit, terminated); else the default copied the same way and 0. 0 without a buffer.
+template <class Table>
+int32_t STabReadString(const Table& table, int32_t row, int32_t column, const char* defaultValue,
+                       char* buffer, int32_t bufferSize)
+{
+    if (!buffer || bufferSize <= 0)
+        return 0;
+    const char* text = nullptr;
+    int32_t size = 0;
+    if (table.GetCell(row, column, &text, &size))
+    {
+        STabCopyCell(buffer, bufferSize, text, size);
+        return 1;
+    }
+    STabCopyDefault(buffer, bufferSize, defaultValue);
+    return 0;
+}
+
+/// A typed read of a tab-table reader (its GetCell): 1 with the cell's text converted into
+/// `value` (may be null); else the default there and 0.
+template <class Table, class Value, class Convert>
+int32_t STabReadValue(const Table& table, int32_t row, int32_t column, Value defaultValue,
+                      Value* value, Convert convert)
+{
+    const char* text = nullptr;
+    int32_t size = 0;
+    const int32_t found = table.GetCell(row, column, &text, &size);
+    if (value)
+        *value = found ? convert(text) : defaultValue;
+    return found;
 }

@@ -1,8 +1,8 @@
 #include "engine/base/pak/SGFileArchive.h"
 
-SGFileArchive::SGFileArchive(uint32_t saving, uint32_t version)
-    : m_saving(saving), m_version(version)
+SGFileArchive::SGFileArchive(uint32_t saving, uint32_t version) : m_saving(saving)
 {
+    SetVersion(version);
 }
 
 SGFileArchive::~SGFileArchive()
@@ -74,19 +74,4 @@ uint32_t SGFileArchive::Read(void* buffer, uint32_t count)
 uint32_t SGFileArchive::WriteData(const void* bytes, uint32_t count)
 {
     return Write(bytes, count);
-}
-
-uint32_t SGFileArchive::GetVersion()
-{
-    return m_version;
-}
-
-uint32_t SGFileArchive::FromDevice(void* buffer, uint32_t count)
-{
-    return Read(buffer, count);
-}
-
-void SGFileArchive::SetVersion(uint32_t version)
-{
-    m_version = version;
 }

@@ -40,15 +40,8 @@ public:
     uint32_t Read(void* buffer, uint32_t count) override;
     /// As Write.
     uint32_t WriteData(const void* bytes, uint32_t count) override;
-    /// The version field.
-    uint32_t GetVersion() override;
-    /// As Read.
-    uint32_t FromDevice(void* buffer, uint32_t count) override;
-    /// Sets the version field.
-    void SetVersion(uint32_t version) override;
 
 private:
     SPakfile m_file;
     uint32_t m_saving;
-    uint32_t m_version;
 };

@@ -99,7 +99,7 @@ void SGMemArchive::Close()
     if (m_ownsImage && m_image != nullptr)
         SCFree(const_cast<uint8_t*>(m_image));
     m_image = nullptr;
-    m_version = 0;
+    SetVersion(0);
     m_position = 0;
     m_size = 0;
     m_binary = 1;
@@ -126,19 +126,4 @@ uint32_t SGMemArchive::Read(void* buffer, uint32_t count)
 uint32_t SGMemArchive::WriteData(const void* /*bytes*/, uint32_t /*count*/)
 {
     return 0;
-}
-
-uint32_t SGMemArchive::GetVersion()
-{
-    return m_version;
-}
-
-uint32_t SGMemArchive::FromDevice(void* buffer, uint32_t count)
-{
-    return Read(buffer, count);
-}
-
-void SGMemArchive::SetVersion(uint32_t version)
-{
-    m_version = version;
 }

@@ -24,10 +24,14 @@ public:
     /// read to its end.
     int32_t Open(const char* path);
 
-    /// Writes nothing; returns `count` unchanged.
-    uint32_t Write(const void* bytes, uint32_t count) override;
-    /// 0.
-    uint32_t IsSaving() override;
+    /// Releases an owned image and resets the archive to an empty one (failure mark cleared).
+    void Close() override;
+
+    // Reading.
+
+    /// Copies up to `count` of the bytes left; returns the count copied (0 at the end or once
+    /// failed).
+    uint32_t Read(void* buffer, uint32_t count) override;
     /// The image size.
     uint32_t GetSize() override;
     /// The position.
@@ -38,23 +42,18 @@ public:
     uint32_t Seek(uint32_t position) override;
     /// 1 when the position is at or past the size.
     int32_t IsEOF() override;
-    /// Releases an owned image and resets the archive to an empty one (failure mark cleared).
-    void Close() override;
-    /// Copies up to `count` of the bytes left; returns the count copied (0 at the end or once
-    /// failed).
-    uint32_t Read(void* buffer, uint32_t count) override;
+
+    // Writing, which a read-only archive ignores.
+
+    /// 0.
+    uint32_t IsSaving() override;
+    /// Writes nothing; returns `count` unchanged.
+    uint32_t Write(const void* bytes, uint32_t count) override;
     /// Writes nothing; returns 0.
     uint32_t WriteData(const void* bytes, uint32_t count) override;
-    /// The version field.
-    uint32_t GetVersion() override;
-    /// As Read.
-    uint32_t FromDevice(void* buffer, uint32_t count) override;
-    /// Sets the version field.
-    void SetVersion(uint32_t version) override;
 
 private:
     const uint8_t* m_image;
-    uint32_t m_version = 0;
     uint32_t m_position = 0;
     uint32_t m_size;
     uint32_t m_ownsImage;

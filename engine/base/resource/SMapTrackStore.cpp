@@ -94,6 +94,16 @@ SGraphicObject* SMapTrackStore::Find(uint32_t mapKey, uint32_t actionKey) const
     return action != map->second.end() ? action->second : nullptr;
 }
 
+void SMapTrackStore::ForEachAction(const std::function<void(SGraphicObject*)>& visit)
+{
+    if (GetState() == STATE_NOT_READ)
+        return;
+    SScopedLock lock(m_lock);
+    for (auto& map : m_maps)
+        for (auto& action : map.second)
+            visit(action.second);
+}
+
 uint32_t SMapTrackStore::GetMapCount()
 {
     SScopedLock lock(m_lock);

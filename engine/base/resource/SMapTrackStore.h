@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "engine/base/core/SMutex.h"
@@ -41,6 +42,9 @@ public:
     /// The action stored under the map's and the action's name keys (borrowed), or null, also
     /// while the tracks have not been read to their end (state 0).
     SGraphicObject* Find(uint32_t mapKey, uint32_t actionKey) const;
+    /// Calls `visit` with every action once the store is read (under the store's lock; nothing
+    /// while the loader thread may still fill it).
+    void ForEachAction(const std::function<void(SGraphicObject*)>& visit);
     /// The number of maps in the store; waits for a running read.
     uint32_t GetMapCount();
     /// The number of actions of the map (0 for an unknown map); waits for a running read.

@@ -13,6 +13,18 @@ void SStrToLower(char* text)
     }
 }
 
+size_t SStrRemoveBlanks(char* text, size_t length)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (text[i] != ' ' && text[i] != '\t')
+            text[kept++] = text[i];
+    }
+    text[kept] = '\0';
+    return kept;
+}
+
 int64_t SAtoI64(const char* text)
 {
     if (text == nullptr)

@@ -16,6 +16,7 @@
 #include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SAdapterDisplayMode.h"
+#include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/device/SSceneCreators.h"
 #include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/facade/SPreShaderConfigFile.h"
@@ -70,6 +71,11 @@ ITolvek* CreateWith(ITolvek* (*creator)())
     return creator != nullptr ? creator() : nullptr;
 }
 
+ITolvek* CreateWith(ITolvek* (*creator)(const SSceneHost*), const SSceneHost* host)
+{
+    return creator != nullptr ? creator(host) : nullptr;
+}
+
 template <class T> void ReleaseAndClear(T*& object)
 {
     if (object != nullptr)
@@ -94,7 +100,7 @@ void SGraphic::SetAdapterCreator(SAdapterCreator creator)
     SGraphicState::g_adapterCreator.store(creator);
 }
 
-SGraphic::SGraphic(SOutput* log) : m_log(log)
+SGraphic::SGraphic(SOutput* log) : m_log(log), m_sceneParts(SSceneHost::Of(this))
 {
     m_sceneLock.Init();
     m_frameWake.Init(0, 0);
@@ -123,8 +129,6 @@ SGraphic::~SGraphic()
     m_trackStore.reset();
     if (SGetResourceHost() == this)
         SSetResourceHost(nullptr);
-    if (SGetSceneHost() == this)
-        SSetSceneHost(nullptr);
     SGraphic* self = this;
     g_Graphic.compare_exchange_strong(self, nullptr);
 }
@@ -224,8 +228,6 @@ int32_t SGraphic::Init(const SGraphicInitInfo* info)
     if (info == nullptr)
         return 0;
     m_threaded.store(info->threaded != 0 ? 1 : 0);
-    // The scene reads the facade's switches from now on.
-    SSetSceneHost(this);
     if (!CreateDevice(*info) || !InitAdapter(*info) || !SetDisplay(*info))
         return 0;
     InitEngine(*info);
@@ -328,6 +330,8 @@ void SGraphic::InitEngine(const SGraphicInitInfo& info)
     m_mainView =
         std::make_unique<SViewport>(info.view, info.width, info.height, SViewport::SCENE_FLAGS,
                                     SViewport::AspectOf(info.width, info.height));
+    if (ICamera* camera = m_mainView->GetCamera())
+        camera->SetSceneHost(&m_sceneParts);
 
     LoadQualityTable(info);
     CreateEngineSingletons(info);
@@ -380,17 +384,19 @@ void SGraphic::CreateEngineSingletons(const SGraphicInitInfo& info)
     m_fontGlyphTable = SGraphicState::CreateWith(creators.CreateFontGlyphTable);
     m_loader->Start();
 
-    m_staticMeshTree = SGraphicState::CreateWith(creators.CreateStaticMeshTree);
+    m_staticMeshTree = SGraphicState::CreateWith(creators.CreateStaticMeshTree, &m_sceneParts);
     m_uiEffects = std::make_unique<SUiEffectManager>(this);
     g_UiEffectManager.store(m_uiEffects.get());
     m_imageUnit = SGraphicState::CreateWith(creators.CreateImageUnit);
     m_postProcessor = std::make_unique<SRenderPostProcessor>(this);
     g_PostProcessor.store(m_postProcessor.get());
     m_shadowProject = SGraphicState::CreateByClassName("SShadowProject");
+    if (IShadowProject* projector = dynamic_cast<IShadowProject*>(m_shadowProject))
+        projector->SetSceneHost(&m_sceneParts);
     CreateEmitterBatches();
     if (info.downloadOnDemand != 0)
         m_casualDrawList = SGraphicState::CreateWith(creators.CreateCasualDrawList);
-    m_edgePass = SGraphicState::CreateWith(creators.CreateEdgePass);
+    m_edgePass = SGraphicState::CreateWith(creators.CreateEdgePass, &m_sceneParts);
 }
 
 void SGraphic::CreateViewController()
@@ -398,7 +404,10 @@ void SGraphic::CreateViewController()
     m_viewController = SGraphicState::CreateByClassName("SViewController");
     IViewController* controller = dynamic_cast<IViewController*>(m_viewController);
     if (controller != nullptr)
+    {
+        controller->SetSceneHost(&m_sceneParts);
         controller->SetCamera(m_mainView->GetCamera());
+    }
 }
 
 void SGraphic::ClearFirstFrame()
@@ -429,6 +438,8 @@ void SGraphic::UpdateOffscreenView()
         m_offscreenView =
             std::make_unique<SViewport>(m_mainView ? m_mainView->View : nullptr, m_offscreenWidth,
                                         m_offscreenHeight, SViewport::SCENE_FLAGS, aspect);
+        if (ICamera* camera = m_offscreenView->GetCamera())
+            camera->SetSceneHost(&m_sceneParts);
     }
     else
     {
@@ -550,6 +561,18 @@ void SGraphic::SetSceneFuzzyExtra(float value)
 {
     if (m_postProcessor != nullptr)
         m_postProcessor->SetFuzzyExtra(&value);
+}
+
+uint32_t SGraphic::GetSceneDeviceCap(uint32_t index)
+{
+    const uint32_t* caps = m_device != nullptr ? m_device->GetDeviceCaps() : nullptr;
+    return caps != nullptr && index < SOpenGLES2Adapter::CAP_COUNT ? caps[index] : 0;
+}
+
+void SGraphic::SetSceneGlobalColor(uint32_t argb, int32_t restore)
+{
+    if (m_device != nullptr)
+        m_device->SetGlobalColor(restore != 0 ? m_globalColor : argb);
 }
 
 void SGraphic::TearDown()

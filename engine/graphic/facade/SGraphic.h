@@ -31,6 +31,7 @@
 #include "engine/sceneapi/IMeshEdgePass.h"
 #include "engine/sceneapi/ISceneHost.h"
 #include "engine/sceneapi/IShadowProject.h"
+#include "engine/sceneapi/SSceneHost.h"
 
 class IAdapter;
 class ICamera;
@@ -812,6 +813,9 @@ public:
 
     // ISceneHost.
 
+    /// Every part of the facade the scene works with (lives as long as the facade).
+    const SSceneHost* GetSceneParts() const override { return &m_sceneParts; }
+
     /// The timed screen blur of the post processor: its hold time, fade-out and fade-in, then
     /// the mode; nothing without a post processor or for a negative mode.
     void BeginFuzzy(int32_t mode, float holdTime, float fadeOutTime, int32_t fadeOut,
@@ -849,6 +853,8 @@ public:
         return dynamic_cast<IShadowProject*>(m_shadowProject);
     }
     IMeshEdgePass* GetSceneEdgePass() override { return dynamic_cast<IMeshEdgePass*>(m_edgePass); }
+    uint32_t GetSceneDeviceCap(uint32_t index) override;
+    void SetSceneGlobalColor(uint32_t argb, int32_t restore) override;
     /// Raises the frame's live-particle count (cleared with the frame's counters).
     void AddLiveParticles(int32_t count) override;
     /// No ground query answers a hit in this system: 0.
@@ -875,6 +881,24 @@ public:
     void AddSceneDistortEmitter(IEmitter* emitter) override;
     void ApplySceneMotionBlur(float strength) override;
     void StopSceneMotionBlur() override;
+    /// The facade keeps no projector list: -1, nothing to mark or hand back, null.
+    int32_t AllocSceneProjector() override { return -1; }
+    void ActivateSceneProjector(int32_t /*index*/) override {}
+    void FreeSceneProjector(int32_t /*index*/) override {}
+    SProject* GetSceneProjector(int32_t /*index*/) override { return nullptr; }
+    /// The scene switches this facade never sets: 0 each (no sky-less drawing, no mirrored pass,
+    /// no holder flag, no fog of the volumes (EnableSceneFog switches the main view's), no
+    /// deferred drawing, no water batch passes, no outline suppression, no forced map layer),
+    /// and dynamic lights at their own scale, 1.
+    int32_t IsSceneSkyLess() override { return 0; }
+    int32_t IsSceneMirroredPass() override { return 0; }
+    int32_t IsSceneHolderFlagOn() override { return 0; }
+    int32_t IsSceneFogEnabled() override { return 0; }
+    int32_t IsSceneDeferredDrawing() override { return 0; }
+    int32_t IsSceneWaterEnabled() override { return 0; }
+    int32_t IsSceneOutlineSuppressed() override { return 0; }
+    int32_t IsSceneMapLayerForced() override { return 0; }
+    float GetSceneDynamicLightScale() override { return 1.0f; }
     SAudioSystem* GetSceneAudioSystem() override { return AudioSystem(); }
     int32_t IsSceneAmbientSoundDisabled() override { return m_ambientSoundDisabled.load(); }
     /// The main view's camera, which the frame's audio update places the listener at.
@@ -1204,6 +1228,9 @@ private:
     int32_t m_deferredFocus1 = 0;
     // The terrain warm-up counter: terrains draw nothing while it is 0 or less.
     int32_t m_terrainWarmUp = 1;
+    // Every part of the facade the scene works with, handed to the scenes, maps and nodes it
+    // makes.
+    SSceneHost m_sceneParts;
 
     // Maps.
     uint32_t m_currentSlot = 0;

@@ -12,6 +12,7 @@ class SGraphicObject;
 class SRenderPostProcessor;
 struct SResourceRegistry;
 class SViewport;
+struct SSceneHost;
 
 /// What the UI renderer and the UI effects need of the graphics that own them: the command and
 /// callback rings they post through, the views, the quality table, the post processor, the
@@ -63,6 +64,9 @@ public:
     virtual int32_t IsCurrentMapLoaded() = 0;
     /// The current map's scene (borrowed), or null.
     virtual IOctreeSceneManager* GetCurrentSceneManager() = 0;
+    /// The facade's parts the UI effects it makes work with (borrowed, lives as long as the
+    /// facade).
+    virtual const SSceneHost* GetSceneParts() const = 0;
     /// The warning flags the logic set.
     virtual uint32_t GetWarningFlags() const = 0;
 

@@ -175,6 +175,7 @@ SGraphicObject* SUiEffectManager::AddEffect(uint32_t id, const char* name)
         return nullptr;
     }
     sceneNode->SetNodeId(id);
+    sceneNode->SetSceneHost(m_host->GetSceneParts());
     effect->SetEffectRes(name);
     std::map<uint32_t, SGraphicObject*>& target = m_walking != 0 ? m_waiting : m_active;
     SGraphicObject*& slot = target[id];

@@ -607,7 +607,11 @@ ICameraAction* SGraphic::FindMapCurve(const char* mapName, const char* curveName
     if (mapName == nullptr || curveName == nullptr || !m_trackStore ||
         m_trackStore->GetState() == SMapTrackStore::STATE_NOT_READ)
         return nullptr;
-    return dynamic_cast<ICameraAction*>(m_trackStore->Find(Crc(mapName), Crc(curveName)));
+    ICameraAction* action =
+        dynamic_cast<ICameraAction*>(m_trackStore->Find(Crc(mapName), Crc(curveName)));
+    if (action != nullptr)
+        action->SetSceneHost(&m_sceneParts);
+    return action;
 }
 
 ICameraAction* SGraphic::GetMapCurve(const char* mapName, const char* curveName)
@@ -626,5 +630,7 @@ ICameraAction* SGraphic::GetMapCurve(const char* mapName, const char* curveName)
     if (action == nullptr)
         SGraphicOutputLine(std::string("Warning Curve ") + curveName + " In Map " + mapName +
                            " Is Not Found!");
+    else
+        action->SetSceneHost(&m_sceneParts);
     return action;
 }

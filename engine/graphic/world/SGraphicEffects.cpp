@@ -295,6 +295,7 @@ SGraphicObject* EffectCreate(SGraphic* g, uint32_t id, const SPlayEffectDesc& de
         SGraphicOutputLine(" Play Effect error: Create Effect failure");
         return nullptr;
     }
+    sceneNode->SetSceneHost(g->GetSceneParts());
     sceneNode->SetStatusFlags(static_cast<uint8_t>(sceneNode->GetStatusFlags() |
                                                    ISceneNode::STATUS_LOGIC_POSITION |
                                                    ISceneNode::STATUS_CREATED_BY_FACADE));

@@ -14,6 +14,7 @@
 #include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/world/SLogicAngles.h"
 #include "engine/graphic/world/SWorldNames.h"
+#include "engine/sceneapi/ICameraAction.h"
 #include "engine/sceneapi/IMap.h"
 #include "engine/sceneapi/INavigation.h"
 #include "engine/sceneapi/IOctreeSceneManager.h"
@@ -138,12 +139,14 @@ int32_t SGraphic::_OpenMap(const char* name)
         return 0;
     }
     map->SetName(name);
+    if (IMap* sceneMap = dynamic_cast<IMap*>(map))
+        sceneMap->SetSceneHost(&m_sceneParts);
     slot->map = map;
     slot->awaitingSwitch = 1;
     slot->navigation = LoadNavigation(name);
     const SSceneCreators creators = SGetSceneCreators();
     if (slot->sceneManager == nullptr && creators.CreateSceneManager != nullptr)
-        slot->sceneManager = creators.CreateSceneManager();
+        slot->sceneManager = creators.CreateSceneManager(&m_sceneParts);
     if (slot->navigation != nullptr)
         slot->navigation->PrepareLoad();
     if (m_downloadOnDemand.load() != 0)
@@ -373,6 +376,14 @@ void SGraphic::PostGraphicEvent(int32_t event, const char* name)
 
 void SGraphic::BindSceneMapCurves()
 {
+    // The tracks bind their camera at their post-load: they work with the facade's parts.
+    if (m_trackStore)
+        m_trackStore->ForEachAction(
+            [this](SGraphicObject* object)
+            {
+                if (ICameraAction* action = dynamic_cast<ICameraAction*>(object))
+                    action->SetSceneHost(&m_sceneParts);
+            });
     PostLoadMapMatinee(this);
 }
 
@@ -394,7 +405,10 @@ INavigation* SGraphic::LoadNavigation(const char* name)
     const SSceneCreators creators = SGetSceneCreators();
     if (creators.LoadNavigation == nullptr)
         return nullptr;
-    return creators.LoadNavigation(NavigationPath(name).c_str());
+    INavigation* navigation = creators.LoadNavigation(NavigationPath(name).c_str());
+    if (navigation != nullptr)
+        navigation->SetSceneHost(&m_sceneParts);
+    return navigation;
 }
 
 SGraphicMapSlot* SGraphic::FindMapByName(const char* name)

@@ -543,6 +543,7 @@ void SGraphic::_CreateAnimation(uint32_t id, int32_t report)
         object->Release();
         return;
     }
+    sceneNode->SetSceneHost(&m_sceneParts);
     const uint8_t events = sceneNode->GetEventFlags();
     sceneNode->SetEventFlags(
         static_cast<uint8_t>(report != 0 ? events | ISceneNode::EVENT_REPORT_DESTRUCTION

@@ -15,15 +15,14 @@ namespace
 // The post processor's timed blur that may come with a shake.
 constexpr int32_t CAMERA_FUZZY_MODE = 1;
 
-int32_t AmbientEffectsOn()
+int32_t AmbientEffectsOn(ISceneSettings* settings)
 {
-    ISceneHost* host = SGetSceneHost();
-    return host != nullptr ? host->GetAmbientEffect() : 0;
+    return settings != nullptr ? settings->GetAmbientEffect() : 0;
 }
 
-int32_t PostRenderOn(ISceneHost* host)
+int32_t PostRenderOn(ISceneDevice* device)
 {
-    return host->GetQualityTable().Current().UsePostRender;
+    return device->GetQualityTable().Current().UsePostRender;
 }
 } // namespace
 
@@ -75,7 +74,7 @@ void SCamera::Reset()
 void SCamera::Update(float seconds)
 {
     // The effect is placed with the previous frame's offset transform.
-    if (AmbientEffectsOn() != 0)
+    if (AmbientEffectsOn(SceneHost().Settings) != 0)
         UpdateCameraEffect(seconds);
     SetOffsetActive(0);
     if (m_shakes.IsAnyActive() != 0)
@@ -190,13 +189,13 @@ void SCamera::AddShake(const SVector3& frequency, const SVector3& angularAmplitu
                        int32_t cameraSpace, int32_t randomPhase, float duration, float decay,
                        float fadeInTime, float holdTime, float fadeOutTime, float strength)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host != nullptr && host->IsCameraShakeDisabled() != 0)
+    const SSceneHost host = SceneHost();
+    if (host.Settings != nullptr && host.Settings->IsCameraShakeDisabled() != 0)
         return;
-    if (host != nullptr && PostRenderOn(host) != 0 &&
+    if (host.Device != nullptr && PostRenderOn(host.Device) != 0 &&
         (fadeInTime > 0.0f || holdTime > 0.0f || fadeOutTime > 0.0f) && strength > 0.0f)
-        host->BeginFuzzy(CAMERA_FUZZY_MODE, holdTime, fadeOutTime, fadeOutTime > 0.0f ? 1 : 0,
-                         fadeInTime, fadeInTime > 0.0f ? 1 : 0);
+        host.Device->BeginFuzzy(CAMERA_FUZZY_MODE, holdTime, fadeOutTime,
+                                fadeOutTime > 0.0f ? 1 : 0, fadeInTime, fadeInTime > 0.0f ? 1 : 0);
     SCameraShake* slot = m_shakes.FindFreeSlot();
     if (slot == nullptr)
         return;
@@ -232,10 +231,9 @@ void SCamera::StopShake()
 
 namespace
 {
-SAudioSystem* CameraAudio()
+SAudioSystem* CameraAudio(ISceneSound* sound)
 {
-    ISceneHost* host = SGetSceneHost();
-    return host != nullptr ? host->GetSceneAudioSystem() : nullptr;
+    return sound != nullptr ? sound->GetSceneAudioSystem() : nullptr;
 }
 
 int32_t CameraMusicMilliseconds(float milliseconds)
@@ -256,7 +254,7 @@ void SCamera::PlayMusic(const char* name, int32_t /*mode*/, float fadeIn, float 
     StopMusic(0);
     m_musicName = name;
     m_musicFadeOut = fadeOut;
-    SAudioSystem* audio = CameraAudio();
+    SAudioSystem* audio = CameraAudio(SceneHost().Sound);
     if (audio == nullptr)
         return;
     const int32_t fadeInMs = CameraMusicMilliseconds(fadeIn);
@@ -270,7 +268,7 @@ void SCamera::StopMusic(int32_t /*mode*/)
 {
     if (m_musicName.empty())
         return;
-    SAudioSystem* audio = CameraAudio();
+    SAudioSystem* audio = CameraAudio(SceneHost().Sound);
     if (audio != nullptr)
         audio->FadeOutSound(m_musicName.c_str(), CameraMusicMilliseconds(m_musicFadeOut));
     m_musicName.clear();
@@ -398,7 +396,7 @@ const char* SCamera::GetCameraEffectName()
 
 void SCamera::RenderAttachedEffect(IRenderInterface* renderInterface, SViewport* viewport)
 {
-    if (AmbientEffectsOn() == 0)
+    if (AmbientEffectsOn(SceneHost().Settings) == 0)
         return;
     if (IEffect* effect = Effect())
         effect->Render(renderInterface, viewport);
@@ -493,7 +491,7 @@ void SCamera::RenderAttachedEffect(IRenderInterface* renderInterface)
 
 int32_t SCamera::HasAttachedEffect()
 {
-    return AmbientEffectsOn() != 0 && Effect() != nullptr ? 1 : 0;
+    return AmbientEffectsOn(SceneHost().Settings) != 0 && Effect() != nullptr ? 1 : 0;
 }
 
 SQuaternion SCamera::GetRotation()

@@ -10,6 +10,7 @@
 #include "engine/scene/camera/SCameraShakeSet.h"
 #include "engine/scene/camera/SFrustum.h"
 #include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 class IEffect;
 class IRenderInterface;
@@ -124,11 +125,17 @@ public:
     void StopMusic(int32_t mode) override;
     const char* GetMusicName() override;
 
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    void SetSceneHost(const SSceneHost* host) override { m_sceneHost = host; }
+    /// The facade's parts it was handed.
+    SSceneHost SceneHost() const { return m_sceneHost != nullptr ? *m_sceneHost : SSceneHost(); }
+
 protected:
     /// Releases the effect and resets the camera; the shake slots go with the set.
     ~SCamera() override;
 
 private:
+    const SSceneHost* m_sceneHost = nullptr; // borrowed
     void UpdateCameraEffect(float seconds);
     void CreateCameraEffect();
     void ReleaseCameraEffect();

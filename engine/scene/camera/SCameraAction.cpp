@@ -91,15 +91,15 @@ void SCameraAction::RecomputeLogicStart()
         return;
     const SVector3& world = m_keyPoints.front()->GetPosition();
     float logic[3] = {world.x, world.y, world.z};
-    if (ISceneHost* host = SGetSceneHost())
-        host->WorldToLogicPosF(world, logic);
+    if (ISceneMapSlots* sceneMaps = SceneHost().Maps)
+        sceneMaps->WorldToLogicPosF(world, logic);
     m_logicStart = SVector3{logic[0], logic[1], logic[2]};
 }
 
 void SCameraAction::PostLoad()
 {
-    ISceneHost* host = SGetSceneHost();
-    m_camera = host != nullptr ? host->GetCameraActionCamera() : nullptr;
+    ISceneView* sceneView = SceneHost().View;
+    m_camera = sceneView != nullptr ? sceneView->GetCameraActionCamera() : nullptr;
 }
 
 uint32_t SCameraAction::GetMemorySize()
@@ -318,8 +318,9 @@ void SCameraAction::Stop()
     m_timed = 0;
     for (SCameraKeyPoint* keyPoint : m_keyPoints)
         keyPoint->m_points.clear();
-    ISceneHost* host = SGetSceneHost();
-    IMap* map = host != nullptr ? dynamic_cast<IMap*>(host->GetLoadedSceneMap()) : nullptr;
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    IMap* map =
+        sceneMaps != nullptr ? dynamic_cast<IMap*>(sceneMaps->GetLoadedSceneMap()) : nullptr;
     if (map != nullptr)
         map->SetActiveCameraAction(nullptr);
 }
@@ -472,10 +473,10 @@ void SCameraAction::Seek(float fraction)
         return;
     m_camera->SetRotation(orientation);
     m_camera->SetPosition(position);
-    if (ISceneHost* host = SGetSceneHost())
+    if (ISceneView* sceneView = SceneHost().View)
     {
-        host->KeepSceneCameraAboveGround(m_camera);
-        host->HandCameraPoseToController(orientation, position);
+        sceneView->KeepSceneCameraAboveGround(m_camera);
+        sceneView->HandCameraPoseToController(orientation, position);
     }
     m_camera->UpdateMatrices();
 }
@@ -571,8 +572,8 @@ void SCameraAction::ApplyToNode(SGraphicObject* object, float fraction)
     node->SetOrientation(GetCurveRotation(fraction));
     const SVector3 world = GetCurvePosition(m_current->GetPoints(), fraction);
     float logic[3] = {world.x, world.y, world.z};
-    if (ISceneHost* host = SGetSceneHost())
-        host->WorldToLogicPosF(world, logic);
+    if (ISceneMapSlots* sceneMaps = SceneHost().Maps)
+        sceneMaps->WorldToLogicPosF(world, logic);
     node->SetPosition(SVector3{logic[0], logic[1], logic[2]}, 1);
 }
 
@@ -610,11 +611,11 @@ void SCameraAction::Play(const SCameraActionPose& start, const SCameraActionPose
     SVector3 moved{d[0], d[1], d[2]};
     SVector3 origin = SVector3::ZERO;
     SVector3 endWorld{endLogic[0], endLogic[1], endLogic[2]};
-    if (ISceneHost* host = SGetSceneHost())
+    if (ISceneMapSlots* sceneMaps = SceneHost().Maps)
     {
-        host->LogicToWorldPosF(d, &moved);
-        host->LogicToWorldPos(zero, &origin);
-        host->LogicToWorldPosF(endLogic, &endWorld);
+        sceneMaps->LogicToWorldPosF(d, &moved);
+        sceneMaps->LogicToWorldPos(zero, &origin);
+        sceneMaps->LogicToWorldPosF(endLogic, &endWorld);
     }
     const SVector3 first =
         m_keyPoints.empty() ? SVector3::ZERO : m_keyPoints.front()->GetPosition();

@@ -8,6 +8,7 @@
 #include "engine/base/math/SVector3.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/sceneapi/ICameraAction.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 class ICamera;
 class SCameraKeyPoint;
@@ -142,10 +143,16 @@ public:
     float GetProgress() const { return m_progress; }
     float GetElapsed() const { return m_elapsed; }
 
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    void SetSceneHost(const SSceneHost* host) override { m_sceneHost = host; }
+    /// The facade's parts it was handed.
+    SSceneHost SceneHost() const { return m_sceneHost != nullptr ? *m_sceneHost : SSceneHost(); }
+
 protected:
     ~SCameraAction() override;
 
 private:
+    const SSceneHost* m_sceneHost = nullptr; // borrowed
     void ReadKeyPoints(SArchive& archive);
     void RecomputeLogicStart();
     // The pose at `fraction` on segment `k`, which becomes current.

@@ -207,8 +207,8 @@ void SViewController::UpdateFocusNode(float seconds, int32_t onlyFacadeControlle
         return;
     if (onlyFacadeController != 0)
     {
-        ISceneHost* host = SGetSceneHost();
-        if (host == nullptr || host->GetSceneViewController() != this)
+        ISceneView* sceneView = SceneHost().View;
+        if (sceneView == nullptr || sceneView->GetSceneViewController() != this)
             return;
     }
     node->Update(seconds);
@@ -337,9 +337,9 @@ void SViewController::UpdateFreeLists(float seconds)
     UpdatePitch(seconds, 0);
     UpdateYaw(seconds);
     UpdatePosition(seconds);
-    ISceneHost* host = SGetSceneHost();
+    ISceneView* sceneView = SceneHost().View;
     SSceneNode* node = FocusSceneNode();
-    if (node != nullptr && host != nullptr && host->GetSceneFocusNode() == m_focusNode)
+    if (node != nullptr && sceneView != nullptr && sceneView->GetSceneFocusNode() == m_focusNode)
         node->Update(seconds);
     UpdateFocusPoint(seconds);
     m_dirty = 1;
@@ -429,11 +429,11 @@ void SViewController::UpdateFocusPoint(float seconds)
     m_focusPoint = node->GetPosition();
     if ((node->GetStatusFlags() & ISceneNode::STATUS_LOGIC_POSITION) != 0)
     {
-        ISceneHost* host = SGetSceneHost();
+        ISceneMapSlots* sceneMaps = SceneHost().Maps;
         const SVector3& logic = node->GetLogicPositionValue();
         const float values[3] = {logic.x, logic.y, logic.z};
-        if (host != nullptr)
-            host->LogicToWorldPosF(values, &m_focusPoint);
+        if (sceneMaps != nullptr)
+            sceneMaps->LogicToWorldPosF(values, &m_focusPoint);
     }
 }
 
@@ -443,8 +443,9 @@ void SViewController::UpdateSkeletalFocus(float seconds)
     if (instance->IsSkeletalDataLoaded() == 0)
         return;
     const float height = instance->GetStandHeight() + FOCUS_HEAD_ROOM;
-    ISceneHost* host = SGetSceneHost();
-    const int32_t alternate = host != nullptr ? host->IsSceneAlternateSequence() : 0;
+    ISceneSettings* sceneSettings = SceneHost().Settings;
+    const int32_t alternate =
+        sceneSettings != nullptr ? sceneSettings->IsSceneAlternateSequence() : 0;
     const uint32_t valueB =
         alternate != 0 ? instance->GetCurrentSequenceValueB() : instance->GetActiveSequenceValueB();
     const int32_t snap =
@@ -523,8 +524,8 @@ void SViewController::UpdateDistance(float seconds)
 {
     if (m_focusInstance != nullptr)
     {
-        ISceneHost* host = SGetSceneHost();
-        if (host != nullptr && host->IsSceneAlternateSequence() != 0 &&
+        ISceneSettings* sceneSettings = SceneHost().Settings;
+        if (sceneSettings != nullptr && sceneSettings->IsSceneAlternateSequence() != 0 &&
             m_focusInstance->IsLODSequencePlaying() == 0)
             return;
     }
@@ -995,9 +996,9 @@ void SViewController::SeekFree(float seconds)
     UpdatePitch(seconds, 0);
     UpdateYaw(seconds);
     UpdatePosition(seconds);
-    ISceneHost* host = SGetSceneHost();
+    ISceneView* sceneView = SceneHost().View;
     SSceneNode* node = FocusSceneNode();
-    if (node != nullptr && host != nullptr && host->GetSceneFocusNode() == m_focusNode)
+    if (node != nullptr && sceneView != nullptr && sceneView->GetSceneFocusNode() == m_focusNode)
         node->Update(seconds);
     UpdateFocusPoint(seconds);
     if (m_camera == nullptr)
@@ -1034,16 +1035,16 @@ SVector3 SViewController::MovePosition() const
 
 int32_t SViewController::IsMapLoaded() const
 {
-    ISceneHost* host = SGetSceneHost();
-    return host != nullptr && host->GetLoadedSceneMap() != nullptr ? 1 : 0;
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    return sceneMaps != nullptr && sceneMaps->GetLoadedSceneMap() != nullptr ? 1 : 0;
 }
 
 ISceneQueries* SViewController::LoadedScene() const
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || host->GetLoadedSceneMap() == nullptr)
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    if (sceneMaps == nullptr || sceneMaps->GetLoadedSceneMap() == nullptr)
         return nullptr;
-    return dynamic_cast<ISceneQueries*>(host->GetCurrentSceneManager());
+    return dynamic_cast<ISceneQueries*>(sceneMaps->GetCurrentSceneManager());
 }
 
 int32_t SViewController::IsCovered(ISceneQueries* scene, const SVector3& point) const

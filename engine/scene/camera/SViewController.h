@@ -11,6 +11,7 @@
 #include "engine/scene/core/SQuadraticInterpolation.h"
 #include "engine/scene/core/SQuaternionInterpolation.h"
 #include "engine/scene/core/SVLinearInterpolation.h"
+#include "engine/sceneapi/ISceneHost.h"
 #include "engine/sceneapi/IViewController.h"
 
 class ICamera;
@@ -233,10 +234,16 @@ public:
     /// Yaw, pitch and roll of the normalised quaternion.
     static void AnglesOf(const SQuaternion& rotation, float* yaw, float* pitch, float* roll);
 
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    void SetSceneHost(const SSceneHost* host) override { m_sceneHost = host; }
+    /// The facade's parts it was handed.
+    SSceneHost SceneHost() const { return m_sceneHost != nullptr ? *m_sceneHost : SSceneHost(); }
+
 protected:
     ~SViewController() override = default;
 
 private:
+    const SSceneHost* m_sceneHost = nullptr; // borrowed
     // The per-frame models.
     void UpdateOrbit(float seconds);
     void UpdateFollow(float seconds);

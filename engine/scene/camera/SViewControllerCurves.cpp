@@ -158,10 +158,10 @@ void SViewController::UpdateCurveFocusNode(float seconds)
 
 float SViewController::GetCurveFocusHeight()
 {
-    ISceneHost* host = SGetSceneHost();
-    if (FocusSceneNode() == nullptr || host == nullptr)
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    if (FocusSceneNode() == nullptr || sceneMaps == nullptr)
         return 0.0f;
-    INavigation* navigation = host->GetCurrentSceneNavigation();
+    INavigation* navigation = sceneMaps->GetCurrentSceneNavigation();
     if (navigation == nullptr)
         return 0.0f;
     return MovePosition().y - navigation->GetLogicOrigin().y;

@@ -83,9 +83,10 @@ template <class T> SQuadraticInterpolation<T> Eased(const T& total, float second
 
 SSceneNode* SViewController::FindLookAtNode() const
 {
-    ISceneHost* host = SGetSceneHost();
-    return host != nullptr ? dynamic_cast<SSceneNode*>(host->FindSceneNode(m_lookAtNodeId))
-                           : nullptr;
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    return sceneMaps != nullptr
+               ? dynamic_cast<SSceneNode*>(sceneMaps->FindSceneNode(m_lookAtNodeId))
+               : nullptr;
 }
 
 int32_t SViewController::GetNodeAim(SSceneNode* node, SVector3* aim) const

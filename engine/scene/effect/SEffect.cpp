@@ -52,8 +52,8 @@ SEffect::~SEffect()
     if (m_owner != nullptr)
         m_owner->DetachSceneNode(this);
     m_owner = nullptr;
-    if (ISceneHost* host = SGetSceneHost())
-        host->StopOwnerSounds(this);
+    if (ISceneSound* sceneSound = SceneHost().Sound)
+        sceneSound->StopOwnerSounds(this);
     RemoveAllEmitters();
     EffectDrop(Template);
     ReleaseEffectMaterials();

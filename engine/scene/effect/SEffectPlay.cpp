@@ -40,22 +40,21 @@ constexpr uint32_t MOVE_STRETCH_BETWEEN = 10;
 // A direction shorter than this aims nowhere.
 constexpr float EFFECT_AIM_EPSILON = 1e-8f;
 
-int32_t CurrentDensity()
+int32_t CurrentDensity(ISceneDevice* device)
 {
-    ISceneHost* host = SGetSceneHost();
-    return host != nullptr ? host->GetQualityTable().Current().ParticleDensity
-                           : EFFECT_FULL_DENSITY;
+    return device != nullptr ? device->GetQualityTable().Current().ParticleDensity
+                             : EFFECT_FULL_DENSITY;
 }
 
 // The pool an emitter starts with: one particle while the frame is over its budget, else its
 // maximum count at the current density, never more than any pool holds.
-int32_t StartCount(const SParticleEmitter& emitter)
+int32_t StartCount(const SSceneHost& host, const SParticleEmitter& emitter)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host != nullptr && host->GetLiveParticles() > host->GetQualityTable().Current().Value20)
+    if (host.DrawLists != nullptr && host.Device != nullptr &&
+        host.DrawLists->GetLiveParticles() > host.Device->GetQualityTable().Current().Value20)
         return 1;
     const double wanted =
-        static_cast<double>(emitter.MaxParticleCount) * 0.01 * CurrentDensity() + 0.5;
+        static_cast<double>(emitter.MaxParticleCount) * 0.01 * CurrentDensity(host.Device) + 0.5;
     if (!(wanted >= 1.0))
         return 1;
     if (wanted >= static_cast<double>(SParticleEmitter::MAX_PARTICLE_COUNT))
@@ -63,10 +62,9 @@ int32_t StartCount(const SParticleEmitter& emitter)
     return static_cast<int32_t>(wanted);
 }
 
-SGraphicObject* PlayHostNode(int32_t id)
+SGraphicObject* PlayHostNode(ISceneMapSlots* maps, int32_t id)
 {
-    ISceneHost* host = SGetSceneHost();
-    return host != nullptr ? host->FindSceneNode(id) : nullptr;
+    return maps != nullptr ? maps->FindSceneNode(id) : nullptr;
 }
 
 SVector3 BoxCentre(const SBox& box)
@@ -75,13 +73,12 @@ SVector3 BoxCentre(const SBox& box)
 }
 
 // Runs one prewarm step of `emitter`; the particles it updates are not the frame's.
-void PrewarmStep(SParticleEmitter& emitter, float seconds)
+void PrewarmStep(ISceneDrawLists* lists, SParticleEmitter& emitter, float seconds)
 {
-    ISceneHost* host = SGetSceneHost();
-    const int32_t before = host != nullptr ? host->GetLiveParticles() : 0;
+    const int32_t before = lists != nullptr ? lists->GetLiveParticles() : 0;
     emitter.Update(seconds);
-    if (host != nullptr)
-        host->SetLiveParticles(before);
+    if (lists != nullptr)
+        lists->SetLiveParticles(before);
 }
 } // namespace
 
@@ -89,10 +86,8 @@ void PrewarmStep(SParticleEmitter& emitter, float seconds)
 
 int32_t SEffect::Instantiate(float dt)
 {
-    // 1.
     if (IsLoaded() != 0)
         return 1;
-    // 2.
     if (Template == nullptr)
     {
         SetEffectRes(GetName());
@@ -104,14 +99,12 @@ int32_t SEffect::Instantiate(float dt)
     }
     if (Template == this)
     {
-        // 3.
         SGraphicOutputLine(std::string("error : Effect is itself") + GetName());
         Template->Release();
         Template = nullptr;
     }
     else if (Template->IsLoaded() != 0)
     {
-        // 4.
         if (!MayTakeTemplatesParticles())
             return 0;
         const int32_t cloned = Template->Clone(this);
@@ -129,7 +122,6 @@ int32_t SEffect::Instantiate(float dt)
     }
     else if (Template->IsFailed() != 0)
     {
-        // 7.
         SGraphicOutputLine(std::string("Waring: Effect ") + Template->GetName() + " Load Failed ");
         m_nodeFlags |= NODE_DEAD;
     }
@@ -141,7 +133,6 @@ int32_t SEffect::Instantiate(float dt)
     {
         Template->LoadOverlapped(2);
     }
-    // 8.
     if (IsLoaded() != 0)
         return 1;
     if (IsUiEffect != 0)
@@ -223,7 +214,8 @@ void SEffect::SetUpMovement()
         m.extraTime = KindMoveParam;
         if (StartAtNode != 0)
         {
-            if (SSceneNode* source = dynamic_cast<SSceneNode*>(PlayHostNode(m.linkedNodeId)))
+            if (SSceneNode* source =
+                    dynamic_cast<SSceneNode*>(PlayHostNode(SceneHost().Maps, m.linkedNodeId)))
                 m.startPoint = BoxCentre(source->GetWorldBox());
             m_position = m.startPoint;
             m_transformChanged = 1;
@@ -279,7 +271,8 @@ void SEffect::AimAtTarget(const SVector3& start)
     const SAutoMoveBlend& m = m_moveBlend;
     SVector3 target = m.target;
     if (m.hasTargetNode != 0)
-        if (SSceneNode* node = dynamic_cast<SSceneNode*>(PlayHostNode(m.targetNodeId)))
+        if (SSceneNode* node =
+                dynamic_cast<SSceneNode*>(PlayHostNode(SceneHost().Maps, m.targetNodeId)))
             target = node->GetPosition();
     SVector3 d = target - start;
     d = d.Length() < EFFECT_AIM_EPSILON ? SVector3::ZERO : d.Normalised();
@@ -305,8 +298,8 @@ void SEffect::SizeUiEmitters(int32_t kind)
         return;
     }
     float factor = 1.0f;
-    if (ISceneHost* host = SGetSceneHost())
-        factor = host->GetScreenSizeFactor();
+    if (ISceneDevice* sceneDevice = SceneHost().Device)
+        factor = sceneDevice->GetScreenSizeFactor();
     for (SParticleEmitter* emitter : Emitters)
     {
         if (emitter == nullptr)
@@ -335,7 +328,8 @@ void SEffect::FitToOwnerBox()
 {
     if (FitOwnerBox == 0)
         return;
-    SGraphicObject* followed = PlayHostNode(static_cast<int32_t>(GetFollowedId()));
+    SGraphicObject* followed =
+        PlayHostNode(SceneHost().Maps, static_cast<int32_t>(GetFollowedId()));
     SSceneNode* node = dynamic_cast<SSceneNode*>(followed);
     if (node == nullptr || dynamic_cast<ISkeletalInstance*>(followed) == nullptr)
         return;
@@ -343,8 +337,8 @@ void SEffect::FitToOwnerBox()
     if (!(FitReferenceWidth > 0.0f))
         return;
     SBox box = node->GetWorldBox();
-    ISceneHost* host = SGetSceneHost();
-    if (ICamera* camera = host != nullptr ? host->GetSceneCamera() : nullptr)
+    ISceneView* sceneView = SceneHost().View;
+    if (ICamera* camera = sceneView != nullptr ? sceneView->GetSceneCamera() : nullptr)
         box.TransByMatrix(camera->GetViewMatrix());
     float width = box.state == SBox::FINITE ? box.maximum.x - box.minimum.x : 0.0f;
     if (!(width > 0.0f))
@@ -366,42 +360,35 @@ void SEffect::PutAtUiOrigin()
 void SEffect::Update(float seconds)
 {
     const float dt = seconds;
-    ISceneHost* host = SGetSceneHost();
-    // 1.
+    const SSceneHost host = SceneHost();
     if (ScaleBlend.active != 0 && ScaleBlend.Interpolation(dt) != 0)
         SetScale(0, Scale + ScaleBlend.step);
-    // 2.
     if (dt != 0.0f)
     {
         Velocity = (m_position - PreviousPosition) * (1.0f / dt);
         PreviousPosition = m_position;
         Age += dt;
-        if (host != nullptr)
-            host->CountSceneEffectUpdate();
+        if (host.DrawLists != nullptr)
+            host.DrawLists->CountSceneEffectUpdate();
     }
-    // 3.
     if (Instantiate(dt) == 0)
         return;
-    // 4, 5.
     ApplyScreenConstant();
     FollowNodeOnScreen();
-    // 6: the emitters build the box again from their particles.
+    // The emitters build the box again from their particles.
     const SBox remembered = m_localBox;
     SBox empty = m_localBox;
     empty.state = SBox::EMPTY;
     SetLocalBox(empty);
-    // 7, 8.
     EffectTime += dt;
     const float t = DilatedStep(dt);
-    if (TimeDilationOn != 0 && DilatedTime == 0.0f && t > 0.0f && host != nullptr)
-        host->AddSceneTimeDilation(TimeDilationTime, TimeDilationScale);
+    if (TimeDilationOn != 0 && DilatedTime == 0.0f && t > 0.0f && host.Clock != nullptr)
+        host.Clock->AddSceneTimeDilation(TimeDilationTime, TimeDilationScale);
     DilatedTime += t;
-    // 9, 10.
     if (Started == 0)
         Play();
     if (ScaleDirty != 0)
         ApplyScale();
-    // 11, 12.
     int32_t tookPart = 0;
     if (EmitterPass(t, &tookPart) == 0 && FinishRun(t, tookPart) != 0)
     {
@@ -409,31 +396,24 @@ void SEffect::Update(float seconds)
             SetLocalBox(remembered);
         return;
     }
-    // 13.
     RunMovementUpdate(t);
-    // 14.
     PrewarmEmitters();
-    // 15.
     LastPosition = m_position;
     if (Emitters.empty())
         StopEmit();
-    // 16.
     if (MeshEmitterPending != 0)
         for (SParticleEmitter* emitter : Emitters)
             if (emitter != nullptr)
                 emitter->SetAnimation(MeshEmitterName.c_str(), MeshEmitterParam);
     MeshEmitterPending = 0;
-    // 17.
     if (PendingProgressOn != 0)
         SetProgress(static_cast<int32_t>(PendingProgressValue), PendingProgress);
-    // 18.
-    const int32_t density = CurrentDensity();
+    const int32_t density = CurrentDensity(SceneHost().Device);
     if (DensityInUse != density && IsActive() != 0)
     {
         ResetState();
         DensityInUse = density;
     }
-    // 19.
     if (m_localBox.state == SBox::EMPTY)
         SetLocalBox(remembered);
 }
@@ -500,7 +480,7 @@ int32_t SEffect::EmitterPass(float t, int32_t* tookPart)
         *tookPart = 1;
         emitter->Owner = this;
         if (emitter->Started == 0)
-            emitter->Start(StartCount(*emitter));
+            emitter->Start(StartCount(SceneHost(), *emitter));
         if (emitter->StartDelayLeft != 0.0f)
         {
             emitter->StartDelayLeft -= t;
@@ -598,12 +578,12 @@ void SEffect::PrewarmEmitters()
         // render thread for as long.
         while (total - EFFECT_PREWARM_STEP > done && steps < PREWARM_MAX_STEPS)
         {
-            PrewarmStep(*emitter, EFFECT_PREWARM_STEP);
+            PrewarmStep(SceneHost().DrawLists, *emitter, EFFECT_PREWARM_STEP);
             done += EFFECT_PREWARM_STEP;
             ++steps;
         }
         if (steps < PREWARM_MAX_STEPS && total - done > 0.0f)
-            PrewarmStep(*emitter, total - done);
+            PrewarmStep(SceneHost().DrawLists, *emitter, total - done);
         emitter->PrewarmDone = 1;
     }
 }
@@ -612,18 +592,18 @@ void SEffect::ApplyScreenConstant()
 {
     if (ScreenConstant == 0)
         return;
-    ISceneHost* host = SGetSceneHost();
-    ICamera* camera = host != nullptr ? host->GetSceneCamera() : nullptr;
+    const SSceneHost host = SceneHost();
+    ICamera* camera = host.View != nullptr ? host.View->GetSceneCamera() : nullptr;
     if (camera == nullptr)
         return;
     float width = 0.0f, height = 0.0f;
-    host->GetSceneScreenSize(&width, &height);
+    host.Device->GetSceneScreenSize(&width, &height);
     const float depth =
         (m_position - camera->GetPosition(0)).Dot(camera->GetDirection(0).Normalised());
     const float focal = (height * 0.5f) / std::tan(camera->GetFov() * 0.5f);
     if (!(focal > 0.0f) || !std::isfinite(focal))
         return;
-    const float k = depth * host->GetScreenSizeFactor() / focal;
+    const float k = depth * host.Device->GetScreenSizeFactor() / focal;
     m_scale = SVector3{k, k, k};
     m_transformChanged = 1;
 }
@@ -642,7 +622,7 @@ float SEffect::ClampScale(float scale) const
 
 void SEffect::Play()
 {
-    DensityInUse = CurrentDensity();
+    DensityInUse = CurrentDensity(SceneHost().Device);
     RestartCountdown = DrawRestartCountdown();
     LastPosition = m_position;
     DilatedTime = 0.0f;
@@ -651,8 +631,8 @@ void SEffect::Play()
     RepeatsLeft = static_cast<int32_t>(std::min<uint32_t>(RepeatCount, INT32_MAX));
     if (Scalable == 0)
         return;
-    ISceneHost* host = SGetSceneHost();
-    const float worldScale = host != nullptr ? host->GetWorldScale() : 100.0f;
+    ISceneSettings* sceneSettings = SceneHost().Settings;
+    const float worldScale = sceneSettings != nullptr ? sceneSettings->GetWorldScale() : 100.0f;
     if (!(worldScale > 0.0f))
         return;
     const float s = ClampScale(ReferenceSize / worldScale);
@@ -737,8 +717,8 @@ void SEffect::Stop()
     for (SParticleEmitter* emitter : Emitters)
         if (emitter != nullptr)
             emitter->StopWithEffect();
-    if (ISceneHost* host = SGetSceneHost())
-        host->StopOwnerSounds(this);
+    if (ISceneSound* sceneSound = SceneHost().Sound)
+        sceneSound->StopOwnerSounds(this);
     m_fade.flags |= SNodeFade::FADING | SNodeFade::FADING_OUT;
     m_fade.value = 1.0f;
     m_fade.rate =

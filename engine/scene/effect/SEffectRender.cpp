@@ -26,10 +26,9 @@ constexpr int32_t EFFECT_MAX_LIGHTS = 8;
 // A light closer than this lights from no direction.
 constexpr float EFFECT_LIGHT_EPSILON = 1e-8f;
 
-SGraphicObject* EffectHostNode(int32_t id)
+SGraphicObject* EffectHostNode(ISceneMapSlots* maps, int32_t id)
 {
-    ISceneHost* host = SGetSceneHost();
-    return host != nullptr ? host->FindSceneNode(id) : nullptr;
+    return maps != nullptr ? maps->FindSceneNode(id) : nullptr;
 }
 
 // A point through a row-vector matrix, divided by the homogeneous result (0 when it is 0).
@@ -55,44 +54,40 @@ float ClampUnit(float value)
 
 void SEffect::Render(IRenderInterface* renderInterface, SViewport* view)
 {
-    // 1, 2.
     SSceneNode::Render(renderInterface, view);
     if (IsLoaded() == 0 || view == nullptr || (view->PassMask & PASS_DRAWS_EFFECTS) == 0)
         return;
-    // 3: an effect that runs for ever on a node that is not shown is not shown either.
-    if (SSceneNode* followed =
-            dynamic_cast<SSceneNode*>(EffectHostNode(static_cast<int32_t>(GetFollowedId()))))
+    // An effect that runs for ever on a node that is not shown is not shown either.
+    if (SSceneNode* followed = dynamic_cast<SSceneNode*>(
+            EffectHostNode(SceneHost().Maps, static_cast<int32_t>(GetFollowedId()))))
         if (IsActive() != 0 &&
             (followed->IsCullEnabled() == 0 || (followed->GetRenderFlags() & RENDER_VISIBLE) == 0))
             return;
-    // 4.
-    ISceneHost* host = SGetSceneHost();
+    const SSceneHost host = SceneHost();
     if (IsUiEffect != 0)
     {
-        if (host != nullptr)
-            host->SubmitUiEffect(this);
+        if (host.DrawLists != nullptr)
+            host.DrawLists->SubmitUiEffect(this);
         return;
     }
-    // 5.
     if (Started == 0)
     {
         Play();
         return;
     }
-    // 6.
     uint32_t inRange = 1;
     ICamera* camera = view->GetCamera();
-    if (camera == nullptr && host != nullptr)
-        camera = host->GetSceneCamera();
-    if (camera != nullptr && host != nullptr &&
+    if (camera == nullptr && host.View != nullptr)
+        camera = host.View->GetSceneCamera();
+    if (camera != nullptr && host.Device != nullptr && host.Settings != nullptr &&
         camera->GetProjectionType() == SFrustum::PERSPECTIVE)
     {
         const float limit =
-            static_cast<float>(host->GetQualityTable().Current().EffectCullDistance) *
-            host->GetWorldScale();
+            static_cast<float>(host.Device->GetQualityTable().Current().EffectCullDistance) *
+            host.Settings->GetWorldScale();
         inRange = (camera->GetPosition(0) - m_position).Length() <= limit ? 1u : 0u;
     }
-    // 7: the light is sampled once, and only for an emitter that wants it.
+    // The light is sampled once, and only for an emitter that wants it.
     int32_t lit = 0;
     for (SParticleEmitter* emitter : Emitters)
     {
@@ -109,7 +104,6 @@ void SEffect::Render(IRenderInterface* renderInterface, SViewport* view)
         emitter->Owner = this;
         emitter->InRange = inRange;
     }
-    // 8.
     for (SParticleEmitter* emitter : Emitters)
         if (emitter != nullptr)
             emitter->SubmitBatch(renderInterface, view);
@@ -128,9 +122,10 @@ void SEffect::GetLightColor(float* rgba)
 {
     for (int32_t k = 0; k < 4; ++k)
         rgba[k] = 1.0f;
-    ISceneHost* host = SGetSceneHost();
+    ISceneSettings* sceneSettings = SceneHost().Settings;
     ISceneLighting* lighting = dynamic_cast<ISceneLighting*>(m_sceneManager);
-    if (host == nullptr || host->HasSceneLightEnvironment() == 0 || lighting == nullptr)
+    if (sceneSettings == nullptr || sceneSettings->HasSceneLightEnvironment() == 0 ||
+        lighting == nullptr)
         return;
     const SBox box = GetWorldBox();
     const SVector3 centre = (box.minimum + box.maximum) * 0.5f;
@@ -170,7 +165,7 @@ void SEffect::GetLightColor(float* rgba)
     }
     uint8_t ambient[4] = {0, 0, 0, 0};
     lighting->GetAmbientColorAt(m_position, ambient);
-    const float strength = host->GetSceneLightIntensity();
+    const float strength = sceneSettings->GetSceneLightIntensity();
     for (int32_t k = 0; k < 4; ++k)
         rgba[k] = ClampUnit(rgba[k] + static_cast<float>(ambient[k]) / 255.0f * strength);
 }
@@ -181,9 +176,9 @@ void SEffect::FollowNodeOnScreen()
 {
     if (FollowUiNode == 0)
         return;
-    ISceneHost* host = SGetSceneHost();
-    SSceneNode* node = dynamic_cast<SSceneNode*>(EffectHostNode(FollowUiNodeId));
-    ICamera* camera = host != nullptr ? host->GetSceneCamera() : nullptr;
+    const SSceneHost host = SceneHost();
+    SSceneNode* node = dynamic_cast<SSceneNode*>(EffectHostNode(SceneHost().Maps, FollowUiNodeId));
+    ICamera* camera = host.View != nullptr ? host.View->GetSceneCamera() : nullptr;
     if (node == nullptr || camera == nullptr)
         return;
     const SBox box = node->GetWorldBox();
@@ -192,12 +187,12 @@ void SEffect::FollowNodeOnScreen()
     if (!(v.z > 0.0f))
         return;
     float width = 0.0f, height = 0.0f;
-    host->GetSceneScreenSize(&width, &height);
+    host.Device->GetSceneScreenSize(&width, &height);
     const float k = (height * 0.5f) / (std::tan(camera->GetFov() * 0.5f) * v.z);
     if (!std::isfinite(k))
         return;
     SVector3 position = m_position;
-    host->UiScreenToPosition(width * 0.5f + v.x * k, height * 0.5f - v.y * k, &position);
+    host.DrawLists->UiScreenToPosition(width * 0.5f + v.x * k, height * 0.5f - v.y * k, &position);
     m_position = position;
     m_transformChanged = 1;
 }
@@ -221,26 +216,26 @@ void SEffect::ResetLocalTransform(int32_t /*flag*/)
 
 void SEffect::UINotifyCall()
 {
-    ISceneHost* host = SGetSceneHost();
-    if (m_clientCallback != 0 && host != nullptr)
-        host->PostEffectUiNotify(m_clientCallback, m_clientData);
+    ISceneEvents* sceneEvents = SceneHost().Events;
+    if (m_clientCallback != 0 && sceneEvents != nullptr)
+        sceneEvents->PostEffectUiNotify(m_clientCallback, m_clientData);
 }
 
 int32_t SEffect::NotifyClientCall(int32_t isEnd, int32_t index)
 {
     const uint32_t value = isEnd != 0 ? NotifyValue : 0;
-    ISceneHost* host = SGetSceneHost();
-    if (m_clientCallback == 0 || host == nullptr)
+    ISceneEvents* sceneEvents = SceneHost().Events;
+    if (m_clientCallback == 0 || sceneEvents == nullptr)
         return 1;
     if (ISkeletalInstance* skeletal =
-            dynamic_cast<ISkeletalInstance*>(EffectHostNode(NotifyNodeId)))
+            dynamic_cast<ISkeletalInstance*>(EffectHostNode(SceneHost().Maps, NotifyNodeId)))
         skeletal->RaiseChannelNotifyCount(NotifyChannel.c_str());
     // The base and the index wrap rather than overflow.
     const int32_t numbers[3] = {
         NotifyId0,
         static_cast<int32_t>(static_cast<uint32_t>(NotifyIdBase) + static_cast<uint32_t>(index)),
         NotifyId2};
-    host->PostEffectClientNotify(m_clientCallback, m_clientData, numbers, value);
+    sceneEvents->PostEffectClientNotify(m_clientCallback, m_clientData, numbers, value);
     return 1;
 }
 

@@ -45,7 +45,6 @@ void SEffect::Serialize(SArchive& archive)
     // The box comes from the emitters once the effect plays.
     m_worldBox.state = SBox::EMPTY;
     SParticleBodyArchive io(archive, *this, EFFECT_LOAD_LINE_CLASS);
-    // 1 to 6.
     io.U32(Loop);
     io.Range(OffsetRange);
     io.F32(RestartDelayA);
@@ -55,9 +54,7 @@ void SEffect::Serialize(SArchive& archive)
     io.U32(PlayMode);
     float droppedFloat = 0.0f;
     io.F32(droppedFloat);
-    // 7.
     SerializeTriggers(io);
-    // 8 to 16.
     io.Floats(FileParams, FILE_PARAM_COUNT);
     io.U32(FileFlagA);
     io.U32(FileFlagB);
@@ -81,7 +78,6 @@ void SEffect::Serialize(SArchive& archive)
     io.F32(MaxScale);
     io.F32(StopFadeTime);
     io.F32(MinScale);
-    // 17 to 22.
     io.List(NotifyTimes, EFFECT_NOTIFY_TIME_BYTES, NotifyTimeKey);
     io.U32(DilationOn);
     io.List(Dilations, EFFECT_DILATION_BYTES, DilationKey);
@@ -91,9 +87,8 @@ void SEffect::Serialize(SArchive& archive)
     io.Text(TargetBone);
     io.U32(SourceAttachKind);
     io.U32(TargetAttachKind);
-    // 23.
     SerializeWeather(io);
-    // 24 to 28: fields of later versions.
+    // Fields of later versions.
     if (io.Since(SNAP_TO_GROUND_VERSION))
         io.U32(SnapToGround);
     if (io.Since(KIND_MOVE_VERSION))
@@ -110,7 +105,6 @@ void SEffect::Serialize(SArchive& archive)
     }
     if (io.Since(UI_LAYER_VERSION))
         io.U32(UiLayerFlag);
-    // 29, 30.
     SerializeEmitters(io);
     io.AtMost(GetParticleTotal(), MAX_PARTICLES, "Particle Count");
     SerializeMaterials(io);

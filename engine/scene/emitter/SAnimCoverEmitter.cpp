@@ -19,7 +19,7 @@ SAnimCoverEmitter::~SAnimCoverEmitter()
 {
     if (CoverReplacesModel != 0)
     {
-        SSceneNode* node = SSkeletalNode(SFindSkeletalById(Owner, m_drivenId));
+        SSceneNode* node = SSkeletalNode(SFindSkeletalById(m_drivenMaps, Owner, m_drivenId));
         auto* instance = dynamic_cast<ISkeletalInstance*>(node);
         if (node != nullptr && instance != nullptr && node->IsAlphaFrozen() == 0)
         {
@@ -87,6 +87,7 @@ void SAnimCoverEmitter::Update(float dt)
         return;
     Owner->ReplaceLocalBox(node->GetLocalBox());
     m_drivenId = static_cast<int32_t>(node->GetObjectId());
+    m_drivenMaps = SceneHost().Maps;
     if (ColorDrive == 0 || (Particles[0].flags & SParticle::ALIVE) == 0)
         return;
     Cover(instance);

@@ -2,6 +2,7 @@
 
 #include "engine/scene/particle/SParticleEmitter.h"
 
+class ISceneMapSlots;
 class ISkeletalInstance;
 class SMaterial;
 
@@ -49,4 +50,7 @@ private:
     void Cover(ISkeletalInstance* instance);
 
     int32_t m_drivenId = -1;
+    // The facade's node map the driven instance was found through (borrowed): the emitter may
+    // end after its effect let it go.
+    ISceneMapSlots* m_drivenMaps = nullptr;
 };

@@ -335,9 +335,9 @@ SBeamEmitter::Target SBeamEmitter::FindTarget(SParticle& particle, const SVector
         }
         else if (Owner != nullptr && Owner->PlayMode == 2)
         {
-            ISceneHost* host = SGetSceneHost();
-            auto* node = host != nullptr
-                             ? dynamic_cast<SSceneNode*>(host->FindSceneNode(Owner->TargetId))
+            ISceneMapSlots* sceneMaps = SceneHost().Maps;
+            auto* node = sceneMaps != nullptr
+                             ? dynamic_cast<SSceneNode*>(sceneMaps->FindSceneNode(Owner->TargetId))
                              : nullptr;
             if (node != nullptr)
             {
@@ -614,33 +614,25 @@ uint32_t SBeamEmitter::CountBeams() const
     return beams;
 }
 
-void SBeamEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewport* view)
+void SBeamEmitter::CountStrips(uint32_t* vertexCount, uint32_t* indexCount)
 {
-    BatchCount = 0;
     m_drawnBeams = 0;
-    uint32_t vertexCount = 0;
-    uint32_t indexCount = 0;
     if (IsDrawable())
     {
         const uint32_t perBeam = DrawnBeamVertices(m_strandsInUse, RenderPointCount);
         // Beams whose vertices stay within the 16-bit index range.
         m_drawnBeams = perBeam != 0 ? SParticleCutToIndexRange(CountBeams(), perBeam) : 0;
         BatchCount = m_drawnBeams;
-        vertexCount = m_drawnBeams * perBeam;
+        *vertexCount = m_drawnBeams * perBeam;
         if (m_drawnBeams != 0)
-            indexCount =
+            *indexCount =
                 m_drawnBeams * m_strandsInUse * (static_cast<uint32_t>(RenderPointCount) - 1) * 6;
     }
-    SubmitStreams(renderInterface, view, VertexStream, IndexStream, vertexCount, indexCount,
-                  SEmitterBatch::KIND_RIBBON);
 }
 
-void SBeamEmitter::Render(IRenderInterface* renderInterface, uint32_t vertexSlot,
-                          uint32_t indexSlot)
+int32_t SBeamEmitter::HasStrips()
 {
-    if (m_drawnBeams == 0 || BatchCount == 0)
-        return;
-    DrawStreams(renderInterface, VertexStream, IndexStream, vertexSlot, indexSlot);
+    return m_drawnBeams != 0 ? 1 : 0;
 }
 
 uint32_t SBeamEmitter::FillBatchIndices(void* destination, uint32_t capacity)
@@ -661,8 +653,8 @@ uint32_t SBeamEmitter::FillBatchVertices(void* destination, uint32_t capacity)
     if (perBeam == 0 || room < m_drawnBeams * perBeam)
         return 0;
     const SVector3 eye = SParticleEyeInEmitterSpace(*this, view);
-    ISceneHost* host = SGetSceneHost();
-    const bool uiRotation = host != nullptr && host->IsUiEffect3D() != 0;
+    ISceneDrawLists* drawLists = SceneHost().DrawLists;
+    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffect3D() != 0;
     const SMatrix4 m = SParticleDrawTransform(*this, uiRotation);
     const float interval = SParticleDrawBetween(JitterIntervalA, JitterIntervalB);
     int32_t steps = 1;

@@ -6,7 +6,7 @@
 #include "engine/base/math/SMatrix4.h"
 #include "engine/base/math/SVector3.h"
 #include "engine/scene/emitter/SBeamStreams.h"
-#include "engine/scene/particle/SParticleEmitter.h"
+#include "engine/scene/emitter/SStripEmitter.h"
 
 /// One key of a beam's noise curve: a scale per axis at position `t` (0 to 1) along the beam.
 struct SBeamVector3Noise
@@ -33,7 +33,7 @@ struct SBeamRenderPoint
 /// Serialize where the loader reads the effect.
 struct SParticleVertex;
 
-class SBeamEmitter : public SParticleEmitter
+class SBeamEmitter : public SStripEmitter<SBeamEmitterVertexStream, SBeamIndexStream>
 {
     S_DECLARE_CLASS(SBeamEmitter)
 
@@ -63,13 +63,7 @@ public:
     void Scale(float k) override;
     /// Base update, side-spawn index clamp, jitter time, re-pathing (modes 6, 8) and the box.
     void Update(float dt) override;
-    void SubmitBatch(IRenderInterface* renderInterface, SViewport* view) override;
-    void Render(IRenderInterface* renderInterface, uint32_t vertexSlot,
-                uint32_t indexSlot) override;
 
-    SParticleVertexStream* GetOwnVertexStream() override { return &VertexStream; }
-    SParticleIndexStream* GetOwnIndexStream() override { return &IndexStream; }
-    uint32_t GetBatchVertexStride() override { return 24; }
     uint32_t FillBatchVertices(void* destination, uint32_t capacity) override;
     uint32_t FillBatchIndices(void* destination, uint32_t capacity) override;
 
@@ -122,15 +116,17 @@ public:
     float SideCountB = 4.0f;
     uint32_t InheritAge = 1;
 
-    SBeamEmitterVertexStream VertexStream;
-    SBeamIndexStream IndexStream;
-
     /// Builds the new particle's beam: its end, control and render points, side spawning.
     void OnParticleSpawned(int32_t slot) override;
     /// Multiplies the two lengths and both noise ranges by `k` (the effect's change of scale).
     void ScaleBeamSizes(float k);
     /// The beam sizes follow the effect's scale (ScaleBeamSizes).
     void FollowEffectScale(float ratio) override { ScaleBeamSizes(ratio); }
+
+protected:
+    /// The frame's strips, counted as SubmitBatch hands them on.
+    void CountStrips(uint32_t* vertexCount, uint32_t* indexCount) override;
+    int32_t HasStrips() override;
 
 private:
     /// The end of a beam: an offset from its start; `absolute` when the end point is known.

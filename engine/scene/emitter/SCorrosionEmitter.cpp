@@ -109,6 +109,7 @@ void SCorrosionEmitter::Drive(ISkeletalInstance* instance)
     }
     Owner->ReplaceLocalBox(node->GetLocalBox());
     m_drivenId = static_cast<int32_t>(node->GetObjectId());
+    m_drivenMaps = SceneHost().Maps;
     if ((Particles[0].flags & SParticle::ALIVE) == 0)
         return;
     SCorrosionRecord record;
@@ -129,7 +130,7 @@ void SCorrosionEmitter::ReleaseDriven()
 {
     if (m_drivenId == -1)
         return;
-    if (ISkeletalInstance* instance = SFindSkeletalById(Owner, m_drivenId))
+    if (ISkeletalInstance* instance = SFindSkeletalById(m_drivenMaps, Owner, m_drivenId))
         instance->SetCorrosionMaterial(0, SCorrosionRecord(), nullptr);
     m_drivenId = -1;
 }

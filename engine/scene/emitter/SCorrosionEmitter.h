@@ -3,6 +3,7 @@
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/sceneapi/ISkeletalInstance.h"
 
+class ISceneMapSlots;
 class SMaterial;
 
 /// Drives the corrosion (dissolve) pass of the skeletal instance its effect drives from its
@@ -63,4 +64,7 @@ private:
 
     float m_clock = 0.0f;
     int32_t m_drivenId = -1;
+    // The facade's node map the driven instance was found through (borrowed): the emitter may
+    // end after its effect let it go.
+    ISceneMapSlots* m_drivenMaps = nullptr;
 };

@@ -25,13 +25,13 @@ ISkeletalInstance* SFindDrivenSkeletal(SParticleOwner* owner)
     return owner->GetOwner();
 }
 
-ISkeletalInstance* SFindSkeletalById(SParticleOwner* owner, int32_t id)
+ISkeletalInstance* SFindSkeletalById(ISceneMapSlots* maps, SParticleOwner* owner, int32_t id)
 {
     if (id < 0)
         return nullptr;
     SGraphicObject* found = nullptr;
-    if (ISceneHost* host = SGetSceneHost())
-        found = host->FindSceneNode(id);
+    if (maps != nullptr)
+        found = maps->FindSceneNode(id);
     if (found == nullptr && owner != nullptr)
         found = FindInScene(owner, static_cast<uint32_t>(id));
     return dynamic_cast<ISkeletalInstance*>(found);

@@ -252,8 +252,8 @@ void SEffectEmitter::Update(float dt)
     if (StartDelayLeft > 0.0f || Owner == nullptr || UsedSlots < 0 ||
         m_children.size() < static_cast<size_t>(UsedSlots))
         return;
-    ISceneHost* host = SGetSceneHost();
-    const bool uiRotation = host != nullptr && host->IsUiEffectOriented() != 0;
+    ISceneDrawLists* drawLists = SceneHost().DrawLists;
+    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffectOriented() != 0;
     const size_t slots = std::min(static_cast<size_t>(UsedSlots), Particles.size());
     for (size_t slot = 0; slot < slots; ++slot)
     {

@@ -469,8 +469,8 @@ SVector3 SMeshEmitter::ViewDirection() const
     if (SViewport* view = VertexStream.GetView())
         camera = view->GetCamera();
     if (camera == nullptr)
-        if (ISceneHost* host = SGetSceneHost())
-            camera = host->GetSceneCamera();
+        if (ISceneView* sceneView = SceneHost().View)
+            camera = sceneView->GetSceneCamera();
     return camera != nullptr ? camera->GetDirection(0) : SVector3::UNIT_Z;
 }
 
@@ -523,11 +523,11 @@ void SMeshEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewport* vie
     }
     if (renderInterface == nullptr)
         return;
-    ISceneHost* host = SGetSceneHost();
-    if (host != nullptr && host->IsStreamUpdateOnly() != 0)
+    ISceneDrawLists* drawLists = SceneHost().DrawLists;
+    if (drawLists != nullptr && drawLists->IsStreamUpdateOnly() != 0)
     {
-        renderInterface->UpdateVertexStream(&VertexStream, host->GetUiEffectStreamSlot(0));
-        renderInterface->UpdateIndexStream(&IndexStream, host->GetUiEffectStreamSlot(1));
+        renderInterface->UpdateVertexStream(&VertexStream, drawLists->GetUiEffectStreamSlot(0));
+        renderInterface->UpdateIndexStream(&IndexStream, drawLists->GetUiEffectStreamSlot(1));
         return;
     }
     Draw(renderInterface);
@@ -623,8 +623,8 @@ uint32_t SMeshEmitter::FillBatchVertices(void* destination, uint32_t capacity)
     if (perCopy == 0)
         return 0;
     const uint32_t copies = static_cast<uint32_t>(std::min<size_t>(m_drawn, room / perCopy));
-    ISceneHost* host = SGetSceneHost();
-    const bool uiRotation = host != nullptr && host->IsUiEffectOriented() != 0;
+    ISceneDrawLists* drawLists = SceneHost().DrawLists;
+    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffectOriented() != 0;
     const SVector3 viewDirection = ViewDirection();
     const SNodeFade* fade = Owner->GetFade();
     const bool fading = (fade->flags & SNodeFade::FADING) != 0;

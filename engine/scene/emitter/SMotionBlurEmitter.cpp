@@ -11,8 +11,9 @@ SMotionBlurEmitter::SMotionBlurEmitter() = default;
 
 SMotionBlurEmitter::~SMotionBlurEmitter()
 {
-    if (ISceneHost* host = SGetSceneHost())
-        host->StopSceneMotionBlur();
+    ISceneDevice* sceneDevice = m_blurDevice != nullptr ? m_blurDevice : SceneHost().Device;
+    if (sceneDevice != nullptr)
+        sceneDevice->StopSceneMotionBlur();
 }
 
 int32_t SMotionBlurEmitter::CopyTo(SGraphicObject* target)
@@ -36,6 +37,9 @@ void SMotionBlurEmitter::Update(float dt)
         return;
     float color[4];
     SDrivenParticleColor(*this, Particles[0], color);
-    if (ISceneHost* host = SGetSceneHost())
-        host->ApplySceneMotionBlur(std::min(color[3], MAX_STRENGTH));
+    if (ISceneDevice* sceneDevice = SceneHost().Device)
+    {
+        sceneDevice->ApplySceneMotionBlur(std::min(color[3], MAX_STRENGTH));
+        m_blurDevice = sceneDevice;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "engine/scene/particle/SParticleEmitter.h"
 
+class ISceneDevice;
+
 /// Switches the screen's motion blur on with a strength taken from its particle's alpha; the
 /// blur stays at the last strength until the emitter goes. Draws nothing. Render thread.
 class SMotionBlurEmitter : public SParticleEmitter
@@ -25,4 +27,9 @@ public:
 protected:
     /// Switches the blur off.
     ~SMotionBlurEmitter() override;
+
+private:
+    // The device part the blur was switched on through (borrowed): the emitter may go after
+    // its effect let it go.
+    ISceneDevice* m_blurDevice = nullptr;
 };

@@ -130,8 +130,8 @@ void SProjectEmitter::HandBack(int32_t& index)
 {
     if (index == -1)
         return;
-    if (ISceneHost* host = SGetSceneHost())
-        host->FreeSceneProjector(index);
+    if (ISceneDevice* sceneDevice = SceneHost().Device)
+        sceneDevice->FreeSceneProjector(index);
     index = -1;
 }
 
@@ -179,12 +179,12 @@ void SProjectEmitter::OnParticleSpawned(int32_t slot)
         return;
     int32_t& held = m_projectors[static_cast<size_t>(slot)];
     HandBack(held);
-    ISceneHost* host = SGetSceneHost();
-    const int32_t index = host != nullptr ? host->AllocSceneProjector() : -1;
+    ISceneDevice* sceneDevice = SceneHost().Device;
+    const int32_t index = sceneDevice != nullptr ? sceneDevice->AllocSceneProjector() : -1;
     if (index != -1)
     {
-        host->ActivateSceneProjector(index);
-        if (SProject* projector = host->GetSceneProjector(index))
+        sceneDevice->ActivateSceneProjector(index);
+        if (SProject* projector = sceneDevice->GetSceneProjector(index))
             Configure(*projector, particle);
     }
     BlendModeInUse = ProjectorMode;
@@ -225,7 +225,7 @@ void SProjectEmitter::Update(float dt)
     if (Disabled != 0)
         return;
     SParticleEmitter::Update(dt);
-    ISceneHost* host = SGetSceneHost();
+    ISceneDevice* sceneDevice = SceneHost().Device;
     const size_t slots = std::min(m_projectors.size(), Particles.size());
     for (size_t slot = 0; slot < slots; ++slot)
     {
@@ -238,7 +238,8 @@ void SProjectEmitter::Update(float dt)
             HandBack(index);
             continue;
         }
-        if (SProject* projector = host != nullptr ? host->GetSceneProjector(index) : nullptr)
+        if (SProject* projector =
+                sceneDevice != nullptr ? sceneDevice->GetSceneProjector(index) : nullptr)
             Follow(*projector, particle, dt);
     }
 }

@@ -376,31 +376,23 @@ void SRibbonEmitter::MergeBox(SBox box) const
     MergeIntoOwnerBox(box, RIBBON_EMPTY_BOX);
 }
 
-void SRibbonEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewport* view)
+void SRibbonEmitter::CountStrips(uint32_t* vertexCount, uint32_t* indexCount)
 {
-    BatchCount = 0;
     m_drawnPoints = 0;
-    uint32_t vertexCount = 0;
-    uint32_t indexCount = 0;
     if (IsDrawable() && m_points.size() >= 2 && RibbonAlive(Particles[0]))
     {
         // Points whose vertices stay within the 16-bit index range.
         const size_t points = std::min<size_t>(m_points.size(), PARTICLE_MAX_VERTICES / 2);
         m_drawnPoints = static_cast<uint32_t>(points);
-        vertexCount = m_drawnPoints * 2;
-        indexCount = (m_drawnPoints - 1) * 6;
+        *vertexCount = m_drawnPoints * 2;
+        *indexCount = (m_drawnPoints - 1) * 6;
         BatchCount = m_drawnPoints;
     }
-    SubmitStreams(renderInterface, view, VertexStream, IndexStream, vertexCount, indexCount,
-                  SEmitterBatch::KIND_RIBBON);
 }
 
-void SRibbonEmitter::Render(IRenderInterface* renderInterface, uint32_t vertexSlot,
-                            uint32_t indexSlot)
+int32_t SRibbonEmitter::HasStrips()
 {
-    if (PoolSize == 0 || m_points.size() < 2 || !RibbonAlive(Particles[0]) || BatchCount == 0)
-        return;
-    DrawStreams(renderInterface, VertexStream, IndexStream, vertexSlot, indexSlot);
+    return PoolSize != 0 && m_points.size() >= 2 && RibbonAlive(Particles[0]) ? 1 : 0;
 }
 
 uint32_t SRibbonEmitter::FillBatchIndices(void* destination, uint32_t capacity)

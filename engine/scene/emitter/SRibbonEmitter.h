@@ -7,7 +7,7 @@
 #include "engine/base/math/SMatrix4.h"
 #include "engine/base/math/SQuaternion.h"
 #include "engine/scene/emitter/SRibbonStreams.h"
-#include "engine/scene/particle/SParticleEmitter.h"
+#include "engine/scene/emitter/SStripEmitter.h"
 
 class ISkeletalInstance;
 
@@ -28,7 +28,7 @@ static_assert(sizeof(SRibbonPoint) == 36, "a ribbon point is 36 bytes");
 /// them, and draws them as one strip whose edges are the bones' paths. Set up by the streamer
 /// trigger or loaded from an effect file (then without bones: a marker column). Render thread;
 /// Serialize where the loader reads the effect.
-class SRibbonEmitter : public SParticleEmitter
+class SRibbonEmitter : public SStripEmitter<SRibbonVertexStream, SRibbonIndexStream>
 {
     S_DECLARE_CLASS(SRibbonEmitter)
 
@@ -52,13 +52,7 @@ public:
     void Stop() override;
     /// Base update, the box, sampling, hold, fade and cutting of the point list.
     void Update(float dt) override;
-    void SubmitBatch(IRenderInterface* renderInterface, SViewport* view) override;
-    void Render(IRenderInterface* renderInterface, uint32_t vertexSlot,
-                uint32_t indexSlot) override;
 
-    SParticleVertexStream* GetOwnVertexStream() override { return &VertexStream; }
-    SParticleIndexStream* GetOwnIndexStream() override { return &IndexStream; }
-    uint32_t GetBatchVertexStride() override { return 24; }
     uint32_t FillBatchVertices(void* destination, uint32_t capacity) override;
     uint32_t FillBatchIndices(void* destination, uint32_t capacity) override;
 
@@ -101,8 +95,10 @@ public:
     SVector3 SecondEdgeOffset{0.0f, 0.0f, 0.0f};
     uint32_t LengthU = 0;
 
-    SRibbonVertexStream VertexStream;
-    SRibbonIndexStream IndexStream;
+protected:
+    /// The frame's strips, counted as SubmitBatch hands them on.
+    void CountStrips(uint32_t* vertexCount, uint32_t* indexCount) override;
+    int32_t HasStrips() override;
 
 private:
     /// A bone's model-space state of the last two samplings.

@@ -20,8 +20,8 @@ int32_t SSimpleEmitter::SizeFromUi(const SEffect& effect, float plus)
     {
         float width = 0.0f;
         float height = 0.0f;
-        if (ISceneHost* host = SGetSceneHost())
-            host->GetUiEffectBox(&width, &height);
+        if (ISceneDrawLists* drawLists = SceneHost().DrawLists)
+            drawLists->GetUiEffectBox(&width, &height);
         SizeRange = {width / 2.0f + plus,
                      width / 2.0f + plus,
                      height / 2.0f + plus,

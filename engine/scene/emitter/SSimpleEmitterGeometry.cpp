@@ -181,8 +181,8 @@ void WholeFrame(float rect[4])
 void SSimpleEmitter::LayOutQuads(SViewport* view, bool distortion, bool extraQuads,
                                  float transform[16], QuadSink& sink)
 {
-    ISceneHost* host = SGetSceneHost();
-    const bool uiRotation = host != nullptr && host->IsUiEffect3D() != 0;
+    ISceneDrawLists* drawLists = SceneHost().DrawLists;
+    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffect3D() != 0;
     const SMatrix4 f = SParticleDrawTransform(*this, uiRotation);
     std::memcpy(transform, f.m, sizeof(f.m));
     const CameraFrame cam = MakeCameraFrame(*this, view);

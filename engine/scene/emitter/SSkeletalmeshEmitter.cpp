@@ -314,8 +314,9 @@ void SSkeletalmeshEmitter::DrawInstance(SSceneNode& node, SParticle& particle,
     const float fade = FadeValue(particle);
     if (ISkeletalInstance* instance = SkelAsInstance(&node))
     {
-        ISceneHost* host = SGetSceneHost();
-        instance->SetInheritedFlag(host != nullptr && host->IsSceneHolderFlagOn() != 0 ? 0 : 1);
+        ISceneSettings* sceneSettings = SceneHost().Settings;
+        instance->SetInheritedFlag(
+            sceneSettings != nullptr && sceneSettings->IsSceneHolderFlagOn() != 0 ? 0 : 1);
         instance->SetAttachedVisibleAlpha(particle.color[3]);
         SNodeFade* own = node.GetFade();
         const SNodeFade* ownerFade = Owner->GetFade();

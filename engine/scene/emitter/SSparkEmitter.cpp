@@ -141,10 +141,10 @@ void SSparkEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewport* vi
     if (renderInterface == nullptr)
         return;
     renderInterface->SetTransform(SPARK_WORLD_TRANSFORM, &SMatrix4::IDENTITY);
-    ISceneHost* host = SGetSceneHost();
-    if (host != nullptr && host->IsStreamUpdateOnly() != 0)
+    ISceneDrawLists* drawLists = SceneHost().DrawLists;
+    if (drawLists != nullptr && drawLists->IsStreamUpdateOnly() != 0)
     {
-        renderInterface->UpdateVertexStream(&Stream, host->GetUiEffectStreamSlot(0));
+        renderInterface->UpdateVertexStream(&Stream, drawLists->GetUiEffectStreamSlot(0));
         return;
     }
     Stream.MarkForDraw();
@@ -196,8 +196,8 @@ uint32_t SSparkEmitter::FillBatchVertices(void* destination, uint32_t capacity)
 {
     if (destination == nullptr || Stream.GetView() == nullptr || Segments <= 0)
         return 0;
-    ISceneHost* host = SGetSceneHost();
-    const bool uiRotation = host != nullptr && host->IsUiEffect3D() != 0;
+    ISceneDrawLists* drawLists = SceneHost().DrawLists;
+    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffect3D() != 0;
     const SMatrix4 m = SParticleDrawTransform(*this, uiRotation);
     const uint32_t n = static_cast<uint32_t>(Segments);
     const uint32_t perSpark = n * 2;

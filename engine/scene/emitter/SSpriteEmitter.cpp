@@ -99,10 +99,10 @@ void SSpriteEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewport* v
     if (renderInterface == nullptr)
         return;
     renderInterface->SetTransform(WORLD_TRANSFORM, &SMatrix4::IDENTITY);
-    ISceneHost* host = SGetSceneHost();
-    if (host != nullptr && host->IsStreamUpdateOnly() != 0)
+    ISceneDrawLists* drawLists = SceneHost().DrawLists;
+    if (drawLists != nullptr && drawLists->IsStreamUpdateOnly() != 0)
     {
-        renderInterface->UpdateVertexStream(&Stream, host->GetUiEffectStreamSlot(0));
+        renderInterface->UpdateVertexStream(&Stream, drawLists->GetUiEffectStreamSlot(0));
         return;
     }
     Stream.MarkForDraw();
@@ -143,8 +143,8 @@ uint32_t SSpriteEmitter::FillBatchVertices(void* destination, uint32_t capacity)
 {
     if (destination == nullptr || Stream.GetView() == nullptr || Particles.empty())
         return 0;
-    ISceneHost* host = SGetSceneHost();
-    const bool uiRotation = host != nullptr && host->IsUiEffect3D() != 0;
+    ISceneDrawLists* drawLists = SceneHost().DrawLists;
+    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffect3D() != 0;
     const SMatrix4 m = SParticleDrawTransform(*this, uiRotation);
     // Never more points than the submission counted, nor than the destination holds.
     uint32_t room = capacity / sizeof(SSpritePoint);

@@ -376,12 +376,9 @@ void STraceRibbonEmitter::MergeBox(SBox box) const
     MergeIntoOwnerBox(box, EMPTY_BOX_EXTENT);
 }
 
-void STraceRibbonEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewport* view)
+void STraceRibbonEmitter::CountStrips(uint32_t* vertexCount, uint32_t* indexCount)
 {
-    BatchCount = 0;
     m_drawnPoints = 0;
-    uint32_t vertexCount = 0;
-    uint32_t indexCount = 0;
     if (IsDrawable() && m_points.size() >= 2 && IsAlive(Particles[0]))
     {
         // Whole planes of points whose vertices stay within the 16-bit index range.
@@ -391,21 +388,16 @@ void STraceRibbonEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewpo
         if (points >= 2)
         {
             m_drawnPoints = static_cast<uint32_t>(points);
-            vertexCount = static_cast<uint32_t>(points * perPoint);
-            indexCount = static_cast<uint32_t>(m_planesInUse * (points - 1) * 6);
+            *vertexCount = static_cast<uint32_t>(points * perPoint);
+            *indexCount = static_cast<uint32_t>(m_planesInUse * (points - 1) * 6);
             BatchCount = m_drawnPoints;
         }
     }
-    SubmitStreams(renderInterface, view, VertexStream, IndexStream, vertexCount, indexCount,
-                  SEmitterBatch::KIND_RIBBON);
 }
 
-void STraceRibbonEmitter::Render(IRenderInterface* renderInterface, uint32_t vertexSlot,
-                                 uint32_t indexSlot)
+int32_t STraceRibbonEmitter::HasStrips()
 {
-    if (PoolSize == 0 || m_points.size() < 2 || !IsAlive(Particles[0]) || BatchCount == 0)
-        return;
-    DrawStreams(renderInterface, VertexStream, IndexStream, vertexSlot, indexSlot);
+    return PoolSize != 0 && m_points.size() >= 2 && IsAlive(Particles[0]) ? 1 : 0;
 }
 
 uint32_t STraceRibbonEmitter::FillBatchIndices(void* destination, uint32_t capacity)
@@ -432,8 +424,8 @@ uint32_t STraceRibbonEmitter::FillBatchVertices(void* destination, uint32_t capa
                 point.direction = up;
         }
     }
-    ISceneHost* host = SGetSceneHost();
-    const bool uiRotation = host != nullptr && host->IsUiEffect3D() != 0;
+    ISceneDrawLists* drawLists = SceneHost().DrawLists;
+    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffect3D() != 0;
     const SMatrix4 m = SParticleDrawTransform(*this, uiRotation);
     const uint32_t color = SParticleOutputColor(*this, Particles[0]);
     const float widthScale = GetWidthScale();

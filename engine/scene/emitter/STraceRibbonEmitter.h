@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/base/math/SMatrix4.h"
+#include "engine/scene/emitter/SStripEmitter.h"
 #include "engine/scene/emitter/STraceRibbonStreams.h"
-#include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleVertex.h"
 
 /// One recorded point of a trace ribbon.
@@ -31,7 +31,7 @@ struct STraceRibbonAgeKey
 /// the true path), aged every frame and cut by a maximum age that may follow a curve over the
 /// particle's life. Several planes turned about the path may be drawn. Render thread;
 /// Serialize where the loader reads the effect.
-class STraceRibbonEmitter : public SParticleEmitter
+class STraceRibbonEmitter : public SStripEmitter<STraceRibbonVertexStream, STraceRibbonIndexStream>
 {
     S_DECLARE_CLASS(STraceRibbonEmitter)
 
@@ -61,13 +61,7 @@ public:
     void ResetSpawned(int32_t slot) override;
     /// Base update, then ageing, sampling and cutting of the point list, and the owner's box.
     void Update(float dt) override;
-    void SubmitBatch(IRenderInterface* renderInterface, SViewport* view) override;
-    void Render(IRenderInterface* renderInterface, uint32_t vertexSlot,
-                uint32_t indexSlot) override;
 
-    SParticleVertexStream* GetOwnVertexStream() override { return &VertexStream; }
-    SParticleIndexStream* GetOwnIndexStream() override { return &IndexStream; }
-    uint32_t GetBatchVertexStride() override { return 24; }
     uint32_t FillBatchVertices(void* destination, uint32_t capacity) override;
     uint32_t FillBatchIndices(void* destination, uint32_t capacity) override;
 
@@ -103,8 +97,10 @@ public:
     std::vector<float> PlaneWidths;
     SVector3 CustomAxis{0.0f, 0.0f, 1.0f}; ///< not in the file
 
-    STraceRibbonVertexStream VertexStream;
-    STraceRibbonIndexStream IndexStream;
+protected:
+    /// The frame's strips, counted as SubmitBatch hands them on.
+    void CountStrips(uint32_t* vertexCount, uint32_t* indexCount) override;
+    int32_t HasStrips() override;
 
 private:
     SVector3 SampleDirection() const;

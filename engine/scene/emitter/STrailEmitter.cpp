@@ -119,8 +119,8 @@ float STrailEmitter::Now() const
 {
     if (Owner != nullptr)
         return Owner->DilatedTime;
-    ISceneHost* host = SGetSceneHost();
-    return host != nullptr ? host->GetSceneTotalTime() : 0.0f;
+    ISceneClock* sceneClock = SceneHost().Clock;
+    return sceneClock != nullptr ? sceneClock->GetSceneTotalTime() : 0.0f;
 }
 
 uint32_t STrailEmitter::BlendModeOfMaterial() const
@@ -332,13 +332,10 @@ void STrailEmitter::ScalePointWidths(float factor)
         point.size *= factor;
 }
 
-void STrailEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewport* view)
+void STrailEmitter::CountStrips(uint32_t* vertexCount, uint32_t* indexCount)
 {
-    BatchCount = 0;
     m_drawnTrails = 0;
     m_stripPoints.clear();
-    uint32_t vertices = 0;
-    uint32_t indices = 0;
     const uint32_t strips = Cross != 0 ? 2 : 1;
     const int32_t used = std::min(
         std::max(UsedSlots, 0),
@@ -350,25 +347,20 @@ void STrailEmitter::SubmitBatch(IRenderInterface* renderInterface, SViewport* vi
             continue;
         const uint32_t d = static_cast<uint32_t>(info->count);
         // Whole trails within one emitter's 16-bit index range.
-        if (vertices + 2 * d * strips > PARTICLE_MAX_VERTICES)
+        if (*vertexCount + 2 * d * strips > PARTICLE_MAX_VERTICES)
             break;
-        vertices += 2 * d * strips;
-        indices += (6 * d - 6) * strips;
+        *vertexCount += 2 * d * strips;
+        *indexCount += (6 * d - 6) * strips;
         ++m_drawnTrails;
         for (uint32_t s = 0; s < strips; ++s)
             m_stripPoints.push_back(d);
     }
     BatchCount = m_drawnTrails;
-    SubmitStreams(renderInterface, view, VertexStream, IndexStream, vertices, indices,
-                  SEmitterBatch::KIND_RIBBON);
 }
 
-void STrailEmitter::Render(IRenderInterface* renderInterface, uint32_t vertexSlot,
-                           uint32_t indexSlot)
+int32_t STrailEmitter::HasStrips()
 {
-    if (m_drawnTrails == 0 || BatchCount == 0)
-        return;
-    DrawStreams(renderInterface, VertexStream, IndexStream, vertexSlot, indexSlot);
+    return m_drawnTrails != 0 ? 1 : 0;
 }
 
 uint32_t STrailEmitter::FillBatchIndices(void* destination, uint32_t capacity)
@@ -387,8 +379,8 @@ uint32_t STrailEmitter::FillBatchVertices(void* destination, uint32_t capacity)
     SViewport* view = VertexStream.GetView();
     if (destination == nullptr || view == nullptr || m_drawnTrails == 0)
         return 0;
-    ISceneHost* host = SGetSceneHost();
-    const bool uiRotation = host != nullptr && host->IsUiEffect3D() != 0;
+    ISceneDrawLists* drawLists = SceneHost().DrawLists;
+    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffect3D() != 0;
     const SMatrix4 m = SParticleDrawTransform(*this, uiRotation);
     const SVector3 eye = SParticleEyeInEmitterSpace(*this, view);
     const uint32_t strips = Cross != 0 ? 2 : 1;

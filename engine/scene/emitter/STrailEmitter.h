@@ -5,8 +5,8 @@
 
 #include "engine/base/math/SBox.h"
 #include "engine/base/math/SMatrix4.h"
+#include "engine/scene/emitter/SStripEmitter.h"
 #include "engine/scene/emitter/STrailStreams.h"
-#include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleVertex.h"
 
 /// One recorded point of a trail.
@@ -36,7 +36,7 @@ static_assert(sizeof(STrailInfo) == 32, "a trail record is 32 bytes");
 /// strip (two crossed strips with the cross setting) whose width is the particle's size when
 /// each point was written. Hands its strips to effect batch kind 4 or draws them at once.
 /// Render thread; Serialize where the loader reads the effect.
-class STrailEmitter : public SParticleEmitter
+class STrailEmitter : public SStripEmitter<STrailEmitterVertexStream, STrailIndexStream>
 {
     S_DECLARE_CLASS(STrailEmitter)
 
@@ -65,14 +65,7 @@ public:
     void UpdateSpawned(int32_t slot, float dt) override;
     /// Nothing while disabled; else the base update and the trail box merged into the owner's.
     void Update(float dt) override;
-    /// Counts the drawn trails into both streams, then batches (kind 4) or draws them.
-    void SubmitBatch(IRenderInterface* renderInterface, SViewport* view) override;
-    void Render(IRenderInterface* renderInterface, uint32_t vertexSlot,
-                uint32_t indexSlot) override;
 
-    SParticleVertexStream* GetOwnVertexStream() override { return &VertexStream; }
-    SParticleIndexStream* GetOwnIndexStream() override { return &IndexStream; }
-    uint32_t GetBatchVertexStride() override { return 24; }
     uint32_t FillBatchVertices(void* destination, uint32_t capacity) override;
     uint32_t FillBatchIndices(void* destination, uint32_t capacity) override;
 
@@ -103,10 +96,11 @@ public:
     float PointLife = 1.0f;
     uint32_t TotalPoints = 0; ///< run time: ring size x slots
     uint32_t InfoCount = 0;   ///< run time: slots with a record
-    STrailEmitterVertexStream VertexStream;
-    STrailIndexStream IndexStream;
 
 protected:
+    /// The frame's strips, counted as SubmitBatch hands them on.
+    void CountStrips(uint32_t* vertexCount, uint32_t* indexCount) override;
+    int32_t HasStrips() override;
     ~STrailEmitter() override;
 
 private:

@@ -11,10 +11,9 @@ S_IMPLEMENT_CLASS(SAudio, SSceneNode);
 namespace
 {
 // What the sound of a node reaches: the facade's audio system, or null.
-SAudioSystem* SceneAudio()
+SAudioSystem* SceneAudio(ISceneSound* sound)
 {
-    ISceneHost* host = SGetSceneHost();
-    return host != nullptr ? host->GetSceneAudioSystem() : nullptr;
+    return sound != nullptr ? sound->GetSceneAudioSystem() : nullptr;
 }
 
 // The sound states GetSoundState answers.
@@ -31,7 +30,7 @@ SAudio::SAudio()
 
 SAudio::~SAudio()
 {
-    if (SceneAudio() != nullptr)
+    if (SceneAudio(SceneHost().Sound) != nullptr)
         StopOwnSound();
 }
 
@@ -78,9 +77,9 @@ uint32_t SAudio::AcceptCheckFlags(uint32_t flags)
 
 bool SAudio::IsOutOfRange()
 {
-    ISceneHost* host = SGetSceneHost();
+    ISceneSound* sceneSound = SceneHost().Sound;
     SVector3 eye;
-    if (host == nullptr || host->GetSceneCameraEye(&eye) == 0)
+    if (sceneSound == nullptr || sceneSound->GetSceneCameraEye(&eye) == 0)
         return true;
     const SVector3 at = GetWorldTranslation();
     const float dx = at.x - eye.x;
@@ -92,12 +91,13 @@ bool SAudio::IsOutOfRange()
 void SAudio::Update(float seconds)
 {
     SSceneNode::Update(seconds);
-    SAudioSystem* audio = SceneAudio();
+    SAudioSystem* audio = SceneAudio(SceneHost().Sound);
     if (audio == nullptr)
         return;
     const int32_t state = audio->GetSoundState(this, m_soundFile.c_str(), -1);
-    ISceneHost* host = SGetSceneHost();
-    if (host->IsSceneAmbientSoundDisabled() != 0 && m_referenceDistance <= AMBIENT_REFERENCE_LIMIT)
+    ISceneSound* sceneSound = SceneHost().Sound;
+    if (sceneSound->IsSceneAmbientSoundDisabled() != 0 &&
+        m_referenceDistance <= AMBIENT_REFERENCE_LIMIT)
     {
         if (state != STATE_STOPPED)
             StopOwnSound();
@@ -117,7 +117,7 @@ void SAudio::Update(float seconds)
 
 void SAudio::UpdateSound()
 {
-    SAudioSystem* audio = SceneAudio();
+    SAudioSystem* audio = SceneAudio(SceneHost().Sound);
     if (audio == nullptr)
         return;
     const uint32_t now = SGetMilliSecondes();
@@ -132,6 +132,6 @@ void SAudio::UpdateSound()
 void SAudio::StopOwnSound()
 {
     m_lastPlayMs = 0;
-    if (SAudioSystem* audio = SceneAudio())
+    if (SAudioSystem* audio = SceneAudio(SceneHost().Sound))
         audio->StopOwnerSound(this, audio->LoadAudioFile(m_soundFile.c_str()), -1);
 }

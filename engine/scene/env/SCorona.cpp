@@ -63,10 +63,11 @@ SCorona::~SCorona()
         SMaterialReleaseResource(slot.quad.GetResourceKey());
 }
 
-ISceneQueries* SCorona::CurrentScene()
+ISceneQueries* SCorona::CurrentScene() const
 {
-    ISceneHost* host = SGetSceneHost();
-    return host != nullptr ? dynamic_cast<ISceneQueries*>(host->GetCurrentSceneManager()) : nullptr;
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    return sceneMaps != nullptr ? dynamic_cast<ISceneQueries*>(sceneMaps->GetCurrentSceneManager())
+                                : nullptr;
 }
 
 void SCorona::Clear()
@@ -128,8 +129,8 @@ void SCorona::ForgetNode(SSceneNode* node)
 
 void SCorona::Prepare(IRenderInterface* renderInterface, SViewport* view)
 {
-    ISceneHost* host = SGetSceneHost();
-    m_now = host != nullptr ? static_cast<double>(host->GetSceneTotalTime()) : 0.0;
+    ISceneClock* sceneClock = SceneHost().Clock;
+    m_now = sceneClock != nullptr ? static_cast<double>(sceneClock->GetSceneTotalTime()) : 0.0;
     m_fadeStep = static_cast<float>(std::min((m_now - m_lastPrepare) * 3.0, 1.0));
     m_lastPrepare = m_now;
     ISceneQueries* scene = CurrentScene();

@@ -4,6 +4,7 @@
 
 #include "engine/base/math/SVector3.h"
 #include "engine/scene/particle/SPVertexStream.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 class IRenderInterface;
 class ISceneQueries;
@@ -64,9 +65,15 @@ public:
     uint32_t GetRegisteredCount() const { return m_count; }
     float GetFadeStep() const { return m_fadeStep; }
 
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    void SetSceneHost(const SSceneHost* host) { m_sceneHost = host; }
+    /// The facade's parts it was handed.
+    SSceneHost SceneHost() const { return m_sceneHost != nullptr ? *m_sceneHost : SSceneHost(); }
+
 private:
+    const SSceneHost* m_sceneHost = nullptr; // borrowed
     // The scene of the facade's current map slot, or null.
-    static ISceneQueries* CurrentScene();
+    ISceneQueries* CurrentScene() const;
     // The slot holding the node, or null.
     SSlot* FindSlot(const SSceneNode* node);
     void FreeSlot(SSlot& slot);

@@ -1,11 +1,9 @@
 #include "engine/scene/env/SFluid.h"
 
 #include "engine/base/io/SArchive.h"
-#include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/device/SViewport.h"
-#include "engine/graphic/facade/SGraphic.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/env/SFluidEnvironmentMaterial.h"
 #include "engine/scene/env/SSkyMaterials.h"
@@ -248,8 +246,8 @@ void SFluid::Update(float seconds)
     SSceneNode::Update(seconds);
     if (m_reflectedNames.empty())
         return;
-    ISceneHost* host = SGetSceneHost();
-    SGraphicObject* map = host != nullptr ? host->GetCurrentSceneMap() : nullptr;
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    SGraphicObject* map = sceneMaps != nullptr ? sceneMaps->GetCurrentSceneMap() : nullptr;
     ResolveReflectedNodes(dynamic_cast<IMap*>(map));
 }
 
@@ -324,15 +322,15 @@ void SFluid::SizeReflectionTarget()
     if (target->Width != 0)
         return;
     // Square, as wide as the frame it mirrors, in the scene's pixel format.
-    ISceneHost* host = SGetSceneHost();
+    ISceneDevice* sceneDevice = SceneHost().Device;
     float width = 0.0f;
     float height = 0.0f;
-    if (host != nullptr)
-        host->GetSceneScreenSize(&width, &height);
-    SGraphic* graphic = g_Graphic.load();
-    IAdapter* device = graphic != nullptr ? graphic->GetDevice() : nullptr;
-    const uint32_t* caps = device != nullptr ? device->GetDeviceCaps() : nullptr;
-    const uint32_t format = caps != nullptr ? caps[SOpenGLES2Adapter::CAP_BACK_BUFFER_FORMAT] : 0;
+    if (sceneDevice != nullptr)
+        sceneDevice->GetSceneScreenSize(&width, &height);
+    const uint32_t format =
+        sceneDevice != nullptr
+            ? sceneDevice->GetSceneDeviceCap(SOpenGLES2Adapter::CAP_BACK_BUFFER_FORMAT)
+            : 0;
     m_environment->SizeTarget(width > 0.0f ? static_cast<uint32_t>(width) : 0, format);
 }
 
@@ -367,8 +365,8 @@ void SFluid::Render(IRenderInterface* renderInterface, SViewport* view)
                                        SFluidVertexStream::QUAD_VERTICES, 0);
     // The view lives for the frame only.
     m_environment->SetRenderData(nullptr);
-    ISceneHost* host = SGetSceneHost();
-    LastUpdateTime = host != nullptr ? host->GetSceneTotalTime() : 0.0;
+    ISceneClock* sceneClock = SceneHost().Clock;
+    LastUpdateTime = sceneClock != nullptr ? sceneClock->GetSceneTotalTime() : 0.0;
 }
 
 int32_t SFluid::FeedReflecting(SFluidMaterial& water)
@@ -383,7 +381,7 @@ int32_t SFluid::FeedReflecting(SFluidMaterial& water)
         }
     if (ready == 0)
         return 0;
-    ISceneHost* host = SGetSceneHost();
+    ISceneClock* sceneClock = SceneHost().Clock;
     water.Bump = m_reflection;
     water.Surface = m_waveTexture;
     water.BumpScale = ParamA;
@@ -395,7 +393,7 @@ int32_t SFluid::FeedReflecting(SFluidMaterial& water)
     water.TFactorOp = ParamE;
     water.GroundOp = ParamI;
     water.ReservedWord = ParamG;
-    water.Time = host != nullptr ? host->GetSceneTotalTime() : 0.0f;
+    water.Time = sceneClock != nullptr ? sceneClock->GetSceneTotalTime() : 0.0f;
     water.Reflection = m_environment;
     water.Ground = m_reflection2;
     water.BumpOffset = ParamH;

@@ -279,8 +279,8 @@ void SSky::PostLoad()
 
 void SSky::Breath(float seconds)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || host->GetLoadedSceneMap() == nullptr)
+    const SSceneHost host = SceneHost();
+    if (host.Maps == nullptr || host.Maps->GetLoadedSceneMap() == nullptr)
         return;
     for (SDome& dome : m_domes)
         if (dome.turning != 0)
@@ -288,7 +288,7 @@ void SSky::Breath(float seconds)
     for (SSkyMeshOBject* mesh : m_meshes)
         if (mesh != nullptr)
             mesh->Breath(seconds);
-    ICamera* camera = host->GetSceneCamera();
+    ICamera* camera = host.View->GetSceneCamera();
     SVector3 eye{0.0f, 0.0f, 0.0f};
     if (camera != nullptr)
         eye = camera->GetPosition(0);

@@ -5,6 +5,7 @@
 
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/scene/env/SSkyStreams.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 class IRenderInterface;
 class SAmbience;
@@ -94,11 +95,17 @@ public:
     uint32_t ValueH = 0;
     uint32_t SunDrawnDirectly = 0;
 
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    void SetSceneHost(const SSceneHost* host) { m_sceneHost = host; }
+    /// The facade's parts it was handed.
+    SSceneHost SceneHost() const { return m_sceneHost != nullptr ? *m_sceneHost : SSceneHost(); }
+
 protected:
     /// Releases the device buffers, bands, materials, effects, ambience, sun node and material.
     ~SSky() override;
 
 private:
+    const SSceneHost* m_sceneHost = nullptr; // borrowed
     // Reading and writing.
     void SerializeSettings(SArchive& archive);
     template <class T> int32_t SerializeObjects(SArchive& archive, std::vector<T*>& objects);

@@ -119,18 +119,19 @@ void SkySetSkyFog(IRenderInterface* renderInterface, uint32_t color, float amoun
     renderInterface->SetFog(1, &color, start, end);
 }
 
-ISceneQueries* SkyCurrentScene(ISceneHost* host)
+ISceneQueries* SkyCurrentScene(ISceneMapSlots* maps)
 {
-    return dynamic_cast<ISceneQueries*>(host->GetCurrentSceneManager());
+    return dynamic_cast<ISceneQueries*>(maps->GetCurrentSceneManager());
 }
 } // namespace
 
 void SSky::RenderSky(IRenderInterface* renderInterface, SViewport* view)
 {
-    ISceneHost* host = SGetSceneHost();
+    const SSceneHost host = SceneHost();
     ICamera* camera = view != nullptr ? view->GetCamera() : nullptr;
-    if (renderInterface == nullptr || camera == nullptr || host == nullptr ||
-        host->IsSceneSkyLess() != 0 || host->GetLoadedSceneMap() == nullptr)
+    if (renderInterface == nullptr || camera == nullptr || host.Settings == nullptr ||
+        host.Maps == nullptr || host.Settings->IsSceneSkyLess() != 0 ||
+        host.Maps->GetLoadedSceneMap() == nullptr)
         return;
     if (SphereMode != m_lastSphereMode)
     {
@@ -144,7 +145,7 @@ void SSky::RenderSky(IRenderInterface* renderInterface, SViewport* view)
 
     const SVector3 eye = camera->GetPosition(0);
     SMatrix4 viewMatrix = camera->GetViewMatrix();
-    if (host->IsSceneMirroredPass() != 0)
+    if (host.Settings->IsSceneMirroredPass() != 0)
     {
         renderInterface->SetMirror(SKY_MIRROR_STATE);
         viewMatrix = SkyReflection(eye, view->MirrorNormal) *
@@ -181,8 +182,8 @@ void SSky::RenderSky(IRenderInterface* renderInterface, SViewport* view)
 
 void SSky::SetDomeFog(IRenderInterface* renderInterface, SViewport* view)
 {
-    ISceneHost* host = SGetSceneHost();
-    ISceneQueries* scene = host != nullptr ? SkyCurrentScene(host) : nullptr;
+    const SSceneHost host = SceneHost();
+    ISceneQueries* scene = host.Maps != nullptr ? SkyCurrentScene(host.Maps) : nullptr;
     if ((view->Flags & SKY_VIEW_FOG_FLAG) == 0 || scene == nullptr || scene->IsFogOn() == 0)
         return;
     SkySetSkyFog(renderInterface, scene->GetFogColor(), FogAmount, 1);
@@ -221,8 +222,8 @@ SSceneNode* SSky::PrepareSunNode()
         ReleaseSunNode();
     if (m_sunNode == nullptr)
     {
-        ISceneHost* host = SGetSceneHost();
-        ISceneQueries* scene = host != nullptr ? SkyCurrentScene(host) : nullptr;
+        const SSceneHost host = SceneHost();
+        ISceneQueries* scene = host.Maps != nullptr ? SkyCurrentScene(host.Maps) : nullptr;
         m_sunNode = scene != nullptr ? scene->CreateSceneNode("SSceneNode") : nullptr;
         if (m_sunNode == nullptr)
             return nullptr;
@@ -271,8 +272,8 @@ void SSky::DrawSun(IRenderInterface* renderInterface, SViewport* view, const SVe
             STexture* texture = m_sunMaterial != nullptr ? m_sunMaterial->Texture : nullptr;
             if (texture != nullptr && texture->IsLoaded() == 0)
                 SSkyMaterials::RequestLoad(texture, SKY_LOAD_PRIORITY);
-            ISceneHost* host = SGetSceneHost();
-            ISceneQueries* scene = host != nullptr ? SkyCurrentScene(host) : nullptr;
+            const SSceneHost host = SceneHost();
+            ISceneQueries* scene = host.Maps != nullptr ? SkyCurrentScene(host.Maps) : nullptr;
             if (scene != nullptr && SSkyMaterials::IsReady(m_sunMaterial) != 0)
                 scene->GetCorona().Register(sun);
         }
@@ -311,8 +312,8 @@ void SSky::DrawSunDirectly(IRenderInterface* renderInterface, SViewport* view)
 void SSky::DrawBands(IRenderInterface* renderInterface, SViewport* view, const SVector3& eye,
                      const SMatrix4& viewMatrix, const SMatrix4& projection)
 {
-    ISceneHost* host = SGetSceneHost();
-    ISceneQueries* scene = host != nullptr ? SkyCurrentScene(host) : nullptr;
+    const SSceneHost host = SceneHost();
+    ISceneQueries* scene = host.Maps != nullptr ? SkyCurrentScene(host.Maps) : nullptr;
     for (SSkyMeshOBject* mesh : m_meshes)
     {
         if (mesh == nullptr)

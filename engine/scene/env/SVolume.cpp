@@ -13,10 +13,9 @@ namespace
 constexpr float VOLUME_DEFAULT_UNIT_SCALE = 100.0f;
 constexpr float VOLUME_BOX_HALF = 10000.0f;
 
-float UnitScale()
+float UnitScale(ISceneSettings* settings)
 {
-    ISceneHost* host = SGetSceneHost();
-    return host != nullptr ? host->GetWorldScale() : VOLUME_DEFAULT_UNIT_SCALE;
+    return settings != nullptr ? settings->GetWorldScale() : VOLUME_DEFAULT_UNIT_SCALE;
 }
 
 void VolumeString(SArchive& archive, std::string& text)
@@ -28,7 +27,9 @@ void VolumeString(SArchive& archive, std::string& text)
 }
 } // namespace
 
-SVolume::SVolume() : FogStart(UnitScale() * 30.0f), FogEnd(UnitScale() * 100.0f)
+SVolume::SVolume()
+    : FogStart(UnitScale(SceneHost().Settings) * 30.0f),
+      FogEnd(UnitScale(SceneHost().Settings) * 100.0f)
 {
     SetLocalBox(SBox{SVector3{-VOLUME_BOX_HALF, -VOLUME_BOX_HALF, -VOLUME_BOX_HALF},
                      SVector3{VOLUME_BOX_HALF, VOLUME_BOX_HALF, VOLUME_BOX_HALF}, SBox::FINITE});

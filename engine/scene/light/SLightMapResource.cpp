@@ -189,8 +189,8 @@ uint32_t SLightMapResource::GetMemorySize()
 
 SLightMap* SLightMapResource::GetItem(int32_t index)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || host->GetQualityTable().Current().LightMapEnable == 0)
+    ISceneDevice* sceneDevice = SceneHost().Device;
+    if (sceneDevice == nullptr || sceneDevice->GetQualityTable().Current().LightMapEnable == 0)
         return nullptr;
     if (index < 0 || static_cast<size_t>(index) >= m_lightMaps.size())
         return nullptr;

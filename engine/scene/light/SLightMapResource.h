@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 class SLightMap;
 
@@ -54,10 +55,16 @@ public:
     /// path that does not fit.
     int32_t GetFilePath(char* path) const;
 
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    void SetSceneHost(const SSceneHost* host) { m_sceneHost = host; }
+    /// The facade's parts it was handed.
+    SSceneHost SceneHost() const { return m_sceneHost != nullptr ? *m_sceneHost : SSceneHost(); }
+
 protected:
     ~SLightMapResource() override;
 
 private:
+    const SSceneHost* m_sceneHost = nullptr; // borrowed
     void ReleaseLightMaps();
 
     std::vector<SLightMap*> m_lightMaps; // one reference each (null entries allowed)

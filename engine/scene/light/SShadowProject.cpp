@@ -4,11 +4,9 @@
 #include <cmath>
 
 #include "engine/base/math/SMath.h"
-#include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
-#include "engine/graphic/facade/SGraphic.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/light/SLight.h"
 #include "engine/scene/light/SShadowProjectorMaterial.h"
@@ -189,42 +187,51 @@ SVector3 ShadowCentre(const SBox& box)
     return (box.minimum + box.maximum) * 0.5f;
 }
 
-ISceneHost* ShadowHost()
+int32_t ProjectorEnabled(ISceneDevice* device)
 {
-    return SGetSceneHost();
+    return device != nullptr && device->GetQualityTable().Current().ProjectorEnable != 0 ? 1 : 0;
 }
 
-int32_t ProjectorEnabled()
+uint32_t InitialMapSide(ISceneDevice* device)
 {
-    ISceneHost* host = ShadowHost();
-    return host != nullptr && host->GetQualityTable().Current().ProjectorEnable != 0 ? 1 : 0;
-}
-
-uint32_t InitialMapSide()
-{
-    ISceneHost* host = ShadowHost();
-    const int32_t side = host != nullptr ? host->GetQualityTable().Row(1).ShadowMapSize : 0;
+    const int32_t side = device != nullptr ? device->GetQualityTable().Row(1).ShadowMapSize : 0;
     return side > 0 ? static_cast<uint32_t>(side) : 0;
 }
 
-uint32_t ShadowMapFormat()
+uint32_t ShadowMapFormat(ISceneDevice* device)
 {
-    SGraphic* graphic = g_Graphic.load();
-    IAdapter* device = graphic != nullptr ? graphic->GetDevice() : nullptr;
-    return device != nullptr ? device->GetDeviceCaps()[SOpenGLES2Adapter::CAP_SHADOW_MAP_FORMAT]
+    return device != nullptr ? device->GetSceneDeviceCap(SOpenGLES2Adapter::CAP_SHADOW_MAP_FORMAT)
                              : 0;
 }
 } // namespace
 
 SShadowProject::SShadowProject()
-    : m_shadowMap(new SShadowProjectorMaterial(InitialMapSide(), ShadowMapFormat())),
-      m_shadowMapSize(InitialMapSide())
+    : m_shadowMap(new SShadowProjectorMaterial(InitialMapSide(SceneHost().Device), 0)),
+      m_shadowMapSize(InitialMapSide(SceneHost().Device))
 {
     Depth = 15000.0f;
     Orthographic = 1;
     m_shadowMap->Owner = this;
     if (m_shadowView.GetCamera() == nullptr)
         m_ownCamera = new SCamera();
+}
+
+void SShadowProject::SetSceneHost(const SSceneHost* host)
+{
+    m_sceneHost = host;
+    if (m_ownCamera != nullptr)
+        m_ownCamera->SetSceneHost(host);
+    const uint32_t side = InitialMapSide(SceneHost().Device);
+    const uint32_t format = ShadowMapFormat(SceneHost().Device);
+    if (side == m_shadowMapSize && format == m_shadowMapFormat)
+        return;
+    // The map was made before the projector knew the quality table and the device.
+    m_shadowMap->Owner = nullptr;
+    m_shadowMap->Release();
+    m_shadowMap = new SShadowProjectorMaterial(side, format);
+    m_shadowMap->Owner = this;
+    m_shadowMapSize = side;
+    m_shadowMapFormat = format;
 }
 
 SShadowProject::~SShadowProject()
@@ -262,8 +269,9 @@ void SShadowProject::AddCaster(SGraphicObject* node)
 
 void SShadowProject::AddCaster(SSceneNode* node)
 {
-    ISceneHost* host = ShadowHost();
-    const int32_t limit = host != nullptr ? host->GetQualityTable().Current().ProjectNum : 0;
+    ISceneDevice* sceneDevice = SceneHost().Device;
+    const int32_t limit =
+        sceneDevice != nullptr ? sceneDevice->GetQualityTable().Current().ProjectNum : 0;
     if (node == nullptr || static_cast<int64_t>(m_casters.size()) >= limit)
         return;
     m_casters.push_back(node);
@@ -302,9 +310,10 @@ void SShadowProject::SetDrawViewport(SViewport* view)
 
 SLight* SShadowProject::FindShadowLight(const SVector3& point)
 {
-    ISceneHost* host = ShadowHost();
-    ISceneQueries* scene =
-        host != nullptr ? dynamic_cast<ISceneQueries*>(host->GetCurrentSceneManager()) : nullptr;
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    ISceneQueries* scene = sceneMaps != nullptr
+                               ? dynamic_cast<ISceneQueries*>(sceneMaps->GetCurrentSceneManager())
+                               : nullptr;
     return scene != nullptr ? scene->FindLightAt(point) : nullptr;
 }
 
@@ -365,8 +374,8 @@ void SShadowProject::AimAlong(float yaw, float pitch, const SBox& box)
 
 void SShadowProject::FitToCasters()
 {
-    ISceneHost* host = ShadowHost();
-    if (host == nullptr || host->GetLoadedSceneMap() == nullptr)
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    if (sceneMaps == nullptr || sceneMaps->GetLoadedSceneMap() == nullptr)
         return;
     SBox box{SVector3::ZERO, SVector3::ZERO, SBox::EMPTY};
     for (SSceneNode* caster : m_casters)
@@ -409,7 +418,7 @@ void SShadowProject::BuildCorners(float m, const SMatrix4& view)
 
 void SShadowProject::BuildProjection(SViewport* mainView)
 {
-    if (ProjectorEnabled() == 0)
+    if (ProjectorEnabled(SceneHost().Device) == 0)
         return;
     Depth = BUILD_DEPTH;
     const SQuaternion& q = GetOrientation();
@@ -476,12 +485,12 @@ SMatrix4 SShadowProject::UniformZoom(const SMatrix4& m, SVector3* points, const 
 
 void SShadowProject::FitToView(SViewport* mainView, SViewport* shadowView)
 {
-    ISceneHost* host = ShadowHost();
+    const SSceneHost host = SceneHost();
     ICamera* main = mainView != nullptr ? mainView->GetCamera() : nullptr;
     SCamera* shadow = shadowView == &m_shadowView ? GetShadowCamera()
                       : shadowView != nullptr     ? dynamic_cast<SCamera*>(shadowView->GetCamera())
                                                   : nullptr;
-    if (host == nullptr || host->GetLoadedSceneMap() == nullptr || main == nullptr ||
+    if (host.Maps == nullptr || host.Maps->GetLoadedSceneMap() == nullptr || main == nullptr ||
         shadow == nullptr)
         return;
 
@@ -503,7 +512,7 @@ void SShadowProject::FitToView(SViewport* mainView, SViewport* shadowView)
     const SVector3 c = ShadowCentre(m_casterBox);
 
     // The light, looked up at the focus node when there is one.
-    ISceneNode* focus = dynamic_cast<ISceneNode*>(host->GetSceneFocusNode());
+    ISceneNode* focus = dynamic_cast<ISceneNode*>(host.View->GetSceneFocusNode());
     const SVector3 target = focus != nullptr ? focus->GetWorldPosition() : c;
     SLight* light = FindShadowLight(target);
     float pitch = NO_LIGHT_PITCH;
@@ -617,8 +626,10 @@ void SShadowProject::RenderCasters(IRenderInterface* renderInterface)
     SCamera* camera = GetShadowCamera();
     const SMatrix4 projection =
         (camera != nullptr ? camera->GetProjMatrix() : SMatrix4::IDENTITY) * SecondMatrix;
-    ISceneHost* host = ShadowHost();
-    IMap* map = host != nullptr ? dynamic_cast<IMap*>(host->GetCurrentSceneMap()) : nullptr;
+    const SSceneHost host = SceneHost();
+    IMap* map = host.Maps != nullptr && host.Device != nullptr
+                    ? dynamic_cast<IMap*>(host.Maps->GetCurrentSceneMap())
+                    : nullptr;
     if (map != nullptr)
         renderInterface->SetDepthOfField(0, 0.0f, 0.0f, 0.0f);
     for (SSceneNode* caster : m_casters)
@@ -630,7 +641,7 @@ void SShadowProject::RenderCasters(IRenderInterface* renderInterface)
     float focusDistance = 0.0f;
     float farDistance = 0.0f;
     map->GetDepthOfFieldDistances(&nearDistance, &focusDistance, &farDistance);
-    const uint32_t useDof = host->GetQualityTable().Current().UseDOF != 0 ? 1 : 0;
+    const uint32_t useDof = host.Device->GetQualityTable().Current().UseDOF != 0 ? 1 : 0;
     renderInterface->SetDepthOfField(useDof, nearDistance, focusDistance, farDistance);
 }
 

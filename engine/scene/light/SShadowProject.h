@@ -7,6 +7,7 @@
 #include "engine/base/math/SMatrix4.h"
 #include "engine/graphic/device/SViewport.h"
 #include "engine/scene/light/SProject.h"
+#include "engine/sceneapi/ISceneHost.h"
 #include "engine/sceneapi/IShadowProject.h"
 
 class IRenderInterface;
@@ -103,10 +104,17 @@ public:
     /// The orientation that turns +z onto the direction of (yaw, pitch).
     static SQuaternion OrientationOf(float yaw, float pitch, SVector3* direction);
 
+    /// Hands the projector the facade's parts it works with (borrowed, outliving it; null:
+    /// none), its own camera too; the shadow map takes the side of the quality table's row 1.
+    void SetSceneHost(const SSceneHost* host) override;
+    /// The facade's parts it was handed.
+    SSceneHost SceneHost() const { return m_sceneHost != nullptr ? *m_sceneHost : SSceneHost(); }
+
 protected:
     ~SShadowProject() override;
 
 private:
+    const SSceneHost* m_sceneHost = nullptr; // borrowed
     SLight* FindShadowLight(const SVector3& point);
     void AimAlong(float yaw, float pitch, const SBox& box);
     void BuildCorners(float m, const SMatrix4& view);
@@ -118,6 +126,7 @@ private:
     SCamera* m_ownCamera = nullptr; // owned; used when the shadow view has no camera
     SBox m_casterBox{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, SBox::EMPTY};
     uint32_t m_shadowMapSize = 0;
+    uint32_t m_shadowMapFormat = 0; // the device's shadow-map format the map was made in
     std::vector<SSceneNode*> m_casters;
     std::vector<IShadowReceiver*> m_terrainReceivers;
     std::vector<SStaticMeshInstance*> m_meshReceivers;

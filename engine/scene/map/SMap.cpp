@@ -92,6 +92,13 @@ void SMap::ReleaseSceneNodes()
     m_fluids.clear();
 }
 
+void SMap::SetSceneHost(const SSceneHost* host)
+{
+    m_sceneHost = host;
+    if (m_lightMaps != nullptr)
+        m_lightMaps->SetSceneHost(host);
+}
+
 void SMap::SetLightMapResource(SLightMapResource* resource)
 {
     if (m_lightMaps != nullptr)
@@ -102,7 +109,10 @@ void SMap::SetLightMapResource(SLightMapResource* resource)
     }
     m_lightMaps = resource;
     if (m_lightMaps != nullptr)
+    {
         m_lightMaps->SetOwnerMap(this);
+        m_lightMaps->SetSceneHost(m_sceneHost);
+    }
 }
 
 void SMap::Serialize(SArchive& archive)
@@ -214,12 +224,12 @@ void SMap::WriteFields(SArchive& archive)
 
 int32_t SMap::FindSlotByName()
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr)
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    if (sceneMaps == nullptr)
         return -1;
-    for (uint32_t i = 0; i < host->GetSceneMapSlotCount(); ++i)
+    for (uint32_t i = 0; i < sceneMaps->GetSceneMapSlotCount(); ++i)
     {
-        SGraphicObject* map = host->GetSlotSceneMap(i);
+        SGraphicObject* map = sceneMaps->GetSlotSceneMap(i);
         if (map != nullptr && std::strcmp(map->GetName(), GetName()) == 0)
             return static_cast<int32_t>(i);
     }
@@ -228,11 +238,11 @@ int32_t SMap::FindSlotByName()
 
 int32_t SMap::FindSlotByPointer()
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr)
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    if (sceneMaps == nullptr)
         return -1;
-    for (uint32_t i = 0; i < host->GetSceneMapSlotCount(); ++i)
-        if (host->GetSlotSceneMap(i) == this)
+    for (uint32_t i = 0; i < sceneMaps->GetSceneMapSlotCount(); ++i)
+        if (sceneMaps->GetSlotSceneMap(i) == this)
             return static_cast<int32_t>(i);
     return -1;
 }
@@ -242,14 +252,16 @@ void SMap::FileOverlapAsynComplete(void* reserved, int32_t result)
     SGraphicObject::FileOverlapAsynComplete(reserved, result);
     if (result == 0)
         SGraphicOutputLine(std::string("Warning: Map ") + GetName() + " Load Failed!");
-    ISceneHost* host = SGetSceneHost();
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
     const int32_t named = FindSlotByName();
-    if (host == nullptr || named < 0)
+    if (sceneMaps == nullptr || named < 0)
         return;
     // The navigation is read whatever the result: the logic walks on it while the map fails.
-    INavigation* slotNavigation = host->GetSlotNavigation(static_cast<uint32_t>(named));
+    INavigation* slotNavigation = sceneMaps->GetSlotNavigation(static_cast<uint32_t>(named));
     if (SNavigation* navigation = dynamic_cast<SNavigation*>(slotNavigation))
     {
+        // The navigation of the map's slot works with the map's parts.
+        navigation->SetSceneHost(m_sceneHost);
         navigation->PrepareLoad();
         navigation->Read();
         navigation->SetLoaded(1);
@@ -257,23 +269,24 @@ void SMap::FileOverlapAsynComplete(void* reserved, int32_t result)
     if (result == 1)
     {
         PlaceSceneNodes(FindSlotByPointer());
-        host->BindSceneMapCurves();
+        sceneMaps->BindSceneMapCurves();
     }
     BuildStaticMeshBatches();
-    host->ReportSceneMapLoaded(this);
-    host->ApplySceneMapGlobalLight(GlobalLightMode, GlobalColor, GlobalLightVector);
+    sceneMaps->ReportSceneMapLoaded(this);
+    sceneMaps->ApplySceneMapGlobalLight(GlobalLightMode, GlobalColor, GlobalLightVector);
 }
 
 void SMap::PlaceSceneNodes(int32_t slot)
 {
-    ISceneHost* host = SGetSceneHost();
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
     IOctreeSceneManager* scene =
-        slot >= 0 ? host->GetSlotSceneManager(static_cast<uint32_t>(slot)) : nullptr;
+        slot >= 0 ? sceneMaps->GetSlotSceneManager(static_cast<uint32_t>(slot)) : nullptr;
     m_fluids.clear();
     for (SSceneNode* node : m_sceneNodes)
     {
         if (node == nullptr)
             continue;
+        node->SetSceneHost(m_sceneHost);
         node->PostLoad();
         if (scene != nullptr)
             scene->AddSceneNode(node);
@@ -293,10 +306,10 @@ void SMap::PlaceSceneNodes(int32_t slot)
 void SMap::RegisterCollision(SSceneNode* node, int32_t slot)
 {
     SStaticMeshInstance* instance = dynamic_cast<SStaticMeshInstance*>(node);
-    ISceneHost* host = SGetSceneHost();
-    if (instance == nullptr || instance->HasCollisionShape == 0 || slot < 0 || host == nullptr)
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    if (instance == nullptr || instance->HasCollisionShape == 0 || slot < 0 || sceneMaps == nullptr)
         return;
-    INavigation* slotNavigation = host->GetSlotNavigation(static_cast<uint32_t>(slot));
+    INavigation* slotNavigation = sceneMaps->GetSlotNavigation(static_cast<uint32_t>(slot));
     if (SNavigation* navigation = dynamic_cast<SNavigation*>(slotNavigation))
         navigation->AddCollision(static_cast<int32_t>(instance->GetObjectId()),
                                  instance->CollisionShape, 0);
@@ -309,10 +322,10 @@ void SMap::Unload()
     IResourceLoader* loader = resources != nullptr ? resources->GetResourceLoader() : nullptr;
     while (IsPending() != 0 && loader != nullptr)
         loader->ProcessTasks(0);
-    ISceneHost* host = SGetSceneHost();
+    const SSceneHost host = SceneHost();
     const int32_t slot = FindSlotByPointer();
     if (IOctreeSceneManager* scene =
-            slot >= 0 ? host->GetSlotSceneManager(static_cast<uint32_t>(slot)) : nullptr)
+            slot >= 0 ? host.Maps->GetSlotSceneManager(static_cast<uint32_t>(slot)) : nullptr)
         scene->Clear();
     // The batches point at the instances: they go before the nodes.
     DestroyBatches();
@@ -320,7 +333,7 @@ void SMap::Unload()
     if (m_lightMaps != nullptr)
         m_lightMaps->Clear();
     SetLightMapResource(nullptr);
-    if (SAudioSystem* audio = host != nullptr ? host->GetSceneAudioSystem() : nullptr)
+    if (SAudioSystem* audio = host.Sound != nullptr ? host.Sound->GetSceneAudioSystem() : nullptr)
         audio->_StopAllSound(1);
 }
 
@@ -378,8 +391,8 @@ void SMap::UnLoadMapCurve(const char* /*curveName*/)
 
 int32_t SMap::CheckResourcesReady()
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || host->IsSceneDownloadOnDemand() == 0)
+    ISceneSettings* sceneSettings = SceneHost().Settings;
+    if (sceneSettings == nullptr || sceneSettings->IsSceneDownloadOnDemand() == 0)
         return 1;
     if (IsLoaded() == 0)
         return 0;
@@ -445,10 +458,10 @@ ICameraAction* SMap::GetCameraAction(const char* curveName)
 
 ICameraAction* SMap::GetCameraActionByMapName(const char* curveName, const char* mapName)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (curveName == nullptr || mapName == nullptr || host == nullptr)
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    if (curveName == nullptr || mapName == nullptr || sceneMaps == nullptr)
         return nullptr;
-    return host->GetSceneMapCurve(mapName, curveName);
+    return sceneMaps->GetSceneMapCurve(mapName, curveName);
 }
 
 void SMap::GetPostRenderValues(SMapPostRenderValues* values)

@@ -11,6 +11,7 @@
 #include "engine/graphic/pipeline/SStaticMeshBatchList.h"
 #include "engine/scene/light/SLightMap.h"
 #include "engine/sceneapi/IMap.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 class SFluid;
 class SLightMapResource;
@@ -54,6 +55,8 @@ public:
     int32_t AddInstanceToBatches(SStaticMeshInstance* instance);
     void BatchStaticMeshInstance(SGraphicObject* instance) override;
     SStaticMeshBatchList* GetStaticMeshBatchList() override { return &m_batches; }
+    /// 0: the outline pass comes before the skeletal instances.
+    int32_t IsEdgePassDeferred() override { return 0; }
     /// The fluids of the map's nodes (borrowed from the node list), filled at load completion.
     const std::vector<SFluid*>& GetFluids() const { return m_fluids; }
     uint32_t GetFluidCount() override { return static_cast<uint32_t>(m_fluids.size()); }
@@ -133,10 +136,17 @@ public:
     /// Load completion fills it.
     void BuildNameMap();
 
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    /// Also the light maps' (the ones it holds and those it takes later).
+    void SetSceneHost(const SSceneHost* host) override;
+    /// The facade's parts it was handed.
+    SSceneHost SceneHost() const { return m_sceneHost != nullptr ? *m_sceneHost : SSceneHost(); }
+
 protected:
     ~SMap() override;
 
 private:
+    const SSceneHost* m_sceneHost = nullptr; // borrowed
     /// The facade slot holding a map of this map's name, or -1.
     int32_t FindSlotByName();
     /// The facade slot holding this map, or -1.

@@ -136,8 +136,8 @@ uint32_t SNavigation::GetRefCount()
 int32_t SNavigation::Read()
 {
     // The host's answer comes first: the facade's locks come before the navigation's.
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || host->GetCurrentSceneMap() == nullptr)
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    if (sceneMaps == nullptr || sceneMaps->GetCurrentSceneMap() == nullptr)
         return 0;
     SGMemArchive archive;
     if (archive.Open(m_name.c_str()) == 0)

@@ -11,6 +11,7 @@
 #include "engine/scene/map/SNavCheckResult.h"
 #include "engine/scene/map/SNavigationFile.h"
 #include "engine/sceneapi/INavigation.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 class SNavOctreeNode;
 
@@ -142,6 +143,18 @@ public:
     // The facade's view.
 
     int32_t IsNavigationLoaded() override;
+    /// 0: nothing stops the moves a scene node's motion keys make (the node then moves
+    /// freely); CheckMoveF and MoveToGroundF are the float move checks.
+    int32_t CheckNodeMove(const float* /*from*/, const float* /*to*/, float* /*point*/,
+                          SVector3* /*normal*/, int32_t* /*ground*/) override
+    {
+        return 0;
+    }
+    int32_t CheckNodeMoveGround(const float* /*from*/, const float* /*to*/, float* /*point*/,
+                                SVector3* /*normal*/, int32_t* /*ground*/) override
+    {
+        return 0;
+    }
     SBox GetNavigationBox() override;
     /// `checkType` holds the query flags, `mask` the excluded id, `value` the pre-check.
     int32_t CheckVertical(const SVector3& start, const SVector3& end, int32_t checkType,
@@ -157,7 +170,13 @@ public:
     /// The number of registered shapes.
     size_t GetCollisionCount();
 
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    void SetSceneHost(const SSceneHost* host) override { m_sceneHost = host; }
+    /// The facade's parts it was handed.
+    SSceneHost SceneHost() const { return m_sceneHost != nullptr ? *m_sceneHost : SSceneHost(); }
+
 private:
+    const SSceneHost* m_sceneHost = nullptr; // borrowed
     explicit SNavigation(const char* name);
     ~SNavigation() override;
 

@@ -97,6 +97,16 @@ void SMaterial::SetParams(const SMaterialParams& params)
     ParamValueB = params.ParamValueB;
 }
 
+int32_t SMaterial::CanShareBatch(IMaterial* other)
+{
+    if (other == this)
+        return 1;
+    return other != nullptr && GetTexture() == other->GetTexture() &&
+                   GetTexture2() == other->GetTexture2() && GetBatchKey() == other->GetBatchKey()
+               ? 1
+               : 0;
+}
+
 void SMaterial::MarkUsed()
 {
     IdleTime = 0.0f;

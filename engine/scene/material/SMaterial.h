@@ -61,8 +61,14 @@ public:
     uint64_t GetResourceKey() override { return NO_TEXTURE; }
     uint32_t GetRevision() override { return 0; }
 
-    // IMaterial.
+    // IMaterial. The base batches with no other material: it has no texture, no second
+    // texture and batch key 0 (the particle materials answer their own).
     void MarkUsed() override;
+    SGraphicObject* GetTexture() override { return nullptr; }
+    SGraphicObject* GetTexture2() override { return nullptr; }
+    uint32_t GetBatchKey() override { return 0; }
+    /// 1 for the same material, or one with the same texture, second texture and batch key.
+    int32_t CanShareBatch(IMaterial* other) override;
 
     uint32_t DepthWrite = 1;
     uint32_t MultiPass = 0;

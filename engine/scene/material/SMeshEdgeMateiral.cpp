@@ -2,11 +2,9 @@
 
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SResourceRegistry.h"
-#include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
 #include "engine/graphic/device/SViewport.h"
-#include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/scene/material/SEdgeScreenVertexStream.h"
 #include "engine/scene/material/SGaussBlurMaterial.h"
@@ -30,18 +28,17 @@ constexpr float EDGE_QUAD_DEPTH = 0.5f;
 constexpr float EDGE_GLOW_SPREAD = 2.0f;
 
 // The device's pixel format of small render targets, or 0 without a device.
-uint32_t SmallTargetFormat()
+uint32_t SmallTargetFormat(ISceneDevice* sceneDevice)
 {
-    SGraphic* graphic = g_Graphic.load();
-    IAdapter* device = graphic != nullptr ? graphic->GetDevice() : nullptr;
-    uint32_t* caps = device != nullptr ? device->GetDeviceCaps() : nullptr;
-    return caps != nullptr ? caps[SOpenGLES2Adapter::CAP_SMALL_TARGET_FORMAT] : 0;
+    return sceneDevice != nullptr
+               ? sceneDevice->GetSceneDeviceCap(SOpenGLES2Adapter::CAP_SMALL_TARGET_FORMAT)
+               : 0;
 }
 
 // The skeletal instance the facade knows under `nodeId` (borrowed), or null.
-ISkeletalInstance* FindInstance(ISceneHost* host, uint32_t nodeId)
+ISkeletalInstance* FindInstance(ISceneMapSlots* maps, uint32_t nodeId)
 {
-    SGraphicObject* node = host->FindSceneNode(static_cast<int32_t>(nodeId));
+    SGraphicObject* node = maps->FindSceneNode(static_cast<int32_t>(nodeId));
     return dynamic_cast<ISkeletalInstance*>(node);
 }
 
@@ -65,9 +62,10 @@ SGraphicObject* FindSectionMaterial(const SAttachGroupSkin& skin)
 }
 } // namespace
 
-SMeshEdgeMateiral::SMeshEdgeMateiral() : m_blur(new SGaussBlurMaterial())
+SMeshEdgeMateiral::SMeshEdgeMateiral(const SSceneHost* host)
+    : m_sceneHost(host), m_blur(new SGaussBlurMaterial())
 {
-    const uint32_t format = SmallTargetFormat();
+    const uint32_t format = SmallTargetFormat(SceneHost().Device);
     for (STarget& target : Targets)
     {
         target.SetTarget(0, 0, format, 0);
@@ -85,9 +83,9 @@ SMeshEdgeMateiral::~SMeshEdgeMateiral()
     m_blur->Release();
 }
 
-ITolvek* SMeshEdgeMateiral::CreatePass()
+ITolvek* SMeshEdgeMateiral::CreatePass(const SSceneHost* host)
 {
-    return new SMeshEdgeMateiral();
+    return new SMeshEdgeMateiral(host);
 }
 
 void SMeshEdgeMateiral::ReleaseTargetObjects()
@@ -103,7 +101,7 @@ void SMeshEdgeMateiral::SetViewport(const SViewport* view)
     const uint32_t width = view != nullptr ? view->Width : 0;
     const uint32_t height = view != nullptr ? view->Height : 0;
     // The targets keep the size and format; the device makes them again at their next bind.
-    const uint32_t format = SmallTargetFormat();
+    const uint32_t format = SmallTargetFormat(SceneHost().Device);
     for (STarget& target : Targets)
         target.SetTarget(width, height, format, 0);
     TargetWidth = width;
@@ -157,18 +155,18 @@ void SMeshEdgeMateiral::RenderEdgePass(IRenderInterface* renderInterface, SViewp
     }
     renderInterface->PopState();
 
-    ISceneHost* host = SGetSceneHost();
-    for (uint32_t i = 0; host != nullptr && i < EdgeNodeCount; ++i)
-        if (ISkeletalInstance* instance = FindInstance(host, EdgeNodes[i]))
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    for (uint32_t i = 0; sceneMaps != nullptr && i < EdgeNodeCount; ++i)
+        if (ISkeletalInstance* instance = FindInstance(sceneMaps, EdgeNodes[i]))
             RedrawNode(instance, renderInterface, view);
     EdgeNodeCount = 0;
 }
 
 void SMeshEdgeMateiral::DrawCollectedNodes(IRenderInterface* renderInterface, SViewport* view)
 {
-    ISceneHost* host = SGetSceneHost();
-    for (uint32_t i = 0; host != nullptr && i < EdgeNodeCount; ++i)
-        if (ISkeletalInstance* instance = FindInstance(host, EdgeNodes[i]))
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    for (uint32_t i = 0; sceneMaps != nullptr && i < EdgeNodeCount; ++i)
+        if (ISkeletalInstance* instance = FindInstance(sceneMaps, EdgeNodes[i]))
             instance->DrawOutlineSilhouette(renderInterface, view);
 }
 
@@ -204,8 +202,8 @@ void SMeshEdgeMateiral::RedrawAttachment(ISkeletalInstance* parent, ISkeletalIns
                                          SGraphicObject* material, uint32_t section,
                                          IRenderInterface* renderInterface, SViewport* view)
 {
-    ISceneHost* host = SGetSceneHost();
-    attached->SetFrameTime(host != nullptr ? host->GetSceneDelta() : 0.0f);
+    ISceneClock* sceneClock = SceneHost().Clock;
+    attached->SetFrameTime(sceneClock != nullptr ? sceneClock->GetSceneDelta() : 0.0f);
     // The replaced skin is held while the section material stands in for it.
     const SSkinRecord replaced = attached->GetSkin(section);
     if (material != nullptr)

@@ -6,6 +6,7 @@
 #include "engine/graphic/pipeline/SPostRenderVertexStream.h"
 #include "engine/scene/material/SExchangeFilter.h"
 #include "engine/sceneapi/IMeshEdgePass.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 class ISkeletalInstance;
 class SGaussBlurMaterial;
@@ -28,10 +29,12 @@ public:
     /// How many entries the id array grows by when it is full.
     static constexpr uint32_t EDGE_NODE_GROWTH = 10;
 
-    SMeshEdgeMateiral();
+    /// A pass working with the facade's parts `host` (borrowed, outliving it; null: none); its
+    /// targets take the device's small-target format.
+    explicit SMeshEdgeMateiral(const SSceneHost* host = nullptr);
 
     /// The facade's pass object, holding one reference for the caller (a scene creator).
-    static ITolvek* CreatePass();
+    static ITolvek* CreatePass(const SSceneHost* host);
 
     /// Draws the silhouettes of DrawOwner's nodes into the write target and blurs them into the
     /// glow (horizontal, then vertical), exchanging the targets after each step; nothing
@@ -63,11 +66,17 @@ public:
     uint32_t ViewportHeight = 0;
     uint32_t EdgeEnabled = 0;
 
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    void SetSceneHost(const SSceneHost* host) { m_sceneHost = host; }
+    /// The facade's parts it was handed.
+    SSceneHost SceneHost() const { return m_sceneHost != nullptr ? *m_sceneHost : SSceneHost(); }
+
 protected:
     /// Disables the pass and releases both targets' GPU objects.
     ~SMeshEdgeMateiral() override;
 
 private:
+    const SSceneHost* m_sceneHost = nullptr; // borrowed
     void ReleaseTargetObjects();
     // One glow direction from the read target into the write target, then the exchange; 0 when
     // the write target cannot be bound.

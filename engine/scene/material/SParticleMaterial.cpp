@@ -86,7 +86,7 @@ int32_t SParticleMaterial::CanShareBatch(IMaterial* other)
     SParticleMaterial* particle = dynamic_cast<SParticleMaterial*>(other);
     if (particle != nullptr && particle->IsBatchableKind() == 0)
         return 0;
-    return IMaterial::CanShareBatch(other);
+    return SMaterial::CanShareBatch(other);
 }
 
 void SParticleMaterial::GetFields(SParticleMaterialFields* fields)

@@ -322,15 +322,16 @@ void SStaticMeshInstance::ReleaseResources()
 {
     SetMesh(nullptr);
     ReleaseAttachedEffects();
-    ISceneHost* host = SGetSceneHost();
+    const SSceneHost host = SceneHost();
     // The tree must not keep a registration of an instance that is gone.
-    if (SStaticMeshTree* tree = host != nullptr
-                                    ? dynamic_cast<SStaticMeshTree*>(host->GetSceneStaticMeshTree())
-                                    : nullptr)
+    if (SStaticMeshTree* tree =
+            host.DrawLists != nullptr
+                ? dynamic_cast<SStaticMeshTree*>(host.DrawLists->GetSceneStaticMeshTree())
+                : nullptr)
         tree->RemoveInstance(this);
     RoseSets.clear();
-    if (host != nullptr)
-        host->StopOwnerSounds(this);
+    if (host.Sound != nullptr)
+        host.Sound->StopOwnerSounds(this);
 }
 
 int32_t SStaticMeshInstance::LineCheck(const SVector3& start, const SVector3& end,

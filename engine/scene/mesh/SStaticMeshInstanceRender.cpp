@@ -31,9 +31,9 @@ constexpr float RENDER_DEGREES_TO_RADIANS = RENDER_MESH_PI / 180.0f;
 constexpr float RENDER_RAND_SCALE = 1.0f / 2147483648.0f;
 constexpr float RENDER_DEFAULT_SPRITE_SIDE = 256.0f;
 
-IMap* RenderCurrentMap(ISceneHost* host)
+IMap* RenderCurrentMap(ISceneMapSlots* maps)
 {
-    return host != nullptr ? dynamic_cast<IMap*>(host->GetLoadedSceneMap()) : nullptr;
+    return maps != nullptr ? dynamic_cast<IMap*>(maps->GetLoadedSceneMap()) : nullptr;
 }
 
 // Starts or advances the load of a resource that is not ready.
@@ -99,12 +99,12 @@ void SStaticMeshInstance::Render(IRenderInterface* renderInterface, SViewport* v
 
 void SStaticMeshInstance::AddToShadowCasters(SViewport* view)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (CastShadow == 0 || host == nullptr || view == nullptr ||
-        host->GetQualityTable().Current().ProjectorEnable == 0 ||
+    ISceneDevice* sceneDevice = SceneHost().Device;
+    if (CastShadow == 0 || sceneDevice == nullptr || view == nullptr ||
+        sceneDevice->GetQualityTable().Current().ProjectorEnable == 0 ||
         (view->Flags & VIEW_SHADOW_CASTERS) == 0)
         return;
-    IShadowProject* projector = host->GetSceneShadowProject();
+    IShadowProject* projector = sceneDevice->GetSceneShadowProject();
     if (projector == nullptr)
         return;
     const SBox box = GetWorldBox();
@@ -115,7 +115,7 @@ void SStaticMeshInstance::AddToShadowCasters(SViewport* view)
 
 void SStaticMeshInstance::RequestBatching()
 {
-    IMap* map = RenderCurrentMap(SGetSceneHost());
+    IMap* map = RenderCurrentMap(SceneHost().Maps);
     if (BatchRegistered != 0 || map == nullptr || (m_renderFlags & RENDER_DYNAMIC) != 0 ||
         GetRenderLayer() != 0 || m_octreeCell == nullptr)
         return;
@@ -124,7 +124,7 @@ void SStaticMeshInstance::RequestBatching()
 
 int32_t SStaticMeshInstance::QueueIntoBatches(SViewport* view)
 {
-    IMap* map = RenderCurrentMap(SGetSceneHost());
+    IMap* map = RenderCurrentMap(SceneHost().Maps);
     if (GetRenderLayer() != 0 || map == nullptr || m_cullEnabled == 0 || Bucket5 != 0 ||
         BatchSlots.size() != m_mesh->Sections.size())
         return 0;
@@ -166,15 +166,15 @@ int32_t SStaticMeshInstance::QueueIntoBatches(SViewport* view)
 
 SGraphicObject* SStaticMeshInstance::FindLightMapTexture()
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || m_lightMapped == 0)
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    if (sceneMaps == nullptr || m_lightMapped == 0)
         return nullptr;
     SGraphicObject* owner = nullptr;
-    for (uint32_t i = 0; i < host->GetSceneMapSlotCount() && owner == nullptr; ++i)
-        if (m_sceneManager != nullptr && host->GetSlotSceneManager(i) == m_sceneManager)
-            owner = host->GetSlotSceneMap(i);
+    for (uint32_t i = 0; i < sceneMaps->GetSceneMapSlotCount() && owner == nullptr; ++i)
+        if (m_sceneManager != nullptr && sceneMaps->GetSlotSceneManager(i) == m_sceneManager)
+            owner = sceneMaps->GetSlotSceneMap(i);
     if (owner == nullptr)
-        owner = host->GetLoadedSceneMap();
+        owner = sceneMaps->GetLoadedSceneMap();
     IMap* map = dynamic_cast<IMap*>(owner);
     if (map == nullptr || owner->IsLoaded() == 0)
         return nullptr;
@@ -198,7 +198,7 @@ void SStaticMeshInstance::DrawSections(IRenderInterface* renderInterface, SViewp
     renderInterface->SetLighting(0, 1, 0, 0, lightMap, 1);
     if (MatrixFlag != 0)
         renderInterface->SetMirror(1);
-    ISceneHost* host = SGetSceneHost();
+    ISceneSettings* sceneSettings = SceneHost().Settings;
     ICamera* camera = view != nullptr ? view->GetCamera() : nullptr;
     const SVector3 eye = camera != nullptr ? camera->GetPosition(0) : SVector3::ZERO;
     for (size_t k = 0; k < m_mesh->Sections.size(); ++k)
@@ -221,7 +221,7 @@ void SStaticMeshInstance::DrawSections(IRenderInterface* renderInterface, SViewp
         {
             if (material != nullptr)
                 RenderRequestLoad(material);
-            if (host != nullptr && host->IsSceneDownloadOnDemand() != 0)
+            if (sceneSettings != nullptr && sceneSettings->IsSceneDownloadOnDemand() != 0)
                 source = GetStaticMeshPlaceholder();
         }
         if (source != nullptr && renderInterface->SetMaterial(source) != 0)
@@ -255,9 +255,10 @@ void SStaticMeshInstance::SubmitLeafBills(IRenderInterface* /*renderInterface*/,
     }
     else
         BillColor *= 0.2f;
-    ISceneHost* host = SGetSceneHost();
+    ISceneDrawLists* drawLists = SceneHost().DrawLists;
     SStaticMeshTree* tree =
-        host != nullptr ? dynamic_cast<SStaticMeshTree*>(host->GetSceneStaticMeshTree()) : nullptr;
+        drawLists != nullptr ? dynamic_cast<SStaticMeshTree*>(drawLists->GetSceneStaticMeshTree())
+                             : nullptr;
     if (tree != nullptr)
         tree->AddInstance(this, material);
 }
@@ -265,8 +266,8 @@ void SStaticMeshInstance::SubmitLeafBills(IRenderInterface* /*renderInterface*/,
 void SStaticMeshInstance::RenderExtraPass(IRenderInterface* /*renderInterface*/,
                                           SViewport* /*view*/)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || host->GetQualityTable().Current().RenderVegetation == 0)
+    const SSceneHost host = SceneHost();
+    if (host.Device == nullptr || host.Device->GetQualityTable().Current().RenderVegetation == 0)
         return;
     for (const std::unique_ptr<SRoseSet>& set : RoseSets)
     {
@@ -281,7 +282,7 @@ void SStaticMeshInstance::RenderExtraPass(IRenderInterface* /*renderInterface*/,
         PrepareRoseSet(*set);
         // Materials kept out of the map's batches (blended ones) go to the second batch.
         SStaticMeshRoseVertexStreamBatch* batch =
-            host->GetSceneStaticMeshRoseBatch(material->BlendMode != 0 ? 1 : 0);
+            host.DrawLists->GetSceneStaticMeshRoseBatch(material->BlendMode != 0 ? 1 : 0);
         if (batch != nullptr)
             batch->AddRoseBush(SRosebush{&set->sprites, material, set->drawMode});
     }
@@ -345,8 +346,9 @@ void SStaticMeshInstance::RenderProjected(IRenderInterface* renderInterface, SVi
     if (renderInterface->SetVertexFormat(PROJECTED_VERTEX_FORMAT, streams) == 0)
         return;
     renderInterface->SetIndexStream(&m_mesh->IndexStream);
-    ISceneHost* host = SGetSceneHost();
-    const SEngineCapabilityTable* quality = host != nullptr ? &host->GetQualityTable() : nullptr;
+    ISceneDevice* sceneDevice = SceneHost().Device;
+    const SEngineCapabilityTable* quality =
+        sceneDevice != nullptr ? &sceneDevice->GetQualityTable() : nullptr;
     // The pass lies exactly on the drawn surface: both offsets pull it towards the eye, whatever
     // sign the configuration gives them (a positive slope factor would push it behind the
     // surface on any slanted view, and the depth test would hide it).

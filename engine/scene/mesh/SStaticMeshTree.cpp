@@ -111,9 +111,10 @@ SStaticMeshTree::SStaticMeshTree() : m_resourceKey(SNewResourceKey(15))
 {
 }
 
-ITolvek* SStaticMeshTree::Create()
+ITolvek* SStaticMeshTree::Create(const SSceneHost* host)
 {
     SStaticMeshTree* tree = new SStaticMeshTree();
+    tree->SetSceneHost(host);
     tree->AddRef();
     return tree;
 }
@@ -138,8 +139,11 @@ uint32_t SStaticMeshTree::GetRefCount()
 
 int32_t SStaticMeshTree::IsDoubleBuffered()
 {
-    ISceneHost* host = SGetSceneHost();
-    return host != nullptr && host->IsSceneDeferredDrawing() != 0 && m_doubleBuffer != 0 ? 1 : 0;
+    ISceneSettings* sceneSettings = SceneHost().Settings;
+    return sceneSettings != nullptr && sceneSettings->IsSceneDeferredDrawing() != 0 &&
+                   m_doubleBuffer != 0
+               ? 1
+               : 0;
 }
 
 void SStaticMeshTree::AddInstance(SStaticMeshInstance* instance, SMaterial* material)
@@ -241,8 +245,8 @@ void SStaticMeshTree::Draw(IRenderInterface* renderInterface, SViewport* view, u
         build.up = camera->GetUp(0);
         build.right = camera->GetRight(0);
     }
-    ISceneHost* host = SGetSceneHost();
-    build.time = host != nullptr ? host->GetSceneTotalTime() : 0.0f;
+    ISceneClock* sceneClock = SceneHost().Clock;
+    build.time = sceneClock != nullptr ? sceneClock->GetSceneTotalTime() : 0.0f;
     SelectSlots();
     if (renderInterface != nullptr)
     {

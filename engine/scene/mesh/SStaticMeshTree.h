@@ -8,6 +8,7 @@
 #include "engine/base/math/SVector3.h"
 #include "engine/graphic/device/SRawVertexStream.h"
 #include "engine/graphic/device/SVertexStream.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 class IRenderInterface;
 class SMaterial;
@@ -82,8 +83,9 @@ public:
 
     SStaticMeshTree();
 
-    /// A new tree holding one reference for the caller (SSceneCreators::CreateStaticMeshTree).
-    static ITolvek* Create();
+    /// A new tree holding one reference for the caller (SSceneCreators::CreateStaticMeshTree),
+    /// working with the facade's parts `host` (borrowed).
+    static ITolvek* Create(const SSceneHost* host);
 
     /// Registers a visible instance under `material`, else its mesh's bill material; dropped
     /// for the frame when a 65th material would be needed.
@@ -124,10 +126,16 @@ public:
     uint32_t GetDrawnSlot() const { return m_drawnSlot; }
     uint32_t GetDataSlot() const { return m_dataSlot; }
 
+    /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).
+    void SetSceneHost(const SSceneHost* host) { m_sceneHost = host; }
+    /// The facade's parts it was handed.
+    SSceneHost SceneHost() const { return m_sceneHost != nullptr ? *m_sceneHost : SSceneHost(); }
+
 protected:
     ~SStaticMeshTree() override = default;
 
 private:
+    const SSceneHost* m_sceneHost = nullptr; // borrowed
     // 1 while the facade's deferred drawing and the tree's own switch are both on.
     int32_t IsDoubleBuffered();
     // Single-slot mode: the drawn and the data slot are the build slot.

@@ -303,18 +303,18 @@ void SSceneNode::DeleteFollowedNode(uint32_t id)
 
 void SSceneNode::NotifyClient()
 {
-    ISceneHost* host = SGetSceneHost();
-    if (m_clientCallback == 0 || host == nullptr)
+    ISceneEvents* sceneEvents = SceneHost().Events;
+    if (m_clientCallback == 0 || sceneEvents == nullptr)
         return;
-    host->PostNodeNotify(m_clientCallback, m_clientData);
+    sceneEvents->PostNodeNotify(m_clientCallback, m_clientData);
 }
 
 void SSceneNode::ReleaseLinks()
 {
-    ISceneHost* host = SGetSceneHost();
-    if (m_followedId != 0xFFFFFFFFu && host != nullptr)
-        if (SSceneNode* followed =
-                dynamic_cast<SSceneNode*>(host->FindSceneNode(static_cast<int32_t>(m_followedId))))
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    if (m_followedId != 0xFFFFFFFFu && sceneMaps != nullptr)
+        if (SSceneNode* followed = dynamic_cast<SSceneNode*>(
+                sceneMaps->FindSceneNode(static_cast<int32_t>(m_followedId))))
             followed->DeleteFollowedNode(GetObjectId());
     ReleaseMaterials();
     if (m_cameraAction != nullptr)
@@ -336,6 +336,28 @@ void SSceneNode::SetPlacement(IOctreeSceneManager* manager, SOctreeCell* cell)
 {
     m_sceneManager = manager;
     m_octreeCell = cell;
+}
+
+SSceneNode* SSceneNode::GetCarrier() const
+{
+    return dynamic_cast<SSceneNode*>(m_owner);
+}
+
+SSceneHost SSceneNode::SceneHost() const
+{
+    // Carrier chains are short; a longer one is a loop and ends the walk.
+    constexpr int32_t MAX_CARRIER_DEPTH = 64;
+    const SSceneNode* node = this;
+    for (int32_t depth = 0; node != nullptr && depth < MAX_CARRIER_DEPTH; ++depth)
+    {
+        if (node->m_sceneHost != nullptr)
+            return *node->m_sceneHost;
+        if (node->m_sceneManager != nullptr)
+            if (const SSceneHost* host = node->m_sceneManager->GetSceneHost())
+                return *host;
+        node = node->GetCarrier();
+    }
+    return SSceneHost();
 }
 
 void SSceneNode::SetLocalBox(const SBox& box)

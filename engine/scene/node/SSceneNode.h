@@ -13,6 +13,7 @@
 #include "engine/graphic/world/SAutoMoveBlend.h"
 #include "engine/scene/core/SQuadraticInterpolation.h"
 #include "engine/sceneapi/ISceneNode.h"
+#include "engine/sceneapi/SSceneHost.h"
 
 class IRenderInterface;
 class ISkeletalInstance;
@@ -190,6 +191,13 @@ public:
     void SetEventFlags(uint8_t flags) override;
     int32_t HasParent() override { return m_owner != nullptr ? 1 : 0; }
     IOctreeSceneManager* GetSceneManager() override { return m_sceneManager; }
+    void SetSceneHost(const SSceneHost* host) override { m_sceneHost = host; }
+    /// The facade's parts the node works with: its own when it was handed them, else those of
+    /// the scene it is filed in, else those of the node that carries it (see GetCarrier); no
+    /// part without any.
+    SSceneHost SceneHost() const;
+    /// The node this one hangs on (the instance it is attached or linked to), or null.
+    virtual SSceneNode* GetCarrier() const;
     /// Has the scene re-place a node whose transform changed or that asks for it.
     void NotifyMoved() override;
     /// With `logic` set, the logic position (as SetPosition); else the world position.
@@ -494,6 +502,7 @@ protected:
     float m_timedScaleStart;
     SQuadraticInterpolation<SVector3> m_logicMoveBlend;
     ISkeletalInstance* m_owner;
+    const SSceneHost* m_sceneHost = nullptr; // borrowed
     ICameraAction* m_cameraAction;
     float m_cameraActionElapsed;
     float m_cameraActionDuration;

@@ -242,15 +242,15 @@ int32_t SSceneNode::NavigateMove(const SVector3& delta, uint32_t moveMode, SVect
                                  SVector3* normal, int32_t* verticalHit)
 {
     *reached = m_logicPosition + delta;
-    ISceneHost* host = SGetSceneHost();
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
     INavigation* navigation = nullptr;
-    if (host != nullptr && moveMode != 0 && m_sceneManager != nullptr)
+    if (sceneMaps != nullptr && moveMode != 0 && m_sceneManager != nullptr)
     {
         // Only the navigation of the map that holds the node may move it.
-        const uint32_t slots = host->GetSceneMapSlotCount();
+        const uint32_t slots = sceneMaps->GetSceneMapSlotCount();
         for (uint32_t index = 0; index < slots && navigation == nullptr; ++index)
-            if (host->GetSlotSceneManager(index) == m_sceneManager)
-                navigation = host->GetSlotNavigation(index);
+            if (sceneMaps->GetSlotSceneManager(index) == m_sceneManager)
+                navigation = sceneMaps->GetSlotNavigation(index);
     }
     if (navigation == nullptr)
         return 0;
@@ -355,7 +355,7 @@ void SSceneNode::UpdateMove(float seconds)
 {
     if (m_owner != nullptr || m_sceneManager == nullptr)
         return;
-    ISceneHost* host = SGetSceneHost();
+    ISceneEvents* sceneEvents = SceneHost().Events;
     ISkeletalInstance* skeletal = dynamic_cast<ISkeletalInstance*>(this);
     const uint32_t moveMode = skeletal != nullptr ? skeletal->GetMoveType(0) : 0;
     const SVector3 delta = GatherMoveDelta(seconds);
@@ -370,13 +370,13 @@ void SSceneNode::UpdateMove(float seconds)
         if (moved != 0)
         {
             m_logicPosition = reached;
-            if (host != nullptr && host->IsSceneThreaded() == 0)
+            if (sceneEvents != nullptr && sceneEvents->IsSceneThreaded() == 0)
             {
                 const int32_t record[4] = {static_cast<int32_t>(m_objectId),
                                            static_cast<int32_t>(normal.x * CONTACT_SCALE),
                                            -static_cast<int32_t>(normal.z * CONTACT_SCALE),
                                            static_cast<int32_t>(normal.y * CONTACT_SCALE)};
-                host->CallCollisionCallback(record);
+                sceneEvents->CallCollisionCallback(record);
             }
         }
         else
@@ -404,23 +404,24 @@ SVector3 SSceneNode::LogicWorldTarget(float seconds, uint32_t moveMode)
             shown -= m_logicMoveBlend.total - m_logicMoveBlend.travelled;
         m_eventFlags |= EVENT_LOGIC_POS_CHANGED;
     }
-    ISceneHost* host = SGetSceneHost();
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
     SVector3 world = shown;
-    if (host != nullptr)
+    if (sceneMaps != nullptr)
     {
         const float logic[3] = {shown.x, shown.y, shown.z};
-        host->LogicToWorldPosF(logic, &world);
+        sceneMaps->LogicToWorldPosF(logic, &world);
     }
     const uint32_t previousMode = m_lastMoveMode;
     m_lastMoveMode = moveMode;
-    INavigation* navigation = host != nullptr ? host->GetCurrentSceneNavigation() : nullptr;
+    INavigation* navigation =
+        sceneMaps != nullptr ? sceneMaps->GetCurrentSceneNavigation() : nullptr;
     if (moveMode != 1 || navigation == nullptr)
         return world;
     world.y = navigation->GetLogicOrigin().y;
     if (previousMode > 1)
     {
         float logic[3] = {m_logicPosition.x, m_logicPosition.y, m_logicPosition.z};
-        host->WorldToLogicPosF(world, logic);
+        sceneMaps->WorldToLogicPosF(world, logic);
         m_logicPosition.z = logic[2];
     }
     ISceneQueries* scene = dynamic_cast<ISceneQueries*>(m_sceneManager);

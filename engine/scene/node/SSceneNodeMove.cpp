@@ -42,18 +42,16 @@ constexpr size_t CALLBACK_RECORD_SIZE = 92;
 const SVector3 MOVE_UNIT_Z{0.0f, 0.0f, 1.0f};
 const SVector3 MOVE_UNIT_X{1.0f, 0.0f, 0.0f};
 
-SSceneNode* FindMoveNode(int32_t id)
+SSceneNode* FindMoveNode(ISceneMapSlots* maps, int32_t id)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || id == -1)
+    if (maps == nullptr || id == -1)
         return nullptr;
-    return dynamic_cast<SSceneNode*>(host->FindSceneNode(id));
+    return dynamic_cast<SSceneNode*>(maps->FindSceneNode(id));
 }
 
-float MoveWorldScale()
+float MoveWorldScale(ISceneSettings* settings)
 {
-    ISceneHost* host = SGetSceneHost();
-    return host != nullptr ? host->GetWorldScale() : 100.0f;
+    return settings != nullptr ? settings->GetWorldScale() : 100.0f;
 }
 
 SVector3 MoveBoxCentre(const SBox& box)
@@ -120,11 +118,11 @@ SVector3 MoveCatmullRom(const SVector3& p0, const SVector3& p1, const SVector3& 
 
 // The world point `distance` along the scene camera's ray through the screen point; 0 without
 // a camera or view.
-int32_t MoveScreenPoint(float x, float y, float distance, SVector3* point, SVector3* direction)
+int32_t MoveScreenPoint(ISceneView* cameras, float x, float y, float distance, SVector3* point,
+                        SVector3* direction)
 {
-    ISceneHost* host = SGetSceneHost();
-    SViewport* view = host != nullptr ? host->GetSceneView() : nullptr;
-    if (view == nullptr || host->GetSceneCamera() == nullptr)
+    SViewport* view = cameras != nullptr ? cameras->GetSceneView() : nullptr;
+    if (view == nullptr || cameras->GetSceneCamera() == nullptr)
         return 0;
     SVector3 origin = SVector3::ZERO;
     SVector3 ray = SVector3::ZERO;
@@ -160,11 +158,11 @@ void SSceneNode::SetKeepOwnRotation(uint32_t keep)
 
 void SSceneNode::UpdateLogicFromWorld()
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr)
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    if (sceneMaps == nullptr)
         return;
     int32_t logic[3] = {0, 0, 0};
-    host->WorldToLogicPos(m_position, logic);
+    sceneMaps->WorldToLogicPos(m_position, logic);
     m_logicPosition = SVector3{static_cast<float>(logic[0]), static_cast<float>(logic[1]),
                                static_cast<float>(logic[2])};
     m_eventFlags |= EVENT_LOGIC_POS_CHANGED;
@@ -239,7 +237,7 @@ int32_t SSceneNode::UpdateFollow()
 {
     if (m_followedId == 0xFFFFFFFFu)
         return 0;
-    SSceneNode* followed = FindMoveNode(static_cast<int32_t>(m_followedId));
+    SSceneNode* followed = FindMoveNode(SceneHost().Maps, static_cast<int32_t>(m_followedId));
     if (followed == nullptr)
         return 1; // frozen until the link is cleared
     SBox box = followed->GetWorldBox();
@@ -279,14 +277,15 @@ int32_t SSceneNode::UpdateFollow()
     default:
         break;
     }
-    ISceneHost* host = SGetSceneHost();
-    ICamera* camera = host != nullptr ? host->GetSceneCamera() : nullptr;
+    const SSceneHost host = SceneHost();
+    ICamera* camera = host.View != nullptr ? host.View->GetSceneCamera() : nullptr;
     if (m_followCameraOffset != 0 && camera != nullptr)
         result += camera->GetRight(0) * (FOLLOW_STEP * static_cast<float>(m_followCameraOffset));
     if (m_followHeightSteps != 0)
         result.y += FOLLOW_STEP * static_cast<float>(m_followHeightSteps);
     IEffect* effect = dynamic_cast<IEffect*>(this);
-    INavigation* navigation = host != nullptr ? host->GetCurrentSceneNavigation() : nullptr;
+    INavigation* navigation =
+        host.Maps != nullptr ? host.Maps->GetCurrentSceneNavigation() : nullptr;
     if (effect != nullptr && effect->IsSnapToGround() != 0 && navigation != nullptr)
         result.y = navigation->GetLogicOrigin().y + SNAP_RAISE;
     m_position = result;
@@ -297,7 +296,7 @@ int32_t SSceneNode::UpdateFollow()
 
 float SSceneNode::SyncPause(float seconds)
 {
-    SSceneNode* sync = FindMoveNode(m_moveBlend.linkedNodeId);
+    SSceneNode* sync = FindMoveNode(SceneHost().Maps, m_moveBlend.linkedNodeId);
     if (sync == nullptr || sync == this)
         return seconds;
     if (sync->IsPaused() != 0)
@@ -324,14 +323,17 @@ int32_t SSceneNode::MoveTarget(SVector3* target)
     SVector3 t = m_position;
     if (m.mode == 6)
     {
-        if (MoveScreenPoint(m.target.x, m.target.y, MOVE_RAY_LENGTH, &t, nullptr) == 0)
+        if (MoveScreenPoint(SceneHost().View, m.target.x, m.target.y, MOVE_RAY_LENGTH, &t,
+                            nullptr) == 0)
             return 0;
     }
     else if (m.hasTargetNode == 0)
     {
         t = m.target;
     }
-    else if (SSceneNode* node = m_sceneManager != nullptr ? FindMoveNode(m.targetNodeId) : nullptr)
+    else if (SSceneNode* node = m_sceneManager != nullptr
+                                    ? FindMoveNode(SceneHost().Maps, m.targetNodeId)
+                                    : nullptr)
     {
         ISkeletalInstance* skeletal = dynamic_cast<ISkeletalInstance*>(node);
         if (skeletal == nullptr || m.targetPoint.empty() ||
@@ -368,8 +370,8 @@ void SSceneNode::ScaleFlight(float fraction)
     if (initial == 0.0f)
         return;
     m_scale = m.control1 * ((initial + t * (m.control2.x - initial)) / initial);
-    ISceneHost* host = SGetSceneHost();
-    if (ICamera* camera = host != nullptr ? host->GetSceneCamera() : nullptr)
+    ISceneView* sceneView = SceneHost().View;
+    if (ICamera* camera = sceneView != nullptr ? sceneView->GetSceneCamera() : nullptr)
         m_rotation = camera->GetRotation() * m.relativeOrientation;
     m_transformChanged = 1;
 }
@@ -383,7 +385,7 @@ void SSceneNode::MoveToTarget(float seconds)
     IEffect* effect = dynamic_cast<IEffect*>(this);
     if (m.time == 0.0f)
     {
-        const float step = m.speed * seconds * MoveWorldScale();
+        const float step = m.speed * seconds * MoveWorldScale(SceneHost().Settings);
         const SVector3 way = target - m_position;
         if (m.speed >= 0.0f && way.Length() > step)
         {
@@ -475,7 +477,8 @@ void SSceneNode::MoveToTarget(float seconds)
 SVector3 SSceneNode::AnchorTarget()
 {
     SAutoMoveBlend& m = m_moveBlend;
-    SSceneNode* node = m.hasTargetNode != 0 ? FindMoveNode(m.targetNodeId) : nullptr;
+    SSceneNode* node =
+        m.hasTargetNode != 0 ? FindMoveNode(SceneHost().Maps, m.targetNodeId) : nullptr;
     if (node == nullptr)
         return m.target;
     const SBox box = node->MoveBox();
@@ -498,7 +501,7 @@ void SSceneNode::MoveLinear(float seconds)
     {
         if (m.speed <= 0.0f)
             return;
-        m_position += m.target * (m.speed * seconds * MoveWorldScale());
+        m_position += m.target * (m.speed * seconds * MoveWorldScale(SceneHost().Settings));
         m_transformChanged = 1;
         UpdateLogicFromWorld();
         if (m.faceMovement != 0)
@@ -531,7 +534,8 @@ void SSceneNode::MoveArc(float seconds)
     {
         if (m.speed <= 0.0f)
             return;
-        m_position += m.target.Normalised() * (m.speed * seconds * MoveWorldScale());
+        m_position +=
+            m.target.Normalised() * (m.speed * seconds * MoveWorldScale(SceneHost().Settings));
         m_position.y -= 0.5f * m.arc * m.elapsed * m.elapsed;
         m_transformChanged = 1;
         UpdateLogicFromWorld();
@@ -574,7 +578,7 @@ void SSceneNode::MoveDrift(float seconds)
             effect->SetStopping(1);
         return;
     }
-    const float scale = MoveWorldScale();
+    const float scale = MoveWorldScale(SceneHost().Settings);
     m.elapsed += seconds;
     m.auxiliary += m.driftVelocity * (scale * seconds);
     const float t = m.time > 0.0f ? std::min(std::max(m.elapsed / m.time, 0.0f), 1.0f) : 1.0f;
@@ -583,8 +587,8 @@ void SSceneNode::MoveDrift(float seconds)
     const SVector3 b = m.startPoint + (m.target - m.startPoint) * t;
     m_position = a + (b - a) * (DRIFT_PULL * t);
     m_transformChanged = 1;
-    ISceneHost* host = SGetSceneHost();
-    if (ICamera* camera = host != nullptr ? host->GetSceneCamera() : nullptr)
+    ISceneView* sceneView = SceneHost().View;
+    if (ICamera* camera = sceneView != nullptr ? sceneView->GetSceneCamera() : nullptr)
     {
         SVector3 v = camera->GetViewMotion();
         v.z = 0.0f;
@@ -616,7 +620,7 @@ void SSceneNode::StretchToPoint()
     if (effect == nullptr)
         return;
     SAutoMoveBlend& m = m_moveBlend;
-    SSceneNode* source = FindMoveNode(m.linkedNodeId);
+    SSceneNode* source = FindMoveNode(SceneHost().Maps, m.linkedNodeId);
     const SVector3 start = source != nullptr ? MoveBoxCentre(source->GetWorldBox()) : m_position;
     const SVector3 d = m.target - start;
     const float length = MoveStretchScale(d.Length(), effect->GetAttachParam(), 0.5f);
@@ -641,7 +645,8 @@ void SSceneNode::StretchBetweenNodes()
     if (effect == nullptr || effect->IsEffectLoaded() == 0)
         return;
     SAutoMoveBlend& m = m_moveBlend;
-    SSceneNode* ends[2] = {FindMoveNode(m.linkedNodeId), FindMoveNode(m.targetNodeId)};
+    SSceneNode* ends[2] = {FindMoveNode(SceneHost().Maps, m.linkedNodeId),
+                           FindMoveNode(SceneHost().Maps, m.targetNodeId)};
     if (ends[0] == nullptr || ends[1] == nullptr)
         return;
     SVector3 points[2];
@@ -692,15 +697,15 @@ void SSceneNode::FinishMove(float seconds)
         if (MoveTarget(&target) != 0)
         {
             m_position = target;
-            ISceneHost* host = SGetSceneHost();
-            if (ICamera* camera = host != nullptr ? host->GetSceneCamera() : nullptr)
+            ISceneView* sceneView = SceneHost().View;
+            if (ICamera* camera = sceneView != nullptr ? sceneView->GetSceneCamera() : nullptr)
                 m_rotation = camera->GetRotation() * m.relativeOrientation;
             m_transformChanged = 1;
         }
     }
     else if (m.hasTargetNode != 0)
     {
-        if (FindMoveNode(m.targetNodeId) != nullptr)
+        if (FindMoveNode(SceneHost().Maps, m.targetNodeId) != nullptr)
         {
             // The node stays on its target: the anchor of the box for the linear and arcing
             // moves, the aimed point for the others.
@@ -730,7 +735,7 @@ SVector3 SSceneNode::CallBackEffectPoint(const SVector3& source, const SBox& box
     const SVector3 d = (c - source).Normalised();
     const int32_t inside = MoveBoxHolds(box, source);
     float distance = 0.0f;
-    SSceneNode* attacker = FindMoveNode(static_cast<int32_t>(attackerId));
+    SSceneNode* attacker = FindMoveNode(SceneHost().Maps, static_cast<int32_t>(attackerId));
     if (attacker != nullptr && box.state == SBox::FINITE)
     {
         const SVector3 f = attacker->m_rotation.Rotate(MOVE_UNIT_Z);
@@ -748,9 +753,9 @@ SVector3 SSceneNode::CallBackEffectPoint(const SVector3& source, const SBox& box
             return source + d * (distance - CALLBACK_MARGIN);
         }
     }
-    ISceneHost* host = SGetSceneHost();
-    ICamera* camera = host != nullptr ? host->GetSceneCamera() : nullptr;
-    SViewport* view = host != nullptr ? host->GetSceneView() : nullptr;
+    ISceneView* sceneView = SceneHost().View;
+    ICamera* camera = sceneView != nullptr ? sceneView->GetSceneCamera() : nullptr;
+    SViewport* view = sceneView != nullptr ? sceneView->GetSceneView() : nullptr;
     if (attacker != nullptr || camera == nullptr || view == nullptr)
     {
         if (inside == 0 || box.state != SBox::FINITE)
@@ -773,8 +778,8 @@ SVector3 SSceneNode::CallBackEffectPoint(const SVector3& source, const SBox& box
 void SSceneNode::PlayCallBackEffect(const uint8_t* record)
 {
     ISceneQueries* scene = dynamic_cast<ISceneQueries*>(m_sceneManager);
-    ISceneHost* host = SGetSceneHost();
-    if (record == nullptr || scene == nullptr || host == nullptr)
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    if (record == nullptr || scene == nullptr || sceneMaps == nullptr)
         return;
     char name[CALLBACK_RECORD_SIZE - CALLBACK_NAME + 1] = {};
     std::memcpy(name, record + CALLBACK_NAME, CALLBACK_RECORD_SIZE - CALLBACK_NAME);
@@ -787,7 +792,7 @@ void SSceneNode::PlayCallBackEffect(const uint8_t* record)
     std::memcpy(&height, record + CALLBACK_HEIGHT, sizeof(height));
     std::memcpy(&attacker, record + CALLBACK_ATTACKER, sizeof(attacker));
     SVector3 source = SVector3::ZERO;
-    host->LogicToWorldPos(logic, &source);
+    sceneMaps->LogicToWorldPos(logic, &source);
     source.y += static_cast<float>(height) * 0.5f;
     const SBox box = GetWorldBox();
     const SVector3 d = (MoveBoxCentre(box) - source).Normalised();

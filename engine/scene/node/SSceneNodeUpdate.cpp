@@ -123,9 +123,9 @@ float SSceneNode::StepTime(float seconds)
         m_pauseFlags = static_cast<uint8_t>(m_pauseFlags & ~PAUSE_PAUSED);
         return m_pauseElapsed - m_pauseDuration;
     }
-    ISceneHost* host = SGetSceneHost();
-    if (m_ignoreSceneTime == 0 && host != nullptr && host->IsScenePaused() == 0)
-        return host->GetSceneDelta();
+    ISceneClock* sceneClock = SceneHost().Clock;
+    if (m_ignoreSceneTime == 0 && sceneClock != nullptr && sceneClock->IsScenePaused() == 0)
+        return sceneClock->GetSceneDelta();
     return seconds;
 }
 

@@ -101,9 +101,9 @@ void SOctreeSceneManager::CollectLights(SLight** out, uint32_t* count, int32_t f
     if (count == nullptr)
         return;
     *count = 0;
-    ISceneHost* host = SGetSceneHost();
-    if (out == nullptr || host == nullptr ||
-        host->GetQualityTable().Current().UseDynamicLighting == 0)
+    ISceneDevice* sceneDevice = SceneHost().Device;
+    if (out == nullptr || sceneDevice == nullptr ||
+        sceneDevice->GetQualityTable().Current().UseDynamicLighting == 0)
         return;
     SLight* const* lights = fromActive != 0 ? m_activeLights : m_castingLights;
     const uint32_t available = fromActive != 0 ? m_activeLightCount : m_castingLightCount;

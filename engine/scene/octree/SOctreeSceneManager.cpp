@@ -50,8 +50,9 @@ const char* NameOf(SSceneNode* node)
 }
 } // namespace
 
-SOctreeSceneManager::SOctreeSceneManager()
+SOctreeSceneManager::SOctreeSceneManager(const SSceneHost* host) : m_host(host)
 {
+    m_corona.SetSceneHost(host);
     m_lateList.reserve(LATE_LIST_CAPACITY);
 }
 
@@ -63,9 +64,9 @@ SOctreeSceneManager::~SOctreeSceneManager()
     ResetAmbientWeather();
 }
 
-IOctreeSceneManager* SOctreeSceneManager::Create()
+IOctreeSceneManager* SOctreeSceneManager::Create(const SSceneHost* host)
 {
-    return new SOctreeSceneManager();
+    return new SOctreeSceneManager(host);
 }
 
 void SOctreeSceneManager::Destroy()
@@ -209,10 +210,11 @@ void SOctreeSceneManager::ReplaceNode(SGraphicObject* object)
 
 void SOctreeSceneManager::Update(float seconds)
 {
-    ISceneHost* host = SGetSceneHost();
-    ICamera* camera = host != nullptr ? host->GetSceneCamera() : nullptr;
-    SGraphicObject* focus = host != nullptr ? host->GetSceneFocusNode() : nullptr;
-    if (IMap* map = dynamic_cast<IMap*>(host != nullptr ? host->GetLoadedSceneMap() : nullptr))
+    const SSceneHost host = SceneHost();
+    ICamera* camera = host.View != nullptr ? host.View->GetSceneCamera() : nullptr;
+    SGraphicObject* focus = host.View != nullptr ? host.View->GetSceneFocusNode() : nullptr;
+    if (IMap* map =
+            dynamic_cast<IMap*>(host.Maps != nullptr ? host.Maps->GetLoadedSceneMap() : nullptr))
         map->UpdateCameraActions(seconds);
     const SVector3 eye = camera != nullptr ? camera->GetPosition(1) : SVector3::ZERO;
     m_pusherGrid.Reset(eye);
@@ -258,8 +260,8 @@ void SOctreeSceneManager::Update(float seconds)
 
     for (SSceneNode* node : m_deadList)
     {
-        if ((node->GetRenderFlags() & SSceneNode::RENDER_DYNAMIC) != 0 && host != nullptr)
-            host->DestroySceneNodeById(static_cast<int32_t>(node->GetObjectId()));
+        if ((node->GetRenderFlags() & SSceneNode::RENDER_DYNAMIC) != 0 && host.Maps != nullptr)
+            host.Maps->DestroySceneNodeById(static_cast<int32_t>(node->GetObjectId()));
         else
             RemoveSceneNode(node);
         node->Release();

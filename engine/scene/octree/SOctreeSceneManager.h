@@ -11,6 +11,7 @@
 #include "engine/scene/node/ISceneQueries.h"
 #include "engine/scene/octree/SScenePusherGrid.h"
 #include "engine/sceneapi/IOctreeSceneManager.h"
+#include "engine/sceneapi/ISceneHost.h"
 #include "engine/sceneapi/ISceneLighting.h"
 
 class ICamera;
@@ -56,14 +57,20 @@ public:
     /// FindLightAt takes no light farther than this (squared) from the point.
     static constexpr float FIND_LIGHT_SQUARED_DISTANCE = 1.0e8f;
 
-    SOctreeSceneManager();
+    /// A scene whose nodes work with the facade's parts `host` (borrowed, outliving the scene;
+    /// null: none) unless they were handed their own.
+    explicit SOctreeSceneManager(const SSceneHost* host = nullptr);
     SOctreeSceneManager(const SOctreeSceneManager&) = delete;
     SOctreeSceneManager& operator=(const SOctreeSceneManager&) = delete;
 
-    /// A new empty scene (the facade's creator of map scenes).
-    static IOctreeSceneManager* Create();
+    /// A new empty scene with the facade's parts (the facade's creator of map scenes).
+    static IOctreeSceneManager* Create(const SSceneHost* host);
 
     // IOctreeSceneManager.
+
+    const SSceneHost* GetSceneHost() const override { return m_host; }
+    /// The facade's parts the scene was made with; none without.
+    SSceneHost SceneHost() const { return m_host != nullptr ? *m_host : SSceneHost(); }
 
     void Update(float seconds) override;
     void Render(IRenderInterface* renderInterface, SViewport* view) override;
@@ -230,7 +237,7 @@ public:
     /// unless the facade suppresses outlines.
     void OfferOutline(SSceneNode* node);
     /// The pass draws the glow of the collected nodes and the nodes again.
-    static void RenderEdgePass(IRenderInterface* renderInterface, SViewport* view);
+    void RenderEdgePass(IRenderInterface* renderInterface, SViewport* view);
     /// After the terrain bucket: the listed receivers draw their shadow pass.
     void DrawShadowReceivers(IRenderInterface* renderInterface, SViewport* view);
     /// At the end of the frame: the projector draws (nothing) and always forgets its lists.
@@ -249,11 +256,9 @@ private:
     // The batch passes after the buckets.
     void RenderBatches(IRenderInterface* renderInterface, SViewport* view);
     // The water surfaces' step of batch pass `pass` (1 collect, 2 draw), while the water is on.
-    static void RenderWaterSurfaces(IRenderInterface* renderInterface, SViewport* view,
-                                    uint32_t pass);
+    void RenderWaterSurfaces(IRenderInterface* renderInterface, SViewport* view, uint32_t pass);
     // The placeholder billboards' upload (pass 1) or draw (pass 2), with on-demand download.
-    static void RenderPlaceholders(IRenderInterface* renderInterface, SViewport* view,
-                                   uint32_t pass);
+    void RenderPlaceholders(IRenderInterface* renderInterface, SViewport* view, uint32_t pass);
     // Whether a node with an owner is drawn by the scene this frame.
     static int32_t DrawsOwnedNode(SSceneNode* node);
     // Whether the node takes part in the frame when only dynamic objects are drawn.
@@ -270,6 +275,7 @@ private:
     uint32_t m_pickCounter = 0;
     std::string m_weatherEffect;
     SScenePusherGrid m_pusherGrid;
+    const SSceneHost* m_host; // borrowed
     // The nodes of one update, each with a reference for the update's length.
     std::vector<SSceneNode*> m_updateList;
     // The frame's light lists (borrowed; emptied at the end of the frame and when a light
@@ -314,8 +320,8 @@ private:
     static constexpr int32_t AMBIENCE_SOUND_STOPPED = 1;
     static constexpr int32_t AMBIENCE_SOUND_PAUSED = 2;
     // Starts or stops a volume's ambient sound; the fade speed a volume gives; one fade step.
-    static void StartAmbience(SVolume* volume, float volume01);
-    static void StopAmbience(SVolume* volume);
+    void StartAmbience(SVolume* volume, float volume01);
+    void StopAmbience(SVolume* volume);
     static float AmbienceFadeSpeedOf(const SVolume* volume);
     void StepAmbience(float seconds);
     // The ambience state back to its constructed values.

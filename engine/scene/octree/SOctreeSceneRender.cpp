@@ -59,9 +59,9 @@ int32_t IsFadingOut(SSceneNode* node)
                                                                                                 : 0;
 }
 
-IMap* LoadedMap(ISceneHost* host)
+IMap* LoadedMap(ISceneMapSlots* maps)
 {
-    return host != nullptr ? dynamic_cast<IMap*>(host->GetLoadedSceneMap()) : nullptr;
+    return maps != nullptr ? dynamic_cast<IMap*>(maps->GetLoadedSceneMap()) : nullptr;
 }
 
 // Whether the node is a terrain (the class is registered with the terrain code).
@@ -84,7 +84,7 @@ void SOctreeSceneManager::Render(IRenderInterface* renderInterface, SViewport* v
 {
     if (renderInterface == nullptr || view == nullptr)
         return;
-    ISceneHost* host = SGetSceneHost();
+    const SSceneHost host = SceneHost();
     ICamera* camera = view->GetCamera();
     if (camera != nullptr)
         CullOctree(m_root.get(), SOctreeCell::RootCentre(), SOctreeCell::ROOT_HALF_SIZE, camera, 0);
@@ -94,24 +94,24 @@ void SOctreeSceneManager::Render(IRenderInterface* renderInterface, SViewport* v
     PrepareShadows(view);
 
     m_lateEdge = 0;
-    if (IMap* map = LoadedMap(host))
+    if (IMap* map = LoadedMap(host.Maps))
     {
         m_lateEdge = map->IsEdgePassDeferred() != 0 ? 1 : 0;
         float nearDistance = 0.0f;
         float focusDistance = 0.0f;
         float farDistance = 0.0f;
         map->GetDepthOfFieldDistances(&nearDistance, &focusDistance, &farDistance);
-        const uint32_t useDof = host->GetQualityTable().Current().UseDOF != 0 ? 1 : 0;
+        const uint32_t useDof = host.Device->GetQualityTable().Current().UseDOF != 0 ? 1 : 0;
         renderInterface->SetDepthOfField(useDof, nearDistance, focusDistance, farDistance);
     }
-    for (uint32_t i = 0; host != nullptr && i < 2; ++i)
-        if (SEmitterBatch* batch = host->GetSceneEmitterBatch(i))
+    for (uint32_t i = 0; host.DrawLists != nullptr && i < 2; ++i)
+        if (SEmitterBatch* batch = host.DrawLists->GetSceneEmitterBatch(i))
         {
             batch->Clear();
             batch->SetBatching(1);
         }
 
-    IMeshEdgePass* edgePass = host != nullptr ? host->GetSceneEdgePass() : nullptr;
+    IMeshEdgePass* edgePass = host.Device != nullptr ? host.Device->GetSceneEdgePass() : nullptr;
     m_edgeCount = edgePass != nullptr ? edgePass->GetEdgeNodeCount() : 0;
     for (uint32_t i = 0; i < BUCKET_COUNT; ++i)
         RenderBucket(i, renderInterface, view);
@@ -162,7 +162,7 @@ void SOctreeSceneManager::RenderBucket(uint32_t index, IRenderInterface* renderI
     if (index == LAYER_DEFAULT && m_edgeCount == 0 && m_currentSky != nullptr)
         m_currentSky->RenderSky(renderInterface, view);
     if (index == LAYER_STATIC_MESH)
-        if (IMap* map = LoadedMap(SGetSceneHost()))
+        if (IMap* map = LoadedMap(SceneHost().Maps))
             if (SStaticMeshBatchList* list = map->GetStaticMeshBatchList())
                 RenderStaticMeshBatches(list, renderInterface, view, STATIC_MESH_INDEX_BUFFER);
     if (index == LAYER_TERRAIN)
@@ -172,8 +172,8 @@ void SOctreeSceneManager::RenderBucket(uint32_t index, IRenderInterface* renderI
 
 void SOctreeSceneManager::RenderEdgePass(IRenderInterface* renderInterface, SViewport* view)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (IMeshEdgePass* pass = host != nullptr ? host->GetSceneEdgePass() : nullptr)
+    ISceneDevice* sceneDevice = SceneHost().Device;
+    if (IMeshEdgePass* pass = sceneDevice != nullptr ? sceneDevice->GetSceneEdgePass() : nullptr)
         pass->RenderEdgePass(renderInterface, view);
 }
 
@@ -185,10 +185,10 @@ void SOctreeSceneManager::OfferOutline(SSceneNode* node)
     const uint8_t shown = SSceneNode::RENDER_VISIBLE | SSceneNode::RENDER_DYNAMIC;
     if ((node->GetRenderFlags() & shown) != shown)
         return;
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || host->IsSceneOutlineSuppressed() != 0)
+    const SSceneHost host = SceneHost();
+    if (host.Settings == nullptr || host.Settings->IsSceneOutlineSuppressed() != 0)
         return;
-    if (IMeshEdgePass* pass = host->GetSceneEdgePass())
+    if (IMeshEdgePass* pass = host.Device->GetSceneEdgePass())
         pass->AddNode(node->GetObjectId());
 }
 
@@ -207,18 +207,19 @@ int32_t SOctreeSceneManager::DrawsOwnedNode(SSceneNode* node)
 
 void SOctreeSceneManager::RenderBatches(IRenderInterface* renderInterface, SViewport* view)
 {
-    ISceneHost* host = SGetSceneHost();
+    ISceneDrawLists* drawLists = SceneHost().DrawLists;
     STerrainRoseBatch* terrain[2] = {nullptr, nullptr};
     SStaticMeshRoseVertexStreamBatch* meshes[2] = {nullptr, nullptr};
     SEmitterBatch* emitters[2] = {nullptr, nullptr};
-    for (uint32_t i = 0; host != nullptr && i < 2; ++i)
+    for (uint32_t i = 0; drawLists != nullptr && i < 2; ++i)
     {
-        terrain[i] = host->GetSceneTerrainRoseBatch(i);
-        meshes[i] = host->GetSceneStaticMeshRoseBatch(i);
-        emitters[i] = host->GetSceneEmitterBatch(i);
+        terrain[i] = drawLists->GetSceneTerrainRoseBatch(i);
+        meshes[i] = drawLists->GetSceneStaticMeshRoseBatch(i);
+        emitters[i] = drawLists->GetSceneEmitterBatch(i);
     }
     SStaticMeshTree* tree =
-        host != nullptr ? dynamic_cast<SStaticMeshTree*>(host->GetSceneStaticMeshTree()) : nullptr;
+        drawLists != nullptr ? dynamic_cast<SStaticMeshTree*>(drawLists->GetSceneStaticMeshTree())
+                             : nullptr;
 
     SetBatchUsage(renderInterface, USAGE_GATHER);
     for (uint32_t i = 0; i < 2; ++i)
@@ -263,10 +264,10 @@ void SOctreeSceneManager::RenderBatches(IRenderInterface* renderInterface, SView
 void SOctreeSceneManager::RenderWaterSurfaces(IRenderInterface* renderInterface, SViewport* view,
                                               uint32_t pass)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || host->IsSceneWaterEnabled() == 0)
+    const SSceneHost host = SceneHost();
+    if (host.Settings == nullptr || host.Settings->IsSceneWaterEnabled() == 0)
         return;
-    IMap* map = LoadedMap(host);
+    IMap* map = LoadedMap(host.Maps);
     const uint32_t count = map != nullptr ? map->GetFluidCount() : 0;
     for (uint32_t i = 0; i < count; ++i)
         if (SFluid* fluid = dynamic_cast<SFluid*>(map->GetFluid(i)))
@@ -276,10 +277,10 @@ void SOctreeSceneManager::RenderWaterSurfaces(IRenderInterface* renderInterface,
 void SOctreeSceneManager::RenderPlaceholders(IRenderInterface* renderInterface, SViewport* view,
                                              uint32_t pass)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || host->IsSceneDownloadOnDemand() == 0)
+    const SSceneHost host = SceneHost();
+    if (host.Settings == nullptr || host.Settings->IsSceneDownloadOnDemand() == 0)
         return;
-    auto* list = dynamic_cast<SCasualDrawList*>(host->GetSceneCasualDrawList());
+    auto* list = dynamic_cast<SCasualDrawList*>(host.DrawLists->GetSceneCasualDrawList());
     if (list == nullptr)
         return;
     if (pass == BATCH_PASS_GATHER)
@@ -335,8 +336,8 @@ void SOctreeSceneManager::ClassifyNode(SSceneNode* node, ICamera* camera)
 {
     if (node == nullptr)
         return;
-    ISceneHost* host = SGetSceneHost();
-    if (host != nullptr && host->IsOnlyDynamicRender() != 0)
+    ISceneSettings* sceneSettings = SceneHost().Settings;
+    if (sceneSettings != nullptr && sceneSettings->IsOnlyDynamicRender() != 0)
     {
         IEffect* effect = dynamic_cast<IEffect*>(node);
         if (effect != nullptr && effect->IsPlacedByMap() != 0)

@@ -10,12 +10,11 @@
 namespace
 {
 // The facade's shadow projector while the current quality row enables projectors, else null.
-SShadowProject* EnabledProjector()
+SShadowProject* EnabledProjector(ISceneDevice* device)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || host->GetQualityTable().Current().ProjectorEnable == 0)
+    if (device == nullptr || device->GetQualityTable().Current().ProjectorEnable == 0)
         return nullptr;
-    return dynamic_cast<SShadowProject*>(host->GetSceneShadowProject());
+    return dynamic_cast<SShadowProject*>(device->GetSceneShadowProject());
 }
 } // namespace
 
@@ -24,7 +23,7 @@ void SOctreeSceneManager::OfferShadowCaster(SSceneNode* node, ICamera* camera)
     ISkeletalInstance* skeletal = dynamic_cast<ISkeletalInstance*>(node);
     if (skeletal == nullptr || camera == nullptr)
         return;
-    SShadowProject* projector = EnabledProjector();
+    SShadowProject* projector = EnabledProjector(SceneHost().Device);
     if (projector == nullptr)
         return;
     const SVector3 offset = node->GetWorldPosition() - camera->GetPosition(0);
@@ -36,7 +35,7 @@ void SOctreeSceneManager::OfferShadowCaster(SSceneNode* node, ICamera* camera)
 
 void SOctreeSceneManager::PrepareShadows(SViewport* view)
 {
-    if (SShadowProject* projector = EnabledProjector())
+    if (SShadowProject* projector = EnabledProjector(SceneHost().Device))
     {
         projector->FitToCasters();
         projector->BuildProjection(view);
@@ -45,17 +44,18 @@ void SOctreeSceneManager::PrepareShadows(SViewport* view)
 
 void SOctreeSceneManager::DrawShadowReceivers(IRenderInterface* renderInterface, SViewport* view)
 {
-    if (SShadowProject* projector = EnabledProjector())
+    if (SShadowProject* projector = EnabledProjector(SceneHost().Device))
         projector->DrawReceivers(renderInterface, view);
 }
 
 void SOctreeSceneManager::FinishShadows(IRenderInterface* renderInterface, SViewport* view)
 {
-    if (SShadowProject* projector = EnabledProjector())
+    if (SShadowProject* projector = EnabledProjector(SceneHost().Device))
         projector->Render(renderInterface, view);
-    ISceneHost* host = SGetSceneHost();
+    ISceneDevice* sceneDevice = SceneHost().Device;
     if (SShadowProject* projector =
-            host != nullptr ? dynamic_cast<SShadowProject*>(host->GetSceneShadowProject())
-                            : nullptr)
+            sceneDevice != nullptr
+                ? dynamic_cast<SShadowProject*>(sceneDevice->GetSceneShadowProject())
+                : nullptr)
         projector->ClearFrameLists();
 }

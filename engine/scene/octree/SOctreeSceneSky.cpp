@@ -8,7 +8,10 @@ void SOctreeSceneManager::SetCurrentSky(SSky* sky)
     if (sky == m_currentSky)
         return;
     if (sky != nullptr)
+    {
         sky->AddRef();
+        sky->SetSceneHost(m_host);
+    }
     if (m_currentSky != nullptr)
         m_currentSky->Release();
     m_currentSky = sky;

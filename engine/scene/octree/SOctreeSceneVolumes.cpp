@@ -149,9 +149,9 @@ uint32_t SOctreeSceneManager::GetAmbientColorAt(const SVector3& point, int32_t s
 
 void SOctreeSceneManager::UpdateVolumeFog(IRenderInterface* renderInterface, ICamera* camera)
 {
-    ISceneHost* host = SGetSceneHost();
+    ISceneSettings* sceneSettings = SceneHost().Settings;
     SVolume* volume = nullptr;
-    if (host != nullptr && host->IsSceneFogEnabled() != 0)
+    if (sceneSettings != nullptr && sceneSettings->IsSceneFogEnabled() != 0)
         volume = ChooseVolume(m_buckets[LAYER_VOLUME], VolumeCameraPoint(camera),
                               [](SVolume* v) { return v->FogEnabled != 0 ? 1 : 0; });
     else
@@ -203,8 +203,9 @@ void SOctreeSceneManager::StepFogBlend()
 {
     if (m_fogBlend.active == 0)
         return;
-    ISceneHost* host = SGetSceneHost();
-    m_fogBlend.elapsed += host != nullptr ? static_cast<double>(host->GetSceneDelta()) : 0.0;
+    ISceneClock* sceneClock = SceneHost().Clock;
+    m_fogBlend.elapsed +=
+        sceneClock != nullptr ? static_cast<double>(sceneClock->GetSceneDelta()) : 0.0;
     double t = 1.0;
     if (m_fogBlend.duration > 0.0 && m_fogBlend.elapsed < m_fogBlend.duration)
         t = m_fogBlend.elapsed / m_fogBlend.duration;
@@ -272,8 +273,8 @@ void SOctreeSceneManager::ForgetVolume(SSceneNode* node)
 
 void SOctreeSceneManager::StartAmbience(SVolume* volume, float volume01)
 {
-    ISceneHost* host = SGetSceneHost();
-    SAudioSystem* audio = host != nullptr ? host->GetSceneAudioSystem() : nullptr;
+    ISceneSound* sceneSound = SceneHost().Sound;
+    SAudioSystem* audio = sceneSound != nullptr ? sceneSound->GetSceneAudioSystem() : nullptr;
     if (audio == nullptr || volume == nullptr || volume->AmbienceSound.empty())
         return;
     const int32_t intervalMs = static_cast<int32_t>(
@@ -283,8 +284,8 @@ void SOctreeSceneManager::StartAmbience(SVolume* volume, float volume01)
 
 void SOctreeSceneManager::StopAmbience(SVolume* volume)
 {
-    ISceneHost* host = SGetSceneHost();
-    SAudioSystem* audio = host != nullptr ? host->GetSceneAudioSystem() : nullptr;
+    ISceneSound* sceneSound = SceneHost().Sound;
+    SAudioSystem* audio = sceneSound != nullptr ? sceneSound->GetSceneAudioSystem() : nullptr;
     if (audio != nullptr && volume != nullptr && !volume->AmbienceSound.empty())
         audio->StopSound(volume->AmbienceSound.c_str(), -1);
 }
@@ -357,8 +358,8 @@ void SOctreeSceneManager::StepAmbience(float seconds)
 {
     if (m_playingAmbience == nullptr)
         return;
-    ISceneHost* host = SGetSceneHost();
-    SAudioSystem* audio = host != nullptr ? host->GetSceneAudioSystem() : nullptr;
+    ISceneSound* sceneSound = SceneHost().Sound;
+    SAudioSystem* audio = sceneSound != nullptr ? sceneSound->GetSceneAudioSystem() : nullptr;
     const char* sound = m_playingAmbience->AmbienceSound.c_str();
     const int32_t hasSound = audio != nullptr && sound[0] != '\0' ? 1 : 0;
     if (hasSound != 0)
@@ -408,9 +409,10 @@ void SOctreeSceneManager::PlayMapMusic(int32_t flags, float fadeSeconds)
 {
     if ((flags & 1) == 0)
         return;
-    ISceneHost* host = SGetSceneHost();
+    const SSceneHost host = SceneHost();
     m_ambienceEnabled = 1;
-    SVolume* volume = FindAmbienceVolume(host != nullptr ? host->GetSceneCamera() : nullptr);
+    SVolume* volume =
+        FindAmbienceVolume(host.View != nullptr ? host.View->GetSceneCamera() : nullptr);
     m_playingAmbience = nullptr;
     m_currentAmbience = nullptr;
     if (volume == nullptr)
@@ -423,7 +425,7 @@ void SOctreeSceneManager::PlayMapMusic(int32_t flags, float fadeSeconds)
     m_ambienceLevel = 1.0f;
     m_ambienceFadingIn = 0;
     m_ambienceFadeSpeed = AmbienceFadeSpeedOf(volume);
-    SAudioSystem* audio = host != nullptr ? host->GetSceneAudioSystem() : nullptr;
+    SAudioSystem* audio = host.Sound != nullptr ? host.Sound->GetSceneAudioSystem() : nullptr;
     if (audio != nullptr && !volume->AmbienceSound.empty())
         audio->IncreaseSound(volume->AmbienceSound.c_str(),
                              static_cast<int32_t>(std::max(fadeSeconds, 0.0f) * 1000.0f), 0, -1,
@@ -434,8 +436,8 @@ void SOctreeSceneManager::StopMapMusic(int32_t flags, float fadeSeconds)
 {
     if ((flags & 1) == 0)
         return;
-    ISceneHost* host = SGetSceneHost();
-    SAudioSystem* audio = host != nullptr ? host->GetSceneAudioSystem() : nullptr;
+    ISceneSound* sceneSound = SceneHost().Sound;
+    SAudioSystem* audio = sceneSound != nullptr ? sceneSound->GetSceneAudioSystem() : nullptr;
     if (audio != nullptr && m_playingAmbience != nullptr &&
         !m_playingAmbience->AmbienceSound.empty())
         audio->FadeOutSound(m_playingAmbience->AmbienceSound.c_str(),

@@ -87,9 +87,9 @@ uint32_t SCasualDrawList::GetRefCount()
 void SCasualDrawAddInstancePoints(SCasualDrawList* list, SViewport* view, SSceneNode* instance,
                                   SMaterial* placeholder)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (list == nullptr || instance == nullptr || placeholder == nullptr || host == nullptr ||
-        host->GetCurrentSceneNavigation() == nullptr)
+    ISceneMapSlots* sceneMaps = instance != nullptr ? instance->SceneHost().Maps : nullptr;
+    if (list == nullptr || instance == nullptr || placeholder == nullptr || sceneMaps == nullptr ||
+        sceneMaps->GetCurrentSceneNavigation() == nullptr)
         return;
     if (placeholder->IsFailed() != 0)
         return;
@@ -100,7 +100,7 @@ void SCasualDrawAddInstancePoints(SCasualDrawList* list, SViewport* view, SScene
     {
         float logic[3] = {0.0f, 0.0f, 0.0f};
         instance->GetLogicPosition(logic);
-        host->LogicToWorldPosF(logic, &point.position);
+        sceneMaps->LogicToWorldPosF(logic, &point.position);
     }
     ICamera* camera = view != nullptr ? view->GetCamera() : nullptr;
     if (camera != nullptr)

@@ -9,7 +9,9 @@
 #include "engine/base/resource/SReleaseRef.h"
 #include "engine/scene/material/SParticleMaterial.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"
+#include "engine/scene/particle/SParticleOwner.h"
 #include "engine/scene/particle/SParticleSound.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 S_IMPLEMENT_CLASS(SParticleEmitter, SGraphicObject);
 
@@ -539,4 +541,9 @@ int32_t SParticleEmitter::GetExtraCount()
 void SParticleEmitter::SetMaterial(SParticleMaterial* material)
 {
     SHoldRef(Material, material);
+}
+
+SSceneHost SParticleEmitter::SceneHost() const
+{
+    return Owner != nullptr ? Owner->SceneHost() : SSceneHost();
 }

@@ -11,6 +11,7 @@
 #include "engine/scene/particle/SParticleCurves.h"
 #include "engine/scene/particle/SRangeVector.h"
 #include "engine/sceneapi/IEmitter.h"
+#include "engine/sceneapi/SSceneHost.h"
 
 class IRenderInterface;
 class ISkeletalInstance;
@@ -183,6 +184,10 @@ public:
     int32_t IsMeshEmitter() override { return 0; }
     SGraphicObject* GetPointSpriteMaterial() override { return nullptr; }
     void ApplyBatchParameters(SGraphicObject* material) override;
+    /// The facade's parts of the effect that plays the emitter; none without one.
+    SSceneHost SceneHost() const;
+    /// Ignored: no kind places its particles by the screen's centre.
+    void SetScreenSpaceCentre(float /*x*/, float /*y*/) override {}
 
     // Settings and state, in declaration order. "Stored" fields are in the body.
     SVector3 EmitterPosition{0.0f, 0.0f, 0.0f}; ///< origin in the effect, counted into its box

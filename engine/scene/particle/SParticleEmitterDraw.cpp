@@ -142,10 +142,10 @@ uint32_t SParticleEmitter::CountDrawnParticles(uint32_t verticesPerParticle) con
 
 SEmitterBatch* SParticleEmitter::ChooseBatchList() const
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || Owner == nullptr)
+    ISceneDrawLists* drawLists = SceneHost().DrawLists;
+    if (drawLists == nullptr || Owner == nullptr)
         return nullptr;
-    return host->GetSceneEmitterBatch(Owner->IsMapEffect != 0 ? 0 : 1);
+    return drawLists->GetSceneEmitterBatch(Owner->IsMapEffect != 0 ? 0 : 1);
 }
 
 int32_t SParticleEmitter::WriteBatchDecl(const SVertexElement* elements, int32_t count,
@@ -200,11 +200,11 @@ bool SParticleEmitter::HandOverStreams(IRenderInterface* renderInterface, SViewp
                                        SParticleVertexStream& vertices,
                                        SParticleIndexStream& indices, uint32_t batchKind)
 {
-    ISceneHost* host = SGetSceneHost();
+    ISceneDrawLists* drawLists = SceneHost().DrawLists;
     if (AlphaOnlyFades != 0)
     {
-        if (host != nullptr)
-            host->AddSceneDistortEmitter(this);
+        if (drawLists != nullptr)
+            drawLists->AddSceneDistortEmitter(this);
         if (ColorModeB == 0)
             return false;
     }
@@ -217,10 +217,10 @@ bool SParticleEmitter::HandOverStreams(IRenderInterface* renderInterface, SViewp
     if (renderInterface == nullptr)
         return false;
     renderInterface->SetTransform(WORLD_TRANSFORM, &SMatrix4::IDENTITY);
-    if (host != nullptr && host->IsStreamUpdateOnly() != 0)
+    if (drawLists != nullptr && drawLists->IsStreamUpdateOnly() != 0)
     {
-        renderInterface->UpdateVertexStream(&vertices, host->GetUiEffectStreamSlot(0));
-        renderInterface->UpdateIndexStream(&indices, host->GetUiEffectStreamSlot(1));
+        renderInterface->UpdateVertexStream(&vertices, drawLists->GetUiEffectStreamSlot(0));
+        renderInterface->UpdateIndexStream(&indices, drawLists->GetUiEffectStreamSlot(1));
         return false;
     }
     return true;

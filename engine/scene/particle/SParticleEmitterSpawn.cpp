@@ -72,8 +72,8 @@ void SParticleEmitter::Reset()
     RotationAccumulator = SVector3::ZERO;
 
     int32_t density = FULL_DENSITY;
-    if (ISceneHost* host = SGetSceneHost())
-        density = host->GetQualityTable().Current().ParticleDensity;
+    if (ISceneDevice* sceneDevice = SceneHost().Device)
+        density = sceneDevice->GetQualityTable().Current().ParticleDensity;
     const double wanted = static_cast<double>(MaxParticleCount) * 0.01 * density + 0.5;
     // The density comes from a configuration file too: whatever it says, no pool passes what
     // one emitter can draw.
@@ -255,34 +255,26 @@ int32_t SParticleEmitter::SourceSlot(const SParticleEmitter& source, int32_t slo
 void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& positionOffset,
                              float timeOffset, bool mayRebirth)
 {
-    // 1.
     if (MaxParticleCount == 0 || Owner == nullptr || Stopped != 0 || LifetimeB <= 0.0f ||
         PoolSize == 0 || slot < 0 || static_cast<size_t>(slot) >= Particles.size())
         return;
     SParticle& particle = Particles[static_cast<size_t>(slot)];
-    // 2.
     ResetSpawned(slot);
     const float f = Space == 0 ? EmitterScale : 1.0f;
-    // 3.
     if (FollowOrigin != 0)
         if (SParticleEmitter* origin = OwnerEmitter(FollowOriginIndex))
             origin->GetEmitOrigin(&EmitterPosition);
-    // 4.
     SVector3 p = SpawnOffset;
     if (Owner->UseAttachPoints != 0 && Owner->PlayKind == 0)
         p = SParticleMultiply(p, Owner->GetScale());
     SVector3 v = VelocityRange.GetRand();
-    // 5, 6.
     PlaceByShapes(particle, slot, f, p);
     particle.colorTint = {1.0f, 1.0f, 1.0f};
-    // 7.
     if (!PlaceOnMesh(particle, p, v))
         return;
-    // 8, 9, 10.
     PlaceOnPath(particle, p);
     BirthCount += 1;
     PlaceBySource(slot, p);
-    // 11.
     SQuaternion q = Owner->GetOrientation();
     SVector3 t = Owner->GetPosition();
     if (Space == 1)
@@ -299,7 +291,6 @@ void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& posit
     else if (SourceEmitter >= 0 || VelocitySourceEmitter >= 0)
         q = SQuaternion::IDENTITY;
     p = q.Rotate(p);
-    // 12.
     particle.revolveCentre = RevolveCentreRange.GetRand();
     particle.revolveSpeed = RevolveSpeedRange.GetRand();
     if (Space == 0)
@@ -308,7 +299,6 @@ void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& posit
             p += t;
         particle.revolveCentre += t;
     }
-    // 13.
     if ((flags & 0x1) == 0)
         p += EffectOffset;
     p += positionOffset;
@@ -316,14 +306,12 @@ void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& posit
     particle.previousPosition = p;
     particle.origin = p;
     particle.direction = SVector3::ZERO;
-    // 14.
     particle.colorTint = SParticleMultiply(particle.colorTint, ColorRandom.GetRand());
     particle.lifetime = SParticleDrawBetween(LifetimeA, LifetimeB);
     particle.age = SParticleDrawBetween(AgeOffsetA, AgeOffsetB) + timeOffset;
     particle.bounces = 0;
     particle.flags = flags | SParticle::ALIVE;
     particle.revolveRadiusScale = 0.0f;
-    // 15.
     particle.baseSize = SizeRange.GetRand() * f;
     if (SizeByIndex != 0)
         particle.baseSize +=
@@ -331,15 +319,12 @@ void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& posit
     if (UniformSize != 0)
         particle.baseSize.y = particle.baseSize.z = particle.baseSize.x;
     particle.size = particle.baseSize;
-    // 16.
     v = v * f + Acceleration * timeOffset;
     particle.velocityScale = {1.0f, 1.0f, 1.0f};
     particle.revolveSpeedScale = {1.0f, 1.0f, 1.0f};
     v = q.Rotate(v);
-    // 17, 18, 19.
     ApplyDirectionMode(particle.position, v);
     InheritVelocities(v);
-    // 20.
     particle.velocity = v;
     particle.position += v * timeOffset;
     particle.direction = v.Normalised();
@@ -350,7 +335,6 @@ void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& posit
         particle.size.y *= l * StretchFactor.y;
     if (StretchZ != 0)
         particle.size.z *= l * StretchFactor.z;
-    // 21, 22.
     DrawStartRotation(particle, q);
     particle.spinSpeed = SpinSpeedRange.GetRand();
     if (SpinRandomSign != 0)
@@ -362,7 +346,6 @@ void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& posit
         if (SpinSignChance.z > SParticleDrawUnit())
             particle.spinSpeed.z = -particle.spinSpeed.z;
     }
-    // 23.
     if (RandomStartFrame != 0)
     {
         const float u = SParticleDrawUnit();
@@ -381,12 +364,11 @@ void SParticleEmitter::Birth(int32_t slot, uint32_t flags, const SVector3& posit
     // once: a lifetime at or below 0 is not born again (the update ends it as past its life).
     if (mayRebirth && particle.lifetime > 0.0f && particle.age > particle.lifetime)
         Birth(slot, 0, SVector3::ZERO, std::fmod(particle.age, particle.lifetime), false);
-    // 25, 26, 27.
     PlaySpawnSound(slot);
     if (!Scripts.empty())
-        if (ISceneHost* host = SGetSceneHost())
+        if (ISceneEvents* sceneEvents = SceneHost().Events)
             for (const SShellScript& script : Scripts)
-                host->ExecSceneScript(script.text.c_str());
+                sceneEvents->ExecSceneScript(script.text.c_str());
     Finished = 0;
 }
 
@@ -607,8 +589,8 @@ void SParticleEmitter::PlaySpawnSound(int32_t slot)
 {
     if (Sounds.empty() || SoundPick == 0)
         return;
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || host->HasSceneAudio() == 0)
+    ISceneSound* sceneSound = SceneHost().Sound;
+    if (sceneSound == nullptr || sceneSound->HasSceneAudio() == 0)
         return;
     const uint32_t ownerFlags = Owner->GetSoundFlags();
     if ((ownerFlags & 0x1) == 0)
@@ -639,6 +621,7 @@ void SParticleEmitter::PlaySpawnSound(int32_t slot)
     uint32_t flags = (ownerFlags & 0x2) != 0 ? 0u : 8u;
     if (sound->Loop != 0 && slot == 0)
         flags += 1;
-    host->PlaySceneOwnerSound(Owner, sound->FileName.c_str(), flags, Owner->GetPosition(), distance,
-                              volume * Owner->GetSoundVolume(), sound->Rolloff, sound->MaxDistance);
+    sceneSound->PlaySceneOwnerSound(Owner, sound->FileName.c_str(), flags, Owner->GetPosition(),
+                                    distance, volume * Owner->GetSoundVolume(), sound->Rolloff,
+                                    sound->MaxDistance);
 }

@@ -148,19 +148,16 @@ struct SParticleEmitter::FrameState
 
 void SParticleEmitter::Update(float dt)
 {
-    // 1, 2, 3.
     if (Disabled != 0 || Owner == nullptr)
         return;
     UpdateMaterialTime(dt);
     if (StartDelayLeft > 0.0f)
         return;
-    // 4.
     if (PoolSize == 0)
     {
         UpdateBounds(EmptyExtentBox());
         return;
     }
-    // 5.
     SBox ownerBox = Owner->GetLocalBox();
     SParticleGrowBox(ownerBox, EmitterPosition);
     Owner->SetLocalBox(ownerBox);
@@ -171,12 +168,10 @@ void SParticleEmitter::Update(float dt)
     if (FollowOrigin != 0)
         if (SParticleEmitter* origin = OwnerEmitter(FollowOriginIndex))
             origin->GetEmitOrigin(&EmitterPosition);
-    // 6.
     FrameState frame;
     if (Space != 1 && IgnoreEffectTransform == 0 && SourceEmitter < 0 && VelocitySourceEmitter < 0)
         frame.orientation = Owner->GetOrientation();
     frame.effectPosition = IgnoreEffectMotion != 0 ? SVector3::ZERO : Owner->GetPosition();
-    // 7.
     float rate = 0.0f;
     if (UsedSlots < Capacity)
     {
@@ -191,7 +186,6 @@ void SParticleEmitter::Update(float dt)
         rate = 0.0f;
     if (rate > 0.0f && Stopped == 0)
         EmissionAccumulator = Emit(EmissionAccumulator, rate, dt);
-    // 8.
     if (FirstFrameFlag != 0)
     {
         LastEffectPosition = frame.effectPosition;
@@ -218,7 +212,6 @@ void SParticleEmitter::Update(float dt)
         std::copy(turned, turned + 6, DragBox);
     }
     BlendModeInUse = Material != nullptr ? Material->BlendMode : GetOwnBlendMode();
-    // 9.
     const int32_t slots = std::min(UsedSlots, Capacity);
     frame.step = std::min(std::max(dt, 0.001f), 0.15f);
     if (slots > 0 && static_cast<size_t>(slots) <= Particles.size())
@@ -233,7 +226,6 @@ void SParticleEmitter::Update(float dt)
             if (ParticleLoop != 0 && particle.age > particle.lifetime)
                 ++frame.rebirths;
         }
-        // 10.
         for (int32_t s = 0; s < slots; ++s)
         {
             SParticle& particle = Particles[static_cast<size_t>(s)];
@@ -243,9 +235,8 @@ void SParticleEmitter::Update(float dt)
                 ++frame.dead;
         }
     }
-    if (ISceneHost* host = SGetSceneHost())
-        host->AddLiveParticles(frame.live);
-    // 11.
+    if (ISceneDrawLists* drawLists = SceneHost().DrawLists)
+        drawLists->AddLiveParticles(frame.live);
     SVector3 curveMax{1.0f, 1.0f, 1.0f};
     if (SizeCurveOn != 0 && SizeByAge == 0)
         for (const SVector3Scale& key : SizeCurve)
@@ -263,12 +254,10 @@ void SParticleEmitter::Update(float dt)
             stretch = std::max(stretch, StretchFactor.z);
     }
     SizeScale = curveMax * (frame.sizeScale * stretch);
-    // 12.
     Finished =
         (frame.dead >= Capacity || frame.dead == UsedSlots) && rate == 0.0f && ParticleLoop == 0
             ? 1
             : 0;
-    // 13, 14.
     UpdateBounds(frame.particleBox);
     UpdateAlphaTest(dt);
 }
@@ -295,7 +284,6 @@ void SParticleEmitter::UpdateMaterialTime(float dt)
 void SParticleEmitter::UpdateParticle(SParticle& particle, int32_t slot, float dt,
                                       FrameState& frame)
 {
-    // 1, 2.
     ++frame.live;
     bool moving = (particle.flags & SParticle::RESTING) != 0 ? Space == 1 : true;
     if ((particle.flags & SParticle::SKIP_STEP) != 0)
@@ -303,7 +291,6 @@ void SParticleEmitter::UpdateParticle(SParticle& particle, int32_t slot, float d
         particle.flags &= ~SParticle::SKIP_STEP;
         moving = false;
     }
-    // 3, 4.
     if (particle.age > particle.lifetime)
     {
         if (ParticleLoop == 0)
@@ -324,18 +311,14 @@ void SParticleEmitter::UpdateParticle(SParticle& particle, int32_t slot, float d
             return;
     }
     else if (moving && !MoveParticle(particle, slot, dt, frame))
-        return; // 5 to 7 are there: a particle that bounced its last ends
-    // 8.
+        return; // a particle that bounced its last ends
     particle.color[0] = particle.color[1] = particle.color[2] = particle.color[3] = 1.0f;
     const float fraction =
         particle.lifetime != 0.0f ? Clamp01(particle.age / particle.lifetime) : 0.0f;
-    // 9 to 18.
     ShakeCamera(particle, fraction, dt);
     SizeParticle(particle, fraction, frame);
     ColourParticle(particle, fraction);
-    // 19.
     SParticleGrowBox(frame.particleBox, particle.position);
-    // 20, 21.
     DragParticle(particle, dt, frame);
     if (Spin != 0)
     {
@@ -349,7 +332,6 @@ void SParticleEmitter::UpdateParticle(SParticle& particle, int32_t slot, float d
         else
             particle.rotation = particle.spinSpeed * particle.age;
     }
-    // 22, 23.
     FollowSourceParticle(particle, slot);
     if ((particle.flags & SParticle::ALIVE) != 0)
         UpdateSpawned(slot, dt);
@@ -358,7 +340,6 @@ void SParticleEmitter::UpdateParticle(SParticle& particle, int32_t slot, float d
 bool SParticleEmitter::MoveParticle(SParticle& particle, int32_t slot, float dt,
                                     const FrameState& frame)
 {
-    // 4.
     particle.velocity += Acceleration * dt;
     const SVector3 moved = particle.position - particle.previousPosition;
     if (moved.LengthSquared() > 0.1f)
@@ -367,7 +348,6 @@ bool SParticleEmitter::MoveParticle(SParticle& particle, int32_t slot, float dt,
     particle.position += SParticleMultiply(particle.velocity, particle.velocityScale) * dt;
     if (Turbulence != 0)
         particle.position += TurbulenceRange.GetRand() * dt;
-    // 5.
     if (Revolve != 0)
     {
         const SVector3 angle =
@@ -386,7 +366,6 @@ bool SParticleEmitter::MoveParticle(SParticle& particle, int32_t slot, float dt,
             step = -turned;
         particle.position = turned + step + particle.revolveCentre;
     }
-    // 6, 7.
     if (Collide != 0 && Space != 1)
         return CollideParticle(particle, slot, dt);
     return true;
@@ -394,13 +373,14 @@ bool SParticleEmitter::MoveParticle(SParticle& particle, int32_t slot, float dt,
 
 bool SParticleEmitter::CollideParticle(SParticle& particle, int32_t slot, float dt)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr)
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    if (sceneMaps == nullptr)
         return true;
     const float reach = SParticleMultiply(particle.size, CollisionExtentInUse).Length();
     SVector3 hit;
     SVector3 normal;
-    if (host->QueryParticleHit(particle.position + particle.direction * reach, &hit, &normal) == 0)
+    if (sceneMaps->QueryParticleHit(particle.position + particle.direction * reach, &hit,
+                                    &normal) == 0)
         return true;
     const SVector3 surface = hit - normal * SURFACE_GAP;
     SpawnAtCollision(surface, normal);
@@ -456,13 +436,13 @@ void SParticleEmitter::ShakeCamera(const SParticle& particle, float fraction, fl
         return;
     if (fraction - dt / particle.lifetime > ShakeTime || ShakeTime > fraction)
         return;
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr)
+    const SSceneHost host = SceneHost();
+    if (host.Maps == nullptr || host.View == nullptr)
         return;
     if (ShakeKind == 1)
     {
         if (auto* node = dynamic_cast<SSceneNode*>(
-                host->FindSceneNode(static_cast<int32_t>(Owner->GetFollowedId()))))
+                host.Maps->FindSceneNode(static_cast<int32_t>(Owner->GetFollowedId()))))
             node->Shake(ShakeVectorD, ShakeVectorB, ShakeDuration, ShakeFrequency);
         return;
     }
@@ -470,12 +450,12 @@ void SParticleEmitter::ShakeCamera(const SParticle& particle, float fraction, fl
         return;
     if (ShakeFollowedOnly != 0)
     {
-        const auto* focus = dynamic_cast<SSceneNode*>(host->GetSceneFocusNode());
+        const auto* focus = dynamic_cast<SSceneNode*>(host.View->GetSceneFocusNode());
         if (focus == nullptr || Owner->AttachedNodeId < 0 ||
             focus->GetObjectId() != static_cast<uint32_t>(Owner->AttachedNodeId))
             return;
     }
-    auto* camera = dynamic_cast<SCamera*>(host->GetSceneCamera());
+    auto* camera = dynamic_cast<SCamera*>(host.View->GetSceneCamera());
     if (camera == nullptr)
         return;
     float weight = Owner->ShakeStrength;
@@ -487,7 +467,7 @@ void SParticleEmitter::ShakeCamera(const SParticle& particle, float fraction, fl
         const float falloff = d / ShakeDistance * 10.0f + 1.0f;
         weight = 1.0f / (falloff * falloff) * Owner->ShakeStrength;
     }
-    const bool ownOnly = ShakeOwnOnly != 0 && host->FindSceneNode(Owner->OwnNodeId) != nullptr;
+    const bool ownOnly = ShakeOwnOnly != 0 && host.Maps->FindSceneNode(Owner->OwnNodeId) != nullptr;
     camera->AddShake(ShakeVectorD, ShakeVectorC * weight, ShakeVectorB * weight, ShakeVectorA,
                      static_cast<int32_t>(ShakeWordB), static_cast<int32_t>(ShakeWordA),
                      ShakeDuration, ShakeFrequency, ownOnly ? ShakeValueE : 0.0f,
@@ -497,7 +477,6 @@ void SParticleEmitter::ShakeCamera(const SParticle& particle, float fraction, fl
 
 void SParticleEmitter::SizeParticle(SParticle& particle, float fraction, FrameState& frame)
 {
-    // 10.
     SVector3 factor{1.0f, 1.0f, 1.0f};
     if (SizeByAge != 0)
         factor = SVector3{1.0f, 1.0f, 1.0f} * (1.0f / (particle.age + 1.0f));
@@ -507,12 +486,10 @@ void SParticleEmitter::SizeParticle(SParticle& particle, float fraction, FrameSt
         factor = VectorCurve(SizeCurve, CurveTime(t), SmoothSizeCurve != 0, SizeCurveEase);
     }
     particle.size = SParticleMultiply(factor, particle.baseSize);
-    // 11.
     if (VelocityCurveOn != 0 && particle.lifetime != 0.0f)
         particle.velocityScale =
             VectorCurve(VelocityCurve, CurveTime(fraction * (VelocityCurveRepeat + 1.0f)),
                         SmoothVelocityCurve != 0, 0);
-    // 12.
     if (StretchX != 0 || StretchY != 0 || StretchZ != 0)
     {
         const float speed =
@@ -527,14 +504,12 @@ void SParticleEmitter::SizeParticle(SParticle& particle, float fraction, FrameSt
         if (StretchZ != 0)
             particle.size.z *= speed * StretchFactor.z;
     }
-    // 13.
     if (MaxSize != 0.0f)
     {
         particle.size.x = std::min(std::max(particle.size.x, MinSize), MaxSize);
         particle.size.y = std::min(std::max(particle.size.y, MinSize), MaxSize);
         particle.size.z = std::min(std::max(particle.size.z, MinSize), MaxSize);
     }
-    // 14.
     if (RevolveSpeedCurveOn != 0 && particle.lifetime != 0.0f)
         particle.revolveSpeedScale = VectorCurve(
             RevolveSpeedCurve, CurveTime(fraction * (RevolveSpeedCurveRepeat + 1.0f)), false, 0);
@@ -551,7 +526,6 @@ void SParticleEmitter::ColourParticle(SParticle& particle, float fraction)
 {
     float* c = particle.color;
     const uint32_t mode = BlendModeInUse;
-    // 16.
     if (ColorCurveOn != 0 && particle.lifetime != 0.0f && !ColorCurve.empty())
     {
         std::array<float, 4> value{1.0f, 1.0f, 1.0f, 1.0f};
@@ -572,7 +546,6 @@ void SParticleEmitter::ColourParticle(SParticle& particle, float fraction)
     c[0] *= particle.colorTint.x;
     c[1] *= particle.colorTint.y;
     c[2] *= particle.colorTint.z;
-    // 17.
     float g = 0.0f;
     const float* amount = nullptr;
     if (FadeOutOn != 0 && particle.age > FadeOutStart && FadeOutStart != particle.lifetime)
@@ -598,7 +571,6 @@ void SParticleEmitter::ColourParticle(SParticle& particle, float fraction)
             for (int32_t i = 0; i < 4; ++i)
                 c[i] = Clamp01(c[i] - g * amount[i]);
     }
-    // 18.
     if (Brightness < 1.0f)
     {
         if (mode == 1 || mode == 2)

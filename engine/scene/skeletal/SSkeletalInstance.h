@@ -652,14 +652,12 @@ public:
     /// Loads the simple figure texture of the name (null: nothing).
     void SetFigureSimpleRes(const char* name) override;
 
-    // Placeholder billboards.
+    // The simple figure, shown while the mesh cannot be drawn.
 
-    /// The picture shown while the mesh cannot be drawn: the simple figure, or null.
-    SMaterial* GetPlaceholderMaterial();
-    /// While on-demand download is on, adds this instance's placeholder point to the facade's
+    /// While on-demand download is on, adds this instance's simple-figure point to the facade's
     /// list (SCasualDrawAddInstancePoints): the render passes call it when the current level of
     /// detail cannot be drawn.
-    void AddPlaceholderPoints(SViewport* view);
+    void AddSimpleFigurePoints(SViewport* view);
     /// Sets the loop value of the pending play or of the channels playing the name.
     void EnableActionLoop(const char* name, int32_t loop) override;
 
@@ -1027,6 +1025,57 @@ public:
     /// The material pass kept for the outline pass to draw (lighting value and pass).
     int32_t outlineLighting = 0;
     SHWPassDesc outlinePass;
+
+    /// The instance it is attached to, else the node's carrier.
+    SSceneNode* GetCarrier() const override
+    {
+        return attachOwner != nullptr ? attachOwner : SSceneNode::GetCarrier();
+    }
+
+    // Operations of the instance interface this instance answers with fixed values: it hides
+    // only as a node, keeps no motion keys, attach flags or cover mode, takes its frame time
+    // from its update, offers no bone rotations or model matrices of its own to the interface,
+    // and is always placed by its node.
+
+    /// 0.
+    int32_t IsHidden() override { return 0; }
+    /// 0.
+    int32_t IsAttachmentHidden() override { return 0; }
+    /// Nothing: the instance draws its deferred pass through DrawGPUSkinnedPass.
+    void DrawCPUSkinnedPass(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) override {}
+    /// Nothing: the update hands the instance its time step.
+    void SetFrameTime(float /*seconds*/) override {}
+    /// 0.
+    int32_t GetBoneRotationByIndex(int32_t /*index*/, SQuaternion* /*rotation*/) override
+    {
+        return 0;
+    }
+    /// Zero.
+    SVector3 GetModelOffset() override { return SVector3::ZERO; }
+    /// 0.
+    int32_t IsRidingKeepUp() override { return 0; }
+    /// 0: the node places the instance.
+    int32_t ControlsOwnPosition() override { return 0; }
+    /// 0: no motion keys.
+    int32_t GetCurrentMotionKey(SSkeletalMotionKey* /*key*/) override { return 0; }
+    /// Nothing: no motion keys.
+    void GoToMotionKey(int32_t /*index*/) override {}
+    /// 0.
+    uint32_t GetAttachFlags() override { return 0; }
+    /// Nothing.
+    void SetAttachFlags(uint32_t /*flags*/) override {}
+    /// Nothing.
+    void SetCoverMode(uint32_t /*on*/) override {}
+    /// Null with 0.
+    const SMatrix4* GetBoneMatrices(int32_t* count) override
+    {
+        *count = 0;
+        return nullptr;
+    }
+    /// The identity.
+    SMatrix4 GetModelToWorld() override { return SMatrix4::IDENTITY; }
+    /// 1.
+    int32_t IsLODSequencePlaying() override { return 1; }
 
 protected:
     /// Runs ReleaseMesh first.

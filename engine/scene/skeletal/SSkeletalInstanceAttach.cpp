@@ -226,8 +226,8 @@ int32_t SSkeletalInstance::CreateGroupAttachment(const char* groupName, const ch
         return 1;
     if (point->focus != 0)
     {
-        ISceneHost* host = SGetSceneHost();
-        SGraphicObject* focus = host != nullptr ? host->GetSceneFocusNode() : nullptr;
+        ISceneView* sceneView = SceneHost().View;
+        SGraphicObject* focus = sceneView != nullptr ? sceneView->GetSceneFocusNode() : nullptr;
         if (focus != nullptr && focus != this)
             return 0;
     }

@@ -117,8 +117,8 @@ void AttachDrawAttached(SSkeletalInstance& carrier, SSkeletalInstance& attached,
         skin = AttachDrawFindSkin(socket->skinClass, socket->skinName);
         section = socket->skinIndex;
     }
-    ISceneHost* host = SGetSceneHost();
-    attached.drawLights.SetFrame(host != nullptr ? host->GetSceneFrameCounter() : 0);
+    ISceneClock* sceneClock = attached.SceneHost().Clock;
+    attached.drawLights.SetFrame(sceneClock != nullptr ? sceneClock->GetSceneFrameCounter() : 0);
     attached.PrepareAttachments(renderInterface, view);
     attached.CopyDrawLights(carrier);
     {

@@ -74,10 +74,9 @@ void FrameTakeMatrix(SSceneNode& node, const SMatrix4& world, SVector3* scaleOut
 }
 
 // The ground height under `position` (the current navigation's origin level).
-void FrameSnapToGround(SVector3* position)
+void FrameSnapToGround(ISceneMapSlots* maps, SVector3* position)
 {
-    ISceneHost* host = SGetSceneHost();
-    INavigation* navigation = host != nullptr ? host->GetCurrentSceneNavigation() : nullptr;
+    INavigation* navigation = maps != nullptr ? maps->GetCurrentSceneNavigation() : nullptr;
     if (navigation != nullptr)
         position->y = navigation->GetLogicOrigin().y;
 }
@@ -183,7 +182,7 @@ void SSkeletalInstance::PlaceAttachment(SSkelAttached* attachment)
         if (effect->IsSnapToGround() != 0)
         {
             SVector3 position = effect->GetPosition();
-            FrameSnapToGround(&position);
+            FrameSnapToGround(SceneHost().Maps, &position);
             effect->SetPosition(position, 0);
         }
         effect->SetScale(0, FrameLargestComponent(scale));
@@ -198,12 +197,12 @@ void SSkeletalInstance::PlaceLinkedNode(SSceneNode* node, const SSceneNodeAttach
     FrameTakeDisplayState(*this, *node);
     if (link.deferred != 0)
     {
-        ISceneHost* host = SGetSceneHost();
+        ISceneMapSlots* sceneMaps = SceneHost().Maps;
         float logic[3] = {0.0f, 0.0f, 0.0f};
         GetLogicPosition(logic);
         SVector3 world = GetLogicPositionValue();
-        if (host != nullptr)
-            host->LogicToWorldPosF(logic, &world);
+        if (sceneMaps != nullptr)
+            sceneMaps->LogicToWorldPosF(logic, &world);
         node->SetPosition(world + link.offset, 0);
         node->NotifyMoved();
         return;
@@ -222,7 +221,7 @@ void SSkeletalInstance::PlaceLinkedNode(SSceneNode* node, const SSceneNodeAttach
         position = position - skeletal->ExtraPointOffset(link.extraName.c_str(), m);
     SEffect* effect = dynamic_cast<SEffect*>(node);
     if (effect != nullptr && effect->IsSnapToGround() != 0)
-        FrameSnapToGround(&position);
+        FrameSnapToGround(SceneHost().Maps, &position);
     node->SetPosition(position, 0);
     if (skeletal != nullptr)
     {

@@ -45,8 +45,8 @@ std::string RequestName(const uint8_t* bytes)
 void SSkeletalInstance::PostAnimEvent(const SAnimCallback& callback, const char* name,
                                       const char* postName, int32_t early)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr)
+    ISceneEvents* sceneEvents = SceneHost().Events;
+    if (sceneEvents == nullptr)
         return;
     SAnimEndRecord record{};
     record.callback = EventCallbackOf(callback.function);
@@ -59,7 +59,7 @@ void SSkeletalInstance::PostAnimEvent(const SAnimCallback& callback, const char*
     }
     std::memcpy(record.payload + CALLBACK_NAME_BYTES, &callback.user1, sizeof(callback.user1));
     record.kind = ANIM_EVENT_END;
-    host->PostAnimEvent(record, postName, early);
+    sceneEvents->PostAnimEvent(record, postName, early);
 }
 
 void SSkeletalInstance::ProcessAnimEnd(SMeshAnimChannel& channel, int32_t early)
@@ -115,7 +115,7 @@ void SSkeletalInstance::SetChannelEndTrigger(const char* actionName, const SAnim
 
 void SSkeletalInstance::ForceCallBackAllClientObject()
 {
-    ISceneHost* host = SGetSceneHost();
+    ISceneEvents* sceneEvents = SceneHost().Events;
     const int32_t threaded = IsRenderThreaded();
     for (int32_t index = 0; index < 2; ++index)
     {
@@ -140,8 +140,8 @@ void SSkeletalInstance::ForceCallBackAllClientObject()
             record.callback = EventCallbackOf(pending.callback.function);
             record.userWord = pending.callback.user0;
             record.c = pending.callback.user1;
-            if (host != nullptr)
-                host->PostNotifyEvent(record, "ForceCallBackAllClientObject");
+            if (sceneEvents != nullptr)
+                sceneEvents->PostNotifyEvent(record, "ForceCallBackAllClientObject");
         }
         channel.notifyCallbacks.clear();
     }

@@ -72,14 +72,14 @@ uint32_t TrackKeyIndex(const std::vector<float>& times, float f)
 
 uint32_t SSkeletalInstance::FrameCounter() const
 {
-    ISceneHost* host = SGetSceneHost();
-    return host != nullptr ? host->GetSceneFrameCounter() : 0;
+    ISceneClock* sceneClock = SceneHost().Clock;
+    return sceneClock != nullptr ? sceneClock->GetSceneFrameCounter() : 0;
 }
 
 int32_t SSkeletalInstance::IsRenderThreaded() const
 {
-    ISceneHost* host = SGetSceneHost();
-    return host != nullptr && host->IsSceneThreaded() != 0 ? 1 : 0;
+    ISceneEvents* sceneEvents = SceneHost().Events;
+    return sceneEvents != nullptr && sceneEvents->IsSceneThreaded() != 0 ? 1 : 0;
 }
 
 int32_t SSkeletalInstance::ChannelIndex(const SMeshAnimChannel& channel) const

@@ -88,8 +88,8 @@ SMeshAnimTrigger** SSkeletalInstance::GetSequenceTriggers(const SAnimSequence* s
 
 int32_t SSkeletalInstance::IsFarFromCamera()
 {
-    ISceneHost* host = SGetSceneHost();
-    ICamera* camera = host != nullptr ? host->GetSceneCamera() : nullptr;
+    ISceneView* sceneView = SceneHost().View;
+    ICamera* camera = sceneView != nullptr ? sceneView->GetSceneCamera() : nullptr;
     if (camera == nullptr)
         return 0;
     const SVector3 eye = camera->GetPosition(0);

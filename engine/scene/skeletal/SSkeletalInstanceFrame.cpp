@@ -62,8 +62,8 @@ void SSkeletalInstance::Update(float seconds)
     if (isAttachment == 0 && !frameData[0].boneMatrices.empty())
         UpdateRootPlacement(seconds);
     const float attachmentStep = FireFrameTriggers(seconds);
-    ISceneHost* host = SGetSceneHost();
-    UpdateLOD(host != nullptr ? host->GetSceneCamera() : nullptr);
+    ISceneView* sceneView = SceneHost().View;
+    UpdateLOD(sceneView != nullptr ? sceneView->GetSceneCamera() : nullptr);
     if (IsPaused() != 0)
         UpdateAttachments(0.0f, 0.0f);
     else

@@ -55,12 +55,12 @@ void SSkeletalInstance::UpdateLOD(ICamera* camera)
     // An attachment draws at its carrier's level, which its placement copied before this update.
     if (isAttachment != 0)
         return;
-    ISceneHost* host = SGetSceneHost();
+    ISceneDevice* sceneDevice = SceneHost().Device;
     int32_t level = 0;
-    if (camera != nullptr && host != nullptr && mesh != nullptr && mesh->lodEnabled != 0 &&
+    if (camera != nullptr && sceneDevice != nullptr && mesh != nullptr && mesh->lodEnabled != 0 &&
         (flags & FLAG_INHERITED_LOD) != 0 && !mesh->lodModels.empty())
     {
-        const SEngineCapability& row = host->GetQualityTable().Current();
+        const SEngineCapability& row = sceneDevice->GetQualityTable().Current();
         if (row.Value4 != 0)
         {
             const uint32_t last = static_cast<uint32_t>(mesh->lodModels.size()) - 1;
@@ -70,7 +70,7 @@ void SSkeletalInstance::UpdateLOD(ICamera* camera)
             {
                 float width = 0.0f;
                 float height = 0.0f;
-                host->GetSceneScreenSize(&width, &height);
+                sceneDevice->GetSceneScreenSize(&width, &height);
                 const float area = ProjectedArea(camera, static_cast<uint32_t>(width),
                                                  static_cast<uint32_t>(height));
                 chosen = std::min(bias + AreaLevel(area, mesh->lodScale * row.AnimLODPower), last);
@@ -213,9 +213,11 @@ void SSkeletalInstance::PrepareAttachments()
     if ((flags & FLAG_ATTACHMENTS_PREPARED) != 0)
         return;
     flags |= FLAG_ATTACHMENTS_PREPARED;
-    ISceneHost* host = SGetSceneHost();
+    ISceneView* sceneView = SceneHost().View;
     const int32_t focused =
-        host != nullptr && host->GetSceneFocusNode() == static_cast<SGraphicObject*>(this) ? 1 : 0;
+        sceneView != nullptr && sceneView->GetSceneFocusNode() == static_cast<SGraphicObject*>(this)
+            ? 1
+            : 0;
     for (auto& group : attachGroups)
         for (auto& entry : group.second)
         {

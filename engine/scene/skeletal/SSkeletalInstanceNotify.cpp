@@ -186,8 +186,8 @@ SSkeletalInstance::ReadNotifyPropertyRequest(const uint8_t* bytes)
 void SSkeletalInstance::PostTriggerNotify(const SAnimCallback& callback, uint32_t found,
                                           uint32_t asked, const char* postName)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr)
+    ISceneEvents* sceneEvents = SceneHost().Events;
+    if (sceneEvents == nullptr)
         return;
     STriggerNotifyRecord record{};
     record.a = found;
@@ -195,7 +195,7 @@ void SSkeletalInstance::PostTriggerNotify(const SAnimCallback& callback, uint32_
     record.callback = reinterpret_cast<SClientCallBack>(static_cast<uintptr_t>(callback.function));
     record.userWord = callback.user0;
     record.c = callback.user1;
-    host->PostNotifyEvent(record, postName);
+    sceneEvents->PostNotifyEvent(record, postName);
 }
 
 void SSkeletalInstance::GetChannelFrames(const SMeshAnimChannel& channel, float* prevFrame,
@@ -306,9 +306,9 @@ void SSkeletalInstance::BindPassedNotify(IClientNotifyTrigger& trigger, SMeshAni
     std::string hitName = request.hitEffectName;
     if (hitName.empty())
         hitName = notify.beatenEffectName;
-    ISceneHost* host = SGetSceneHost();
-    SSceneNode* target = (request.effectFlags & NOTIFY_REQUEST_NO_HIT) == 0 && host != nullptr
-                             ? dynamic_cast<SSceneNode*>(host->FindSceneNode(request.targetId))
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    SSceneNode* target = (request.effectFlags & NOTIFY_REQUEST_NO_HIT) == 0 && sceneMaps != nullptr
+                             ? dynamic_cast<SSceneNode*>(sceneMaps->FindSceneNode(request.targetId))
                              : nullptr;
     if (target != nullptr)
     {
@@ -346,7 +346,7 @@ void SSkeletalInstance::SetTriggerPropertyByName(const uint8_t* record)
 }
 
 // The property of the request on one notification.
-static void ApplyNotifyProperty(SClientNotifyObject& notify,
+static void ApplyNotifyProperty(ISceneMapSlots* maps, SClientNotifyObject& notify,
                                 const SSkeletalInstance::SNotifyPropertyRequest& request)
 {
     if (request.property == PROPERTY_EFFECT_NAME)
@@ -357,9 +357,8 @@ static void ApplyNotifyProperty(SClientNotifyObject& notify,
         notify.SetBeatenEffectName(request.value.c_str());
     if ((request.flags & PROPERTY_SET_POSITION) == 0)
         return;
-    ISceneHost* host = SGetSceneHost();
-    if (host != nullptr)
-        host->LogicToWorldPos(request.logicPosition, &notify.flyTarget);
+    if (maps != nullptr)
+        maps->LogicToWorldPos(request.logicPosition, &notify.flyTarget);
 }
 
 void SSkeletalInstance::SetTriggerPropertyByName(const SNotifyPropertyRequest& request)
@@ -385,12 +384,12 @@ void SSkeletalInstance::SetTriggerPropertyByName(const SNotifyPropertyRequest& r
         {
             for (SClientNotifyObject* notify : notifications)
                 if (notify != nullptr)
-                    ApplyNotifyProperty(*notify, request);
+                    ApplyNotifyProperty(SceneHost().Maps, *notify, request);
         }
         else if (request.notifyIndex < notifications.size() &&
                  notifications[request.notifyIndex] != nullptr)
         {
-            ApplyNotifyProperty(*notifications[request.notifyIndex], request);
+            ApplyNotifyProperty(SceneHost().Maps, *notifications[request.notifyIndex], request);
         }
     }
 }
@@ -424,9 +423,10 @@ void SSkeletalInstance::AttachEffect(const char* effectName, const char* boneNam
                                      int32_t targetId, const SVector3& direction, int32_t pullBack,
                                      float /*scale*/, uint32_t hitValue)
 {
-    ISceneHost* host = SGetSceneHost();
-    SSceneNode* target =
-        host != nullptr ? dynamic_cast<SSceneNode*>(host->FindSceneNode(targetId)) : nullptr;
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    SSceneNode* target = sceneMaps != nullptr
+                             ? dynamic_cast<SSceneNode*>(sceneMaps->FindSceneNode(targetId))
+                             : nullptr;
     if (target == nullptr)
         return;
     std::string name = effectName != nullptr ? effectName : "";

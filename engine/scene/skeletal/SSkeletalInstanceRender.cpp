@@ -25,9 +25,9 @@ using RenderPassDraw = void (SSkeletalInstance::*)(IRenderInterface*, SViewport*
                                                    const SHWPassDesc&);
 
 // The quality row's dynamic-lighting value; 0 without a facade.
-int32_t RenderLightingValue(ISceneHost* host)
+int32_t RenderLightingValue(ISceneDevice* device)
 {
-    return host != nullptr ? host->GetQualityTable().Current().UseDynamicLighting : 0;
+    return device != nullptr ? device->GetQualityTable().Current().UseDynamicLighting : 0;
 }
 
 // `argb` with its red, green and blue times `scale` (clamped); the alpha stays.
@@ -59,14 +59,14 @@ int32_t RenderBeginPass(SSkeletalInstance& instance, IRenderInterface* renderInt
         return 0;
     if (instance.IsLODRenderable() == 0)
     {
-        instance.AddPlaceholderPoints(view);
+        instance.AddSimpleFigurePoints(view);
         return 0;
     }
     instance.PrepareAttachments(renderInterface, view);
     // Right after a map switch the new map's resources are still settling: the attachments are
     // kept ready, nothing is drawn.
-    ISceneHost* host = SGetSceneHost();
-    return host == nullptr || host->GetScenePostSwitchTime() <= 0.0f ? 1 : 0;
+    ISceneClock* sceneClock = instance.SceneHost().Clock;
+    return sceneClock == nullptr || sceneClock->GetScenePostSwitchTime() <= 0.0f ? 1 : 0;
 }
 
 // Whether the frame draws the instance see-through, with its alpha: the fade's, times the
@@ -125,10 +125,11 @@ int32_t SSkeletalInstance::IsFading()
 
 int32_t SSkeletalInstance::GatherDrawLights()
 {
-    ISceneHost* host = SGetSceneHost();
-    drawLights.Begin(host != nullptr ? host->GetSceneFrameCounter() : 0);
-    const int32_t lighting = RenderLightingValue(host);
-    const float lightScale = host != nullptr ? host->GetSceneDynamicLightScale() : 1.0f;
+    const SSceneHost host = SceneHost();
+    drawLights.Begin(host.Clock != nullptr ? host.Clock->GetSceneFrameCounter() : 0);
+    const int32_t lighting = RenderLightingValue(host.Device);
+    const float lightScale =
+        host.Settings != nullptr ? host.Settings->GetSceneDynamicLightScale() : 1.0f;
     SOctreeSceneManager* scene = dynamic_cast<SOctreeSceneManager*>(GetSceneManager());
     if ((flags & FLAG_DYNAMIC_LIGHTING) != 0 && lighting != 0 && scene != nullptr)
     {
@@ -180,9 +181,10 @@ void SSkeletalInstance::RenderLate(IRenderInterface* renderInterface, SViewport*
     float alpha = 1.0f;
     const int32_t seeThrough = RenderPassAlpha(*this, &alpha);
     // The lights Render gathered this frame stay; only the frame is stamped.
-    ISceneHost* host = SGetSceneHost();
-    drawLights.SetFrame(host != nullptr ? host->GetSceneFrameCounter() : 0);
-    const int32_t lighting = (flags & FLAG_DYNAMIC_LIGHTING) != 0 ? RenderLightingValue(host) : 0;
+    const SSceneHost host = SceneHost();
+    drawLights.SetFrame(host.Clock != nullptr ? host.Clock->GetSceneFrameCounter() : 0);
+    const int32_t lighting =
+        (flags & FLAG_DYNAMIC_LIGHTING) != 0 ? RenderLightingValue(host.Device) : 0;
     if (seeThrough == 0)
     {
         SHWPassDesc pass;

@@ -4,11 +4,9 @@
 #include <cstdint>
 
 #include "engine/base/math/SColorI.h"
-#include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/graphic/device/SViewport.h"
-#include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/pipeline/SHWChunkDraw.h"
 #include "engine/graphic/pipeline/SSkeletalMeshLODModel.h"
 #include "engine/scene/light/SLight.h"
@@ -113,12 +111,11 @@ uint32_t SectionsPassColor(const SHWPassDesc& pass)
 
 // The light scale of the pass: the current map's second lighting scale with the light-scale
 // bit, else 1.
-float SectionsLightScale(const SHWPassDesc& pass)
+float SectionsLightScale(ISceneMapSlots* maps, const SHWPassDesc& pass)
 {
     if ((pass.flags & SHWPassDesc::LIGHT_SCALE) == 0)
         return 1.0f;
-    ISceneHost* host = SGetSceneHost();
-    const SMap* map = host != nullptr ? dynamic_cast<SMap*>(host->GetLoadedSceneMap()) : nullptr;
+    const SMap* map = maps != nullptr ? dynamic_cast<SMap*>(maps->GetLoadedSceneMap()) : nullptr;
     return map != nullptr ? map->LightingScales[1] : 1.0f;
 }
 
@@ -160,7 +157,7 @@ void SectionsSetLights(SSkeletalInstance& instance, IRenderInterface* renderInte
         renderInterface->SetLighting(0, 0, 0, 0, nullptr, 0);
         return;
     }
-    const float lightScale = SectionsLightScale(pass);
+    const float lightScale = SectionsLightScale(instance.SceneHost().Maps, pass);
     const SSkelDrawLights& lights = instance.drawLights;
     uint32_t set = 0;
     for (uint32_t i = 0; i < lights.GetCount(); ++i)
@@ -207,12 +204,10 @@ const SSkelMeshMaterial* SectionsEntry(SSkeletalInstance& instance, uint32_t sec
 }
 
 // The device's global (rim-light) colour: `argb`, or with `restore` the facade's own.
-void SectionsSetGlobalColor(uint32_t argb, int32_t restore)
+void SectionsSetGlobalColor(ISceneDevice* device, uint32_t argb, int32_t restore)
 {
-    SGraphic* graphic = g_Graphic.load();
-    IAdapter* device = graphic != nullptr ? graphic->GetDevice() : nullptr;
     if (device != nullptr)
-        device->SetGlobalColor(restore != 0 ? graphic->GetGlobalColor() : argb);
+        device->SetSceneGlobalColor(argb, restore);
 }
 
 // Draws `chunk` with the instance's skinning matrices of the frame.
@@ -380,9 +375,9 @@ void SSkeletalInstance::DrawHWNormalMapSections(IRenderInterface* renderInterfac
     }
     normalMap.SpecularPower[0] = mesh->drawParamA;
     normalMap.SpecularPower[1] = mesh->drawParamB;
-    ISceneHost* host = SGetSceneHost();
-    const uint32_t rimLight = (flags & FLAG_RIM_LIGHT) != 0 && host != nullptr &&
-                                      host->GetQualityTable().Current().RimLightEnable != 0
+    ISceneDevice* sceneDevice = SceneHost().Device;
+    const uint32_t rimLight = (flags & FLAG_RIM_LIGHT) != 0 && sceneDevice != nullptr &&
+                                      sceneDevice->GetQualityTable().Current().RimLightEnable != 0
                                   ? 1
                                   : 0;
     const int32_t highlighted =
@@ -416,6 +411,7 @@ void SSkeletalInstance::DrawHWNormalMapSections(IRenderInterface* renderInterfac
             // The highlight shows as the rim light in the highlight colour.
             normalMap.RimLight = 1;
             SectionsSetGlobalColor(
+                SceneHost().Device,
                 SHWPackColor(SHWHighlightColor(pass, tintColor, drawnCoverColor)), 0);
             highlightDrawn = 1;
         }
@@ -426,7 +422,7 @@ void SSkeletalInstance::DrawHWNormalMapSections(IRenderInterface* renderInterfac
                               SHWChunkVertexType(*chunk, instanceNormalMap));
     }
     if (highlightDrawn != 0)
-        SectionsSetGlobalColor(0, 1);
+        SectionsSetGlobalColor(SceneHost().Device, 0, 1);
 }
 
 void SSkeletalInstance::DrawHWEdgePass(IRenderInterface* renderInterface, SViewport* view,

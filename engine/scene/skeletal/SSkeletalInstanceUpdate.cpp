@@ -105,8 +105,8 @@ uint32_t SSkeletalInstance::GetRenderLayer()
 {
     if ((flags & (FLAG_FORCED_TRANSPARENT | FLAG_TRANSPARENT_LAYER)) != 0)
         return LAYER_TRANSPARENT;
-    ISceneHost* host = SGetSceneHost();
-    if (host != nullptr && host->IsSceneMapLayerForced() != 0)
+    ISceneSettings* sceneSettings = SceneHost().Settings;
+    if (sceneSettings != nullptr && sceneSettings->IsSceneMapLayerForced() != 0)
         return LAYER_FORCED;
     if ((flags & FLAG_VISIBLE_ALPHA) != 0)
         return LAYER_TRANSPARENT;

@@ -98,10 +98,10 @@ STerrain::STerrain() : m_fullIndexStream(this)
 
 STerrain::~STerrain()
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host != nullptr && host->IsSceneDeferredDrawing() != 0)
+    const SSceneHost host = SceneHost();
+    if (host.Settings != nullptr && host.Settings->IsSceneDeferredDrawing() != 0)
         for (uint32_t i = 0; i < 2; ++i)
-            if (STerrainRoseBatch* batch = host->GetSceneTerrainRoseBatch(i))
+            if (STerrainRoseBatch* batch = host.DrawLists->GetSceneTerrainRoseBatch(i))
                 batch->ClearAll();
     ReleaseAll(m_tiles);
     ReleaseAll(m_detailLayers);

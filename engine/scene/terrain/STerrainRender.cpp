@@ -94,9 +94,9 @@ IMaterialSource* GreyMaterial()
 
 // Draws with the terrain's material, or grey when it cannot be set and the facade draws
 // stand-ins for what is missing.
-void DrawWithMaterial(IRenderInterface* renderInterface, IMaterialSource* material,
-                      uint32_t triangles, uint32_t firstIndex, uint32_t vertexCount,
-                      uint32_t firstVertex)
+void DrawWithMaterial(ISceneSettings* settings, IRenderInterface* renderInterface,
+                      IMaterialSource* material, uint32_t triangles, uint32_t firstIndex,
+                      uint32_t vertexCount, uint32_t firstVertex)
 {
     if (renderInterface->SetMaterial(material) != 0)
     {
@@ -104,8 +104,7 @@ void DrawWithMaterial(IRenderInterface* renderInterface, IMaterialSource* materi
                                        firstVertex);
         return;
     }
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || host->IsSceneDownloadOnDemand() == 0)
+    if (settings == nullptr || settings->IsSceneDownloadOnDemand() == 0)
         return;
     if (renderInterface->SetMaterial(GreyMaterial()) != 0)
         renderInterface->DrawPrimitive(DRAW_TRIANGLE_LIST, 0, triangles, firstIndex, vertexCount,
@@ -186,8 +185,9 @@ void STerrain::BuildBatchStreams()
 
 void STerrain::Render(IRenderInterface* renderInterface, SViewport* view)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (int32_t* warmUp = host != nullptr ? host->GetSceneTerrainWarmUp() : nullptr)
+    const SSceneHost host = SceneHost();
+    if (int32_t* warmUp =
+            host.Settings != nullptr ? host.Settings->GetSceneTerrainWarmUp() : nullptr)
         if (*warmUp <= 0)
         {
             ++*warmUp;
@@ -201,10 +201,11 @@ void STerrain::Render(IRenderInterface* renderInterface, SViewport* view)
     if (visible == 0)
         return;
     const uint32_t* tiles = SharedDraw().visibleTiles.data();
-    const int32_t vegetation = host != nullptr && (view->Flags & VIEW_FLAG_VEGETATION) != 0 &&
-                                       host->GetQualityTable().Current().RenderVegetation != 0
-                                   ? 1
-                                   : 0;
+    const int32_t vegetation =
+        host.Device != nullptr && (view->Flags & VIEW_FLAG_VEGETATION) != 0 &&
+                host.Device->GetQualityTable().Current().RenderVegetation != 0
+            ? 1
+            : 0;
     if (m_detailLayers.empty())
     {
         if (!m_rosebushLayers.empty() && vegetation != 0)
@@ -220,8 +221,8 @@ void STerrain::Render(IRenderInterface* renderInterface, SViewport* view)
         RenderBatched(renderInterface, camera, tiles, visible, passTotal);
     if (vegetation != 0)
         DrawRosebushes(renderInterface, view, tiles, visible);
-    if (host != nullptr && ProjectorFlag != 0 && (view->Flags & VIEW_FLAG_PROJECTORS) != 0 &&
-        host->GetQualityTable().Current().ProjectorEnable != 0)
+    if (host.Device != nullptr && ProjectorFlag != 0 && (view->Flags & VIEW_FLAG_PROJECTORS) != 0 &&
+        host.Device->GetQualityTable().Current().ProjectorEnable != 0)
         for (uint32_t i = 0; i < visible; ++i)
             m_tiles[tiles[i]]->QueueForProjectors(renderInterface, view);
 }
@@ -251,14 +252,14 @@ uint32_t STerrain::CollectVisibleTiles(ICamera* camera, uint32_t* passTotal)
 
 SGraphicObject* STerrain::FindLightMapTexture()
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || m_sceneManager == nullptr)
+    ISceneMapSlots* sceneMaps = SceneHost().Maps;
+    if (sceneMaps == nullptr || m_sceneManager == nullptr)
         return nullptr;
-    for (uint32_t i = 0; i < host->GetSceneMapSlotCount(); ++i)
+    for (uint32_t i = 0; i < sceneMaps->GetSceneMapSlotCount(); ++i)
     {
-        if (host->GetSlotSceneManager(i) != m_sceneManager)
+        if (sceneMaps->GetSlotSceneManager(i) != m_sceneManager)
             continue;
-        SGraphicObject* owner = host->GetSlotSceneMap(i);
+        SGraphicObject* owner = sceneMaps->GetSlotSceneMap(i);
         IMap* map = dynamic_cast<IMap*>(owner);
         if (map == nullptr)
             return nullptr;
@@ -286,7 +287,7 @@ void STerrain::RenderSinglePass(IRenderInterface* renderInterface)
     if (renderInterface->SetVertexFormat(BATCH_VERTEX_FORMAT, streams) == 0 ||
         renderInterface->SetIndexStream(&m_fullIndexStream) == 0)
         return;
-    DrawWithMaterial(renderInterface, &material,
+    DrawWithMaterial(SceneHost().Settings, renderInterface, &material,
                      static_cast<uint32_t>(m_fullIndexStream.GetPrimitiveCount()), 0,
                      static_cast<uint32_t>(m_batchStreams[0]->GetVertexCount()), 0);
 }
@@ -376,7 +377,8 @@ void STerrain::RenderBatched(IRenderInterface* renderInterface, ICamera* camera,
         // The gathered stream's indices start at its staging offset in the shared buffer.
         STerrainBatchIndexStream& indices = desc.IndexStream;
         const uint32_t firstIndex = static_cast<uint32_t>(indices.GetStartOffset()) / 2;
-        DrawWithMaterial(renderInterface, desc.Material, indices.GetTriangleCount(), firstIndex,
+        DrawWithMaterial(SceneHost().Settings, renderInterface, desc.Material,
+                         indices.GetTriangleCount(), firstIndex,
                          indices.GetLastVertex() - indices.GetFirstVertex() + 1,
                          indices.GetFirstVertex());
     }

@@ -88,11 +88,11 @@ void STerrain::PrepareRosebushLayer(uint32_t index)
 void STerrain::DrawRosebushes(IRenderInterface* /*renderInterface*/, SViewport* /*view*/,
                               const uint32_t* visibleTiles, uint32_t count)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || visibleTiles == nullptr || count == 0 ||
-        RosebushFrame == host->GetSceneFrameCounter())
+    const SSceneHost host = SceneHost();
+    if (host.Clock == nullptr || visibleTiles == nullptr || count == 0 ||
+        RosebushFrame == host.Clock->GetSceneFrameCounter())
         return;
-    RosebushFrame = host->GetSceneFrameCounter();
+    RosebushFrame = host.Clock->GetSceneFrameCounter();
     for (uint32_t i = 0; i < m_rosebushLayers.size(); ++i)
     {
         SRosebushLayer* layer = m_rosebushLayers[i];
@@ -107,7 +107,8 @@ void STerrain::DrawRosebushes(IRenderInterface* /*renderInterface*/, SViewport* 
         }
         PrepareRosebushLayer(i);
         // Textures kept out of the map's batches (blended ones) go to the second batch.
-        STerrainRoseBatch* batch = host->GetSceneTerrainRoseBatch(texture->BlendMode != 0 ? 1 : 0);
+        STerrainRoseBatch* batch =
+            host.DrawLists->GetSceneTerrainRoseBatch(texture->BlendMode != 0 ? 1 : 0);
         if (batch == nullptr)
             continue;
         batch->BeginGroup(texture, layer->DrawMode);

@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "engine/base/io/SArchive.h"
-#include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
-#include "engine/graphic/facade/SGraphic.h"
 #include "engine/scene/terrain/STerrain.h"
 #include "engine/scene/terrain/STerrainArchive.h"
+#include "engine/sceneapi/ISceneHost.h"
 
 S_IMPLEMENT_CLASS(STerrainTile, SGraphicObject);
 
@@ -16,14 +15,11 @@ namespace
 using STerrainArchive::Field;
 
 // The device's texture image units, or the least a device offers without one.
-uint32_t DeviceTextureUnits()
+uint32_t DeviceTextureUnits(ISceneDevice* device)
 {
-    SGraphic* graphic = g_Graphic.load();
-    IAdapter* device = graphic != nullptr ? graphic->GetDevice() : nullptr;
-    const uint32_t* caps = device != nullptr ? device->GetDeviceCaps() : nullptr;
-    if (caps == nullptr || caps[SOpenGLES2Adapter::CAP_MAX_TEXTURE_UNITS] == 0)
-        return STerrainTile::DEFAULT_TEXTURE_UNITS;
-    return caps[SOpenGLES2Adapter::CAP_MAX_TEXTURE_UNITS];
+    const uint32_t units =
+        device != nullptr ? device->GetSceneDeviceCap(SOpenGLES2Adapter::CAP_MAX_TEXTURE_UNITS) : 0;
+    return units != 0 ? units : STerrainTile::DEFAULT_TEXTURE_UNITS;
 }
 
 // A counted array of 32-bit values (floats or words); the count is checked against the bytes
@@ -78,7 +74,7 @@ void STerrainTile::Serialize(SArchive& archive)
 void STerrainTile::PostLoad()
 {
     if (PassesBuilt == 0)
-        BuildPassLists(DeviceTextureUnits());
+        BuildPassLists(DeviceTextureUnits(SceneHost().Device));
     CountProjectorIndices();
 }
 
@@ -179,4 +175,9 @@ SBox STerrainTile::GetBox() const
     if (BoxKind == SBox::INFINITE)
         return SBox{SVector3::ZERO, SVector3::ZERO, SBox::INFINITE};
     return SBox{SVector3::ZERO, SVector3::ZERO, SBox::EMPTY};
+}
+
+SSceneHost STerrainTile::SceneHost() const
+{
+    return Owner != nullptr ? Owner->SceneHost() : SSceneHost();
 }

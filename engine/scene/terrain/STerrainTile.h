@@ -7,6 +7,7 @@
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/scene/terrain/STerrainTileStreams.h"
 #include "engine/sceneapi/IShadowReceiver.h"
+#include "engine/sceneapi/SSceneHost.h"
 
 class IRenderInterface;
 class STerrain;
@@ -72,6 +73,8 @@ public:
     uint32_t Level = 0;
     uint32_t Size = 0;
     STerrain* Owner = nullptr; ///< set by the terrain's post-load
+    /// The facade's parts of the terrain that owns the tile; none without one.
+    SSceneHost SceneHost() const;
     STerrainTile* PreviousRow = nullptr;
     STerrainTile* NextRow = nullptr;
     STerrainTile* NextColumn = nullptr;

@@ -49,9 +49,9 @@ int32_t FiniteBoxesApart(const SBox& a, const SBox& b)
 
 void STerrainTile::QueueForProjectors(IRenderInterface* /*renderInterface*/, SViewport* view)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || Owner == nullptr || view == nullptr || NoVisibleQuads != 0 ||
-        host->GetQualityTable().Current().ProjectorEnable == 0)
+    ISceneDevice* sceneDevice = SceneHost().Device;
+    if (sceneDevice == nullptr || Owner == nullptr || view == nullptr || NoVisibleQuads != 0 ||
+        sceneDevice->GetQualityTable().Current().ProjectorEnable == 0)
         return;
     ICamera* camera = view->GetCamera();
     if (camera == nullptr)
@@ -61,7 +61,7 @@ void STerrainTile::QueueForProjectors(IRenderInterface* /*renderInterface*/, SVi
         return;
     SBox world = GetBox();
     world.Transform(Owner->GetLocalToWorld());
-    IShadowProject* projector = host->GetSceneShadowProject();
+    IShadowProject* projector = sceneDevice->GetSceneShadowProject();
     if (projector == nullptr)
         return;
     const SBox casters = projector->GetCasterBox();
@@ -83,8 +83,9 @@ void STerrainTile::RenderProjected(IRenderInterface* renderInterface, SViewport*
     if (renderInterface->SetVertexFormat(PROJECTED_VERTEX_FORMAT, streams) == 0 ||
         renderInterface->SetIndexStream(&m_indexStream) == 0)
         return;
-    ISceneHost* host = SGetSceneHost();
-    const SEngineCapabilityTable* quality = host != nullptr ? &host->GetQualityTable() : nullptr;
+    ISceneDevice* sceneDevice = SceneHost().Device;
+    const SEngineCapabilityTable* quality =
+        sceneDevice != nullptr ? &sceneDevice->GetQualityTable() : nullptr;
     // The pass lies exactly on the drawn surface: both offsets pull it towards the eye, whatever
     // sign the configuration gives them (a positive slope factor would push it behind the
     // surface on any slanted view, and the depth test would hide it).

@@ -32,10 +32,9 @@ template <size_t N> void CopyKeyFrameName(char (&field)[N], const std::string& n
     std::memcpy(field, name.data(), std::min(name.size(), N - 1));
 }
 
-int32_t IsKeyFrameThreaded()
+int32_t IsKeyFrameThreaded(ISceneEvents* events)
 {
-    ISceneHost* host = SGetSceneHost();
-    return host != nullptr && host->IsSceneThreaded() != 0 ? 1 : 0;
+    return events != nullptr && events->IsSceneThreaded() != 0 ? 1 : 0;
 }
 } // namespace
 
@@ -139,14 +138,15 @@ int32_t SActionSkilKeyFrames::Trigger(SObject* owner, SMeshAnimChannel* channel,
         ++ordinal;
     }
     if (prevFrame < endMarker && endMarker <= curFrame && channel->channelCallback.function != 0)
-        CallEnd(*channel);
+        CallEnd(*instance, *channel);
     return 1;
 }
 
-void SActionSkilKeyFrames::CallEnd(SMeshAnimChannel& channel)
+void SActionSkilKeyFrames::CallEnd(SSkeletalInstance& owner, SMeshAnimChannel& channel)
 {
     const SAnimCallback& end = channel.channelCallback;
-    if (IsKeyFrameThreaded() == 0)
+    ISceneEvents* events = owner.SceneHost().Events;
+    if (IsKeyFrameThreaded(events) == 0)
     {
         uint8_t payload[8] = {};
         KeyFrameCallbackOf(end.function)(KIND_KEY_FRAMES_END, end.user0, payload, 0);
@@ -156,7 +156,7 @@ void SActionSkilKeyFrames::CallEnd(SMeshAnimChannel& channel)
     record.callback = KeyFrameCallbackOf(end.function);
     record.userWord = end.user0;
     record.reserved = channel.channelWord;
-    SGetSceneHost()->PostEffectEndEvent(record, "Triggered");
+    events->PostEffectEndEvent(record, "Triggered");
 }
 
 void SActionSkilKeyFrames::HandleKeyFrame(SSkillRepresentFrame& frame, SSkeletalInstance& owner,
@@ -165,7 +165,8 @@ void SActionSkilKeyFrames::HandleKeyFrame(SSkillRepresentFrame& frame, SSkeletal
 {
     const SAnimCallback& callback = channel.keyFrameCallback;
     const SQuaternion rotation = SClientNotifyObject::EffectRotation(frame.frameRotation);
-    if (IsKeyFrameThreaded() == 0)
+    ISceneEvents* events = owner.SceneHost().Events;
+    if (IsKeyFrameThreaded(events) == 0)
     {
         if (callback.function == 0)
             return;
@@ -192,5 +193,5 @@ void SActionSkilKeyFrames::HandleKeyFrame(SSkillRepresentFrame& frame, SSkeletal
     record.value = isLast;
     record.ownerId =
         frame.frameEffect.empty() ? KEY_FRAME_NO_OWNER : static_cast<int32_t>(owner.GetObjectId());
-    SGetSceneHost()->PostDamageNotifyEvent(record, "Triggered");
+    events->PostDamageNotifyEvent(record, "Triggered");
 }

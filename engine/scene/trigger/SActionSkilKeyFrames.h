@@ -46,5 +46,5 @@ private:
     void ReleaseKeyFrames();
     void HandleKeyFrame(SSkillRepresentFrame& frame, SSkeletalInstance& owner,
                         SMeshAnimChannel& channel, uint32_t ordinal, uint32_t isLast);
-    void CallEnd(SMeshAnimChannel& channel);
+    void CallEnd(SSkeletalInstance& owner, SMeshAnimChannel& channel);
 };

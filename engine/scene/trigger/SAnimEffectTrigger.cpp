@@ -132,8 +132,8 @@ int32_t SAnimEffectTrigger::IsFocusRefused(SObject* owner) const
 {
     if (viewFocusOnly == 0)
         return 0;
-    ISceneHost* host = SGetSceneHost();
-    SGraphicObject* focus = host != nullptr ? host->GetSceneFocusNode() : nullptr;
+    ISceneView* sceneView = STriggerSceneHost(owner).View;
+    SGraphicObject* focus = sceneView != nullptr ? sceneView->GetSceneFocusNode() : nullptr;
     return focus != nullptr && focus != dynamic_cast<SGraphicObject*>(owner) ? 1 : 0;
 }
 

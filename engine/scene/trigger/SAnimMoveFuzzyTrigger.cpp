@@ -55,16 +55,16 @@ void SAnimMoveFuzzyTrigger::Reset()
 int32_t SAnimMoveFuzzyTrigger::Trigger(SObject* owner, SMeshAnimChannel* /*channel*/,
                                        float /*prevFrame*/, float /*curFrame*/)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr || owner == nullptr ||
-        host->GetSceneFocusNode() != dynamic_cast<SGraphicObject*>(owner))
+    const SSceneHost host = STriggerSceneHost(owner);
+    if (host.View == nullptr || host.Device == nullptr || owner == nullptr ||
+        host.View->GetSceneFocusNode() != dynamic_cast<SGraphicObject*>(owner))
         return 1;
-    const SEngineCapability& row = host->GetQualityTable().Current();
+    const SEngineCapability& row = host.Device->GetQualityTable().Current();
     if (row.UsePostRender == 0 || row.UsePostMotionBlur == 0)
         return 1;
-    host->BeginFuzzy(FUZZY_TRIGGER_MODE, fuzzyHoldTime, fuzzyFadeOutTime,
-                     static_cast<int32_t>(fuzzyFadeOut), fuzzyFadeInTime,
-                     static_cast<int32_t>(fuzzyFadeIn));
-    host->SetSceneFuzzyExtra(fuzzyExtra);
+    host.Device->BeginFuzzy(FUZZY_TRIGGER_MODE, fuzzyHoldTime, fuzzyFadeOutTime,
+                            static_cast<int32_t>(fuzzyFadeOut), fuzzyFadeInTime,
+                            static_cast<int32_t>(fuzzyFadeIn));
+    host.Device->SetSceneFuzzyExtra(fuzzyExtra);
     return 1;
 }

@@ -139,12 +139,12 @@ int32_t SAnimSoundTrigger::Trigger(SObject* owner, SMeshAnimChannel* /*channel*/
                                    float /*prevFrame*/, float /*curFrame*/)
 {
     SSkeletalInstance* instance = dynamic_cast<SSkeletalInstance*>(owner);
-    ISceneHost* host = SGetSceneHost();
-    if (instance == nullptr || fireMode != 1 || host == nullptr ||
+    ISceneSound* sceneSound = STriggerSceneHost(owner).Sound;
+    if (instance == nullptr || fireMode != 1 || sceneSound == nullptr ||
         (instance->GetSoundFlags() & ISceneNode::SOUND_ON) == 0)
         return 0;
     const int32_t facadeNode = STriggerIsFacadeNode(instance);
-    if (facadeNode == 0 && host->IsSceneAmbientSoundDisabled() != 0)
+    if (facadeNode == 0 && sceneSound->IsSceneAmbientSoundDisabled() != 0)
         return 0;
     if (facadeNode != 0 && (instance->GetStatusFlags() & ISceneNode::STATUS_VISIBLE) == 0 &&
         (instance->flags & SOUND_FLAG_UI_VIEW) == 0)
@@ -163,12 +163,13 @@ int32_t SAnimSoundTrigger::Trigger(SObject* owner, SMeshAnimChannel* /*channel*/
         playVolume = volume * instance->GetSoundVolume();
     }
     if (loop == 0)
-        return host->PlaySceneOwnerSound(instance, name.c_str(), playFlags, instance->GetPosition(),
-                                         referenceDistance, playVolume, rollOff, maxDistance);
-    if (host->GetSceneSoundState(instance, name.c_str(), -1) == SOUND_STATE_STOPPED)
-        host->PlaySceneOwnerSound(instance, name.c_str(), playFlags | SOUND_PLAY_LOOP,
-                                  instance->GetPosition(), referenceDistance, playVolume, rollOff,
-                                  maxDistance);
+        return sceneSound->PlaySceneOwnerSound(instance, name.c_str(), playFlags,
+                                               instance->GetPosition(), referenceDistance,
+                                               playVolume, rollOff, maxDistance);
+    if (sceneSound->GetSceneSoundState(instance, name.c_str(), -1) == SOUND_STATE_STOPPED)
+        sceneSound->PlaySceneOwnerSound(instance, name.c_str(), playFlags | SOUND_PLAY_LOOP,
+                                        instance->GetPosition(), referenceDistance, playVolume,
+                                        rollOff, maxDistance);
     return 1;
 }
 
@@ -179,16 +180,16 @@ void SAnimSoundTrigger::RemoveOwner(SObject* owner)
         return;
     lastSoundIndex = std::min(lastSoundIndex, static_cast<uint32_t>(soundNames.size()) - 1);
     SGraphicObject* node = dynamic_cast<SGraphicObject*>(owner);
-    ISceneHost* host = SGetSceneHost();
-    if (node != nullptr && host != nullptr)
-        host->StopSceneOwnerSound(node, soundNames[lastSoundIndex].c_str(), -1);
+    ISceneSound* sceneSound = STriggerSceneHost(owner).Sound;
+    if (node != nullptr && sceneSound != nullptr)
+        sceneSound->StopSceneOwnerSound(node, soundNames[lastSoundIndex].c_str(), -1);
 }
 
 int32_t SAnimSoundTrigger::ProcessOwner(SObject* owner, SMeshAnimChannel* channel)
 {
     SSkeletalInstance* instance = dynamic_cast<SSkeletalInstance*>(owner);
-    ISceneHost* host = SGetSceneHost();
-    if (instance == nullptr || channel == nullptr || host == nullptr)
+    ISceneSound* sceneSound = STriggerSceneHost(owner).Sound;
+    if (instance == nullptr || channel == nullptr || sceneSound == nullptr)
         return 0;
     SAnimSequence* sequence =
         channel->customSequence != nullptr ? channel->customSequence : channel->sequence;
@@ -200,6 +201,6 @@ int32_t SAnimSoundTrigger::ProcessOwner(SObject* owner, SMeshAnimChannel* channe
     const std::string name = PickName(instance);
     if (name.empty())
         return 0;
-    return host->PlaySceneOwnerSound(instance, name.c_str(), 0, instance->GetPosition(),
-                                     referenceDistance, volume, rollOff, maxDistance);
+    return sceneSound->PlaySceneOwnerSound(instance, name.c_str(), 0, instance->GetPosition(),
+                                           referenceDistance, volume, rollOff, maxDistance);
 }

@@ -70,13 +70,14 @@ void SCameraShakeTrigger::Reset()
 int32_t SCameraShakeTrigger::Trigger(SObject* owner, SMeshAnimChannel* /*channel*/,
                                      float /*prevFrame*/, float /*curFrame*/)
 {
-    ISceneHost* host = SGetSceneHost();
+    const SSceneHost host = STriggerSceneHost(owner);
     SSceneNode* node = STriggerNode(owner);
     // A shake without an owner has no factor and no distance of its own: full strength.
     const float factor = node != nullptr ? node->GetCameraShakeFactor() : 1.0f;
-    if (IsForOwner(owner) == 0 || (owner == nullptr && needsOwner != 0) || host == nullptr)
+    if (IsForOwner(owner) == 0 || (owner == nullptr && needsOwner != 0) || host.View == nullptr ||
+        host.Settings == nullptr)
         return 0;
-    ICamera* camera = host->GetSceneCamera();
+    ICamera* camera = host.View->GetSceneCamera();
     if (camera == nullptr)
         return 0;
     float weight = factor;
@@ -85,7 +86,7 @@ int32_t SCameraShakeTrigger::Trigger(SObject* owner, SMeshAnimChannel* /*channel
         const SVector3 eye = camera->GetPosition(1);
         const SVector3 to = node->GetPosition() - eye;
         const float distance = std::sqrt(to.Dot(to));
-        const float range = shakeRange * host->GetWorldScale();
+        const float range = shakeRange * host.Settings->GetWorldScale();
         if (!(distance < range))
             return 0;
         const float falloff = 1.0f + 10.0f * distance / range;

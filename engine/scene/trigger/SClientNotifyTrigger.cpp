@@ -46,10 +46,9 @@ bool IsNotifyDueNow(const SNotifyCallbackRecord& record, const SMeshAnimChannel&
     return record.notifyIndex == NotifyCountOf(channel);
 }
 
-SSceneNode* FindNotifyTarget(int32_t targetId)
+SSceneNode* FindNotifyTarget(ISceneMapSlots* maps, int32_t targetId)
 {
-    ISceneHost* host = SGetSceneHost();
-    return host != nullptr ? dynamic_cast<SSceneNode*>(host->FindSceneNode(targetId)) : nullptr;
+    return maps != nullptr ? dynamic_cast<SSceneNode*>(maps->FindSceneNode(targetId)) : nullptr;
 }
 
 const char* NotifyOrNull(const std::string& text)
@@ -216,8 +215,8 @@ int32_t SClientNotifyTrigger::Trigger(SObject* owner, SMeshAnimChannel* channel,
         if (!(prevFrame < notify->notifyTime && notify->notifyTime <= curFrame))
             continue;
         const SAnimCallback& passed = channel->notifyCallback;
-        ISceneHost* host = SGetSceneHost();
-        if (passed.function != 0 && host != nullptr)
+        ISceneEvents* sceneEvents = instance->SceneHost().Events;
+        if (passed.function != 0 && sceneEvents != nullptr)
         {
             STriggerPassRecord record{};
             record.callback =
@@ -226,7 +225,7 @@ int32_t SClientNotifyTrigger::Trigger(SObject* owner, SMeshAnimChannel* channel,
             record.value = passed.user1;
             record.kind = static_cast<uint32_t>(index);
             record.argument = channel->notifyCount;
-            host->PostTriggeredEvent(record, "Triggered");
+            sceneEvents->PostTriggeredEvent(record, "Triggered");
         }
         channel->notifyCount += 1;
     }
@@ -240,7 +239,7 @@ void SClientNotifyTrigger::HandleRecord(SClientNotifyObject& notify, SSkeletalIn
     // The hit effect on the target.
     if ((record.effectFlags & NOTIFY_NO_HIT) == 0)
     {
-        SSceneNode* target = FindNotifyTarget(record.targetId);
+        SSceneNode* target = FindNotifyTarget(owner.SceneHost().Maps, record.targetId);
         if (target != nullptr)
         {
             SBox box = target->GetWorldBox();
@@ -277,7 +276,7 @@ void SClientNotifyTrigger::HandleRecord(SClientNotifyObject& notify, SSkeletalIn
 int32_t SClientNotifyTrigger::HitTest(SClientNotifyObject& notify, SSkeletalInstance& owner,
                                       const SNotifyCallbackRecord& record, const SMatrix4& bone)
 {
-    SSceneNode* target = FindNotifyTarget(record.targetId);
+    SSceneNode* target = FindNotifyTarget(owner.SceneHost().Maps, record.targetId);
     if (target == nullptr)
         return 1;
     SMatrix4 inverse = bone;
@@ -318,7 +317,7 @@ void SClientNotifyTrigger::ProcessTriggerNotify(SClientNotifyObject& notify,
         while (!list.empty() && IsNotifyDueNow(list.front(), channel))
         {
             const SNotifyCallbackRecord record = list.front();
-            if (FindNotifyTarget(record.targetId) == nullptr)
+            if (FindNotifyTarget(owner.SceneHost().Maps, record.targetId) == nullptr)
             {
                 // The target is gone: dropped without a callback.
                 list.erase(list.begin());
@@ -444,7 +443,7 @@ void SClientNotifyTrigger::DeliverAtEnd(SClientNotifyObject& notify, SSkeletalIn
 {
     if ((record.effectFlags & NOTIFY_NO_HIT) == 0)
     {
-        SSceneNode* target = FindNotifyTarget(record.targetId);
+        SSceneNode* target = FindNotifyTarget(owner.SceneHost().Maps, record.targetId);
         if (target != nullptr && target != static_cast<SSceneNode*>(&owner))
         {
             const SVector3 local =

@@ -28,14 +28,14 @@ void EffectTriggerPlaySound(SEffect& effect, const SParticleSound& record)
 {
     const float r1 = EffectTriggerDrawUnit();
     const float r2 = EffectTriggerDrawUnit();
-    ISceneHost* host = SGetSceneHost();
-    if (host == nullptr)
+    const SSceneHost host = effect.SceneHost();
+    if (host.Settings == nullptr || host.Sound == nullptr)
         return;
-    const float distance = host->GetWorldScale() *
+    const float distance = host.Settings->GetWorldScale() *
                            (record.RefDistance2 + (record.RefDistance1 - record.RefDistance2) * r1);
     const float volume = record.Volume2 + (record.Volume1 - record.Volume2) * r2;
-    host->PlaySceneOwnerSound(&effect, record.FileName.c_str(), 0, effect.GetPosition(), distance,
-                              volume, record.Rolloff, record.MaxDistance);
+    host.Sound->PlaySceneOwnerSound(&effect, record.FileName.c_str(), 0, effect.GetPosition(),
+                                    distance, volume, record.Rolloff, record.MaxDistance);
 }
 } // namespace
 

@@ -41,12 +41,12 @@ void SNotifyLogicTrigger::Reset()
 int32_t SNotifyLogicTrigger::Trigger(SObject* owner, SMeshAnimChannel* channel, float /*prevFrame*/,
                                      float /*curFrame*/)
 {
-    ISceneHost* host = SGetSceneHost();
-    if (owner == nullptr || host == nullptr || IsForOwner(owner) == 0)
+    ISceneEvents* sceneEvents = STriggerSceneHost(owner).Events;
+    if (owner == nullptr || sceneEvents == nullptr || IsForOwner(owner) == 0)
         return 0;
     if (notifyMode == 1)
     {
-        host->ExecSceneScript(notifyText.c_str());
+        sceneEvents->ExecSceneScript(notifyText.c_str());
         return 0;
     }
     if (notifyMode != 0 || channel == nullptr)
@@ -63,8 +63,8 @@ int32_t SNotifyLogicTrigger::Trigger(SObject* owner, SMeshAnimChannel* channel, 
     record.payload[length] = 0;
     // Logic code never runs on the render thread: a threaded facade takes the record to the
     // logic side, which skips a null callback there.
-    if (host->IsSceneThreaded() != 0)
-        host->PostTriggerText(record, "Triggered");
+    if (sceneEvents->IsSceneThreaded() != 0)
+        sceneEvents->PostTriggerText(record, "Triggered");
     else if (record.callback != nullptr)
         record.callback(0, record.payload, record.userWord, record.value);
     return 0;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
-#include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/sceneapi/ISceneHost.h"
 
 namespace
@@ -11,14 +11,6 @@ namespace
 // Carrier chains are short; a longer walk means a loop and stops.
 constexpr int32_t TRIGGER_MAX_CARRIER_DEPTH = 64;
 constexpr float TRIGGER_HALF_DEGREE = 3.14159265f / 360.0f;
-
-SSceneNode* TriggerCarrierOf(SSceneNode* node)
-{
-    if (SSkeletalInstance* instance = dynamic_cast<SSkeletalInstance*>(node))
-        if (instance->attachOwner != nullptr)
-            return instance->attachOwner;
-    return dynamic_cast<SSceneNode*>(node->GetOwner());
-}
 } // namespace
 
 SOctreeSceneManager* STriggerSceneManager(SSceneNode* owner, int32_t orCurrent)
@@ -26,15 +18,15 @@ SOctreeSceneManager* STriggerSceneManager(SSceneNode* owner, int32_t orCurrent)
     SSceneNode* top = owner;
     for (int32_t depth = 0; top != nullptr && depth < TRIGGER_MAX_CARRIER_DEPTH; ++depth)
     {
-        SSceneNode* carrier = TriggerCarrierOf(top);
+        SSceneNode* carrier = top->GetCarrier();
         if (carrier == nullptr)
             break;
         top = carrier;
     }
     IOctreeSceneManager* manager = top != nullptr ? top->GetSceneManager() : nullptr;
     if (manager == nullptr && orCurrent != 0)
-        if (ISceneHost* host = SGetSceneHost())
-            manager = host->GetCurrentSceneManager();
+        if (ISceneMapSlots* maps = (top != nullptr ? top->SceneHost() : SSceneHost()).Maps)
+            manager = maps->GetCurrentSceneManager();
     return dynamic_cast<SOctreeSceneManager*>(manager);
 }
 
@@ -60,4 +52,10 @@ SQuaternion STriggerRotation(float a, float b, float c)
 SSceneNode* STriggerNode(SObject* owner)
 {
     return dynamic_cast<SSceneNode*>(owner);
+}
+
+SSceneHost STriggerSceneHost(SObject* owner)
+{
+    SSceneNode* node = STriggerNode(owner);
+    return node != nullptr ? node->SceneHost() : SSceneHost();
 }

@@ -8,6 +8,7 @@
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/sceneapi/SSceneHost.h"
 
 class SObject;
 class SOctreeSceneManager;
@@ -22,6 +23,8 @@ int32_t STriggerIsFacadeNode(SSceneNode* node);
 SQuaternion STriggerRotation(float a, float b, float c);
 /// `owner` as a scene node, or null.
 SSceneNode* STriggerNode(SObject* owner);
+/// The facade's parts the node `owner` works with; none for an owner that is no node.
+SSceneHost STriggerSceneHost(SObject* owner);
 
 /// `target` as a trigger of class T to copy into, or null when it is of another class or is
 /// `self`.

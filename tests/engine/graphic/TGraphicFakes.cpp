@@ -412,7 +412,7 @@ ITolvek* GlyphTable()
 {
     return Make("glyph table");
 }
-ITolvek* StaticMeshTree()
+ITolvek* StaticMeshTree(const SSceneHost* /*host*/)
 {
     return Make("static-mesh tree");
 }

@@ -28,6 +28,7 @@
 #include "engine/sceneapi/IViewController.h"
 #include "engine/sceneapi/IVolume.h"
 #include "tests/engine/graphic/TNodeFakes.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // The event list every fake writes to; any thread.
 class TGraphicEvents
@@ -187,7 +188,7 @@ private:
 };
 
 // A camera with a view-projection matrix a test sets.
-class TFakeCamera : public SGraphicObject, public ICamera
+class TFakeCamera : public SGraphicObject, public TCameraDefaults
 {
 public:
     // The scene creator of cameras: a new camera with one reference.
@@ -283,7 +284,7 @@ SSceneCreators TFakeSceneCreators();
 
 // "SViewController": records the camera it is given, every call of the view operations (with
 // their values) and its destruction; what it answers is in its public fields.
-class TStandInViewController : public SGraphicObject, public IViewController
+class TStandInViewController : public SGraphicObject, public TViewControllerDefaults
 {
     S_DECLARE_CLASS(TStandInViewController)
 
@@ -367,7 +368,7 @@ protected:
 };
 
 // "SShadowProject": a shadow map of the side a test sets.
-class TStandInShadowProject : public SGraphicObject, public IShadowProject
+class TStandInShadowProject : public SGraphicObject, public TShadowProjectDefaults
 {
     S_DECLARE_CLASS(TStandInShadowProject)
 
@@ -395,7 +396,7 @@ protected:
 void TPreferSkeletalStandIn();
 
 // "SEffect": a recording scene node that also scales as an effect.
-class TStandInEffect : public TRecordingNode, public IEffect
+class TStandInEffect : public TRecordingNode, public TEffectDefaults
 {
     S_DECLARE_CLASS(TStandInEffect)
 
@@ -456,6 +457,7 @@ protected:
 class TFakeScene final : public IOctreeSceneManager
 {
 public:
+    const SSceneHost* GetSceneHost() const override { return nullptr; }
     static IVolume* s_volume;
     // AddSceneNode refuses every node while set.
     static int32_t s_refuse;

@@ -17,8 +17,9 @@
 #include "engine/sceneapi/ISceneNode.h"
 #include "engine/sceneapi/ISkeletalInstance.h"
 #include "engine/sceneapi/ISkeletalMesh.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
-class TRecordingNode : public SGraphicObject, public ISceneNode
+class TRecordingNode : public SGraphicObject, public TSceneNodeDefaults
 {
 public:
     void Shake(const SVector3& frequency, const SVector3& power, float seconds,
@@ -136,7 +137,7 @@ protected:
 
 // The skeletal part of the stand-in instance: every call recorded, the setters' results chosen by
 // the test.
-class TRecordingSkeletal : public TRecordingNode, public ISkeletalInstance
+class TRecordingSkeletal : public TRecordingNode, public TSkeletalInstanceDefaults
 {
 public:
     void CreateTriggerEffect(const char* effectName, const char* secondName,

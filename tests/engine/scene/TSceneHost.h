@@ -16,10 +16,19 @@
 #include "engine/base/system/SRandom.h"
 #include "engine/graphic/device/SEngineCapabilityTable.h"
 #include "engine/graphic/facade/SNotifyRecords.h"
+#include "engine/scene/env/SSky.h"
+#include "engine/scene/light/SLightMapResource.h"
 #include "engine/sceneapi/ICamera.h"
+#include "engine/sceneapi/ICameraAction.h"
+#include "engine/sceneapi/IMap.h"
 #include "engine/sceneapi/INavigation.h"
 #include "engine/sceneapi/ISceneHost.h"
+#include "engine/sceneapi/ISceneNode.h"
+#include "engine/sceneapi/IShadowProject.h"
+#include "engine/sceneapi/IViewController.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
+#include "tests/engine/scene/TSceneMaterials.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // One request of the post processor's timed blur.
 struct TFuzzyRequest
@@ -66,13 +75,51 @@ template <class Record> struct TPostedEvent
 // The facade as the scene sees it: switches the test sets, a quality table whose current row
 // the test edits, and the blur requests it received. It is the resource host too (a registry
 // of its own).
-class TSceneHost : public ISceneHost
+class TSceneHost : public TSceneHostDefaults
 {
 public:
-    TSceneHost() { SSetSceneHost(this); }
-    virtual ~TSceneHost() { SSetSceneHost(nullptr); }
+    TSceneHost() : m_parts(SSceneHost::Of(this))
+    {
+        s_current = this;
+        TCreatedObjectHook() = &TSceneHost::Adopt;
+    }
+    virtual ~TSceneHost()
+    {
+        TCreatedObjectHook() = nullptr;
+        s_current = nullptr;
+    }
     TSceneHost(const TSceneHost&) = delete;
     TSceneHost& operator=(const TSceneHost&) = delete;
+
+    // Every part of the host, as the facade hands its own to what it makes.
+    const SSceneHost* Parts() const { return &m_parts; }
+    // The host of the running test, or null.
+    static TSceneHost* Current() { return s_current; }
+    // Hands the object the current host's parts when it is one the facade would hand them to.
+    static void Adopt(SObject* object)
+    {
+        if (s_current == nullptr || object == nullptr)
+            return;
+        const SSceneHost* parts = s_current->Parts();
+        if (ISceneNode* node = dynamic_cast<ISceneNode*>(object))
+            node->SetSceneHost(parts);
+        if (IMap* map = dynamic_cast<IMap*>(object))
+            map->SetSceneHost(parts);
+        if (ICamera* camera = dynamic_cast<ICamera*>(object))
+            camera->SetSceneHost(parts);
+        if (ICameraAction* action = dynamic_cast<ICameraAction*>(object))
+            action->SetSceneHost(parts);
+        if (IShadowProject* projector = dynamic_cast<IShadowProject*>(object))
+            projector->SetSceneHost(parts);
+        if (INavigation* navigation = dynamic_cast<INavigation*>(object))
+            navigation->SetSceneHost(parts);
+        if (IViewController* controller = dynamic_cast<IViewController*>(object))
+            controller->SetSceneHost(parts);
+        if (SSky* sky = dynamic_cast<SSky*>(object))
+            sky->SetSceneHost(parts);
+        if (SLightMapResource* lightMaps = dynamic_cast<SLightMapResource*>(object))
+            lightMaps->SetSceneHost(parts);
+    }
 
     int32_t GetAmbientEffect() const override { return AmbientEffect; }
     int32_t IsCameraShakeDisabled() const override { return ShakeDisabled; }
@@ -428,7 +475,24 @@ public:
     // dynamic lights.
     float PostSwitchTime = 0.0f;
     float DynamicLightScale = 1.0f;
+
+private:
+    SSceneHost m_parts;
+    static inline TSceneHost* s_current = nullptr;
 };
+
+// `object` handed the running test's host's parts as the facade hands its own (TSceneHost::Adopt).
+template <class T> T* TMadeWithHost(T* object)
+{
+    TSceneHost::Adopt(object);
+    return object;
+}
+
+// The parts of the running test's scene host, or null without one.
+inline const SSceneHost* TCurrentSceneParts()
+{
+    return TSceneHost::Current() != nullptr ? TSceneHost::Current()->Parts() : nullptr;
+}
 
 // Scripted draws of the engine's random source while it lives: the values in order, then the
 // last one again.

@@ -26,10 +26,20 @@ struct TReleaseObject
 };
 template <class T> using TObjectPtr = std::unique_ptr<T, TReleaseObject>;
 
+// What a test's scene host does with each object TCreate makes while it lives (hands it its
+// parts, as the facade hands its own to what it makes); null without a host.
+inline void (*&TCreatedObjectHook())(SObject*)
+{
+    static void (*hook)(SObject*) = nullptr;
+    return hook;
+}
+
 // A new object of the class registered under `className`, as T (null when it is not one).
 template <class T> TObjectPtr<T> TCreate(const char* className)
 {
     SObject* object = SCRuntime::CreateObjectByName(className);
+    if (object != nullptr && TCreatedObjectHook() != nullptr)
+        TCreatedObjectHook()(object);
     T* typed = dynamic_cast<T*>(object);
     if (typed == nullptr && object != nullptr)
         object->Release();

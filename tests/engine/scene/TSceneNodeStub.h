@@ -10,8 +10,9 @@
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
 #include "engine/sceneapi/ISceneNode.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
-class TSceneNodeStub : public ISceneNode
+class TSceneNodeStub : public TSceneNodeDefaults
 {
 public:
     void SetPosition(const SVector3& position, int32_t logic) override

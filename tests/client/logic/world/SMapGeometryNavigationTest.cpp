@@ -46,6 +46,8 @@ protected:
         layout.costs = {{0, no, 500}, {no, 0, 500}, {500, 500, 0}};
         TWriteFileBytesIn("Map/scene1.Nav", TNavFileBytes(layout));
         m_navigation = SNavigation::LoadByMapName("Map/scene1.Nav");
+        // As a map hands its parts to its slot's navigation.
+        m_navigation->SetSceneHost(m_host->Parts());
         m_navigation->PrepareLoad();
         ASSERT_EQ(m_navigation->Read(), 1);
         m_navigation->SetLoaded(1);

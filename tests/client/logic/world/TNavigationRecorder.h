@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "engine/sceneapi/INavigation.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // A navigation that records every query with its arguments and answers
 // with the results and hit records the test sets.
-class TNavigationRecorder : public INavigation
+class TNavigationRecorder : public TNavigationDefaults
 {
 public:
     struct Call

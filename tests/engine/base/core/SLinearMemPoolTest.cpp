@@ -43,6 +43,19 @@ TEST(SLinearMemPoolTest, FreeAllStartsANewPage)
     EXPECT_EQ(pool.GetPageCount(), 1);
 }
 
+TEST(SLinearMemPoolTest, CopyTextTerminatesAndRefusesATextLongerThanAPage)
+{
+    SLinearMemPool pool(8);
+    char* copy = pool.CopyText("abcdefgh", 3);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy, "abc");
+    EXPECT_EQ(pool.GetBytesLeft(), 4);
+    EXPECT_NE(pool.CopyText("abcdefgh", 7), nullptr); // 8 bytes with the zero: a page of its own
+    EXPECT_EQ(pool.GetPageCount(), 2);
+    EXPECT_EQ(pool.CopyText("abcdefgh", 8), nullptr);
+    EXPECT_STREQ(pool.CopyText("", 0), "");
+}
+
 TEST(SLinearMemPoolTest, PageSizeIsSetOnce)
 {
     SLinearMemPool pool(-5);

@@ -19,6 +19,7 @@
 #include "engine/sceneapi/IMaterial.h"
 #include "engine/sceneapi/IMaterialInputs.h"
 #include "engine/sceneapi/ITexture.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // Registers a stand-in under the family's class name with the family's base (in the stand-in's
 // source file).
@@ -53,7 +54,7 @@ struct TMipLevel
 // fields and placement values are the base's, with its defaults.
 class TStandInMaterial : public SGraphicObject,
                          public IMaterialSource,
-                         public IMaterial,
+                         public TMaterialDefaults,
                          public IMaterialInputs
 {
     S_DECLARE_CLASS(TStandInMaterial)

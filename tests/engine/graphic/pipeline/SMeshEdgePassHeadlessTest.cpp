@@ -66,7 +66,8 @@ protected:
         SGraphicMapSlot& slot = m_graphic->GetMapSlot(m_graphic->GetCurrentSlot());
         slot.sceneManager->Destroy();
         m_scene = nullptr;
-        auto* scene = static_cast<SOctreeSceneManager*>(SOctreeSceneManager::Create());
+        auto* scene = static_cast<SOctreeSceneManager*>(
+            SOctreeSceneManager::Create(m_graphic->GetSceneParts()));
         slot.sceneManager = scene;
         m_node = new TEdgeSkeletal("hero", &m_log);
         m_node->SetNodeId(NODE_ID);

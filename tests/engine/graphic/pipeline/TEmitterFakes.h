@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "engine/sceneapi/IEmitter.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
-class TEmitter : public IEmitter
+class TEmitter : public TEmitterDefaults
 {
 public:
     virtual ~TEmitter() = default;

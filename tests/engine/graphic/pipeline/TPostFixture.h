@@ -28,12 +28,14 @@
 #include "tests/engine/graphic/device/TGLHeadless.h"
 #include "tests/engine/graphic/device/TGLReadBack.h"
 #include "tests/engine/graphic/world/TWorldFakes.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // A scene that clears the rectangle [Left, Right) x [Bottom, Top) of what it is drawn into (GL
 // window coordinates, bottom up) to Color while Draw is set.
 class TRectScene final : public IOctreeSceneManager
 {
 public:
+    const SSceneHost* GetSceneHost() const override { return nullptr; }
     int32_t Draw = 1;
     uint32_t Color = 0xFFFFFFFF;
     int32_t Left = 0;
@@ -72,7 +74,7 @@ public:
 
 // An emitter with `vertices` vertices of 24 bytes (each byte its emitter's tag) and `indices`
 // indices counted from the base vertex it was given.
-class TDistortEmitter final : public IEmitter
+class TDistortEmitter final : public TEmitterDefaults
 {
 public:
     TDistortEmitter(uint8_t tag, uint32_t vertices, uint32_t indices)

@@ -13,6 +13,7 @@
 class TRoseScene final : public IOctreeSceneManager, public SRosePusherGrid
 {
 public:
+    const SSceneHost* GetSceneHost() const override { return nullptr; }
     void Update(float) override {}
     void Render(IRenderInterface*, SViewport*) override {}
     void Clear() override {}

@@ -74,7 +74,7 @@ protected:
         SGraphicMapSlot& slot = m_graphic->GetMapSlot(m_graphic->GetCurrentSlot());
         if (slot.sceneManager != nullptr)
             slot.sceneManager->Destroy();
-        slot.sceneManager = SOctreeSceneManager::Create();
+        slot.sceneManager = SOctreeSceneManager::Create(m_graphic->GetSceneParts());
         m_scene = nullptr;
         slot.map->SetName("field");
         LoadMap();

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphic/device/SOpenGLES2Adapter.h"
+#include "engine/sceneapi/ISceneDevice.h"
+#include "engine/sceneapi/SSceneHost.h"
 #include "tests/engine/graphic/world/TWorldFixture.h"
 
 namespace
@@ -337,5 +340,28 @@ TEST_F(SGraphicMapsTest, TheGlobalLightOfALoadedMapReachesTheDevice)
     const float expected[4] = {0.5f, 2.0f, -1.0f, 0.0f};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(expected[i], adapter->m_globalParam[i]) << i;
+}
+
+// The scene reaches the device through the facade's parts: its capabilities (0 past their end)
+// and the global colour, set for a highlight and then restored to the map's.
+TEST_F(SGraphicMapsTest, TheSceneReachesTheDeviceThroughTheFacadesParts)
+{
+    InitQuietly(0);
+    TFakeAdapter* adapter = dynamic_cast<TFakeAdapter*>(m_graphic->GetDevice());
+    ASSERT_NE(nullptr, adapter);
+    ISceneDevice* device = m_graphic->GetSceneParts()->Device;
+    ASSERT_NE(nullptr, device);
+    adapter->GetDeviceCaps()[SOpenGLES2Adapter::CAP_MAX_TEXTURE_UNITS] = 8;
+    adapter->GetDeviceCaps()[SOpenGLES2Adapter::CAP_COUNT - 1] = 5;
+    EXPECT_EQ(8u, device->GetSceneDeviceCap(SOpenGLES2Adapter::CAP_MAX_TEXTURE_UNITS));
+    EXPECT_EQ(5u, device->GetSceneDeviceCap(SOpenGLES2Adapter::CAP_COUNT - 1));
+    EXPECT_EQ(0u, device->GetSceneDeviceCap(SOpenGLES2Adapter::CAP_COUNT));
+
+    m_graphic->ApplySceneMapGlobalLight(3, 0x80402010u, SVector3{0.5f, 2.0f, -1.0f});
+    device->SetSceneGlobalColor(0xFFFF0000u, 0);
+    EXPECT_EQ(0xFFFF0000u, adapter->m_globalColor);
+    EXPECT_EQ(0x80402010u, m_graphic->GetGlobalColor());
+    device->SetSceneGlobalColor(0xFFFF0000u, 1);
+    EXPECT_EQ(0x80402010u, adapter->m_globalColor);
 }
 } // namespace

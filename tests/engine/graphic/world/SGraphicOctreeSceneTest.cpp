@@ -42,7 +42,8 @@ SOctreeSceneManager* GiveRealScene(SGraphic* graphic)
     SGraphicMapSlot& slot = graphic->GetMapSlot(graphic->GetCurrentSlot());
     if (slot.sceneManager != nullptr)
         slot.sceneManager->Destroy();
-    SOctreeSceneManager* scene = static_cast<SOctreeSceneManager*>(SOctreeSceneManager::Create());
+    SOctreeSceneManager* scene =
+        static_cast<SOctreeSceneManager*>(SOctreeSceneManager::Create(graphic->GetSceneParts()));
     slot.sceneManager = scene;
     if (slot.map == nullptr)
         slot.map = dynamic_cast<SGraphicObject*>(SCRuntime::CreateObjectByName(TSTAND_IN_MAP_NAME));

@@ -226,7 +226,7 @@ SSkeletalMesh* DrawnWorld(SGraphic* graphic)
     SGraphicMapSlot& slot = graphic->GetMapSlot(graphic->GetCurrentSlot());
     if (slot.sceneManager != nullptr)
         slot.sceneManager->Destroy();
-    slot.sceneManager = SOctreeSceneManager::Create();
+    slot.sceneManager = SOctreeSceneManager::Create(graphic->GetSceneParts());
     if (slot.map == nullptr)
         slot.map = dynamic_cast<SGraphicObject*>(SCRuntime::CreateObjectByName(TSTAND_IN_MAP_NAME));
     slot.map->SetName("field");

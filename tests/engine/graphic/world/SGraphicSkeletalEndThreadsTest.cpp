@@ -99,6 +99,8 @@ TEST_F(SSkeletalEndThreadsTest, RenderThreadEndsReachTheLogicThreadInOrder)
     g_ends.clear();
     SSkeletalMesh* mesh = MakeEndMesh();
     SSkeletalInstance* instance = new SSkeletalInstance();
+    // As the facade makes its skeletal instances: with its parts.
+    instance->SetSceneHost(m_graphic->GetSceneParts());
     instance->SetAnimationRes(mesh);
     mesh->Release();
 

@@ -57,6 +57,7 @@ uint32_t FiredCrc(const char* name)
 class TFiredScene : public IOctreeSceneManager
 {
 public:
+    const SSceneHost* GetSceneHost() const override { return nullptr; }
     ~TFiredScene()
     {
         for (SGraphicObject* node : Added)
@@ -156,6 +157,8 @@ protected:
         g_fired.clear();
         m_mesh = MakeFiringMesh();
         m_instance = new SSkeletalInstance();
+        // As the facade makes its skeletal instances: with its parts.
+        m_instance->SetSceneHost(m_graphic->GetSceneParts());
         m_instance->SetAnimationRes(m_mesh);
         m_instance->SetNodeId(1);
         m_instance->SetPlacement(&m_scene, nullptr);

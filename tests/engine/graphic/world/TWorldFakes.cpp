@@ -145,7 +145,7 @@ void TFakeNavigation::PrepareLoad()
     TGraphicEvents::Add("navigation PrepareLoad " + m_path);
 }
 
-IOctreeSceneManager* TCreateFakeScene()
+IOctreeSceneManager* TCreateFakeScene(const SSceneHost* /*host*/)
 {
     TGraphicEvents::Add("create scene");
     return new TFakeScene();

@@ -14,6 +14,7 @@
 #include "engine/sceneapi/ISceneNode.h"
 #include "engine/sceneapi/IVolume.h"
 #include "tests/engine/graphic/TGraphicFakes.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // Programs that link the scene module hold the real map under "SMap": the stand-in takes its
 // test name there.
@@ -25,7 +26,8 @@
 
 // TSTAND_IN_MAP_NAME: a map whose load a test completes; by default LoadOverlapped only
 // records.
-class TStandInMap : public SGraphicObject, public IMap
+struct SSceneHost;
+class TStandInMap : public SGraphicObject, public TMapDefaults
 {
     S_DECLARE_CLASS(TStandInMap)
 
@@ -60,7 +62,7 @@ protected:
 };
 
 // A navigation whose logic-to-world conversion is world = (x + 10, z + 20, 30 - y).
-class TFakeNavigation : public INavigation
+class TFakeNavigation : public TNavigationDefaults
 {
 public:
     explicit TFakeNavigation(const std::string& path) : m_path(path) {}
@@ -140,7 +142,7 @@ private:
 };
 
 // A new scene for a map slot (records "create scene").
-IOctreeSceneManager* TCreateFakeScene();
+IOctreeSceneManager* TCreateFakeScene(const SSceneHost* host);
 
 // The fake creators with the navigation and scene creators added.
 SSceneCreators TWorldSceneCreators();
@@ -158,7 +160,7 @@ public:
 };
 
 // A camera action with a duration and named key points; it records what it is asked.
-class TFakeCameraAction : public SGraphicObject, public ICameraAction
+class TFakeCameraAction : public SGraphicObject, public TCameraActionDefaults
 {
 public:
     TFakeCameraAction() = default;

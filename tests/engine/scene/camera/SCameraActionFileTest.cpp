@@ -252,6 +252,8 @@ TEST_F(SCameraTrackLoadTest, TrackFilesLoadIntoRealActionsBoundToTheCamera)
     EXPECT_EQ(2, intro->GetKeyPointCount());
     EXPECT_EQ(nullptr, intro->GetCamera());
 
+    // As the facade binds its tracks: with its parts.
+    Store().ForEachAction([](SGraphicObject* action) { TSceneHost::Adopt(action); });
     PostLoadMapMatinee(&m_host.Resources);
     EXPECT_EQ(m_camera.get(), intro->GetCamera());
     intro->SeekTo(0.5f, 0.5f);

@@ -41,7 +41,7 @@ protected:
     }
 
     TSceneHost m_scene;
-    TObjectPtr<SCamera> m_camera{static_cast<SCamera*>(SCamera::Create())};
+    TObjectPtr<SCamera> m_camera{TMadeWithHost(static_cast<SCamera*>(SCamera::Create()))};
 };
 } // namespace
 

@@ -14,9 +14,12 @@
 
 namespace
 {
+// A camera as the facade makes its views' cameras: with its (the running test's host's) parts.
 TObjectPtr<SCamera> MakeCamera()
 {
-    return TObjectPtr<SCamera>(static_cast<SCamera*>(SCamera::Create()));
+    TObjectPtr<SCamera> camera(static_cast<SCamera*>(SCamera::Create()));
+    TSceneHost::Adopt(camera.get());
+    return camera;
 }
 
 void ExpectVector(const SVector3& expected, const SVector3& actual, float tolerance)

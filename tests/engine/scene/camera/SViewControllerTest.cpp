@@ -124,7 +124,7 @@ protected:
     // A loaded map whose scene is the test's octree.
     void LoadMap()
     {
-        m_scene.reset(new SOctreeSceneManager());
+        m_scene.reset(new SOctreeSceneManager(TCurrentSceneParts()));
         m_map.reset(new TFocusNode("map", SVector3::ZERO));
         m_host.Map = m_map.get();
         m_host.SlotScenes[0] = m_scene.get();

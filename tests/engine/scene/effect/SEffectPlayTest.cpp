@@ -30,8 +30,8 @@ public:
     {
         Updates.push_back(dt);
         if (AddLive != 0)
-            if (ISceneHost* host = SGetSceneHost())
-                host->AddLiveParticles(AddLive);
+            if (ISceneDrawLists* drawLists = SceneHost().DrawLists)
+                drawLists->AddLiveParticles(AddLive);
     }
     void Reset() override
     {
@@ -933,6 +933,7 @@ public:
 class TLitScene : public IOctreeSceneManager, public ISceneLighting
 {
 public:
+    const SSceneHost* GetSceneHost() const override { return nullptr; }
     void Update(float) override {}
     void Render(IRenderInterface*, SViewport*) override {}
     void Clear() override {}

@@ -66,7 +66,7 @@ private:
 template <class T> struct TCoverBench
 {
     TSceneHost Host;
-    TOctreeScenePtr Scene{new SOctreeSceneManager()};
+    TOctreeScenePtr Scene{new SOctreeSceneManager(TCurrentSceneParts())};
     TObjectPtr<SEffect> Effect = TCreate<SEffect>("SEffect");
     TObjectPtr<TCoveredSkeletal> Instance{new TCoveredSkeletal()};
     TObjectPtr<T> Emitter;

@@ -28,7 +28,7 @@ namespace
 template <class T> struct TDriverBench
 {
     TSceneHost Host;
-    TOctreeScenePtr Scene{new SOctreeSceneManager()};
+    TOctreeScenePtr Scene{new SOctreeSceneManager(TCurrentSceneParts())};
     TObjectPtr<SEffect> Effect = TCreate<SEffect>("SEffect");
     TObjectPtr<T> Emitter;
 

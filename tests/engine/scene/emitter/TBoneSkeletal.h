@@ -10,8 +10,9 @@
 
 #include "engine/base/math/SMatrix4.h"
 #include "engine/sceneapi/ISkeletalInstance.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
-class TBoneSkeletal final : public ISkeletalInstance
+class TBoneSkeletal final : public TSkeletalInstanceDefaults
 {
 public:
     struct Bone

@@ -368,7 +368,7 @@ protected:
         Frame(0.016f);
     }
 
-    TOctreeScenePtr m_octree{new SOctreeSceneManager()};
+    TOctreeScenePtr m_octree{new SOctreeSceneManager(TCurrentSceneParts())};
     TObjectPtr<SMap> m_map;
     SAudio* m_loop = nullptr; // borrowed from the map
     SAudio* m_bell = nullptr;

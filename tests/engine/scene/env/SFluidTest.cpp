@@ -14,6 +14,7 @@
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 #include "tests/engine/scene/TTextureFiles.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // Water surfaces: the file body across its versions and its outside-input checks, the bounds
 // and the wave texture of PostLoad, the quad the streams hand to the device, the line check and
@@ -82,7 +83,7 @@ std::string FluidBytes(uint32_t version, const TFluidFile& file = {})
 }
 
 // A map whose nodes the test names.
-class TFluidMap : public SGraphicObject, public IMap
+class TFluidMap : public SGraphicObject, public TMapDefaults
 {
 public:
     int32_t IsResourcesReady() override { return 1; }

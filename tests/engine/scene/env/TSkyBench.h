@@ -68,6 +68,6 @@ public:
     std::unique_ptr<SViewport> View;
     ICamera* Camera = nullptr;
     TSceneRenderInterface Ri;
-    TOctreeScenePtr Scene{new SOctreeSceneManager()};
+    TOctreeScenePtr Scene{new SOctreeSceneManager(TCurrentSceneParts())};
     std::vector<TObjectPtr<SSceneNode>> Nodes;
 };

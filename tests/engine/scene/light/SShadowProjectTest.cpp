@@ -128,7 +128,7 @@ protected:
 
     TSceneHost m_host;
     TObjectPtr<TShadowMapObject> m_map{new TShadowMapObject()};
-    TOctreeScenePtr m_scene{new SOctreeSceneManager()};
+    TOctreeScenePtr m_scene{new SOctreeSceneManager(TCurrentSceneParts())};
     TObjectPtr<SShadowProject> m_projector;
     std::unique_ptr<SViewport> m_view;
     SCamera* m_camera = nullptr;

@@ -16,9 +16,10 @@
 #include "engine/sceneapi/IShadowReceiver.h"
 #include "tests/engine/scene/TSceneRenderInterface.h"
 #include "tests/engine/scene/octree/TOctreeFakes.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // A loaded map with the depth-of-field distances 10, 20 and 30.
-class TShadowMapObject final : public SGraphicObject, public IMap
+class TShadowMapObject final : public SGraphicObject, public TMapDefaults
 {
 public:
     TShadowMapObject() { SGraphicObject::FileOverlapAsynComplete(nullptr, 1); }

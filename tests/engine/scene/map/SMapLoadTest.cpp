@@ -20,6 +20,7 @@ namespace
 class TRecordingScene : public IOctreeSceneManager
 {
 public:
+    const SSceneHost* GetSceneHost() const override { return nullptr; }
     void Update(float) override {}
     void Render(IRenderInterface*, SViewport*) override {}
     void Clear() override { ++Clears; }

@@ -130,6 +130,7 @@ protected:
         TWriteFileBytesIn(m_name, bytes);
         if (m_navigation == nullptr)
             m_navigation = SNavigation::LoadByMapName(m_name.c_str());
+        m_navigation->SetSceneHost(m_host.Parts());
         m_navigation->PrepareLoad();
         m_readResult = m_navigation->Read();
         m_navigation->SetLoaded(m_readResult);

@@ -106,7 +106,7 @@ protected:
         SMaterialServices services;
         services.ReleaseResource = &RecordRelease;
         SSetMaterialServices(&services);
-        m_pass = dynamic_cast<SMeshEdgeMateiral*>(SMeshEdgeMateiral::CreatePass());
+        m_pass = dynamic_cast<SMeshEdgeMateiral*>(SMeshEdgeMateiral::CreatePass(m_host.Parts()));
         ASSERT_NE(nullptr, m_pass);
         m_host.SceneDelta = 0.25f;
     }

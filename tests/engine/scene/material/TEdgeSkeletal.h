@@ -14,8 +14,9 @@
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/sceneapi/ISkeletalInstance.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
-class TEdgeSkeletal : public SSceneNode, public ISkeletalInstance
+class TEdgeSkeletal : public SSceneNode, public TSkeletalInstanceDefaults
 {
 public:
     // One attachment group: its section material and the attached instances (borrowed).

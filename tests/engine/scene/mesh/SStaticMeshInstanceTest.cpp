@@ -19,6 +19,7 @@
 #include "tests/engine/scene/TSceneRenderInterface.h"
 #include "tests/engine/scene/mesh/TMeshBench.h"
 #include "tests/engine/scene/octree/TOctreeFakes.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // The static-mesh instance: its file across versions, copies, its own draw section by section,
 // the batched path through the map, its leaf bills and its rose sets.
@@ -424,7 +425,7 @@ TEST_F(SStaticMeshInstanceRenderTest, LeafBillsGoToTheTreeTintedByTheVolumeOrAFi
     Mesh->BillMaterial = leaves.get();
     leaves->AddRef();
     std::unique_ptr<SStaticMeshTree, TReleaseTree> tree(
-        static_cast<SStaticMeshTree*>(SStaticMeshTree::Create()));
+        static_cast<SStaticMeshTree*>(SStaticMeshTree::Create(Host.Parts())));
     Host.StaticMeshTree = tree.get();
     Instance->SubmitLeafBills(&Ri, &View);
     EXPECT_EQ(0u, tree->GetSlot(tree->GetBuildSlot()).entryCount);
@@ -457,7 +458,7 @@ TEST_F(SStaticMeshInstanceRenderTest, LineChecksHitTheWorldBoxOfALoadedMesh)
 }
 
 // A shadow projector that takes every caster it is offered.
-class TCasterProjector : public IShadowProject
+class TCasterProjector : public TShadowProjectDefaults
 {
 public:
     uint32_t GetShadowMapSize() override { return 256; }
@@ -497,7 +498,7 @@ TEST_F(SStaticMeshInstanceRenderTest, ShadowCastersAreOfferedWhenEverySwitchAllo
 }
 
 // A projector that casts a texture over its receivers.
-class TCastingProjector final : public SGraphicObject, public IShadowProject
+class TCastingProjector final : public SGraphicObject, public TShadowProjectDefaults
 {
 public:
     uint32_t GetShadowMapSize() override { return 256; }
@@ -574,7 +575,7 @@ TEST_F(SStaticMeshInstanceRenderTest, AProjectorDrawsEverySectionWithItsTextureB
 TEST(SStaticMeshInstanceEffectTest, TheMeshsEffectsAreAttachedOnceInTheScene)
 {
     TSceneHost host;
-    TOctreeScenePtr scene(new SOctreeSceneManager());
+    TOctreeScenePtr scene(new SOctreeSceneManager(TCurrentSceneParts()));
     TObjectPtr<SMaterial> material = TLoadedMaterial();
     TObjectPtr<SStaticMesh> mesh = TMakeMesh({{0, 0, 4, 2}}, {material.get()});
     mesh->LocalBox = SBox{{-2.0f, -2.0f, -2.0f}, {2.0f, 2.0f, 2.0f}, SBox::FINITE};

@@ -17,9 +17,9 @@ namespace
 {
 using TTreePtr = std::unique_ptr<SStaticMeshTree, TReleaseTree>;
 
-TTreePtr MakeTree()
+TTreePtr MakeTree(const SSceneHost* host)
 {
-    return TTreePtr(static_cast<SStaticMeshTree*>(SStaticMeshTree::Create()));
+    return TTreePtr(static_cast<SStaticMeshTree*>(SStaticMeshTree::Create(host)));
 }
 
 // A render interface whose SetMaterial refuses one material.
@@ -37,7 +37,7 @@ public:
 class SStaticMeshTreeTest : public ::testing::Test
 {
 protected:
-    SStaticMeshTreeTest() : Tree(MakeTree())
+    SStaticMeshTreeTest() : Tree(MakeTree(Host.Parts()))
     {
         for (int i = 0; i < 4; ++i)
             Materials.push_back(TLoadedMaterial());

@@ -14,6 +14,7 @@
 #include "engine/scene/mesh/SStaticMeshInstance.h"
 #include "engine/sceneapi/IMap.h"
 #include "tests/engine/scene/TSceneMaterials.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // A loaded material of a class made by name (a texture unless told otherwise).
 inline TObjectPtr<SMaterial> TLoadedMaterial(const char* className = "STexture")
@@ -60,7 +61,7 @@ struct TReleaseTree
 };
 
 // A map whose batch list the test fills and that records the instances offered for batching.
-class TMeshMap : public SGraphicObject, public IMap
+class TMeshMap : public SGraphicObject, public TMapDefaults
 {
 public:
     int32_t IsResourcesReady() override { return 1; }

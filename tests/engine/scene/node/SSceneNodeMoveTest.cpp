@@ -18,6 +18,7 @@
 #include "tests/engine/scene/TSceneMaterials.h"
 #include "tests/engine/scene/TVectorExpect.h"
 #include "tests/engine/scene/octree/TOctreeFakes.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // Scene-node movement: the follow step, the move types, FinishMove, the hit effect, the
 // transform blends and the logic movement step through a navigation.
@@ -25,7 +26,7 @@ namespace
 {
 // A navigation with plain axes (logic x, y, z = world x, -z, y), its ground at `Origin` y, that
 // stops every move at `Hit` while `Blocks` is set (recording the checks it was asked).
-class TMoveNavigation final : public INavigation
+class TMoveNavigation final : public TNavigationDefaults
 {
 public:
     uint32_t AddRef() override { return 1; }
@@ -186,7 +187,7 @@ public:
 };
 
 // A camera action that places the node at x = 1000 t and turns it by its fraction.
-class TMoveCameraAction final : public ICameraAction
+class TMoveCameraAction final : public TCameraActionDefaults
 {
 public:
     void Play(const SCameraActionPose&, const SCameraActionPose&, SVector3*, SQuaternion*) override
@@ -254,7 +255,7 @@ protected:
     TMoveCamera m_camera;
     TSceneHost m_host;
     TMoveNavigation m_navigation;
-    TOctreeScenePtr m_scene{new SOctreeSceneManager()};
+    TOctreeScenePtr m_scene{new SOctreeSceneManager(TCurrentSceneParts())};
     std::vector<SGraphicObject*> m_owned;
 };
 

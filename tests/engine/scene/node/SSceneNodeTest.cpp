@@ -12,6 +12,7 @@
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 #include "tests/engine/scene/TVectorExpect.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // The scene node base: its file body read from bytes built field by field and written back,
 // its matrices and boxes, its per-frame update (pause, scene time, auto-rotation, fades,
@@ -404,7 +405,7 @@ TEST(SSceneNodeLinksTest, ADestroyedFollowerLeavesTheFollowedNodesList)
 }
 
 // A camera action that keeps the nodes it moves.
-class TNodeCameraAction final : public ICameraAction
+class TNodeCameraAction final : public TCameraActionDefaults
 {
 public:
     void Play(const SCameraActionPose&, const SCameraActionPose&, SVector3*, SQuaternion*) override

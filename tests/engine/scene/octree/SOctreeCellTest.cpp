@@ -16,7 +16,7 @@ namespace
 {
 TOctreeScenePtr MakeScene()
 {
-    return TOctreeScenePtr(new SOctreeSceneManager());
+    return TOctreeScenePtr(new SOctreeSceneManager(TCurrentSceneParts()));
 }
 
 TOctreeNodePtr MakeNode(const char* name, const SVector3& position, float half)

@@ -12,6 +12,7 @@
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneRenderInterface.h"
 #include "tests/engine/scene/octree/TOctreeFakes.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // The scene's part of the outline pass: which classified nodes it hands the pass, and where in
 // the frame it has the pass draw (before the skeletal bucket, or after the batches when the
@@ -36,7 +37,7 @@ public:
 };
 
 // A loaded map whose deferred-edge flag the test sets.
-class TEdgeMap : public SGraphicObject, public IMap
+class TEdgeMap : public SGraphicObject, public TMapDefaults
 {
 public:
     int32_t IsResourcesReady() override { return 1; }
@@ -100,7 +101,7 @@ protected:
     TEdgeMap m_map;
     TSceneRenderInterface m_ri;
     SViewport m_view;
-    TOctreeScenePtr m_scene{new SOctreeSceneManager()};
+    TOctreeScenePtr m_scene{new SOctreeSceneManager(TCurrentSceneParts())};
     std::vector<TOctreeNodePtr> m_nodes;
 };
 

@@ -84,7 +84,7 @@ protected:
 
     TSceneHost m_host;
     TOctreeCamera m_camera;
-    TOctreeScenePtr m_scene{new SOctreeSceneManager()};
+    TOctreeScenePtr m_scene{new SOctreeSceneManager(TCurrentSceneParts())};
     std::vector<TObjectPtr<SLight>> m_lights;
 };
 

@@ -33,7 +33,7 @@ protected:
 
     TSceneHost m_host;
     TOctreeCamera m_camera;
-    TOctreeScenePtr m_scene{new SOctreeSceneManager()};
+    TOctreeScenePtr m_scene{new SOctreeSceneManager(TCurrentSceneParts())};
     std::vector<std::string> m_updates;
 };
 
@@ -141,7 +141,7 @@ TEST_F(SOctreeSceneManagerTest, ANodeMissingFromItsCellIsLoggedAndStillRemoved)
 
 TEST_F(SOctreeSceneManagerTest, ANodeOfAnotherSceneLeavesItWhenAddedOrRemovedHere)
 {
-    TOctreeScenePtr other(new SOctreeSceneManager());
+    TOctreeScenePtr other(new SOctreeSceneManager(TCurrentSceneParts()));
     TOctreeNodePtr node = Node("wanderer", SVector3::ZERO);
     ASSERT_EQ(1, other->AddSceneNode(node.get()));
     ASSERT_EQ(1, m_scene->AddSceneNode(node.get()));
@@ -272,7 +272,7 @@ TEST(SScenePusherGridTest, ACharacterEntersWithItsHeightAndRadiusLimited)
     TSceneHost host;
     TOctreeCamera camera;
     host.Camera = &camera;
-    SOctreeSceneManager* scene = new SOctreeSceneManager();
+    SOctreeSceneManager* scene = new SOctreeSceneManager(TCurrentSceneParts());
     TObjectPtr<TOctreeSkeletal> tall(new TOctreeSkeletal("tall", SVector3::ZERO, 1.0f));
     TObjectPtr<TOctreeSkeletal> wide(new TOctreeSkeletal("wide", SVector3::ZERO, 1.0f));
     tall->SetBox(SVector3{1000.0f, 0.0f, 1000.0f}, SVector3{1040.0f, 400.0f, 1060.0f});

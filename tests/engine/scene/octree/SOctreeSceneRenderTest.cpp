@@ -142,7 +142,7 @@ protected:
     SEmitterBatch m_emitters1;
     TSceneRenderInterface m_ri;
     SViewport m_view;
-    TOctreeScenePtr m_scene{new SOctreeSceneManager()};
+    TOctreeScenePtr m_scene{new SOctreeSceneManager(TCurrentSceneParts())};
     std::vector<TOctreeNodePtr> m_nodes;
 };
 

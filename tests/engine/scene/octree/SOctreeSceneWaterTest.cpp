@@ -14,13 +14,14 @@
 #include "tests/engine/scene/TSceneMaterials.h"
 #include "tests/engine/scene/TSceneRenderInterface.h"
 #include "tests/engine/scene/octree/TOctreeFakes.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // The water and placeholder steps of the frame's batch passes: where they fall between the
 // usage switches and the coronas, and the switches that leave them out.
 namespace
 {
 // A loaded map that lists water surfaces.
-class TWaterMap : public SGraphicObject, public IMap
+class TWaterMap : public SGraphicObject, public TMapDefaults
 {
 public:
     int32_t IsResourcesReady() override { return 1; }
@@ -88,7 +89,7 @@ protected:
     TWaterMap m_map;
     TSceneRenderInterface m_ri;
     SViewport m_view;
-    TOctreeScenePtr m_scene{new SOctreeSceneManager()};
+    TOctreeScenePtr m_scene{new SOctreeSceneManager(TCurrentSceneParts())};
     TObjectPtr<SFluid> m_plain{TCreate<SFluid>("SFluid")};
     TObjectPtr<SFluid> m_reflecting{TCreate<SFluid>("SFluid")};
     TObjectPtr<SSceneNode> m_node{TCreate<SSceneNode>("SSceneNode")};

@@ -20,6 +20,7 @@
 #include "engine/sceneapi/ISkeletalInstance.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 #include "tests/engine/scene/TSceneRenderInterface.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // A node of a chosen render layer with a box of half-size `half` around its position. Its
 // draws go into the render interface's calls as "node <call> <name>"; its updates into
@@ -132,7 +133,7 @@ private:
 };
 
 // An effect node (layer 6 unless told otherwise) with its map-effect and stopping flags.
-class TOctreeEffect : public TOctreeNode, public IEffect
+class TOctreeEffect : public TOctreeNode, public TEffectDefaults
 {
 public:
     TOctreeEffect(const char* name, const SVector3& position, float half, uint32_t layer = 6)
@@ -187,7 +188,7 @@ protected:
 };
 
 // A skeletal instance node (layer 2 unless told otherwise) with its hidden bits.
-class TOctreeSkeletal : public TOctreeNode, public ISkeletalInstance
+class TOctreeSkeletal : public TOctreeNode, public TSkeletalInstanceDefaults
 {
 public:
     TOctreeSkeletal(const char* name, const SVector3& position, float half, uint32_t layer = 2)
@@ -275,7 +276,7 @@ protected:
 };
 
 // A camera at `Position` that sees every box overlapping `Sees` (an infinite box: all).
-class TOctreeCamera : public ICamera
+class TOctreeCamera : public TCameraDefaults
 {
 public:
     SVector3 GetPosition(int32_t) override { return Position; }

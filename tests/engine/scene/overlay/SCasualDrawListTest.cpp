@@ -17,6 +17,7 @@
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 #include "tests/engine/scene/TSceneRenderInterface.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // Placeholder billboards: the points the instances add, their order, their camera-facing
 // vertices sized by the first point's material, the runs of one material drawn from their own
@@ -25,7 +26,7 @@ namespace
 {
 // A navigation that moves logic positions by a fixed offset into the world and answers nothing
 // else.
-class TOffsetNavigation final : public INavigation
+class TOffsetNavigation final : public TNavigationDefaults
 {
 public:
     uint32_t AddRef() override { return 1; }

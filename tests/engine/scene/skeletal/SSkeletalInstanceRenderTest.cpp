@@ -20,6 +20,7 @@
 #include "engine/scene/texture/STexture.h"
 #include "engine/sceneapi/ICamera.h"
 #include "tests/engine/scene/TLoadingMaterial.h"
+#include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneRenderInterface.h"
 #include "tests/engine/scene/octree/TOctreeFakes.h"
 #include "tests/engine/scene/skeletal/TPoseCharacter.h"
@@ -150,6 +151,7 @@ protected:
     TRenderInstancePtr MakeInstance(const char* name, SSkeletalMesh* mesh)
     {
         TRenderInstancePtr instance(new TRenderInstance(&Log, name));
+        instance->SetSceneHost(m_host.Parts());
         instance->SetAnimationRes(mesh);
         return instance;
     }
@@ -397,7 +399,7 @@ TEST_F(SSkeletalInstanceRenderTest, LightsGatheredSkipSpotLightsAndTakeTheDynami
     TOctreeCamera camera;
     m_host.Camera = &camera;
     m_host.DynamicLightScale = 2.0f;
-    TOctreeScenePtr scene(new SOctreeSceneManager());
+    TOctreeScenePtr scene(new SOctreeSceneManager(TCurrentSceneParts()));
     std::vector<TObjectPtr<SLight>> lights;
     auto add = [&](const char* name, uint32_t kind, float x, float range)
     {

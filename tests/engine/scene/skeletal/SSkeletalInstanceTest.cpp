@@ -174,7 +174,7 @@ TEST_F(SSkeletalInstanceTest, DefaultsAndResetSetTheirFlagBitsAndValues)
 
 TEST_F(SSkeletalInstanceTest, CreatedByTheSceneAndBoundByNameAsTheExecutorDoes)
 {
-    TOctreeScenePtr scene(new SOctreeSceneManager());
+    TOctreeScenePtr scene(new SOctreeSceneManager(TCurrentSceneParts()));
     SSkeletalInstance* instance =
         dynamic_cast<SSkeletalInstance*>(scene->CreateSceneNode("SSkeletalInstance"));
     ASSERT_NE(nullptr, instance);

@@ -539,7 +539,7 @@ TEST_F(SSkeletalLinksTest, TriggerLinksAreFoundAndUnlinkedByTheirTrigger)
 
 TEST_F(SSkeletalLinksTest, TriggerEffectsAreMadeInTheInstancesSceneAndLinkedAtTheBone)
 {
-    TOctreeScenePtr scene(new SOctreeSceneManager());
+    TOctreeScenePtr scene(new SOctreeSceneManager(TCurrentSceneParts()));
     SSkeletalInstance* body =
         dynamic_cast<SSkeletalInstance*>(scene->CreateSceneNode("SSkeletalInstance"));
     ASSERT_NE(nullptr, body);

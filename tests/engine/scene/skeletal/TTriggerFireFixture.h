@@ -61,6 +61,7 @@ private:
 class TFireScene : public IOctreeSceneManager
 {
 public:
+    const SSceneHost* GetSceneHost() const override { return nullptr; }
     ~TFireScene()
     {
         for (SGraphicObject* node : Added)

@@ -28,6 +28,7 @@
 #include "tests/engine/scene/TSceneRenderInterface.h"
 #include "tests/engine/scene/octree/TOctreeFakes.h"
 #include "tests/engine/scene/terrain/TTerrainFiles.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // The terrain's drawing: its batch streams, the dispatch of Render, the single-pass and batched
 // draws through the recording render interface, the grass handed to the vegetation batches and
@@ -157,7 +158,7 @@ public:
 };
 
 // A map that hands out one light map and records the indices asked for.
-class TTerrainMap : public SGraphicObject, public IMap
+class TTerrainMap : public SGraphicObject, public TMapDefaults
 {
 public:
     int32_t IsResourcesReady() override { return 1; }
@@ -179,7 +180,7 @@ public:
 };
 
 // A shadow projector with one caster that records the receiving tiles.
-class TTerrainProjector final : public SGraphicObject, public IShadowProject
+class TTerrainProjector final : public SGraphicObject, public TShadowProjectDefaults
 {
 public:
     uint32_t GetShadowMapSize() override { return 256; }
@@ -429,7 +430,7 @@ TEST_F(STerrainRenderTest, TheSinglePassDrawsTheFullIndexStreamWithLayerZero)
     TObjectPtr<STerrain> terrain = Load(file);
     ASSERT_NE(nullptr, terrain);
     // The terrain's map is found among the facade's map slots by its scene.
-    TOctreeScenePtr scene{new SOctreeSceneManager()};
+    TOctreeScenePtr scene{new SOctreeSceneManager(TCurrentSceneParts())};
     terrain->SetLocalBox(SBox{{-10.0f, -10.0f, -100.0f}, {100.0f, 10.0f, 10.0f}, SBox::FINITE});
     ASSERT_EQ(1, scene->AddSceneNode(terrain.get()));
     TObjectPtr<TTerrainMap> map{new TTerrainMap()};

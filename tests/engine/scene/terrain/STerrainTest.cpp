@@ -683,7 +683,7 @@ TEST_F(STerrainTest, TheScenesGroundQueriesAnswerFromTheTerrainBelow)
     // The node body of the test file stores an empty box; a map's terrain stores its extent.
     terrain->SetLocalBox(SBox{SVector3{-1000.0f, -1000.0f, -1000.0f},
                               SVector3{1000.0f, 1000.0f, 1000.0f}, SBox::FINITE});
-    TOctreeScenePtr scene{new SOctreeSceneManager()};
+    TOctreeScenePtr scene{new SOctreeSceneManager(TCurrentSceneParts())};
     ASSERT_EQ(1, scene->AddSceneNode(terrain.get()));
 
     // The hit is where the terrain's own line check meets the ray down from the point.

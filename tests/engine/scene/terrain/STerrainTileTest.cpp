@@ -20,6 +20,7 @@
 #include "tests/engine/scene/TSceneMaterials.h"
 #include "tests/engine/scene/TSceneRenderInterface.h"
 #include "tests/engine/scene/terrain/TTerrainFiles.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 // Terrain tiles: pass lists, the projector pass's counts and streams, the LOD key and the
 // stitched LOD index lists, and the vertex range in the batch streams.
@@ -325,7 +326,7 @@ TEST_F(STerrainTileTest, TheBodyReadsAndWritesItsFields)
 
 namespace
 {
-class TTileProjector final : public SGraphicObject, public IShadowProject
+class TTileProjector final : public SGraphicObject, public TShadowProjectDefaults
 {
 public:
     uint32_t GetShadowMapSize() override { return 256; }

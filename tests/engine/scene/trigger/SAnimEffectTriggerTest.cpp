@@ -62,7 +62,7 @@ protected:
     SAnimSequence* m_sequence = nullptr;
     TObjectPtr<SSkeletalInstance> m_instance;
     SMeshAnimChannel m_channel;
-    TOctreeScenePtr m_scene{new SOctreeSceneManager()};
+    TOctreeScenePtr m_scene{new SOctreeSceneManager(TCurrentSceneParts())};
     size_t m_nodesBefore = 0;
 };
 

@@ -296,6 +296,7 @@ public:
     SGraphicObject* GetFocusNode() const override { return nullptr; }
     int32_t IsCurrentMapLoaded() override { return 0; }
     IOctreeSceneManager* GetCurrentSceneManager() override { return nullptr; }
+    const SSceneHost* GetSceneParts() const override { return nullptr; }
     uint32_t GetWarningFlags() const override { return 0; }
 
     uint64_t posted = 0;

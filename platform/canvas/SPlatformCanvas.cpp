@@ -1,4 +1,4 @@
-#include "platform/launcher/SPlatformCanvas.h"
+#include "platform/canvas/SPlatformCanvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include "engine/base/resource/IResourceHost.h"
 #include "platform/SPlatformObject.h"
-#include "platform/launcher/SPlatformCanvas.h"
+#include "platform/canvas/SPlatformCanvas.h"
 
 class IPlatformViewPainter;
 class SPlatformView;

@@ -1,11 +1,11 @@
-#include "platform/launcher/SPlatformViewCompositor.h"
+#include "platform/canvas/SPlatformViewCompositor.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/SPlatformLayer.h"
 #include "platform/SPlatformView.h"
-#include "platform/launcher/IPlatformViewPainter.h"
+#include "platform/canvas/IPlatformViewPainter.h"
 
 namespace SPlatformViewCompositorDetail
 {

@@ -31,7 +31,7 @@ public:
     int32_t Draws = 0;
 };
 
-class SSkeletalInstanceDrawSupportTest : public ::testing::Test
+class SSkeletalInstancePassesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -73,7 +73,7 @@ protected:
 
 // The instance's own tests as a caster: not dynamic or casting by flag, drawable this frame, and
 // under alpha control above 0.001.
-TEST_F(SSkeletalInstanceDrawSupportTest, TheShadowCasterTests)
+TEST_F(SSkeletalInstancePassesTest, TheShadowCasterTests)
 {
     struct Case
     {
@@ -117,7 +117,7 @@ TEST_F(SSkeletalInstanceDrawSupportTest, TheShadowCasterTests)
 
 // The shadow map draws only what is drawable: the instance prepares its attachments and passes
 // on to its linked instances.
-TEST_F(SSkeletalInstanceDrawSupportTest, TheShadowMapReachesLinkedInstances)
+TEST_F(SSkeletalInstancePassesTest, TheShadowMapReachesLinkedInstances)
 {
     TObjectPtr<SSkeletalInstance> rider = m_character.MakeInstance();
     rider->SetOwner(m_instance.get());
@@ -135,7 +135,7 @@ TEST_F(SSkeletalInstanceDrawSupportTest, TheShadowMapReachesLinkedInstances)
 
 // The outline silhouette is drawn only for a drawable instance, which prepares its attachments
 // and those of its linked instances.
-TEST_F(SSkeletalInstanceDrawSupportTest, TheOutlineReachesLinkedInstances)
+TEST_F(SSkeletalInstancePassesTest, TheOutlineReachesLinkedInstances)
 {
     TObjectPtr<SSkeletalInstance> rider = m_character.MakeInstance();
     rider->SetOwner(m_instance.get());
@@ -153,7 +153,7 @@ TEST_F(SSkeletalInstanceDrawSupportTest, TheOutlineReachesLinkedInstances)
 
 // The outline's colour: bytes 106, 56, 18, 255 in memory order, or while a highlight runs the
 // highlight colour times its weight.
-TEST_F(SSkeletalInstanceDrawSupportTest, TheOutlineColour)
+TEST_F(SSkeletalInstancePassesTest, TheOutlineColour)
 {
     const uint32_t fixed = m_instance->GetOutlineColor();
     uint8_t bytes[4];
@@ -173,7 +173,7 @@ TEST_F(SSkeletalInstanceDrawSupportTest, TheOutlineColour)
 
 // Every walk over the linked nodes drops the links whose node is gone (it no longer names this
 // instance as its carrier) and keeps the others.
-TEST_F(SSkeletalInstanceDrawSupportTest, LinksWhoseNodeIsGoneAreDropped)
+TEST_F(SSkeletalInstancePassesTest, LinksWhoseNodeIsGoneAreDropped)
 {
     struct Case
     {
@@ -204,7 +204,7 @@ TEST_F(SSkeletalInstanceDrawSupportTest, LinksWhoseNodeIsGoneAreDropped)
 
 // A linked node is drawn when the view holds its box, or when it is an effect kept in its own
 // local frame.
-TEST_F(SSkeletalInstanceDrawSupportTest, LinkedNodesInViewAreDrawn)
+TEST_F(SSkeletalInstancePassesTest, LinkedNodesInViewAreDrawn)
 {
     TObjectPtr<TDrawnNode> ahead = Link(SVector3{0.0f, 0.0f, 500.0f});
     TObjectPtr<TDrawnNode> behind = Link(SVector3{0.0f, 0.0f, -500.0f});
@@ -225,7 +225,7 @@ TEST_F(SSkeletalInstanceDrawSupportTest, LinkedNodesInViewAreDrawn)
 // The UI light: the mesh's UI light colour (faded by the fade value), turned from the camera's
 // heading by the mesh's angles, the mesh's UI ambient colour, and bit 12 while the quality row
 // uses dynamic lighting.
-TEST_F(SSkeletalInstanceDrawSupportTest, TheUiLight)
+TEST_F(SSkeletalInstancePassesTest, TheUiLight)
 {
     m_host.CurrentRow().UseDynamicLighting = 1;
     m_character.Mesh->uiLightColor = 0xFF804020u;
@@ -266,7 +266,7 @@ TEST_F(SSkeletalInstanceDrawSupportTest, TheUiLight)
 
 // With a fixed alpha the model draws twice, the colour where the depth of the first draw is
 // equal; the draw state byte takes the tint, cover and marker bits.
-TEST_F(SSkeletalInstanceDrawSupportTest, TheUiDrawWithAFixedAlpha)
+TEST_F(SSkeletalInstancePassesTest, TheUiDrawWithAFixedAlpha)
 {
     m_instance->flagBytes[0] = 0xFF;
     m_instance->flags |= (1ull << 4) | (1ull << 5) | (1ull << 10);
@@ -289,7 +289,7 @@ TEST_F(SSkeletalInstanceDrawSupportTest, TheUiDrawWithAFixedAlpha)
 }
 
 // From quality level 3 a UI model draws its second level of detail, where the mesh has one.
-TEST_F(SSkeletalInstanceDrawSupportTest, TheUiDrawAtLowQuality)
+TEST_F(SSkeletalInstancePassesTest, TheUiDrawAtLowQuality)
 {
     m_host.Quality.SetCurrentLevel(3);
     m_instance->RenderToUI(&m_render, m_view.get(), 0, 0.0f);
@@ -302,7 +302,7 @@ TEST_F(SSkeletalInstanceDrawSupportTest, TheUiDrawAtLowQuality)
 
 // The head anchor: the placed mesh box, 20 and no offset, or the configuration's UI box of the
 // action's name.
-TEST_F(SSkeletalInstanceDrawSupportTest, TheHeadInfoAnchor)
+TEST_F(SSkeletalInstancePassesTest, TheHeadInfoAnchor)
 {
     m_character.Mesh->bounds = SBox{{-1.0f, 0.0f, -1.0f}, {1.0f, 2.0f, 1.0f}, SBox::FINITE};
     SMatrix4 placement = SMatrix4::IDENTITY;
@@ -340,7 +340,7 @@ TEST_F(SSkeletalInstanceDrawSupportTest, TheHeadInfoAnchor)
 }
 
 // The section overrides and the attach-group visibility are found by their group key.
-TEST_F(SSkeletalInstanceDrawSupportTest, OverridesAndVisibilityByGroupKey)
+TEST_F(SSkeletalInstancePassesTest, OverridesAndVisibilityByGroupKey)
 {
     EXPECT_EQ(nullptr, m_instance->FindSectionMaterial(7));
     m_instance->sectionMaterials[7].color = 0xFF00FF00u;
@@ -353,7 +353,7 @@ TEST_F(SSkeletalInstanceDrawSupportTest, OverridesAndVisibilityByGroupKey)
 }
 
 // The memory count grows by what each held entry counts.
-TEST_F(SSkeletalInstanceDrawSupportTest, TheMemorySizeCountsWhatIsHeld)
+TEST_F(SSkeletalInstancePassesTest, TheMemorySizeCountsWhatIsHeld)
 {
     struct Case
     {

@@ -252,8 +252,9 @@ void SSkeletalInstance::RenderToUI(IRenderInterface* renderInterface, SViewport*
     if (mesh == nullptr || mesh->IsLoaded() == 0 || IsLODRenderable() == 0)
         return;
     PrepareAttachments();
-    ISceneHost* host = SGetSceneHost();
-    SEngineCapabilityTable* quality = host != nullptr ? &host->GetQualityTable() : nullptr;
+    ISceneDevice* sceneDevice = SceneHost().Device;
+    SEngineCapabilityTable* quality =
+        sceneDevice != nullptr ? &sceneDevice->GetQualityTable() : nullptr;
     if (quality != nullptr && quality->Current().UseDynamicLighting != 0)
         SetUpUiLight(view, fade, fadeValue);
     else

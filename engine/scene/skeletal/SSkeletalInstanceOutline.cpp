@@ -158,6 +158,7 @@ int32_t SSkeletalInstance::DrawsLinkedNodes()
 void SSkeletalInstance::DrawMaterialPass(IRenderInterface* renderInterface,
                                          SGraphicObject* material)
 {
-    ISceneHost* host = SGetSceneHost();
-    DrawHWWithMaterial(renderInterface, host != nullptr ? host->GetSceneView() : nullptr, material);
+    ISceneView* sceneView = SceneHost().View;
+    DrawHWWithMaterial(renderInterface, sceneView != nullptr ? sceneView->GetSceneView() : nullptr,
+                       material);
 }

@@ -14,12 +14,13 @@
 #include "engine/sceneapi/INavigation.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
+#include "tests/engine/sceneapi/TSceneApiDefaults.h"
 
 namespace
 {
 // A navigation that moves logic positions by (1000, 0, 2000) into the world and answers nothing
 // else.
-class TPlaceholderNavigation final : public INavigation
+class TFigureNavigation final : public TNavigationDefaults
 {
 public:
     uint32_t AddRef() override { return 1; }
@@ -83,12 +84,12 @@ public:
     }
 };
 
-struct TReleasePlaceholderList
+struct TReleaseFigureList
 {
     void operator()(SCasualDrawList* list) const { list->Release(); }
 };
 
-class SSkeletalInstancePlaceholderTest : public ::testing::Test
+class SSkeletalInstanceSimpleFigureTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -118,9 +119,9 @@ protected:
     std::vector<SCasualPoint>& Points() { return m_list->GetPoints(); }
 
     TSceneHost m_host;
-    TPlaceholderNavigation m_navigation;
+    TFigureNavigation m_navigation;
     std::unique_ptr<SViewport> m_view;
-    std::unique_ptr<SCasualDrawList, TReleasePlaceholderList> m_list{new SCasualDrawList()};
+    std::unique_ptr<SCasualDrawList, TReleaseFigureList> m_list{new SCasualDrawList()};
     TObjectPtr<SSkeletalInstance> m_instance;
     STexture* m_figure = nullptr;
 };
@@ -128,10 +129,9 @@ protected:
 
 // The simple figure is the placeholder: its point stands at the instance's world position, or at
 // its logic position taken into the world when the instance keeps one.
-TEST_F(SSkeletalInstancePlaceholderTest, TheSimpleFigureStandsWhereTheInstanceIs)
+TEST_F(SSkeletalInstanceSimpleFigureTest, TheSimpleFigureStandsWhereTheInstanceIs)
 {
-    EXPECT_EQ(static_cast<SMaterial*>(m_figure), m_instance->GetPlaceholderMaterial());
-    m_instance->AddPlaceholderPoints(m_view.get());
+    m_instance->AddSimpleFigurePoints(m_view.get());
     ASSERT_EQ(1u, Points().size());
     EXPECT_EQ(static_cast<SMaterial*>(m_figure), Points()[0].material);
     EXPECT_EQ(3.0f, Points()[0].position.x);
@@ -142,7 +142,7 @@ TEST_F(SSkeletalInstancePlaceholderTest, TheSimpleFigureStandsWhereTheInstanceIs
     m_instance->SetPosition(SVector3{1.0f, 2.0f, 3.0f}, 1);
     m_instance->SetStatusFlags(
         static_cast<uint8_t>(m_instance->GetStatusFlags() | ISceneNode::STATUS_LOGIC_POSITION));
-    m_instance->AddPlaceholderPoints(m_view.get());
+    m_instance->AddSimpleFigurePoints(m_view.get());
     ASSERT_EQ(1u, Points().size());
     EXPECT_EQ(1001.0f, Points()[0].position.x);
     EXPECT_EQ(2.0f, Points()[0].position.y);
@@ -151,24 +151,24 @@ TEST_F(SSkeletalInstancePlaceholderTest, TheSimpleFigureStandsWhereTheInstanceIs
 
 // No point while resources are not fetched on demand, without the facade's list, without a
 // figure or with a figure whose load failed.
-TEST_F(SSkeletalInstancePlaceholderTest, NoPointWithoutOnDemandDownloadOrAUsableFigure)
+TEST_F(SSkeletalInstanceSimpleFigureTest, NoPointWithoutOnDemandDownloadOrAUsableFigure)
 {
     m_host.DownloadOnDemand = 0;
-    m_instance->AddPlaceholderPoints(m_view.get());
+    m_instance->AddSimpleFigurePoints(m_view.get());
     EXPECT_TRUE(Points().empty()) << "on-demand download off";
 
     m_host.DownloadOnDemand = 1;
     m_host.CasualDrawList = nullptr;
-    m_instance->AddPlaceholderPoints(m_view.get());
+    m_instance->AddSimpleFigurePoints(m_view.get());
     m_host.CasualDrawList = m_list.get();
     EXPECT_TRUE(Points().empty()) << "no list";
 
     m_figure->FileOverlapAsynComplete(nullptr, 0);
-    m_instance->AddPlaceholderPoints(m_view.get());
+    m_instance->AddSimpleFigurePoints(m_view.get());
     EXPECT_TRUE(Points().empty()) << "failed figure";
 
     m_instance->simpleFigure = nullptr;
     m_figure->Release();
-    m_instance->AddPlaceholderPoints(m_view.get());
+    m_instance->AddSimpleFigurePoints(m_view.get());
     EXPECT_TRUE(Points().empty()) << "no figure";
 }
