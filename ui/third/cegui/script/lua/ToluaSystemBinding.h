@@ -7,8 +7,6 @@ struct lua_State;
 
 namespace CEGUI
 {
-class ImagesetManager;
-class Imageset;
 class String;
 class System;
 class Texture;
