@@ -155,6 +155,15 @@ int32_t SScriptSandbox::Allows(const char* path, size_t length)
     return 0;
 }
 
+void SScriptSandbox::ConfineFunction(lua_State* L, int table, const char* name)
+{
+    if (L == nullptr || name == nullptr || !lua_checkstack(L, 3))
+        return;
+    table = table < 0 && table > LUA_REGISTRYINDEX ? lua_gettop(L) + table + 1 : table;
+    if (lua_istable(L, table))
+        Confine(L, table, name, name);
+}
+
 void SScriptSandbox::Install(lua_State* L)
 {
     if (L == nullptr || !lua_checkstack(L, 4))
@@ -166,6 +175,9 @@ void SScriptSandbox::Install(lua_State* L)
         // No other program, ever: the original platform started none for a script.
         lua_pushnil(L);               // io nil
         lua_setfield(L, io, "popen"); // io
+        // A temporary file lands in the system's folder, outside the application's.
+        lua_pushnil(L);                 // io nil
+        lua_setfield(L, io, "tmpfile"); // io
         Confine(L, io, "open", "io.open");
         Confine(L, io, "lines", "io.lines");
         Confine(L, io, "input", "io.input");

@@ -27,9 +27,14 @@ public:
     /// to make, a name only a package holds) is taken as it reads. 0 otherwise.
     static int32_t Allows(const char* path, size_t length);
 
-    /// Confines the state's libraries: io.popen goes; io.open, io.lines, io.input, io.output,
-    /// dofile and loadfile raise a Lua error naming the path for a file outside the folders
+    /// Confines the state's libraries: io.popen and io.tmpfile go; io.open, io.lines, io.input,
+    /// io.output, dofile and loadfile raise a Lua error naming the path for a file outside the
+    /// folders
     /// ("<function>: '<path>' is outside the application's folders") and otherwise do what they
     /// did. Run once the libraries are open; a library the state lacks is skipped.
     static void Install(lua_State* L);
+    /// Confines the function table[`name`] (the table at `table`) the same way: a bound function
+    /// whose first argument is a path it opens raises the error above, named `name`, for a file
+    /// outside the folders. Nothing when the field is no function.
+    static void ConfineFunction(lua_State* L, int table, const char* name);
 };

@@ -2,14 +2,32 @@
 
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SCombatUnit.h"
+#include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/services/INpcRepresentServices.h"
+#include "engine/script/IScriptEnv.h"
+#include "engine/script/SToluaSupport.h"
 
 namespace
 {
 // The visibility vote of units shown and hidden by the scripts, and its fade.
 constexpr int32_t VOTE_UNITS = 6;
 } // namespace
+
+SCombatDmgHelper::~SCombatDmgHelper()
+{
+    // The set lives in its unit, which its manager's pool frees and makes again at the same
+    // address: a script that kept unit:GetDamageHelper(), one of its records or its centre must
+    // reach neither the freed set nor the next unit's.
+    IScriptEnv* env = SGetClientScriptEnv();
+    lua_State* L = env ? env->GetLuaState() : nullptr;
+    if (!L)
+        return;
+    SToluaForgetObject(L, this, "SCombatDmgHelper");
+    for (const SDmgPreData& record : m_records)
+        SToluaForgetObject(L, &record, "SDmgPreData");
+    SToluaForgetObject(L, &m_unitsCenter, "SLogicVector");
+}
 
 void SCombatDmgHelper::Clear()
 {

@@ -19,6 +19,8 @@ public:
     static constexpr int32_t MAX_RECORDS = 128;
 
     SCombatDmgHelper() = default;
+    /// The scripts' handles of the set, its records and its centre die.
+    ~SCombatDmgHelper();
     SCombatDmgHelper(const SCombatDmgHelper&) = delete;
     SCombatDmgHelper& operator=(const SCombatDmgHelper&) = delete;
 

@@ -32,6 +32,7 @@
 #include "engine/base/system/STime.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
+#include "engine/script/SToluaSupport.h"
 
 namespace
 {
@@ -106,7 +107,19 @@ SCombatMgr::SCombatMgr()
         pos = SLogicVector(-1, -1, -1);
 }
 
-SCombatMgr::~SCombatMgr() = default;
+SCombatMgr::~SCombatMgr()
+{
+    // The manager goes with its map: a handle a script kept, or one of its side positions,
+    // must not reach the freed manager or the one the slot's next map makes. Its units and
+    // damage sets let go of their own handles as they go.
+    IScriptEnv* env = SGetClientScriptEnv();
+    lua_State* L = env ? env->GetLuaState() : nullptr;
+    if (!L)
+        return;
+    SToluaForgetObject(L, this, "SCombatMgr");
+    for (const SLogicVector& pos : m_sidePos)
+        SToluaForgetObject(L, &pos, "SLogicVector");
+}
 
 SCombatMgr* SCombatMgr::Of(const SLMap* map)
 {

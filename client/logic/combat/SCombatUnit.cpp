@@ -5,6 +5,7 @@
 
 #include "client/logic/combat/SCombatMgr.h"
 #include "client/logic/combat/SNpcSkillList.h"
+#include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
@@ -14,6 +15,8 @@
 #include "client/logic/services/INpcStatusListServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "engine/base/math/SLogicDistance.h"
+#include "engine/script/IScriptEnv.h"
+#include "engine/script/SToluaSupport.h"
 
 namespace
 {
@@ -49,6 +52,18 @@ SCombatUnit::~SCombatUnit()
         if (npc && npc->GetSerial() == ref->GetSerial() && npc->GetCombatUnit() == this)
             npc->ClearCombatUnit();
     }
+    // The manager's pool makes its next unit at this address: a handle a script kept past the
+    // unit, or one into it (its action states, original position, gift seed), must reach
+    // neither. The damage set's handles die with the set.
+    IScriptEnv* env = SGetClientScriptEnv();
+    lua_State* L = env ? env->GetLuaState() : nullptr;
+    if (!L)
+        return;
+    SToluaForgetObject(L, this, "SCombatUnit");
+    for (const SActState* state : {&m_curState, &m_preState, &m_exState})
+        SToluaForgetObject(L, state, "SActState");
+    SToluaForgetObject(L, &m_orgPos, "SLogicVector");
+    SToluaForgetObject(L, &m_giftSeed, "SlPSeed");
 }
 
 int32_t SCombatUnit::Init(int32_t unitId, int32_t currentNpcIndex, int32_t preNpcIndex,

@@ -5,12 +5,26 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/SMovieScriptTracks.h"
 #include "engine/script/IScriptEnv.h"
+#include "engine/script/SToluaSupport.h"
 
 SMovieRole::SMovieRole(const char* name, uint32_t kind) : m_kind(kind), m_name(name ? name : "")
 {
 }
 
-SMovieRole::~SMovieRole() = default;
+SMovieRole::~SMovieRole()
+{
+    // A script may keep a role past DestroyRole or the scene's end, as the role (what FindRole
+    // answers) or cast to its kind: each is a handle of its own, and every one must die here.
+    static const char* const BOUND_TYPES[] = {
+        "SMovieRole",       "SMovieEntityRole", "SMovieScriptRole", "SMovieEffectRole",
+        "SMovieCameraRole", "SMovieAudioRole",  "SMovieDirector",   "SImageRole"};
+    IScriptEnv* env = SGetClientScriptEnv();
+    lua_State* L = env ? env->GetLuaState() : nullptr;
+    if (!L)
+        return;
+    for (const char* type : BOUND_TYPES)
+        SToluaForgetObject(L, this, type, m_name.c_str());
+}
 
 int32_t SMovieRole::ChgAttr(const char*, const char*)
 {

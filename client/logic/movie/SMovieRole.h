@@ -70,6 +70,7 @@ public:
     using SKeyFrames = std::map<uint32_t, SLogicMovieKeyFrameData>;
 
     SMovieRole(const char* name, uint32_t kind);
+    /// The scripts' handles of the role, as a role or as its kind, die.
     virtual ~SMovieRole();
     SMovieRole(const SMovieRole&) = delete;
     SMovieRole& operator=(const SMovieRole&) = delete;

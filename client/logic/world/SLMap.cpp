@@ -26,6 +26,7 @@
 #include "engine/base/system/SRandom.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
+#include "engine/script/SToluaSupport.h"
 
 namespace
 {
@@ -76,6 +77,11 @@ SLMap::~SLMap()
 {
     // A map destroyed while loaded still hands its cells back.
     ReturnCells();
+    // Maps are made in place in the pool's slots, so the slot's next map has this address: a
+    // handle a script kept past its map's unload must not reach it.
+    IScriptEnv* env = SGetClientScriptEnv();
+    if (lua_State* L = env ? env->GetLuaState() : nullptr)
+        SToluaForgetObject(L, this, "SLMap");
 }
 
 void SLMap::TickCombat()

@@ -50,6 +50,7 @@ public:
     /// Free: no template, no cells, empty resource name, geometry without navigation, no spawn
     /// points; with a combat manager from the installed combat factory (none without one).
     SLMap();
+    /// Hands its cells back; the scripts' handles of the map die.
     ~SLMap();
     SLMap(const SLMap&) = delete;
     SLMap& operator=(const SLMap&) = delete;

@@ -17,6 +17,7 @@
 #include "engine/base/system/STime.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
+#include "engine/script/SToluaSupport.h"
 
 namespace
 {
@@ -97,7 +98,17 @@ bool IsStillLive(const SObj* obj, int32_t poolIndex, uint32_t id)
 
 SObj::SObj() = default;
 
-SObj::~SObj() = default;
+SObj::~SObj()
+{
+    // Objects are made in place in the pool's slots, so the slot's next object has this
+    // address: a handle a script kept past this object, or its position, must reach neither.
+    IScriptEnv* env = SGetClientScriptEnv();
+    if (lua_State* L = env ? env->GetLuaState() : nullptr)
+    {
+        SToluaForgetObject(L, this, "SObj");
+        SToluaForgetObject(L, &m_pos, "SLogicVector");
+    }
+}
 
 void SObj::Init(int32_t poolIndex, uint32_t serial, int32_t templateId)
 {

@@ -30,7 +30,7 @@ public:
 
     /// An empty record: no template row, position (-1, -1, -1), its four units made.
     SObj();
-    /// Deletes the four units.
+    /// Deletes the four units; the scripts' handles of the object and of its position die.
     ~SObj();
     SObj(const SObj&) = delete;
     SObj& operator=(const SObj&) = delete;

@@ -238,6 +238,58 @@ TEST_F(CombatUnitBindingTest, StatesAndPositionsAreReferencesExceptTheExtraOrigi
     EXPECT_EQ(Eval("u:GetCurEfProcess()"), "0.25");
 }
 
+TEST_F(CombatUnitBindingTest, HandlesKeptPastAReleasedUnitDieWithIt)
+{
+    // The unit, and every reference into it a script can keep: its action states, original
+    // position, gift seed, damage set with a record and its centre.
+    Run("helper = u:GetDamageHelper() helper:SelTarget(t, u) record = helper:GetDmgData(0) "
+        "centre = helper:GetUnitsCenter() state = u:GetCurActState() pre = u:GetPreActState() "
+        "ex = u:GetExActState() org = u:GetOrgPos() seed = u:GetGiftSeedP() kept = u");
+    ASSERT_EQ(Eval("helper:GetDmgCnt() .. ' ' .. tostring(record ~= nil)"), "1 true");
+    ASSERT_EQ(Mgr().ChgCombatUnit(1, 0, nullptr), 1) << "the manager releases the slot's unit";
+    // A dead handle raises the error naming it on use, and is refused as an argument.
+    const std::vector<std::pair<const char*, const char*>> uses{
+        {"kept:GetUnitId()", "attempt to use the destroyed SCombatUnit"},
+        {"helper:GetDmgCnt()", "attempt to use the destroyed SCombatDmgHelper"},
+        {"record:GetTarget()", "attempt to use the destroyed SDmgPreData"},
+        {"return centre.X", "attempt to use the destroyed SLogicVector"},
+        {"return state.ActStep", "attempt to use the destroyed SActState"},
+        {"return pre.SkillId", "attempt to use the destroyed SActState"},
+        {"return ex.SkillId", "attempt to use the destroyed SActState"},
+        {"return org.X", "attempt to use the destroyed SLogicVector"},
+        {"SLogicRandBySeed(10, seed)", "argument #2 is 'destroyed object'; 'SlPSeed' expected"}};
+    for (const auto& [use, expected] : uses)
+        EXPECT_NE(ErrorOf(use).find(expected), std::string::npos) << use << ": " << ErrorOf(use);
+    // The units made next may take the freed unit's place in the pool; each has handles of its
+    // own.
+    SCombatUnit* next = Mgr().GenCombatUnit(FIGHTER, 1, 1);
+    ASSERT_NE(next, nullptr);
+    ASSERT_EQ(Mgr().ChgCombatUnit(1, 0, next), 1);
+    m_lua.Push("fresh", next, "SCombatUnit");
+    EXPECT_EQ(Eval("fresh:GetUnitId() .. ' ' .. fresh:GetDamageHelper():GetDmgCnt()"),
+              std::to_string(next->GetUnitId()) + " 0");
+    EXPECT_NE(ErrorOf("kept:GetSide()").find("attempt to use the destroyed SCombatUnit"),
+              std::string::npos);
+}
+
+TEST_F(CombatUnitBindingTest, AManagerHandleKeptPastItsMapDiesWithIt)
+{
+    Run("kept = mgr pos = mgr:GetSidePos(1) exHelper = mgr:GetCombatExDmgHelper()");
+    ASSERT_EQ(Eval("kept:GetCombatUnitNum(1)"), "2");
+    // The manager goes with the map that owns it, as the bench's own tear-down unloads it.
+    m_parent->Unload();
+    Maps().Pool().Release(m_parentIndex);
+    m_parent = nullptr;
+    for (const auto& [use, type] : std::vector<std::pair<const char*, const char*>>{
+             {"kept:GetCombatUnitNum(1)", "SCombatMgr"},
+             {"return pos.X", "SLogicVector"},
+             {"exHelper:GetDmgCnt()", "SCombatDmgHelper"},
+             {"u:GetUnitId()", "SCombatUnit"}})
+        EXPECT_NE(ErrorOf(use).find(std::string("attempt to use the destroyed ") + type),
+                  std::string::npos)
+            << use << ": " << ErrorOf(use);
+}
+
 TEST_F(CombatUnitBindingTest, PrecalcActSkillTakesOneSkillOrNone)
 {
     SCombatUnit* unit = Unit(1, 0);

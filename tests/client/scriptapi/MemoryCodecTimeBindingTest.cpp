@@ -104,6 +104,12 @@ TEST_F(MemoryCodecTimeBindingTest, Crc32OfHoldersAndFiles)
     EXPECT_EQ(Eval("SToCrc32(h, 0) .. ' ' .. SToCrc32(h, -1)"), "0 0");
     EXPECT_EQ(Eval("SGetFileCrcExt('abc.txt')"), "891568578");
     EXPECT_EQ(Eval("SGetFileCrcExt('empty.txt') .. ' ' .. SGetFileCrcExt('missing.txt')"), "0 0");
+    EXPECT_EQ(Eval("SGetFileCrcExt('./abc.txt')"), "891568578");
+    // Files outside the application's folders (the working folder here) are refused.
+    for (const char* path : {"/etc/hostname", "../abc.txt"})
+        ExpectError(std::string("SGetFileCrcExt('") + path + "')",
+                    std::string("SGetFileCrcExt: '") + path +
+                        "' is outside the application's folders");
     ExpectError("SToCrc32(nil, 3)", "error in function 'SToCrc32'.");
     ExpectError("SToCrc32(0, 3)", "error in function 'SToCrc32'.");
 }

@@ -390,6 +390,38 @@ TEST_F(MovieBindingTest, RoleObjectsRunTheirOperationsAndCheckTheirArguments)
     EXPECT_EQ(Eval("P.X - Q.X"), "100");
 }
 
+TEST_F(MovieBindingTest, RoleHandlesKeptPastTheirRoleDieWithIt)
+{
+    Run("MovieMgr:CreateScene(2) MovieMgr:CreateScriptRole('s') MovieMgr:CreateAudioRole('m', 'x')"
+        " rawset(_G, 'R', MovieMgr:FindRole('s')) rawset(_G, 'A', MovieMgr:FindRole('m'))");
+    RoleGlobal("S", "s", "SMovieScriptRole");
+    RoleGlobal("M", "m", "SMovieAudioRole");
+    ASSERT_EQ(Eval("tolua.type(R) .. ' ' .. tolua.type(S) .. ' ' .. tolua.type(M)"),
+              "SMovieRole SMovieScriptRole SMovieAudioRole");
+    // DestroyRole ends one role; the scene's end ends the others. The role and its kind's
+    // handle both die, naming the role.
+    Run("MovieMgr:DestroyRole('s')");
+    ASSERT_EQ(Movies().FindRole("s"), nullptr);
+    EXPECT_TRUE(Has(ErrorOf("S:ShakeScreen()"),
+                    "attempt to use the destroyed SMovieScriptRole 's' (field 'ShakeScreen')"))
+        << ErrorOf("S:ShakeScreen()");
+    EXPECT_TRUE(Has(ErrorOf("return R.Stop"), "attempt to use the destroyed SMovieRole 's'"))
+        << ErrorOf("return R.Stop");
+    EXPECT_EQ(Eval("tolua.cast(R, 'SMovieScriptRole')"), "nil");
+    EXPECT_EQ(Eval("tolua.type(M)"), "SMovieAudioRole") << "the other role lives";
+    Run("MovieMgr:DestroyScene()");
+    ASSERT_EQ(Movies().FindRole("m"), nullptr);
+    EXPECT_TRUE(Has(ErrorOf("M:Stop()"), "attempt to use the destroyed SMovieAudioRole 'm'"))
+        << ErrorOf("M:Stop()");
+    EXPECT_TRUE(Has(ErrorOf("return A.Stop"), "attempt to use the destroyed SMovieRole 'm'"));
+    // A role made again under the name has handles of its own.
+    Run("MovieMgr:CreateScene(2) MovieMgr:CreateScriptRole('s')");
+    RoleGlobal("T", "s", "SMovieScriptRole");
+    EXPECT_EQ(Eval("rawequal(S, T)"), "false");
+    Run("T:ShakeScreen()");
+    EXPECT_TRUE(Has(ErrorOf("S:ShakeScreen()"), "attempt to use the destroyed SMovieScriptRole"));
+}
+
 TEST_F(MovieBindingTest, OnlyDynamicObjectsRenderOverTheDefaultColour)
 {
     TDynamicRenderRecorder recorder;

@@ -65,6 +65,14 @@ TEST_P(ScriptSandboxTest, NoOtherProgramCanBeStarted)
     EXPECT_FALSE(std::filesystem::exists("started"));
 }
 
+TEST_P(ScriptSandboxTest, NoTemporaryFileOutsideTheFolders)
+{
+    // tmpfile() makes its file in the system's temporary folder.
+    EXPECT_EQ(Eval("return io.tmpfile"), "nil");
+    EXPECT_EQ(Eval("return io.tmpfile()"),
+              "error: run:1: attempt to call field 'tmpfile' (a nil value)");
+}
+
 TEST_P(ScriptSandboxTest, FilesInsideTheFoldersOpenAsBefore)
 {
     EXPECT_EQ(Eval("local f = io.open('inside.txt') local t = f:read('*l') f:close() return t"),

@@ -92,6 +92,17 @@ protected:
         lua_pop(L, 1);
         return text;
     }
+    // The error `code` raises, "" when it runs.
+    std::string ErrorOf(const std::string& code)
+    {
+        std::string error;
+        if (luaL_loadbuffer(L, code.data(), code.size(), "=run") != 0 || lua_pcall(L, 0, 0, 0) != 0)
+        {
+            error = lua_isstring(L, -1) ? lua_tostring(L, -1) : "?";
+            lua_pop(L, 1);
+        }
+        return error;
+    }
     void Push(const char* name, void* object, const char* type)
     {
         tolua_pushusertype(L, object, type);
@@ -210,6 +221,52 @@ TEST_F(WorldObjBindingTest, ScriptFieldsReadBackAndThePositionIsTheObjectsOwn)
     // The bench's representation units are handles without unit objects.
     EXPECT_EQ(Eval("o:GetRepresent()"), "nil");
     EXPECT_EQ(Eval("o:GetSceneNodeId()"), std::to_string(obj->GetSceneNodeId()));
+}
+
+TEST_F(WorldObjBindingTest, HandlesKeptPastTheirObjectDieWithIt)
+{
+    // Each way the module destroys an object: the object's handle and its position's die, and
+    // the pool slot's next object (made at the same address) gets handles of its own.
+    for (const char* destroy : {"ObjSet:DestroyByID(id)", "ObjSet:DestroyAll()"})
+    {
+        Run("id = ObjSet:ClientCreateObj(1, 'kept', 1, 0, 10, 20, 30) "
+            "kept = ObjSet:FindObjByID(id) pos = kept:GetPos()");
+        ASSERT_EQ(Eval("kept:GetName() .. ',' .. pos.X"), "kept,10") << destroy;
+        Run(destroy);
+        ASSERT_EQ(Objs().GetObjNum(), 0) << destroy;
+        EXPECT_NE(ErrorOf("return kept:GetName()")
+                      .find("attempt to use the destroyed SObj (field 'GetName')"),
+                  std::string::npos)
+            << destroy;
+        EXPECT_NE(ErrorOf("return pos.X").find("attempt to use the destroyed SLogicVector"),
+                  std::string::npos)
+            << destroy;
+        Run("fresh = ObjSet:FindObjByID(ObjSet:ClientCreateObj(1, 'next', 1, 0, 5, 6, 7))");
+        EXPECT_EQ(Eval("fresh:GetName() .. ',' .. fresh:GetPos().X"), "next,5") << destroy;
+        EXPECT_EQ(Eval("rawequal(kept, fresh)"), "false") << destroy;
+        EXPECT_NE(ErrorOf("return kept:GetID()").find("attempt to use the destroyed SObj"),
+                  std::string::npos)
+            << destroy;
+        Run("ObjSet:DestroyAll()");
+    }
+}
+
+TEST_F(WorldObjBindingTest, AMapHandleKeptPastItsSlotsUnloadDiesWithIt)
+{
+    Run("kept = MapSet:GetClientMap()");
+    ASSERT_EQ(Eval("kept:GetTemplateID()"), "1");
+    m_modules.GetMapSet().UnloadClient();
+    ASSERT_EQ(m_modules.GetMapSet().GetClientMap(), nullptr);
+    EXPECT_NE(ErrorOf("return kept:GetTemplateID()")
+                  .find("attempt to use the destroyed SLMap (field 'GetTemplateID')"),
+              std::string::npos);
+    // The map loaded next may take the same slot; its handle is its own.
+    m_modules.GetMapSet().ExportReloadClient(1, 0, 0, 0);
+    ASSERT_NE(m_modules.GetMapSet().GetClientMap(), nullptr);
+    EXPECT_EQ(Eval("MapSet:GetClientMap():GetTemplateID()"), "1");
+    EXPECT_EQ(Eval("rawequal(kept, MapSet:GetClientMap())"), "false");
+    EXPECT_NE(ErrorOf("return kept:GetIndex()").find("attempt to use the destroyed SLMap"),
+              std::string::npos);
 }
 
 TEST_F(WorldObjBindingTest, ShopAccessAndTheItemTexts)

@@ -320,6 +320,38 @@ TEST_F(TextWidgetBindingTest, PickupElemHandsOutTheLabelsOwnElement)
               "true,0,0");
 }
 
+TEST_F(TextWidgetBindingTest, ElementHandlesDieWithTheStorageTheyPointInto)
+{
+    MakeBox("Box");
+    ASSERT_TRUE(Run("Box:Write('abc') Box:Write('def')").ok);
+    ASSERT_EQ(All("n = Box:GetElemInfosCount() first = Box:GetElemInfoByIdx(0) "
+                  "return n, first:GetElemType() == SLayout.SLOET_TEXT"),
+              "1,true");
+    // The next copy replaces the list the handle pointed into.
+    EXPECT_EQ(All("return Box:GetElemInfosCount()"), "1");
+    EXPECT_NE(
+        ErrorOf("return first:GetElemType()").find("attempt to use the destroyed SLOElemInfo"),
+        std::string::npos)
+        << ErrorOf("return first:GetElemType()");
+    EXPECT_EQ(All("again = Box:GetElemInfoByIdx(0) return rawequal(again, first), "
+                  "again:GetElemType() == SLayout.SLOET_TEXT"),
+              "false,true");
+
+    metrics.AddImage(u"pic", 10, 20);
+    SLable* lable = MakeLable("Lable");
+    lable->setAnsiText(
+        "<Layout w=300><Seg a=b><a>abc</a><b t=pic gt=c1 id0=77>pic</b></Seg></Layout>");
+    ASSERT_EQ(All("hit = Lable:PickupElem(41, 21) return hit:GetGameObjIdByIdx(0)"), "77");
+
+    // The box and the label go: so do the elements inside them.
+    WindowManager::getSingleton().destroyWindow("Box");
+    WindowManager::getSingleton().destroyWindow("Lable");
+    WindowManager::getSingleton().cleanDeadPool();
+    for (const char* use : {"return again:GetElemType()", "return hit:GetGameObjIdByIdx(0)"})
+        EXPECT_NE(ErrorOf(use).find("attempt to use the destroyed SLOElemInfo"), std::string::npos)
+            << use << ": " << ErrorOf(use);
+}
+
 TEST_F(TextWidgetBindingTest, TheLabelsColourComesBackAsACopyLuaOwns)
 {
     SLable* lable = MakeLable("Lable");

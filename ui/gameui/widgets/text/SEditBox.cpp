@@ -11,6 +11,7 @@
 #include "ui/third/cegui/base/PropertyHelper.h"
 #include "ui/third/cegui/font/Font.h"
 #include "ui/third/cegui/font/FontManager.h"
+#include "ui/third/cegui/script/ScriptModule.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/window/CoordConverter.h"
 
@@ -167,7 +168,15 @@ SEditBox::SEditBox(const String& type, const String& name)
 
 SEditBox::~SEditBox()
 {
+    ForgetElemInfos();
     delete m_Layout;
+}
+
+void SEditBox::ForgetElemInfos()
+{
+    // The scripts' handles of GetElemInfoByIdx point into the list: they die before it changes.
+    for (const SLOElemInfo& info : m_ElemInfos)
+        ScriptModule::notifyObjectDestroyed(&info, "SLOElemInfo");
 }
 
 size_t SEditBox::GetUsedBytes() const
@@ -207,6 +216,7 @@ int32_t SEditBox::GetElemInfosCount()
 {
     if (m_Layout == nullptr)
         return 0;
+    ForgetElemInfos();
     m_ElemInfos.clear();
     m_Layout->GetElemInfos(m_ElemInfos);
     return static_cast<int32_t>(std::min<size_t>(m_ElemInfos.size(), INT32_MAX));

@@ -47,8 +47,10 @@ public:
     static void SetElemInfoTextColor(SLOElemInfo* elem, const char* colours);
 
     /// Copies the layout's elements for `GetElemInfoByIdx`; their count (0 without a layout).
+    /// The scripts' handles of the previous copy's elements die.
     int32_t GetElemInfosCount();
-    /// Element `index` of the last copy; null outside it.
+    /// Element `index` of the last copy; null outside it. Its script handle lives until the next
+    /// copy or the box's end.
     SLOElemInfo* GetElemInfoByIdx(int32_t index);
     /// Empties the layout and lays it out afresh for the box's width and alignment.
     void ClearText();
@@ -119,6 +121,8 @@ public:
     static PropertyInitializer d_propertyInitializer;
 
 protected:
+    /// Tells the script modules that the elements of the copy go.
+    void ForgetElemInfos();
     /// Called once a new layout is in place; nothing here.
     virtual void onLayoutAttached() {}
     /// Keeps the caret inside the text area, then reports it.

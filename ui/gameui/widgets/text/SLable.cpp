@@ -4,6 +4,7 @@
 #include "ui/gameui/layout/SLayout.h"
 #include "ui/gameui/layout/SLayoutRender.h"
 #include "ui/gameui/widgets/frame/SUIEventIds.h"
+#include "ui/third/cegui/script/ScriptModule.h"
 #include "ui/third/cegui/text/RenderedString.h"
 #include "ui/third/cegui/window/CoordConverter.h"
 
@@ -84,6 +85,8 @@ SLable::SLable(const String& type, const String& name)
 
 SLable::~SLable()
 {
+    // PickupElem hands the scripts the label's own element.
+    ScriptModule::notifyObjectDestroyed(&m_PickedElem, "SLOElemInfo");
     delete m_Layout;
 }
 

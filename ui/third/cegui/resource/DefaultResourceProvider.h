@@ -16,6 +16,9 @@ public:
     void setResourceGroupDirectory(const String& resourceGroup, const String& directory);
     /// The directory of `resourceGroup`, or an empty String.
     const String& getResourceGroupDirectory(const String& resourceGroup) const;
+    /// Where `filename` of `resourceGroup` is looked for: the group's directory (the default
+    /// group's for an empty group) followed by the name.
+    String getFinalFilename(const String& filename, const String& resourceGroup) const;
 
     void loadRawDataContainer(const String& filename, RawDataContainer& output,
                               const String& resourceGroup) override;
@@ -23,8 +26,6 @@ public:
                                      const String& resourceGroup) override;
 
 private:
-    String getFinalFilename(const String& filename, const String& resourceGroup) const;
-
     std::map<String, String> d_resourceGroups;
 };
 } // namespace CEGUI

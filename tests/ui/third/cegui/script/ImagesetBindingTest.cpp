@@ -6,6 +6,7 @@
 #include "ui/third/cegui/image/Imageset.h"
 #include "ui/third/cegui/image/ImagesetManager.h"
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -208,5 +209,43 @@ TEST_F(ImagesetBindingTest, WrongSelvesAndMissingArgumentsRaise)
     EXPECT_EQ(All("CEGUI.ImagesetManager.getSingleton()")
                   .rfind("error: run:1: error in function 'getSingleton'.", 0),
               0u);
+}
+TEST_F(ImagesetBindingTest, FilesOutsideTheApplicationsFoldersAreRefused)
+{
+    // The working folder is the application's folder here; the groups' folders lie in it, and
+    // a name that leaves them, or an absolute one where the group has no folder, is refused
+    // before anything is read.
+    ASSERT_TRUE(Run("tex = ism:createFromImageFile('Pic', 'pic.png', true):getTexture()").ok);
+    const size_t textures = renderer.textures.size();
+    const size_t loads = renderer.textures.back()->journal.size();
+    const std::pair<const char*, const char*> cases[] = {
+        {"sys:executeScriptFile('/etc/hostname')", "executeScriptFile: '/etc/hostname'"},
+        {"sys:executeScriptFile('../outside.lua')", "executeScriptFile: '../outside.lua'"},
+        {"ism:createFromImageFile('Out', '/etc/hostname', true)",
+         "createFromImageFile: '/etc/hostname'"},
+        {"ism:createFromImageFile('Up', 'a/../../up.png', true)",
+         "createFromImageFile: 'a/../../up.png'"},
+        {"tex:loadFromFile('../../up.png', '', false)", "loadFromFile: '../../up.png'"},
+        {"tex:loadFromFile('/etc/hostname', '', false)", "loadFromFile: '/etc/hostname'"},
+    };
+    for (const auto& [call, named] : cases)
+    {
+        const std::string error = ErrorOf(call);
+        EXPECT_NE(error.find(std::string(named) + " is outside the application's folders"),
+                  std::string::npos)
+            << call << ": " << error;
+        EXPECT_EQ(error.rfind("Exception of type 'CEGUI::", 0), 0u) << call << ": " << error;
+    }
+    EXPECT_EQ(All("return ism:isDefined('Out'), ism:isDefined('Up')"), "false,false");
+    EXPECT_EQ(renderer.textures.size(), textures) << "no texture made for a refused file";
+    EXPECT_EQ(renderer.textures.back()->journal.size(), loads) << "nothing loaded";
+
+    // Inside, relative names of the groups work as before.
+    std::ofstream("inside.lua") << "fromInside = 7\n";
+    EXPECT_TRUE(Run("sys:executeScriptFile('inside.lua')").ok);
+    EXPECT_EQ(All("return fromInside"), "7");
+    std::remove("inside.lua");
+    EXPECT_TRUE(Run("tex:loadFromFile('sub/../b.png', '', true)").ok);
+    EXPECT_EQ(renderer.textures.back()->journal.back(), "loadFromFile sub/../b.png  hitTest");
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/image/Imageset.h"
 #include "ui/third/cegui/image/ImagesetManager.h"
+#include "ui/third/cegui/script/lua/ToluaSystemBinding.h"
 
 using namespace CEGUI;
 
@@ -136,6 +137,7 @@ Imageset& ceguiLua_ImagesetManager_createFromImageFile(ImagesetManager* self, co
                                                        const String& filename, bool keepFlag,
                                                        const String& resourceGroup)
 {
+    ceguiLua_CheckScriptFile("createFromImageFile", filename, resourceGroup);
     return self->createFromImageFile(name, filename, resourceGroup, XREA_RETURN, keepFlag);
 }
 

@@ -1,12 +1,18 @@
 #include "ui/third/cegui/script/lua/ToluaSystemBinding.h"
 
+#include "engine/script/SScriptSandbox.h"
 #include "engine/script/SToluaSupport.h"
+#include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/render/Texture.h"
+#include "ui/third/cegui/resource/DefaultResourceProvider.h"
+#include "ui/third/cegui/script/lua/LuaScriptModule.h"
 #include "ui/third/cegui/system/SoundPlayer.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/widgets/Tooltip.h"
 
 #include <tolua++.h>
+
+#include <cstring>
 
 bool ceguiLua_System_isSystemKeyDown(const CEGUI::System* self, int key)
 {
@@ -81,4 +87,38 @@ int ceguiLua_Texture_loadFromMemory(lua_State* L)
         lua_touserdata(L, 2), CEGUI::Size(static_cast<float>(width), static_cast<float>(height)),
         format == CEGUI::Texture::PF_RGB ? CEGUI::Texture::PF_RGB : CEGUI::Texture::PF_RGBA);
     return 0;
+}
+
+void ceguiLua_CheckScriptFile(const char* function, const CEGUI::String& filename,
+                              const CEGUI::String& resourceGroup)
+{
+    using namespace CEGUI;
+    // The provider puts the group's folder before the name: a "../" in the name, or an absolute
+    // name in a group without folder, would reach beyond it.
+    System* system = System::getSingletonPtr();
+    ResourceProvider* provider = system != nullptr ? system->getResourceProvider() : nullptr;
+    const auto* files = dynamic_cast<const DefaultResourceProvider*>(provider);
+    const String path =
+        files != nullptr ? files->getFinalFilename(filename, resourceGroup) : filename;
+    if (SScriptSandbox::Allows(path.c_str(), std::strlen(path.c_str())))
+        return;
+    throw InvalidRequestException(String(function) + ": '" + filename +
+                                  "' is outside the application's folders");
+}
+
+void ceguiLua_System_executeScriptFile(const CEGUI::System* self, const CEGUI::String& filename)
+{
+    // The Lua module reads the file from its own default group.
+    const auto* module = dynamic_cast<const CEGUI::LuaScriptModule*>(self->getScriptingModule());
+    ceguiLua_CheckScriptFile("executeScriptFile", filename,
+                             module != nullptr ? module->getDefaultResourceGroup()
+                                               : CEGUI::String());
+    self->executeScriptFile(filename);
+}
+
+void ceguiLua_Texture_loadFromFile(CEGUI::Texture* self, const CEGUI::String& filename,
+                                   const CEGUI::String& resourceGroup, bool flag)
+{
+    ceguiLua_CheckScriptFile("loadFromFile", filename, resourceGroup);
+    self->loadFromFile(filename, resourceGroup, flag);
 }

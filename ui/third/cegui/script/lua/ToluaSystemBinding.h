@@ -7,6 +7,7 @@ struct lua_State;
 
 namespace CEGUI
 {
+class String;
 class System;
 class Texture;
 class Tooltip;
@@ -28,6 +29,18 @@ void ceguiLua_System_setDefaultTooltip(CEGUI::System* self, CEGUI::Tooltip* tool
 /// The default tooltip when it is a tooltip window; null for none and for another kind of
 /// window, which is never handed out as a tooltip.
 CEGUI::Tooltip* ceguiLua_System_getDefaultTooltip(const CEGUI::System* self);
+
+/// Refuses a file a script names that lies outside the application's folders (as the
+/// script environment's sandbox judges it), where the System's resource provider would look
+/// for `filename` of `resourceGroup` (empty: the provider's default group): throws
+/// InvalidRequestException "<function>: '<filename>' is outside the application's folders".
+void ceguiLua_CheckScriptFile(const char* function, const CEGUI::String& filename,
+                              const CEGUI::String& resourceGroup);
+/// `executeScriptFile` of the script module's default group, refused as above outside.
+void ceguiLua_System_executeScriptFile(const CEGUI::System* self, const CEGUI::String& filename);
+/// `loadFromFile`, refused as above outside.
+void ceguiLua_Texture_loadFromFile(CEGUI::Texture* self, const CEGUI::String& filename,
+                                   const CEGUI::String& resourceGroup, bool flag);
 
 /// `player:delete()` of CEGUI.SoundPlayer: destroys a player the host made on the heap. The
 /// System's own player is a process-wide object: it is kept and one UI log line says so. Lua
