@@ -37,6 +37,46 @@ _SUiVertex ToEngine(const Vertex& v)
     return _SUiVertex{v.position.d_x,         v.position.d_y,   v.position.d_z,
                       v.colour_val.getARGB(), v.tex_coords.d_x, v.tex_coords.d_y};
 }
+
+// The packed colours of a run of vertices: the quads of a run of glyphs share their four corner
+// colours, so a colour whose channels are bit for bit the last one's reuses its packed value.
+class ColourPacker
+{
+public:
+    uint32_t pack(const colour& value)
+    {
+        const uint32_t channels[4] = {Bits(value.getAlpha()), Bits(value.getRed()),
+                                      Bits(value.getGreen()), Bits(value.getBlue())};
+        if (!d_valid || std::memcmp(channels, d_channels, sizeof channels) != 0)
+        {
+            std::memcpy(d_channels, channels, sizeof channels);
+            d_packed = value.getARGB();
+            d_valid = true;
+        }
+        return d_packed;
+    }
+
+private:
+    static uint32_t Bits(float value)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+
+    uint32_t d_channels[4] = {};
+    uint32_t d_packed = 0;
+    bool d_valid = false;
+};
+
+// Where `image` first looks in a held-image set of `mask` + 1 slots.
+size_t HeldSlot(const Image* image, size_t mask)
+{
+    const uint64_t bits = reinterpret_cast<uintptr_t>(image);
+    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+constexpr size_t FIRST_HELD_SLOTS = 64;
 } // namespace
 
 SCEGUIGeometryBuffer::SCEGUIGeometryBuffer(SCEGUIRenderer& owner)
@@ -54,6 +94,50 @@ void SCEGUIGeometryBuffer::releaseImageUses()
     for (const ResHook& hook : d_resHooks)
         hook.image->releaseUses(1);
     d_resHooks.clear();
+    if (d_heldCount != 0)
+    {
+        std::fill(d_heldImages.begin(), d_heldImages.end(), nullptr);
+        d_heldCount = 0;
+    }
+}
+
+bool SCEGUIGeometryBuffer::enterHeld(const Image* image)
+{
+    if ((d_heldCount + 1) * 2 > d_heldImages.size())
+    {
+        std::vector<const Image*> old(std::max(FIRST_HELD_SLOTS, d_heldImages.size() * 2), nullptr);
+        old.swap(d_heldImages);
+        const size_t mask = d_heldImages.size() - 1;
+        for (const Image* held : old)
+        {
+            if (held == nullptr)
+                continue;
+            size_t slot = HeldSlot(held, mask);
+            while (d_heldImages[slot] != nullptr)
+                slot = (slot + 1) & mask;
+            d_heldImages[slot] = held;
+        }
+    }
+    const size_t mask = d_heldImages.size() - 1;
+    size_t slot = HeldSlot(image, mask);
+    while (d_heldImages[slot] != nullptr)
+    {
+        if (d_heldImages[slot] == image)
+            return false;
+        slot = (slot + 1) & mask;
+    }
+    d_heldImages[slot] = image;
+    ++d_heldCount;
+    return true;
+}
+
+void SCEGUIGeometryBuffer::holdImage(const Image* image)
+{
+    if (image == nullptr || image->getGlyphCodepoint() == 0 || !enterHeld(image))
+        return;
+    image->addUse();
+    d_resHooks.push_back(
+        ResHook{image, image->getGlyphCodepoint(), image->getGlyphType(), image->getGlyphSize()});
 }
 
 uint32_t SCEGUIGeometryBuffer::NextBufferKey()
@@ -199,11 +283,17 @@ void SCEGUIGeometryBuffer::appendGlyphQuads(const Vertex* vertices, uint quadCou
         block.mode = 0;
         block.count = QUAD_VERTICES;
         IUiRenderer* ui = d_owner.getUiRenderer();
+        ColourPacker packer;
         for (uint quad = 0; quad < quadCount; ++quad)
         {
             const Vertex* corners = vertices + quad * QUAD_VERTICES;
             for (uint i = 0; i < QUAD_VERTICES; ++i)
-                block.vertices[i] = ToEngine(corners[i]);
+            {
+                const Vertex& v = corners[i];
+                block.vertices[i] = _SUiVertex{v.position.d_x,   v.position.d_y,
+                                               v.position.d_z,   packer.pack(v.colour_val),
+                                               v.tex_coords.d_x, v.tex_coords.d_y};
+            }
             if (ui != nullptr)
                 ui->AddBatchRenderData(&block);
         }
@@ -211,7 +301,7 @@ void SCEGUIGeometryBuffer::appendGlyphQuads(const Vertex* vertices, uint quadCou
         d_transformDirty = 1;
     }
     for (uint i = 0; i < imageCount; ++i)
-        addImage(images[i]);
+        holdImage(images[i]);
 }
 
 void SCEGUIGeometryBuffer::appendLine(const Vertex& start, const Vertex& end)
@@ -301,6 +391,7 @@ void SCEGUIGeometryBuffer::addImage(const Image* image)
 {
     if (image == nullptr || image->getGlyphCodepoint() == 0)
         return;
+    enterHeld(image);
     image->addUse();
     d_resHooks.push_back(
         ResHook{image, image->getGlyphCodepoint(), image->getGlyphType(), image->getGlyphSize()});
@@ -309,7 +400,7 @@ void SCEGUIGeometryBuffer::addImage(const Image* image)
 size_t SCEGUIGeometryBuffer::getMemorySize() const
 {
     return sizeof(*this) + d_effects.capacity() * sizeof(SUIEffectData) +
-           d_resHooks.capacity() * sizeof(ResHook);
+           d_resHooks.capacity() * sizeof(ResHook) + d_heldImages.capacity() * sizeof(const Image*);
 }
 
 SUiTransform SCEGUIGeometryBuffer::getTransformBlock() const

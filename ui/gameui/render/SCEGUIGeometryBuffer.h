@@ -97,8 +97,10 @@ public:
     void startClip(int left, int right, int top, int bottom) override;
     void finishClip() override;
     /// Each quad goes to the engine as a block of its own, as appending it alone would send it
-    /// (the engine keeps or drops a buffer's vertices block by block); the glyph uses are
-    /// recorded as addImage does.
+    /// (the engine keeps or drops a buffer's vertices block by block). Each glyph image is held
+    /// once until the buffer is reset: an image the buffer already holds takes no further use
+    /// (what matters to the glyph cache is whether an image is in use, not how often it was
+    /// drawn).
     void appendGlyphQuads(const Vertex* vertices, uint quadCount, const Image* const* images,
                           uint imageCount) override;
 
@@ -124,6 +126,10 @@ public:
 private:
     /// Gives every recorded glyph-image use back.
     void releaseImageUses();
+    /// Records a use of `image` like addImage, unless the buffer holds it already.
+    void holdImage(const Image* image);
+    /// Whether `image` is in the held set; when not, it is entered.
+    bool enterHeld(const Image* image);
     // Queues the buffer into the texture of the texture target that is drawing.
     void drawIntoTarget(IUiRenderer& ui);
     // Stores `value` into `field` and marks the transform changed, unless the transform is
@@ -147,6 +153,11 @@ private:
     BlendMode d_blendMode = BM_INVALID;
     std::vector<SUIEffectData> d_effects;
     std::vector<ResHook> d_resHooks;
+    /// The glyph images the hooks hold, as an open-addressed set (a power-of-two size, at most
+    /// half full, null for a free slot), so that a run of glyphs checks an image in constant
+    /// time.
+    std::vector<const Image*> d_heldImages;
+    size_t d_heldCount = 0;
     uint32_t d_key;
     uint8_t d_hasGeometry = 0;
 };

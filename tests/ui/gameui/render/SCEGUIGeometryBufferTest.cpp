@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -315,7 +316,8 @@ TEST_F(SCEGUIGeometryBufferTest, GlyphImageUsesAreCountedUntilResetOrDestruction
 
 // A run of glyph quads must reach the engine as appending each quad alone did: one block of six
 // vertices per quad, byte for byte (the engine keeps or drops a buffer's vertices block by
-// block), with one use taken of each glyph image.
+// block), with one use taken of each glyph image however often the buffer draws it, until the
+// buffer is reset.
 TEST_F(SCEGUIGeometryBufferTest, GlyphQuadsReachTheEngineAsQuadsAppendedOneByOne)
 {
     CEGUI::Image glyphs[3];
@@ -348,12 +350,19 @@ TEST_F(SCEGUIGeometryBufferTest, GlyphQuadsReachTheEngineAsQuadsAppendedOneByOne
     }
     EXPECT_TRUE(run.hasGeometry());
     EXPECT_TRUE(run.isTransformDirty());
-    EXPECT_EQ(run.getImageUses().size(), single.getImageUses().size());
-    EXPECT_EQ(glyphs[0].getUseCount(), 4u);
+    ASSERT_EQ(run.getImageUses().size(), 2u) << "each glyph image is held once";
+    EXPECT_EQ(run.getImageUses()[0].image, &glyphs[0]);
+    EXPECT_EQ(run.getImageUses()[0].codepoint, uint32_t{'A'});
+    EXPECT_EQ(run.getImageUses()[1].image, &glyphs[1]);
+    EXPECT_EQ(glyphs[0].getUseCount(), 3u);
     EXPECT_EQ(glyphs[1].getUseCount(), 2u);
     EXPECT_EQ(glyphs[2].getUseCount(), 0u) << "an image without a glyph is not counted";
+    run.appendGlyphQuads(vertices.data(), 1, images, 2);
+    EXPECT_EQ(glyphs[0].getUseCount(), 3u) << "a held image takes no second use";
+    EXPECT_EQ(run.getImageUses().size(), 2u);
     run.reset();
     EXPECT_EQ(glyphs[0].getUseCount(), 2u);
+    EXPECT_EQ(glyphs[1].getUseCount(), 1u);
 
     m_engine.blocks.clear();
     run.appendGlyphQuads(nullptr, 0, images, 1);
@@ -363,6 +372,44 @@ TEST_F(SCEGUIGeometryBufferTest, GlyphQuadsReachTheEngineAsQuadsAppendedOneByOne
     m_renderer.destroyGeometryBuffer(run);
     m_renderer.destroyGeometryBuffer(single);
     m_renderer.destroyTexture(texture);
+    EXPECT_EQ(glyphs[0].getUseCount(), 0u);
+}
+
+// Many distinct glyphs (a page of CJK text) each stay held once, drawn again and again, and an
+// image first counted through addImage is not held a second time by a run.
+TEST_F(SCEGUIGeometryBufferTest, ManyGlyphImagesAreEachHeldOnceUntilReset)
+{
+    constexpr uint32_t COUNT = 300;
+    std::vector<CEGUI::Image> glyphs(COUNT);
+    std::vector<const CEGUI::Image*> images;
+    for (uint32_t i = 0; i < COUNT; ++i)
+    {
+        glyphs[i].setGlyph(0x4E00 + i, 0, 16);
+        images.push_back(&glyphs[i]);
+    }
+    CEGUI::SCEGUIGeometryBuffer& buffer = NewBuffer();
+    buffer.addImage(&glyphs[7]);
+    for (int pass = 0; pass < 3; ++pass)
+        for (uint32_t first = 0; first < COUNT; first += 64)
+            buffer.appendGlyphQuads(nullptr, 0, images.data() + first,
+                                    std::min<uint32_t>(64, COUNT - first));
+    ASSERT_EQ(buffer.getImageUses().size(), COUNT);
+    // The hooks in the order of first use: glyph 7, then the others from glyph 0.
+    std::vector<uint32_t> expected{0x4E07};
+    for (uint32_t i = 0; i < COUNT; ++i)
+        if (i != 7)
+            expected.push_back(0x4E00 + i);
+    for (uint32_t i = 0; i < COUNT; ++i)
+    {
+        EXPECT_EQ(glyphs[i].getUseCount(), 1u) << "glyph " << i;
+        EXPECT_EQ(buffer.getImageUses()[i].codepoint, expected[i]) << "hook " << i;
+    }
+    buffer.reset();
+    for (uint32_t i = 0; i < COUNT; ++i)
+        EXPECT_EQ(glyphs[i].getUseCount(), 0u) << "glyph " << i;
+    buffer.appendGlyphQuads(nullptr, 0, images.data(), 2);
+    EXPECT_EQ(glyphs[0].getUseCount(), 1u) << "held again after the reset";
+    m_renderer.destroyGeometryBuffer(buffer);
     EXPECT_EQ(glyphs[0].getUseCount(), 0u);
 }
 
