@@ -32,7 +32,8 @@ SLOString SLOPieceArena::Piece(const uint16_t* units, uint32_t count)
     uint16_t* at = chunk->data() + m_Used;
     std::copy(units, units + count, at);
     at[count] = 0;
-    SLOString piece(chunk, static_cast<uint32_t>(m_Used), static_cast<uint32_t>(needed));
+    const uint32_t length = static_cast<uint32_t>(std::find(at, at + count, uint16_t{0}) - at);
+    SLOString piece(chunk, static_cast<uint32_t>(m_Used), static_cast<uint32_t>(needed), length);
     m_Used += needed;
     return piece;
 }

@@ -39,8 +39,10 @@ SLOString::SLOString() : m_Units(std::make_shared<std::vector<uint16_t>>())
     m_Units->push_back(0);
 }
 
-SLOString::SLOString(std::shared_ptr<std::vector<uint16_t>> units, uint32_t offset, uint32_t size)
-    : m_Units(std::move(units)), m_Offset(offset), m_ViewSize(size), m_View(true)
+SLOString::SLOString(std::shared_ptr<std::vector<uint16_t>> units, uint32_t offset, uint32_t size,
+                     uint32_t length)
+    : m_Units(std::move(units)), m_Offset(offset), m_ViewSize(size), m_ViewLength(length),
+      m_View(true)
 {
 }
 
@@ -195,7 +197,7 @@ uint32_t SLOString::Size() const
 
 uint32_t SLOString::Length() const
 {
-    return SWideStrLen(Data());
+    return m_View ? m_ViewLength : SWideStrLen(Data());
 }
 
 uint32_t SLOString::MemSize() const

@@ -59,8 +59,10 @@ public:
 
 private:
     friend class SLOPieceArena;
-    /// A view of `size` units from `offset` of `units`.
-    SLOString(std::shared_ptr<std::vector<uint16_t>> units, uint32_t offset, uint32_t size);
+    /// A view of `size` units from `offset` of `units`, whose first `length` units are not zero
+    /// and unit `length` is (the units of a view never change).
+    SLOString(std::shared_ptr<std::vector<uint16_t>> units, uint32_t offset, uint32_t size,
+              uint32_t length);
     void ConvertAnsi(const char* ansi, bool logMissing);
     void LogMissing(const char* ansi, uint32_t byteCount, int32_t written) const;
     /// The first unit of the text's array and the array's size.
@@ -75,5 +77,7 @@ private:
     /// is the whole vector (offset 0).
     uint32_t m_Offset = 0;
     uint32_t m_ViewSize = 0;
+    /// The length of a view, known when it is cut: a relayout asks it of every line piece.
+    uint32_t m_ViewLength = 0;
     bool m_View = false;
 };

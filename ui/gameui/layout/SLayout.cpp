@@ -413,6 +413,11 @@ void SLayout::SplitNewlines(SLayoutSeg& seg)
     m_Pieces.Rewind();
     for (auto e = seg.m_Elems.begin(); e != seg.m_Elems.end(); ++e)
     {
+        // The working state of the lines is cleared on this pass, which visits every element
+        // (and copies it to its pieces), rather than on one more walk of a long list.
+        e->m_Placed = false;
+        e->m_WrapSkip = 0;
+        e->m_WrapLength = SLayoutElement::UnknownLength;
         if (e->m_ElemType == SLOET_IMAGE)
             m_Render->PrepareImage(e->m_Content.At(0));
         if (e->m_ElemType != SLOET_TEXT)
@@ -461,15 +466,10 @@ SLORect SLayout::LayoutSegment(SLayoutSeg& seg)
     SLORectList free = m_FreeArea;
     KeepLineEndMarker(seg);
     SplitNewlines(seg);
-    for (SLayoutElement& e : seg.m_Elems)
-    {
-        e.m_Placed = false;
-        e.m_WrapSkip = 0;
-        e.m_WrapLength = SLayoutElement::UnknownLength;
-    }
 
     int32_t bandTop = 0;
     int32_t bandBottom = 0;
+    SegmentBounds bounds;
     ElemIter current = seg.m_Elems.begin();
     while (current != seg.m_Elems.end() && free.HasRows())
     {
@@ -516,44 +516,46 @@ SLORect SLayout::LayoutSegment(SLayoutSeg& seg)
             taken.w = LineCloseWidth;
         }
         free.Subtract(taken);
+        // The line's elements are final, and still in the caches: their rectangles join the
+        // segment's here, so that a long text's list, larger than the caches, is not walked
+        // once more at the end.
+        for (ElemIter e = current; e != next; ++e)
+        {
+            DropTakenUnits(*e);
+            bounds.Add(e->m_Rect);
+        }
         current = next;
     }
-    DropTakenUnits(seg);
-    seg.m_Rect = SegmentRect(seg);
+    // Elements that found no room keep their stale rectangles and count for nothing.
+    for (ElemIter e = current; e != seg.m_Elems.end(); ++e)
+        DropTakenUnits(*e);
+    seg.m_Rect = bounds.any ? bounds.rect : EmptySegmentRect(seg);
     return seg.m_Rect;
 }
 
-void SLayout::DropTakenUnits(SLayoutSeg& seg)
+void SLayout::DropTakenUnits(SLayoutElement& e)
 {
-    for (SLayoutElement& e : seg.m_Elems)
-    {
-        if (e.m_WrapSkip == 0)
-            continue;
-        const SLOString& content = e.m_Content;
-        const uint32_t length = content.Length();
-        const uint32_t left = length > e.m_WrapSkip ? length - e.m_WrapSkip : 0;
-        e.m_Content = m_Pieces.Piece(content.At(e.m_WrapSkip), std::min(e.m_WrapLength, left));
-        e.m_WrapSkip = 0;
-    }
+    if (e.m_WrapSkip == 0)
+        return;
+    const SLOString& content = e.m_Content;
+    const uint32_t length = content.Length();
+    const uint32_t left = length > e.m_WrapSkip ? length - e.m_WrapSkip : 0;
+    e.m_Content = m_Pieces.Piece(content.At(e.m_WrapSkip), std::min(e.m_WrapLength, left));
+    e.m_WrapSkip = 0;
 }
 
-SLORect SLayout::SegmentRect(const SLayoutSeg& seg)
+void SLayout::SegmentBounds::Add(const SLORect& r)
 {
-    // Elements that found no room carry stale rectangles, so only placed ones count.
-    bool any = false;
-    SLORect r;
-    for (const SLayoutElement& e : seg.m_Elems)
-    {
-        if (!e.m_Placed)
-            continue;
-        if (any)
-            r.Union(e.m_Rect);
-        else
-            r = e.m_Rect;
-        any = true;
-    }
     if (any)
-        return r;
+        rect.Union(r);
+    else
+        rect = r;
+    any = true;
+}
+
+SLORect SLayout::EmptySegmentRect(const SLayoutSeg& seg)
+{
+    SLORect r;
     r.Clear();
     if (seg.m_HorzAlign == AlignCenter)
         r.x = m_FreeArea.FirstRow().w / 2;

@@ -116,7 +116,15 @@ private:
     void AlignLine(const SLayoutSeg& seg, ElemIter first, ElemIter end, const SLORect& taken,
                    const LineRecord& line);
     SLORect FlowBlock(const SLayoutSeg& seg, const SLORect& rect) const;
-    SLORect SegmentRect(const SLayoutSeg& seg);
+    /// The union of the rectangles of a segment's placed elements, in their order.
+    struct SegmentBounds
+    {
+        void Add(const SLORect& r);
+        SLORect rect;
+        bool any = false;
+    };
+    /// The rectangle of a segment none of whose elements was placed.
+    SLORect EmptySegmentRect(const SLayoutSeg& seg);
     void MergeTexts(SLayoutSeg& seg);
     void KeepLineEndMarker(SLayoutSeg& seg);
     void SplitNewlines(SLayoutSeg& seg);
@@ -133,8 +141,8 @@ private:
                          int32_t pixel);
     /// The first `count` units of `text` as a zero-terminated text in the probe buffer.
     const uint16_t* Prefix(const uint16_t* text, uint32_t count);
-    /// Gives every element that line pieces took units from the rest of its text alone.
-    void DropTakenUnits(SLayoutSeg& seg);
+    /// Gives an element that line pieces took units from the rest of its text alone.
+    void DropTakenUnits(SLayoutElement& e);
 
     /// Draws the elements with the selection highlighted; no draw limit, no clip flag.
     void DrawSelected(int32_t x, int32_t y, float scale, float alpha);

@@ -51,6 +51,17 @@ TEST(SLOPieceArenaTest, APieceIsTheSubStringOfItsUnits)
     }
 }
 
+// A piece cut across a zero unit ends there, as the text it copies does.
+TEST(SLOPieceArenaTest, APieceOverAZeroUnitEndsAtIt)
+{
+    SLOPieceArena arena;
+    const UnitList units{'a', 'b', 0, 'c'};
+    const SLOString piece = arena.Piece(units.data(), 4);
+    EXPECT_EQ(piece.Length(), 2u);
+    EXPECT_EQ(piece.Size(), 4u);
+    EXPECT_EQ(arena.Piece(units.data() + 2, 2).Length(), 0u);
+}
+
 TEST(SLOPieceArenaTest, ChangingAPieceLeavesTheOthersAndTheChunkAlone)
 {
     SLOPieceArena arena;
@@ -61,6 +72,7 @@ TEST(SLOPieceArenaTest, ChangingAPieceLeavesTheOthersAndTheChunkAlone)
     *first.At(0) = 'z';
     first.Insert(Utf16(u"xy").data(), 3);
     EXPECT_EQ(Units(first), Utf16(u"zbcxy"));
+    EXPECT_EQ(first.Length(), 5u) << "a changed piece measures its own units";
     EXPECT_EQ(Units(copy), Utf16(u"abc"));
     EXPECT_EQ(Units(second), Utf16(u"def"));
     copy.Append(second);
