@@ -185,7 +185,9 @@ void SLayout::SetTextColours(const SLOColourRect& colours)
 void SLayout::Relayout()
 {
     DoRelayout();
-    SetSelection(m_Anchor, m_Caret);
+    // The units were counted on the relayout's way: a long text's elements are not walked
+    // again for them.
+    SetSelectionWithin(m_Anchor, m_Caret, m_RelaidUnits);
 }
 
 uint32_t SLayout::GetElemInfos(std::vector<SLOElemInfo>& infos)
@@ -332,6 +334,7 @@ int32_t SLayout::DoRelayout()
     m_FreeArea.Subtract(
         SLORect{SubClamped(width, m_Box.m_MarginRight), 0, m_Box.m_MarginRight, height});
     m_FreeArea.Subtract(SLORect{0, 0, width, m_Box.m_MarginTop});
+    m_RelaidUnits = 0;
     for (SLayoutSeg& seg : m_Box.m_Segs)
         m_FreeArea.Subtract(FlowBlock(seg, LayoutSegment(seg)));
     m_Dirty = false;
@@ -408,9 +411,16 @@ void SLayout::KeepLineEndMarker(SLayoutSeg& seg)
     seg.m_Elems.push_back(marker);
 }
 
-void SLayout::SplitNewlines(SLayoutSeg& seg)
+int32_t SLayout::SplitNewlines(SLayoutSeg& seg)
 {
     m_Pieces.Rewind();
+    int32_t units = 0;
+    // As SLayoutSeg::GetLength counts: line-end markers take no caret units.
+    const auto count = [&units](const SLayoutElement& e)
+    {
+        if (e.m_ElemType != LineEndMarker)
+            units += static_cast<int32_t>(e.GetLength());
+    };
     for (auto e = seg.m_Elems.begin(); e != seg.m_Elems.end(); ++e)
     {
         // The working state of the lines is cleared on this pass, which visits every element
@@ -420,32 +430,44 @@ void SLayout::SplitNewlines(SLayoutSeg& seg)
         e->m_WrapLength = SLayoutElement::UnknownLength;
         if (e->m_ElemType == SLOET_IMAGE)
             m_Render->PrepareImage(e->m_Content.At(0));
-        if (e->m_ElemType != SLOET_TEXT)
+        if (e->m_ElemType != SLOET_TEXT || !CutPieceEnds(e->m_Content))
+        {
+            count(*e);
             continue;
+        }
         // Held while the pieces are cut: the element lets go of its text on the way.
         const SLOString text = e->m_Content;
-        const uint16_t* units = text.At(0);
-        const uint32_t length = text.Length();
-        m_PieceEnds.clear();
-        for (uint32_t i = 0; i + 1 < length; ++i)
-        {
-            if (units[i] == NewlineUnit)
-                m_PieceEnds.push_back(i + 1);
-        }
-        if (m_PieceEnds.empty())
-            continue;
-        m_PieceEnds.push_back(length);
+        const uint16_t* at = text.At(0);
         // The element takes the first piece; copies of it, which share its other texts, take
         // the others right after it. The pieces are views into the arena's chunks.
-        e->m_Content = m_Pieces.Piece(units, m_PieceEnds.front());
+        e->m_Content = m_Pieces.Piece(at, m_PieceEnds.front());
+        count(*e);
         const SLayoutElement original = *e;
         for (size_t i = 1; i < m_PieceEnds.size(); ++i)
         {
             e = seg.m_Elems.insert(std::next(e), original);
             e->m_Content =
-                m_Pieces.Piece(units + m_PieceEnds[i - 1], m_PieceEnds[i] - m_PieceEnds[i - 1]);
+                m_Pieces.Piece(at + m_PieceEnds[i - 1], m_PieceEnds[i] - m_PieceEnds[i - 1]);
+            count(*e);
         }
     }
+    return units;
+}
+
+bool SLayout::CutPieceEnds(const SLOString& text)
+{
+    const uint16_t* units = text.At(0);
+    const uint32_t length = text.Length();
+    m_PieceEnds.clear();
+    for (uint32_t i = 0; i + 1 < length; ++i)
+    {
+        if (units[i] == NewlineUnit)
+            m_PieceEnds.push_back(i + 1);
+    }
+    if (m_PieceEnds.empty())
+        return false;
+    m_PieceEnds.push_back(length);
+    return true;
 }
 
 void SLayout::PoolElements(SLayoutSeg& seg)
@@ -465,7 +487,9 @@ SLORect SLayout::LayoutSegment(SLayoutSeg& seg)
     MergeTexts(seg);
     SLORectList free = m_FreeArea;
     KeepLineEndMarker(seg);
-    SplitNewlines(seg);
+    // Wrapping a text keeps its caret units (a description is never wrapped): the segment
+    // holds as many when its lines are done.
+    m_RelaidUnits += static_cast<uint32_t>(SplitNewlines(seg));
 
     int32_t bandTop = 0;
     int32_t bandBottom = 0;

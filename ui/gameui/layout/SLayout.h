@@ -127,7 +127,13 @@ private:
     SLORect EmptySegmentRect(const SLayoutSeg& seg);
     void MergeTexts(SLayoutSeg& seg);
     void KeepLineEndMarker(SLayoutSeg& seg);
-    void SplitNewlines(SLayoutSeg& seg);
+    /// Cuts the segment's texts after their newlines; gives the segment's caret units.
+    int32_t SplitNewlines(SLayoutSeg& seg);
+    /// The ends of the pieces of `text` after its newlines into `m_PieceEnds`; false when it
+    /// has none before its last unit (it stays whole).
+    bool CutPieceEnds(const SLOString& text);
+    /// SetSelection when the layout is known to hold `count` caret units.
+    void SetSelectionWithin(uint32_t anchor, uint32_t caret, uint32_t count);
     /// Moves the segment's elements into nodes of the layout's pool, unless they are there.
     void PoolElements(SLayoutSeg& seg);
     /// The units of text element `e` not yet taken by earlier line pieces, and their count.
@@ -215,4 +221,6 @@ private:
     /// Where the texts of line pieces are kept, and the piece ends of the text being split.
     SLOPieceArena m_Pieces;
     std::vector<uint32_t> m_PieceEnds;
+    /// The caret units of the segments, counted by the last relayout.
+    uint32_t m_RelaidUnits = 0;
 };

@@ -60,7 +60,11 @@ std::vector<SLayout::ElemAt> SLayout::Walk()
 
 void SLayout::SetSelection(uint32_t anchor, uint32_t caret)
 {
-    const uint32_t count = GetUnitCount();
+    SetSelectionWithin(anchor, caret, GetUnitCount());
+}
+
+void SLayout::SetSelectionWithin(uint32_t anchor, uint32_t caret, uint32_t count)
+{
     m_Anchor = std::min(anchor, count);
     m_Caret = std::min(caret, count);
     m_CaretPosX = 0;

@@ -193,6 +193,43 @@ TEST_F(SLayoutRelayoutTest, EditModeKeepsExactlyOneLineEndMarker)
     EXPECT_EQ(Placed(), (Lines{"ab 0,0,20,20"}));
 }
 
+// A relayout brings the selection back within the caret units its elements hold afterwards:
+// texts cut after newlines or wrapped keep theirs, a description cut after its newlines takes
+// one per piece, a picture one, a line-end marker none, elements without room theirs.
+TEST_F(SLayoutRelayoutTest, RelayoutBringsTheSelectionWithinTheUnitsItLeaves)
+{
+    m_render.AddImage(u"big", 300, 50);
+    struct Case
+    {
+        bool editMode;
+        const char* markup;
+        uint32_t units;
+    };
+    const Case cases[] = {
+        {false, "<Layout w=50><Seg a=b><a>abcdefghijkl\nmn\n</a></Seg></Layout>", 16},
+        {false,
+         "<Layout w=100><Seg a=b><a sd=true d=longer>x\ny\nz</a><b t=pic>big</b></Seg></Layout>",
+         4},
+        {true, "<Layout w=100><Seg a=b><a>ab\n</a></Seg><Seg a=b><a>cd</a></Seg></Layout>", 5},
+        {false, "<Layout w=100 h=20><Seg a=b><a>ab\ncd\nef</a></Seg></Layout>", 8},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.markup);
+        m_layout->SetEditMode(c.editMode);
+        Build("<Layout w=100><Seg a=b><a>" + std::string(40, 'w') + "</a></Seg></Layout>");
+        m_layout->SetSelection(1000000, 1000000);
+        m_layout->SetMarkup(c.markup);
+        m_layout->Relayout();
+        uint32_t anchor = 0;
+        uint32_t caret = 0;
+        m_layout->GetSelection(anchor, caret);
+        EXPECT_EQ(m_layout->GetUnitCount(), c.units);
+        EXPECT_EQ(anchor, c.units);
+        EXPECT_EQ(caret, c.units);
+    }
+}
+
 TEST_F(SLayoutRelayoutTest, FontsAboveSize64TakeOnlyTheirLineExtra)
 {
     Build("<Layout w=100><Seg fs=100 le=7><a>ab\ncd</a></Seg></Layout>");
