@@ -411,63 +411,69 @@ void SLayout::KeepLineEndMarker(SLayoutSeg& seg)
     seg.m_Elems.push_back(marker);
 }
 
-int32_t SLayout::SplitNewlines(SLayoutSeg& seg)
+int32_t SLayout::PrepareElements(SLayoutSeg& seg)
 {
     m_Pieces.Rewind();
     int32_t units = 0;
-    // As SLayoutSeg::GetLength counts: line-end markers take no caret units.
-    const auto count = [&units](const SLayoutElement& e)
+    for (SLayoutElement& e : seg.m_Elems)
     {
-        if (e.m_ElemType != LineEndMarker)
-            units += static_cast<int32_t>(e.GetLength());
-    };
-    for (auto e = seg.m_Elems.begin(); e != seg.m_Elems.end(); ++e)
-    {
-        // The working state of the lines is cleared on this pass, which visits every element
-        // (and copies it to its pieces), rather than on one more walk of a long list.
-        e->m_Placed = false;
-        e->m_WrapSkip = 0;
-        e->m_WrapLength = SLayoutElement::UnknownLength;
-        if (e->m_ElemType == SLOET_IMAGE)
-            m_Render->PrepareImage(e->m_Content.At(0));
-        if (e->m_ElemType != SLOET_TEXT || !CutPieceEnds(e->m_Content))
-        {
-            count(*e);
+        e.m_Placed = false;
+        e.m_WrapSkip = 0;
+        e.m_WrapLength = SLayoutElement::UnknownLength;
+        e.m_NewlinesCut = e.m_ElemType != SLOET_TEXT;
+        if (e.m_ElemType == SLOET_IMAGE)
+            m_Render->PrepareImage(e.m_Content.At(0));
+        // As SLayoutSeg::GetLength counts the elements the cuts leave: line-end markers take
+        // no caret units, each piece of a description one.
+        if (e.m_ElemType == LineEndMarker)
             continue;
-        }
-        // Held while the pieces are cut: the element lets go of its text on the way.
-        const SLOString text = e->m_Content;
-        const uint16_t* at = text.At(0);
-        // The element takes the first piece; copies of it, which share its other texts, take
-        // the others right after it. The pieces are views into the arena's chunks.
-        e->m_Content = m_Pieces.Piece(at, m_PieceEnds.front());
-        count(*e);
-        const SLayoutElement original = *e;
-        for (size_t i = 1; i < m_PieceEnds.size(); ++i)
-        {
-            e = seg.m_Elems.insert(std::next(e), original);
-            e->m_Content =
-                m_Pieces.Piece(at + m_PieceEnds[i - 1], m_PieceEnds[i] - m_PieceEnds[i - 1]);
-            count(*e);
-        }
+        if (e.m_ElemType == SLOET_TEXT && e.HasFlag(SLOElemHeader::ShowDes))
+            units += CountPieces(e.m_Content);
+        else
+            units += static_cast<int32_t>(e.GetLength());
     }
     return units;
 }
 
-bool SLayout::CutPieceEnds(const SLOString& text)
+int32_t SLayout::CountPieces(const SLOString& text)
 {
     const uint16_t* units = text.At(0);
     const uint32_t length = text.Length();
-    m_PieceEnds.clear();
+    int32_t pieces = 1;
     for (uint32_t i = 0; i + 1 < length; ++i)
     {
         if (units[i] == NewlineUnit)
-            m_PieceEnds.push_back(i + 1);
+            ++pieces;
     }
-    if (m_PieceEnds.empty())
-        return false;
-    m_PieceEnds.push_back(length);
-    return true;
+    return pieces;
+}
+
+void SLayout::CutAtNewline(SLayoutSeg& seg, ElemIter e)
+{
+    if (e->m_NewlinesCut)
+        return;
+    e->m_NewlinesCut = true;
+    uint32_t length = 0;
+    const uint16_t* text = WrapText(*e, length);
+    uint32_t taken = 0;
+    while (taken + 1 < length && text[taken] != NewlineUnit)
+        ++taken;
+    if (taken + 1 >= length)
+    {
+        // The last piece of its text: it gets its units of its own, as every piece has them.
+        DropTakenUnits(*e);
+        return;
+    }
+    ++taken;
+    // The rest shares the text and skips this piece until it is reached in its turn.
+    SLayoutElement rest = *e;
+    rest.m_NewlinesCut = false;
+    rest.m_WrapSkip = e->m_WrapSkip + taken;
+    rest.m_WrapLength = length - taken;
+    e->m_Content = m_Pieces.Piece(text, taken);
+    e->m_WrapSkip = 0;
+    e->m_WrapLength = taken;
+    seg.m_Elems.insert(std::next(e), rest);
 }
 
 void SLayout::PoolElements(SLayoutSeg& seg)
@@ -487,9 +493,9 @@ SLORect SLayout::LayoutSegment(SLayoutSeg& seg)
     MergeTexts(seg);
     SLORectList free = m_FreeArea;
     KeepLineEndMarker(seg);
-    // Wrapping a text keeps its caret units (a description is never wrapped): the segment
-    // holds as many when its lines are done.
-    m_RelaidUnits += static_cast<uint32_t>(SplitNewlines(seg));
+    // Cutting and wrapping a text keeps its caret units (a description is never wrapped):
+    // the segment holds as many when its lines are done.
+    m_RelaidUnits += static_cast<uint32_t>(PrepareElements(seg));
 
     int32_t bandTop = 0;
     int32_t bandBottom = 0;
@@ -550,9 +556,13 @@ SLORect SLayout::LayoutSegment(SLayoutSeg& seg)
         }
         current = next;
     }
-    // Elements that found no room keep their stale rectangles and count for nothing.
+    // Elements that found no room keep their stale rectangles and count for nothing; their
+    // texts are still cut after every newline.
     for (ElemIter e = current; e != seg.m_Elems.end(); ++e)
+    {
+        CutAtNewline(seg, e);
         DropTakenUnits(*e);
+    }
     seg.m_Rect = bounds.any ? bounds.rect : EmptySegmentRect(seg);
     return seg.m_Rect;
 }
@@ -621,6 +631,7 @@ SLayout::ElemIter SLayout::LayoutLine(SLayoutSeg& seg, ElemIter current, const S
     {
         int32_t w = 0;
         int32_t h = 0;
+        CutAtNewline(seg, e);
         if (!MeasureElement(seg, e, free, line, w, h))
             return e;
         e->m_Rect.Set(AddClamped(line.x, line.width), line.y, w, h);

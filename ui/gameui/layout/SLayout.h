@@ -127,11 +127,17 @@ private:
     SLORect EmptySegmentRect(const SLayoutSeg& seg);
     void MergeTexts(SLayoutSeg& seg);
     void KeepLineEndMarker(SLayoutSeg& seg);
-    /// Cuts the segment's texts after their newlines; gives the segment's caret units.
-    int32_t SplitNewlines(SLayoutSeg& seg);
-    /// The ends of the pieces of `text` after its newlines into `m_PieceEnds`; false when it
-    /// has none before its last unit (it stays whole).
-    bool CutPieceEnds(const SLOString& text);
+    /// Clears the working state of the segment's elements and announces its pictures; gives
+    /// the caret units the segment holds once its texts are cut after their newlines.
+    int32_t PrepareElements(SLayoutSeg& seg);
+    /// The pieces `text` is cut into after its newlines (one when it has none before its last
+    /// unit).
+    static int32_t CountPieces(const SLOString& text);
+    /// Cuts text element `e`, when it was not yet, after its first newline before its last
+    /// unit: `e` keeps the piece up to it and a copy right after it the rest, to be cut when
+    /// it is reached. A long text is so cut line by line as its lines are laid out, each
+    /// piece made while it is still in the caches.
+    void CutAtNewline(SLayoutSeg& seg, ElemIter e);
     /// SetSelection when the layout is known to hold `count` caret units.
     void SetSelectionWithin(uint32_t anchor, uint32_t caret, uint32_t count);
     /// Moves the segment's elements into nodes of the layout's pool, unless they are there.
@@ -218,9 +224,8 @@ private:
     std::vector<uint16_t> m_Probe;
     /// The nodes of the segments' element lists, taken over when a segment is first laid out.
     std::shared_ptr<SLOElemPool> m_ElemPool = std::make_shared<SLOElemPool>();
-    /// Where the texts of line pieces are kept, and the piece ends of the text being split.
+    /// Where the texts of line pieces are kept.
     SLOPieceArena m_Pieces;
-    std::vector<uint32_t> m_PieceEnds;
     /// The caret units of the segments, counted by the last relayout.
     uint32_t m_RelaidUnits = 0;
 };

@@ -50,5 +50,8 @@ public:
     /// until measured). The relayout drops those units from the content before it ends.
     uint32_t m_WrapSkip = 0;
     uint32_t m_WrapLength = UnknownLength;
+    /// Working state of a relayout: whether the text was cut after its first newline (or
+    /// has none to cut), or is not text.
+    bool m_NewlinesCut = true;
     static constexpr uint32_t UnknownLength = UINT32_MAX;
 };

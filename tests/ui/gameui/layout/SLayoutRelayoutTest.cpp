@@ -274,6 +274,11 @@ TEST_F(SLayoutRelayoutTest, ElementsWithoutRoomStayMarkedUnplaced)
     std::vector<SLOElemInfo> infos;
     EXPECT_EQ(m_layout->GetElemInfos(infos), 2u);
     EXPECT_EQ(m_layout->GetUnitCount(), 25u);
+
+    // The lines that found no room are still cut after their newlines.
+    Build("<Layout w=100 h=30><Seg a=b><a>ab\ncd\nef</a></Seg></Layout>");
+    EXPECT_EQ(PlacedFlags(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(Placed(), (Lines{"ab| 0,0,20,20", "cd| 0,0,0,0", "ef 0,0,0,0"}));
 }
 
 TEST_F(SLayoutRelayoutTest, LongTextsWrapAsShortOnesDo)
