@@ -10,8 +10,8 @@
 // The game's own pair: the same warm paragraph in the game's FreeType font (DejaVu Sans, size 12,
 // its glyphs in the glyph texture cache), drawn into the game's geometry buffer over the engine's
 // UI renderer as the logic thread of a threaded engine feeds it (vertex blocks batched into the
-// command records, glyph uses counted), at 2,000 and 20,000 characters; beside the greedy wrap
-// into quads of the same font's cached glyphs.
+// command records, each glyph image held once), at 2,000 and 20,000 characters; beside the greedy
+// wrap into quads of the same font's cached glyphs.
 #include <benchmark/benchmark.h>
 
 #include "engine/graphic/ui/IUiHost.h"
