@@ -10,7 +10,6 @@
 #include "engine/base/math/SQuaternion.h"
 #include "engine/base/math/SVector3.h"
 #include "engine/graphic/pipeline/SHWPassDesc.h"
-#include "engine/scene/core/SVLinearInterpolation.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/skeletal/SDynamicAttachInfo.h"
 #include "engine/scene/skeletal/SMeshAnimChannel.h"
