@@ -20,7 +20,7 @@
 #include "engine/scene/material/SZPassMaterial.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/skeletal/instance/SSkeletalInstance.h"
-#include "engine/scene/skeletal/instance/attach/SSkelAttached.h"
+#include "engine/scene/skeletal/instance/SSkelAttached.h"
 #include "engine/scene/texture/STexture.h"
 #include "engine/sceneapi/ICamera.h"
 #include "engine/sceneapi/ISceneHost.h"
