@@ -56,10 +56,7 @@ void SNpcRepresentServices::SetVisible(int32_t npcIndex, int32_t vote, int32_t s
 
 int32_t SNpcRepresentServices::GetRPID(int32_t npcIndex)
 {
-    SNpcRepresent* rp = Represent(npcIndex);
-    if (!rp)
-        return -1;
-    return static_cast<int32_t>(SGetRepresentUnitServices().GetRepresentID(rp->GetActiveUnit()));
+    return SHandleCall::Or(Represent(npcIndex), -1, &SNpcRepresent::GetRPID);
 }
 
 void SNpcRepresentServices::SetModelMovement(int32_t npcIndex, const SLogicVectorBase& velocity,
@@ -355,12 +352,7 @@ int32_t SNpcRepresentServices::GetPartRotation(int32_t npcIndex, int32_t part)
 void SNpcRepresentServices::ShowUnitAt(int32_t npcIndex, const SLogicVectorBase& pos,
                                        int32_t fadeMs)
 {
-    SNpcRepresent* rp = Represent(npcIndex);
-    if (!rp)
-        return;
-    IRepresentUnitServices& units = SGetRepresentUnitServices();
-    units.ShowHide(rp->GetMainUnit(), 1, 0, fadeMs);
-    units.SetPosition(rp->GetMainUnit(), pos.x, pos.y, pos.z);
+    SHandleCall::On(Represent(npcIndex), &SNpcRepresent::ShowMainUnitAt, pos, fadeMs);
 }
 
 int32_t SNpcRepresentServices::Init(int32_t npcIndex, int32_t figureId, int32_t userValue,
