@@ -1,8 +1,6 @@
 #include "tests/engine/base/resource/TResourceFakes.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/ui/third/cegui/script/ToolkitScriptFixture.h"
-#include "ui/third/cegui/image/ImagesetManager.h"
-#include "ui/third/cegui/layout/WindowDataManager.h"
 
 #include <gtest/gtest.h>
 
