@@ -31,6 +31,11 @@ uint32_t SPlatformSdlDriver::Open(uint32_t width, uint32_t height, const char* t
         return 1;
     // The program ends its run on SIGINT and SIGTERM itself; SDL must not take them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The frames reach the window as pixels the layer copied out: SDL's own framebuffer takes
+    // them. Left to itself SDL would put a GL renderer behind the window surface, and making
+    // one replaces the window's X window by a new one at the first frame shown, so that a
+    // close request the system sent to the first window is lost.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         if (error != nullptr)

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -695,6 +696,9 @@ TEST_F(TolvekWindowTest, ClosingTheWindowOrCtrlCEndsTheRunAsAsked)
     ASSERT_GE(display, 0) << ReadFile(m_dir / "xvfb.log");
     m_display = XOpenDisplay((":" + std::to_string(display)).c_str());
     ASSERT_NE(nullptr, m_display);
+    // Every window the program maps is reported to the test.
+    XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+    XFlush(m_display);
     // A bundle that carries its packages unpacked: the first run only records its version.
     ASSERT_EQ(0, mkdir((m_dir / "bundle").c_str(), 0700));
     std::ofstream(m_dir / "bundle/pkgversion.ini") << "[Version]\r\nAppVersionMajor=1\r\n";
@@ -714,22 +718,8 @@ TEST_F(TolvekWindowTest, ClosingTheWindowOrCtrlCEndsTheRunAsAsked)
         ASSERT_NE(0u, window) << ReadFile(m_dir / "out.txt") << ReadFile(m_dir / "err.txt");
         if (std::string(way) == "close")
         {
+            // One request, sent as soon as the window is up.
             ASSERT_TRUE(AskToClose(window));
-            // On two loaded cores under the sanitizers a first request sent right after the
-            // launch was seen to go unanswered (the run went on in the launcher until its time
-            // limit): ask the window the client shows now again every two seconds until the
-            // run ends.
-            auto next = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-            while (Running(m_client) && std::chrono::steady_clock::now() < limit)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                if (std::chrono::steady_clock::now() < next)
-                    continue;
-                const Window current = ClientWindow();
-                if (current != 0)
-                    AskToClose(current);
-                next += std::chrono::seconds(2);
-            }
         }
         else
             kill(m_client, SIGINT);
@@ -742,5 +732,16 @@ TEST_F(TolvekWindowTest, ClosingTheWindowOrCtrlCEndsTheRunAsAsked)
         const size_t terminate = out.find("Will terminate\n");
         EXPECT_NE(std::string::npos, terminate) << out;
         EXPECT_EQ(terminate, out.rfind("Will terminate\n")) << "once:\n" << out;
+        // The window the program shows first is the one it keeps for the whole run: its first
+        // frames do not replace it by a new one (a close sent to the first would be lost).
+        std::set<Window> mapped;
+        while (XPending(m_display) > 0)
+        {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == MapNotify)
+                mapped.insert(event.xmap.window);
+        }
+        EXPECT_EQ(1u, mapped.size());
     }
 }
