@@ -855,6 +855,12 @@ public:
     IMeshEdgePass* GetSceneEdgePass() override { return dynamic_cast<IMeshEdgePass*>(m_edgePass); }
     uint32_t GetSceneDeviceCap(uint32_t index) override;
     void SetSceneGlobalColor(uint32_t argb, int32_t restore) override;
+    IAdapter* GetSceneAdapter() override { return m_device; }
+    void GetSceneOffscreenSize(uint32_t* width, uint32_t* height) override
+    {
+        *width = m_offscreenWidth;
+        *height = m_offscreenHeight;
+    }
     /// Raises the frame's live-particle count (cleared with the frame's counters).
     void AddLiveParticles(int32_t count) override;
     /// No ground query answers a hit in this system: 0.
@@ -1073,6 +1079,7 @@ public:
     // What the vegetation batches read of the frame (render side).
     int32_t IsVegetationOn() override;
     float GetSceneTotalTime() override { return m_totalTime; }
+    float GetSceneWrappedTime() override { return m_cycleTime; }
     IOctreeSceneManager* GetCurrentSceneManager() override;
     // What the skeletal instances read and post while they play (render side).
     uint32_t GetSceneFrameCounter() override { return m_frameCounter; }
