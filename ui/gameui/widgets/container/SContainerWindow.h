@@ -75,7 +75,6 @@ public:
     void StartFollowMotion(float target);
 
     int32_t GetDragType() const { return m_DragType; }
-    void SetDragType(int32_t type) { m_DragType = type; }
     /// "VertDrag" for a vertical drag, "HorzDrag" otherwise.
     String GetDragTypeName() const;
     /// "VertDrag" drags vertically; any other name horizontally.
