@@ -8,7 +8,7 @@
 
 #include "platform/SPlatformScreen.h"
 
-namespace SPlatformDeviceProfileRead
+namespace
 {
 using Json = nlohmann::json;
 
@@ -66,7 +66,7 @@ std::string ReadKey(const std::string& key, const Json& value, SPlatformDevicePr
         return "unknown key \"" + key + "\"";
     return good ? std::string() : "bad value of \"" + key + "\"";
 }
-} // namespace SPlatformDeviceProfileRead
+} // namespace
 
 uint32_t SPlatformDeviceProfile::Load(const char* path, std::string* error)
 {
@@ -86,7 +86,7 @@ uint32_t SPlatformDeviceProfile::Load(const char* path, std::string* error)
 uint32_t SPlatformDeviceProfile::Parse(const std::string& text, const char* name,
                                        std::string* error)
 {
-    using SPlatformDeviceProfileRead::Json;
+    using Json;
     const std::string fileName = name != nullptr ? name : "";
     // No exceptions: a parse error gives a discarded value.
     const Json root = Json::parse(text, nullptr, false);
@@ -98,7 +98,7 @@ uint32_t SPlatformDeviceProfile::Parse(const std::string& text, const char* name
         reason = "not a JSON object";
     else
         for (auto item = root.begin(); item != root.end() && reason.empty(); ++item)
-            reason = SPlatformDeviceProfileRead::ReadKey(item.key(), item.value(), &read);
+            reason = ReadKey(item.key(), item.value(), &read);
     if (!reason.empty())
     {
         if (error != nullptr)

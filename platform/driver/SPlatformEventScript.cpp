@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace SPlatformEventScriptParse
+namespace
 {
 std::vector<std::string> SplitWords(const std::string& text)
 {
@@ -201,7 +201,7 @@ std::string ParseLine(const std::string& text, SPlatformEventScript::Line* line)
             return ParseTextVerb(textVerb, rest, line);
     return ParseWordVerb(verb, SplitWords(rest), line);
 }
-} // namespace SPlatformEventScriptParse
+} // namespace
 
 uint32_t SPlatformEventScript::Load(const char* path, std::string* error)
 {
@@ -234,7 +234,7 @@ uint32_t SPlatformEventScript::Parse(const std::string& text, const char* name, 
             continue;
         Line line;
         line.Number = number;
-        const std::string reason = SPlatformEventScriptParse::ParseLine(raw.substr(first), &line);
+        const std::string reason = ParseLine(raw.substr(first), &line);
         if (!reason.empty())
         {
             if (error != nullptr)
