@@ -1,12 +1,11 @@
 #include "platform/device/SPlatformDeviceProfile.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/SPlatformScreen.h"
+#include "platform/SPlatformTextFile.h"
 
 namespace
 {
@@ -70,23 +69,15 @@ std::string ReadKey(const std::string& key, const Json& value, SPlatformDevicePr
 
 uint32_t SPlatformDeviceProfile::Load(const char* path, std::string* error)
 {
-    const std::string name = path != nullptr ? path : "";
-    std::ifstream file(name, std::ios::binary);
-    if (name.empty() || !file)
-    {
-        if (error != nullptr)
-            *error = name + ": cannot be read";
+    std::string text;
+    if (SPlatformReadTextFile(path, &text, error) == 0)
         return 0;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return Parse(text.str(), name.c_str(), error);
+    return Parse(text, path, error);
 }
 
 uint32_t SPlatformDeviceProfile::Parse(const std::string& text, const char* name,
                                        std::string* error)
 {
-    using Json;
     const std::string fileName = name != nullptr ? name : "";
     // No exceptions: a parse error gives a discarded value.
     const Json root = Json::parse(text, nullptr, false);

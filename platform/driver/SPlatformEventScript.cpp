@@ -4,8 +4,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "platform/SPlatformTextFile.h"
 
 namespace
 {
@@ -205,17 +206,10 @@ std::string ParseLine(const std::string& text, SPlatformEventScript::Line* line)
 
 uint32_t SPlatformEventScript::Load(const char* path, std::string* error)
 {
-    const std::string name = path != nullptr ? path : "";
-    std::ifstream file(name, std::ios::binary);
-    if (name.empty() || !file)
-    {
-        if (error != nullptr)
-            *error = name + ": cannot be read";
+    std::string text;
+    if (SPlatformReadTextFile(path, &text, error) == 0)
         return 0;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return Parse(text.str(), name.c_str(), error);
+    return Parse(text, path, error);
 }
 
 uint32_t SPlatformEventScript::Parse(const std::string& text, const char* name, std::string* error)

@@ -118,6 +118,9 @@ protected:
     void SampleVelocity(const Vector2& position);
     /// The coordinate of `point` along the drag axis.
     float AlongAxis(const Vector2& point) const;
+    /// Advances every running motion by `elapsed` seconds and drops the finished ones; returns
+    /// the sum of the steps of those still running and writes their mean speed (0 when none).
+    float StepMotions(float elapsed, float* meanSpeed);
 
     std::vector<SQuadraticInterpolation<float>> m_Motions;
     float m_DragAxisPos;
