@@ -42,7 +42,7 @@
 #include "engine/scene/overlay/SCasualDrawList.h"
 #include "engine/scene/overlay/SImageUnit.h"
 #include "engine/scene/particle/SParticleEmitter.h"
-#include "engine/scene/skeletal/SSkeletalInstance.h"
+#include "engine/scene/skeletal/instance/SSkeletalInstance.h"
 #include "engine/sceneapi/ICamera.h"
 #include "platform/SPlatformLayer.h"
 #include "platform/SPlatformScreen.h"

@@ -10,8 +10,8 @@
 #include "engine/scene/emitter/SEffectEmitter.h"
 #include "engine/scene/material/SParticleMaterial.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"
-#include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
+#include "engine/scene/skeletal/instance/SSkeletalInstance.h"
 #include "engine/sceneapi/ISceneHost.h"
 #include "engine/sceneapi/ISkeletalInstance.h"
 

@@ -10,7 +10,7 @@
 #include "engine/scene/skeletal/SClientNotifyObject.h"
 #include "engine/scene/skeletal/SMeshAnimChannel.h"
 #include "engine/scene/skeletal/SSkelFileCount.h"
-#include "engine/scene/skeletal/SSkeletalInstance.h"
+#include "engine/scene/skeletal/instance/SSkeletalInstance.h"
 #include "engine/scene/trigger/SSkillRepresentFrame.h"
 #include "engine/sceneapi/ISceneHost.h"
 

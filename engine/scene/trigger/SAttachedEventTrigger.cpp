@@ -2,7 +2,7 @@
 
 #include "engine/base/io/SArchive.h"
 #include "engine/scene/skeletal/SMeshAnimChannel.h"
-#include "engine/scene/skeletal/SSkeletalInstance.h"
+#include "engine/scene/skeletal/instance/SSkeletalInstance.h"
 #include "engine/scene/trigger/STriggerServices.h"
 
 namespace

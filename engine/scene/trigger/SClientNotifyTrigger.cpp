@@ -13,7 +13,7 @@
 #include "engine/scene/skeletal/SClientNotifyObject.h"
 #include "engine/scene/skeletal/SMeshAnimChannel.h"
 #include "engine/scene/skeletal/SSkelFileCount.h"
-#include "engine/scene/skeletal/SSkeletalInstance.h"
+#include "engine/scene/skeletal/instance/SSkeletalInstance.h"
 #include "engine/sceneapi/IOctreeSceneManager.h"
 #include "engine/sceneapi/ISceneHost.h"
 

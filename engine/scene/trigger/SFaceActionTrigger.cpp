@@ -1,7 +1,7 @@
 #include "engine/scene/trigger/SFaceActionTrigger.h"
 
 #include "engine/base/io/SArchive.h"
-#include "engine/scene/skeletal/SSkeletalInstance.h"
+#include "engine/scene/skeletal/instance/SSkeletalInstance.h"
 #include "engine/scene/trigger/STriggerServices.h"
 
 void SFaceActionTrigger::Serialize(SArchive& archive)

@@ -8,7 +8,7 @@
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/skeletal/SMeshAnimChannel.h"
 #include "engine/scene/skeletal/SSkelFileCount.h"
-#include "engine/scene/skeletal/SSkeletalInstance.h"
+#include "engine/scene/skeletal/instance/SSkeletalInstance.h"
 #include "engine/scene/trigger/STriggerServices.h"
 
 namespace

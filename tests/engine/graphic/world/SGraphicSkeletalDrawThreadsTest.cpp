@@ -17,7 +17,7 @@
 #include "engine/graphic/ui/SGraphicRecord.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
-#include "engine/scene/skeletal/SSkeletalInstance.h"
+#include "engine/scene/skeletal/instance/SSkeletalInstance.h"
 #include "engine/scene/texture/STexture.h"
 #include "tests/engine/graphic/device/TGLRecorder.h"
 #include "tests/engine/graphic/pipeline/TPostFixture.h"

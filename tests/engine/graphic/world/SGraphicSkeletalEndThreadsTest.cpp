@@ -10,9 +10,9 @@
 #include "engine/graphic/facade/SNotifyRecords.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
-#include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
+#include "engine/scene/skeletal/instance/SSkeletalInstance.h"
 #include "tests/engine/graphic/facade/TGraphicFixture.h"
 
 // The ends of actions a real skeletal instance posts on a threaded facade's render thread

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/graphic/world/SAutoMoveBlend.h"
-#include "engine/scene/skeletal/SSkeletalInstance.h"
+#include "engine/scene/skeletal/instance/SSkeletalInstance.h"
 #include "engine/scene/texture/STexture.h"
 #include "tests/engine/graphic/facade/TGraphicFixture.h"
 #include "tests/engine/graphic/world/TSkeletalSeamFixtures.h"

@@ -9,8 +9,8 @@
 
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/emitter/SSkeletalmeshEmitter.h"
-#include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
+#include "engine/scene/skeletal/instance/SSkeletalInstance.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
 #include "tests/engine/scene/TFixtureWriter.h"
 #include "tests/engine/scene/TSceneHost.h"

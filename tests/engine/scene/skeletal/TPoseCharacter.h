@@ -12,9 +12,9 @@
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
-#include "engine/scene/skeletal/SSkeletalInstance.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
+#include "engine/scene/skeletal/instance/SSkeletalInstance.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 
