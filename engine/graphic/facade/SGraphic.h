@@ -945,6 +945,8 @@ public:
     /// The global light mode and colour of the last loaded map (1 and white before any).
     uint32_t GetGlobalLightMode() const { return m_globalLightMode; }
     uint32_t GetGlobalColor() const { return m_globalColor; }
+    /// The callback that hears of the nodes' navigation hits (unthreaded only); null: none.
+    void SetCollisionCallBack(SCollisionCallBack callback) { m_collisionCallback.store(callback); }
     /// The live particles the emitters updated this frame.
     uint32_t GetLiveParticleCount() const { return m_emitterCount; }
     // What the effects read and call while they play (SGraphicEffectHost.cpp).
@@ -959,6 +961,7 @@ public:
         AddEffectTimeDilation(seconds, scale);
     }
     float GetScreenSizeFactor() override { return m_screenSizeFactor; }
+    void SetScreenSizeFactor(float factor) { m_screenSizeFactor = factor; }
     void GetSceneScreenSize(float* width, float* height) override;
     void GetUiEffectBox(float* width, float* height) override;
     void UiScreenToPosition(float x, float y, SVector3* position) override;
