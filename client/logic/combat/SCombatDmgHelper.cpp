@@ -4,7 +4,6 @@
 #include "client/logic/combat/SCombatUnit.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SToluaSupport.h"
 
@@ -170,11 +169,10 @@ int32_t SCombatDmgHelper::IsAllFlagged(uint32_t bit) const
 void SCombatDmgHelper::SetUnitVisible(int32_t show, int32_t)
 {
     constexpr int32_t FADE_MS = 1250;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
     for (int32_t i = 0; i < m_count; ++i)
     {
         const SCombatUnit* unit = m_records[i].DamageUnit;
-        if (const SNpc* npc = unit ? unit->GetCurNpc() : nullptr)
-            represent.SetVisible(npc->GetPoolIndex(), VOTE_UNITS, show, FADE_MS);
+        if (SNpc* npc = unit ? unit->GetCurNpc() : nullptr)
+            npc->GetRepresent().SetVisible(VOTE_UNITS, show, 0, FADE_MS);
     }
 }

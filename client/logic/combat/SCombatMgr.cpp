@@ -14,7 +14,6 @@
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcSet.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/services/IPlayerServices.h"
@@ -264,13 +263,12 @@ void SCombatMgr::SetAllUnitsVisible(int32_t show)
 {
     // The fade of visibility changes, in ms.
     constexpr int32_t FADE_MS = 1250;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
     for (const std::vector<SCombatUnit*>& side : m_sides)
     {
         for (SCombatUnit* unit : side)
         {
-            if (const SNpc* npc = unit ? unit->GetCurNpc() : nullptr)
-                represent.SetVisible(npc->GetPoolIndex(), VOTE_ALL_UNITS, show, FADE_MS);
+            if (SNpc* npc = unit ? unit->GetCurNpc() : nullptr)
+                npc->GetRepresent().SetVisible(VOTE_ALL_UNITS, show, 0, FADE_MS);
         }
     }
     const SObjPool* objects = SObjPool::GetInstance();

@@ -7,7 +7,7 @@
 
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/npc/SNpcPool.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SCombatCfgCfg.h"
@@ -128,11 +128,11 @@ void SCombatMgr::ApplyCamera(int32_t immediate)
     if (!npcs.IsValid(m_focusNpc))
         return;
     SGetPlayerCtrServices().ApplyCurCameraSet(CAMERA_SET_MS, CalcCameraRate());
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
-    represent.ExportSetAction(m_focusNpc, FOCUS_ACTION, 0, -1, 2, 0, 0, 1);
+    SNpcRepresent& represent = SNpcPool::Get().GetNpc(m_focusNpc)->GetRepresent();
+    represent.SetAction(FOCUS_ACTION, 0, -1, 2, 0, 0, 1.0f);
     npcs.PlaceAt(m_focusNpc, m_centerPos, immediate, 0, 1);
     if (immediate == 0)
-        represent.SetPos(m_focusNpc, m_centerPos, FOCUS_MOVE_MODE, 1, FOCUS_MOVE_SPEED, -1, -1);
+        represent.SetPos(m_centerPos, FOCUS_MOVE_MODE, 1, FOCUS_MOVE_SPEED, -1, -1);
 }
 
 void SCombatMgr::RefreshCamera(int32_t immediate)

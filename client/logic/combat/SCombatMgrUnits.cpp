@@ -10,7 +10,6 @@
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcSet.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SCombatCfgCfg.h"
 #include "client/logic/world/SLMap.h"
@@ -141,9 +140,8 @@ SCombatUnit* SCombatMgr::GenCombatUnitByNpc(SNpc* npc, int32_t side)
         npcs->Destroy(pre);
         return nullptr;
     }
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
-    represent.SetVisible(current, HIDE_VOTE, 0, FADE_MS);
-    represent.SetVisible(pre, HIDE_VOTE, 0, FADE_MS);
+    npc->GetRepresent().SetVisible(HIDE_VOTE, 0, 0, FADE_MS);
+    SNpcPool::Get().GetNpc(pre)->GetRepresent().SetVisible(HIDE_VOTE, 0, 0, FADE_MS);
     const SLogicVectorBase origin{0, 0, 0};
     const bool added = map->AddNpc(current, origin) && map->AddNpc(pre, origin);
     if (!added || !unit->Init(NextUnitId(), current, pre, side, this))
@@ -456,10 +454,9 @@ void SCombatMgr::GoOnAllUnits()
 void SCombatMgr::ShowHideUnits(int32_t side, int32_t show, int32_t)
 {
     constexpr int32_t VOTE_SIDE_UNITS = 6;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
     for (const SCombatUnit* unit : GetSideUnits(side))
     {
-        if (const SNpc* npc = unit ? unit->GetCurNpc() : nullptr)
-            represent.SetVisible(npc->GetPoolIndex(), VOTE_SIDE_UNITS, show, FADE_MS);
+        if (SNpc* npc = unit ? unit->GetCurNpc() : nullptr)
+            npc->GetRepresent().SetVisible(VOTE_SIDE_UNITS, show, 0, FADE_MS);
     }
 }

@@ -10,7 +10,6 @@
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/services/INpcHeadServices.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/INpcStatusListServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
@@ -412,13 +411,13 @@ void SCombatUnit::Pause(int32_t ms)
 {
     // The value is taken unsigned: -1 gives about 85.9 million ticks, a pause until GoOn.
     m_pauseTicks = static_cast<int32_t>(static_cast<uint32_t>(ms) / TICK_MS);
-    if (const SNpc* npc = GetCurNpc())
-        SGetNpcRepresentServices().PauseAction(npc->GetPoolIndex(), ms);
+    if (SNpc* npc = GetCurNpc())
+        npc->GetRepresent().PauseAction(ms);
 }
 
 void SCombatUnit::GoOn()
 {
     m_pauseTicks = 0;
-    if (const SNpc* npc = GetCurNpc())
-        SGetNpcRepresentServices().ResumeAction(npc->GetPoolIndex());
+    if (SNpc* npc = GetCurNpc())
+        npc->GetRepresent().ResumeAction();
 }

@@ -9,7 +9,6 @@
 #include "client/logic/core/SClientCallScript.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/services/INpcRepresentServices.h"
 
 static_assert(INpcStatusList::KEEP_PERSIST == SStatus::KEEP_PERSIST,
               "the NPC's lifetime override that keeps the template's is the status's");
@@ -295,11 +294,12 @@ void SNpcStatusList::RaiseAddNotices(SStatus* status)
     const int32_t bar = status->GetProcessBar();
     if (bar != NO_PROCESS_BAR)
         SClientCallScript("OnDlyAction", "New", 0, status->GetTotalPersist(), DLY_ACTION_BUFF, bar);
-    for (int32_t n = 0; n < SStatus::BODY_EF_COUNT; ++n)
+    SNpc* owner = SNpcPool::Get().GetNpc(m_owner);
+    for (int32_t n = 0; n < SStatus::BODY_EF_COUNT && owner; ++n)
     {
         const int32_t effect = status->GetBodyEF(n);
         if (effect > 0)
-            SGetNpcRepresentServices().AddBodyEF(m_owner, effect, 1, 1);
+            owner->GetRepresent().AddBodyEF(effect, 1, 1);
     }
 }
 
@@ -316,11 +316,12 @@ void SNpcStatusList::RaiseRmvNotices(SStatus* status)
     if (holder && holder->GetCombatUnit())
         SClientCallScript("OnStatusEvent", "CombatDel", 0, StatusArg(status),
                           SSCRIPTOBJARG(holder->GetCombatUnit(), "SCombatUnit"));
-    for (int32_t n = 0; n < SStatus::BODY_EF_COUNT; ++n)
+    SNpc* owner = SNpcPool::Get().GetNpc(m_owner);
+    for (int32_t n = 0; n < SStatus::BODY_EF_COUNT && owner; ++n)
     {
         const int32_t effect = status->GetBodyEF(n);
         if (effect > 0)
-            SGetNpcRepresentServices().RmvBodyEF(m_owner, effect);
+            owner->GetRepresent().RmvBodyEF(effect);
     }
 }
 

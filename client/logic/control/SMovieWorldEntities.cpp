@@ -10,9 +10,9 @@
 #include "client/logic/movie/SMovieEntityRole.h"
 #include "client/logic/movie/SMovieSceneMgr.h"
 #include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/player/SPlayer.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/world/SClientTeamMgr.h"
 #include "client/logic/world/SLMap.h"
 
@@ -61,6 +61,17 @@ SNpc* Person(int32_t kind, bool* found, int32_t* templateId)
     return npc;
 }
 
+// Every body effect `from`'s model wears is put on `to`'s model too.
+void CopyBodyEffects(const SNpc& from, SNpc& to)
+{
+    const SNpcRepresent& source = from.GetRepresent();
+    SNpcRepresent& target = to.GetRepresent();
+    for (int32_t group = 0; group < SNpcRepresent::BODY_EF_POSITIONS; ++group)
+        for (int32_t slot = 0; slot < SNpcRepresent::BODY_EF_SLOTS; ++slot)
+            if (const int32_t effect = source.GetBodyEF(group, slot))
+                target.AddBodyEF(effect, 1, 1);
+}
+
 // A new NPC of template `templateId` marked as the movie's own; -1 when none.
 int32_t CreateMovieNpc(int32_t templateId)
 {
@@ -76,7 +87,7 @@ int32_t CreateMovieNpc(int32_t templateId)
     if (!npc)
         return -1;
     const int32_t index = npc->GetPoolIndex();
-    SGetNpcRepresentServices().ResetPickFlag(index, 0);
+    npc->GetRepresent().ResetPickFlag(0);
     npc->ResetAllFigures();
     npc->SetHideAction(SMovieEntityRole::HOLD_CREATED);
     return index;
@@ -91,13 +102,8 @@ int32_t CopyPerson(const SNpc* person, int32_t templateId)
         return index;
     for (int32_t part = 0; part < SMovieEntityRole::SEEK_FIGURE_PARTS; ++part)
         copy->ClientChgFigure(part, static_cast<int32_t>(person->GetFigure(part)));
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
-    const int32_t from = person->GetPoolIndex();
-    for (int32_t group = 0; group < SNpcRepresent::BODY_EF_POSITIONS; ++group)
-        for (int32_t slot = 0; slot < SNpcRepresent::BODY_EF_SLOTS; ++slot)
-            if (const int32_t effect = represent.GetBodyEF(from, group, slot))
-                represent.AddBodyEF(index, effect, 1, 1);
-    represent.ResetPickFlag(index, 0);
+    CopyBodyEffects(*person, *copy);
+    copy->GetRepresent().ResetPickFlag(0);
     return index;
 }
 
@@ -180,8 +186,8 @@ void SMovieWorld::GiveBackEntityNpc(int32_t index, int32_t savedActSpeed)
         return;
     // A person of the world lent to the movie: shown again as it was.
     npc->SetHideAction(SMovieEntityRole::HOLD_NONE);
-    SGetNpcRepresentServices().SetVisible(index, SMovieWorldShared::MOVIE_VOTE, 1,
-                                          SMovieWorldShared::MOVIE_FADE_MS);
+    npc->GetRepresent().SetVisible(SMovieWorldShared::MOVIE_VOTE, 1, 0,
+                                   SMovieWorldShared::MOVIE_FADE_MS);
     npc->PosReact();
     npc->SetSyncState(STATE_ACT_SPEED, static_cast<uint32_t>(savedActSpeed));
 }
@@ -201,12 +207,14 @@ int32_t SMovieWorld::GetNpcActSpeed(const SNpc& npc)
 
 void SMovieWorld::SetNpcMovieVisible(int32_t index, int32_t visible, int32_t fadeMs)
 {
-    SGetNpcRepresentServices().SetVisible(index, SMovieWorldShared::MOVIE_VOTE, visible, fadeMs);
+    if (SNpc* npc = SNpcPool::Get().GetNpc(index))
+        npc->GetRepresent().SetVisible(SMovieWorldShared::MOVIE_VOTE, visible, 0, fadeMs);
 }
 
 int32_t SMovieWorld::IsNpcVisible(int32_t index)
 {
-    return SGetNpcRepresentServices().IsVisible(index) ? 1 : 0;
+    const SNpc* npc = SNpcPool::Get().GetNpc(index);
+    return npc && npc->GetRepresent().IsVisible() ? 1 : 0;
 }
 
 void SMovieWorld::RestoreEntityNpcDefault(SNpc& npc, int32_t type, int32_t runtimeKind,
@@ -250,7 +258,7 @@ void SMovieWorld::RestoreEntityNpcDefault(SNpc& npc, int32_t type, int32_t runti
     }
 }
 
-void SMovieWorld::ResetEntityBodyEffects(SNpc& npc, int32_t index, int32_t copyOwn)
+void SMovieWorld::ResetEntityBodyEffects(SNpc& npc, int32_t, int32_t copyOwn)
 {
     npc.GetRepresent().RemoveAllBodyEF();
     if (!copyOwn)
@@ -258,9 +266,5 @@ void SMovieWorld::ResetEntityBodyEffects(SNpc& npc, int32_t index, int32_t copyO
     const SNpc* own = SGetClientNpc();
     if (!own)
         return;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
-    for (int32_t group = 0; group < SNpcRepresent::BODY_EF_POSITIONS; ++group)
-        for (int32_t slot = 0; slot < SNpcRepresent::BODY_EF_SLOTS; ++slot)
-            if (const int32_t effect = represent.GetBodyEF(own->GetPoolIndex(), group, slot))
-                represent.AddBodyEF(index, effect, 1, 1);
+    CopyBodyEffects(*own, npc);
 }

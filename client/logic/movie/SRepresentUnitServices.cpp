@@ -1,6 +1,7 @@
 #include "client/logic/movie/SRepresentUnitServices.h"
 
 #include "client/logic/movie/SEffectUnit.h"
+#include "client/logic/movie/SHandleCall.h"
 #include "client/logic/movie/SMeshUnit.h"
 #include "client/logic/movie/SRepresentUnit.h"
 #include "client/logic/movie/SRepresentUnitMap.h"
@@ -86,96 +87,81 @@ void SRepresentUnitServices::DeleteUnit(int32_t unit)
 
 uint32_t SRepresentUnitServices::GetRepresentID(int32_t unit)
 {
-    SRepresentUnit* found = GetUnit(unit);
-    return found ? found->GetRepresentID() : SRepresentUnit::NO_NODE;
+    return SHandleCall::Or(GetUnit(unit), SRepresentUnit::NO_NODE, &SRepresentUnit::GetRepresentID);
 }
 
 int32_t SRepresentUnitServices::SetPosition(int32_t unit, int32_t x, int32_t y, int32_t z)
 {
-    SRepresentUnit* found = GetUnit(unit);
-    return found ? found->SetPosition(x, y, z) : 0;
+    return SHandleCall::Or(GetUnit(unit), 0, &SRepresentUnit::SetPosition, x, y, z);
 }
 
 int32_t SRepresentUnitServices::ChgPosition(int32_t unit, int32_t x, int32_t y, int32_t z,
                                             int32_t time)
 {
-    SRepresentUnit* found = GetUnit(unit);
-    return found ? found->ChgPosition(x, y, z, time) : 0;
+    return SHandleCall::Or(GetUnit(unit), 0, &SRepresentUnit::ChgPosition, x, y, z, time);
 }
 
 int32_t SRepresentUnitServices::GetPosition(int32_t unit, int32_t* x, int32_t* y, int32_t* z)
 {
-    SRepresentUnit* found = GetUnit(unit);
-    return found ? found->GetPosition(x, y, z) : 0;
+    return SHandleCall::Or(GetUnit(unit), 0, &SRepresentUnit::GetPosition, x, y, z);
 }
 
 void SRepresentUnitServices::ChgScale(int32_t unit, int32_t first, float scale)
 {
     // The callers pass the time first and the scale second.
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->ChgScale(scale, first);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::ChgScale, scale, first);
 }
 
 void SRepresentUnitServices::SetFade(int32_t unit, int32_t a, int32_t time)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->SetFade(a, time);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::SetFade, a, time);
 }
 
 void SRepresentUnitServices::ShowHide(int32_t unit, int32_t visible, int32_t mode, int32_t time)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->ShowHide(visible, mode, time);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::ShowHide, visible, mode, time);
 }
 
 int32_t SRepresentUnitServices::Move(int32_t unit, const SMoveToPosDesc& desc)
 {
-    SRepresentUnit* found = GetUnit(unit);
-    return found ? found->Move(MOVE_TO_POS, &desc) : 0;
+    return SHandleCall::Or(GetUnit(unit), 0, &SRepresentUnit::Move, MOVE_TO_POS, &desc);
 }
 
 int32_t SRepresentUnitServices::Move(int32_t unit, const SFlyToScreenDesc& desc)
 {
-    SRepresentUnit* found = GetUnit(unit);
-    return found ? found->Move(FLY_TO_SCREEN, &desc) : 0;
+    return SHandleCall::Or(GetUnit(unit), 0, &SRepresentUnit::Move, FLY_TO_SCREEN, &desc);
 }
 
 void SRepresentUnitServices::Destory(int32_t unit)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->Destory();
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::Destory);
 }
 
 void SRepresentUnitServices::SetRotation(int32_t unit, int32_t yaw, int32_t pitch, int32_t roll)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->SetRotation(yaw, pitch, roll);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::SetRotation, yaw, pitch, roll);
 }
 
 void SRepresentUnitServices::ChgRotation(int32_t unit, int32_t yaw, int32_t pitch, int32_t roll,
                                          int32_t time)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->ChgRotation(yaw, pitch, roll, time);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::ChgRotation, yaw, pitch, roll, time);
 }
 
 void SRepresentUnitServices::CurveMove(int32_t unit, const char* curve, int32_t time)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->CurveMove(curve, time);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::CurveMove, curve, time);
 }
 
 void SRepresentUnitServices::ForcePosition(int32_t unit, int32_t x, int32_t y, int32_t z,
                                            const char* action, int32_t value)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->ForcePosition(action, x, y, z, value);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::ForcePosition, action, x, y, z, value);
 }
 
 void SRepresentUnitServices::Vanish(int32_t unit)
 {
-    if (SEffectUnit* effect = Effect(unit))
-        effect->Vanish();
+    SHandleCall::On(Effect(unit), &SEffectUnit::Vanish);
 }
 
 int32_t SRepresentUnitServices::EffectCreate(int32_t unit, const char* name, int32_t x, int32_t y,
@@ -201,42 +187,36 @@ void SRepresentUnitServices::SetScale(int32_t unit, int32_t a, float b, float c)
     // The callers pass the scale in thousandths, the scale itself and a base; the unit takes
     // the scale itself.
     (void)a, (void)c;
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->SetScale(b);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::SetScale, b);
 }
 
 void SRepresentUnitServices::SetShadow(int32_t unit, int32_t mode)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->SetShadow(mode);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::SetShadow, mode);
 }
 
 void SRepresentUnitServices::DettachFrom(int32_t unit)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->DettachFrom();
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::DettachFrom);
 }
 
 void SRepresentUnitServices::ChgMovement(int32_t unit, int32_t x, int32_t y, int32_t z,
                                          int32_t value)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->ChgMovement(x, y, z, value);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::ChgMovement, x, y, z, value);
 }
 
 void SRepresentUnitServices::ChgEnv(int32_t unit, const SPosParameter& velocity,
                                     const SPosParameter& acceleration)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->ChgEnv(velocity.nX, velocity.nY, velocity.nZ, acceleration.nX, acceleration.nY,
-                      acceleration.nZ);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::ChgEnv, velocity.nX, velocity.nY, velocity.nZ,
+                    acceleration.nX, acceleration.nY, acceleration.nZ);
 }
 
 int32_t SRepresentUnitServices::GetRotation(int32_t unit, int32_t* yaw, int32_t* pitch,
                                             int32_t* roll)
 {
-    SRepresentUnit* found = GetUnit(unit);
-    return found ? found->GetRotation(yaw, pitch, roll) : 0;
+    return SHandleCall::Or(GetUnit(unit), 0, &SRepresentUnit::GetRotation, yaw, pitch, roll);
 }
 
 int32_t SRepresentUnitServices::GetScreenPos(int32_t unit, int32_t* x, int32_t* y)
@@ -257,14 +237,12 @@ int32_t SRepresentUnitServices::GetScreenPos(int32_t unit, int32_t* x, int32_t* 
 
 int32_t SRepresentUnitServices::IsVisible(int32_t unit)
 {
-    SRepresentUnit* found = GetUnit(unit);
-    return found ? found->IsVisible() : 0;
+    return SHandleCall::Or(GetUnit(unit), 0, &SRepresentUnit::IsVisible);
 }
 
 void SRepresentUnitServices::ResetPickFlag(int32_t unit, int32_t value)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->ResetPickFlag(static_cast<uint32_t>(value));
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::ResetPickFlag, static_cast<uint32_t>(value));
 }
 
 void SRepresentUnitServices::Shake(int32_t unit, int32_t a, int32_t b, int32_t c)
@@ -273,68 +251,57 @@ void SRepresentUnitServices::Shake(int32_t unit, int32_t a, int32_t b, int32_t c
     property.uDuration = static_cast<uint32_t>(a);
     property.Power = static_cast<uint32_t>(b);
     property.FreqPower = static_cast<uint32_t>(c);
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->Shake(property);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::Shake, property);
 }
 
 void SRepresentUnitServices::Seek(int32_t unit, int32_t time)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->Seek(time);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::Seek, time);
 }
 
 void SRepresentUnitServices::EnableSelEF(int32_t unit, int32_t on)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->EnableSelEF(on);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::EnableSelEF, on);
 }
 
 void SRepresentUnitServices::SetBaseFace(int32_t unit, const char* name)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->SetBaseFace(name);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::SetBaseFace, name);
 }
 
 void SRepresentUnitServices::Pause(int32_t unit, int32_t value)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->Pause(value);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::Pause, value);
 }
 
 void SRepresentUnitServices::GoOn(int32_t unit)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->GoOn();
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::GoOn);
 }
 
 void SRepresentUnitServices::ResetSoundScale(int32_t unit, float value)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->ResetSoundScale(value);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::ResetSoundScale, value);
 }
 
 void SRepresentUnitServices::ResetSoundType(int32_t unit, int32_t value)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->ResetSoundType(value);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::ResetSoundType, value);
 }
 
 void SRepresentUnitServices::ForceReleaseRes(int32_t unit, int32_t value)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->ForceReleaseRes(value);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::ForceReleaseRes, value);
 }
 
 void SRepresentUnitServices::EnableSound(int32_t unit, int32_t on)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->EnableSound(on);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::EnableSound, on);
 }
 
 void SRepresentUnitServices::SetAutoCameraFollow(int32_t unit, int32_t value)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->SetAutoCameraFollow(value);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::SetAutoCameraFollow, value);
 }
 
 void SRepresentUnitServices::AttachTo(int32_t unit, const char* tag, uint32_t targetId, int32_t a,
@@ -342,27 +309,24 @@ void SRepresentUnitServices::AttachTo(int32_t unit, const char* tag, uint32_t ta
 {
     // The callers' tag is the attach point's name, `a` the attach tag and the seat the extra
     // name.
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->AttachTo(tag, targetId, a, seat);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::AttachTo, tag, targetId, a, seat);
 }
 
 void SRepresentUnitServices::PlayFaceAct(int32_t unit, const char* name, int32_t value)
 {
-    if (SRepresentUnit* found = GetUnit(unit))
-        found->PlayFaceAct(name, value);
+    SHandleCall::On(GetUnit(unit), &SRepresentUnit::PlayFaceAct, name, value);
 }
 
 int32_t SRepresentUnitServices::MeshCreate(int32_t unit, int32_t pickFlags,
                                            const SRepresentUserData* userData, int32_t report)
 {
-    SMeshUnit* mesh = Mesh(unit);
-    return mesh ? mesh->Create(static_cast<uint32_t>(pickFlags), userData, report) : 0;
+    return SHandleCall::Or(Mesh(unit), 0, &SMeshUnit::Create, static_cast<uint32_t>(pickFlags),
+                           userData, report);
 }
 
 void SRepresentUnitServices::ResetRes(int32_t unit, int32_t ignored, const char* name)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->ResetRes(ignored, name);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::ResetRes, ignored, name);
 }
 
 void SRepresentUnitServices::ExportSetAction(int32_t unit, const char* name, int32_t playKind,
@@ -379,78 +343,67 @@ void SRepresentUnitServices::ExportSetAction(int32_t unit, const char* name, int
 uint32_t SRepresentUnitServices::PlayAttachedEF(int32_t unit, int32_t posKind, const char* name,
                                                 int32_t oneShot, const SRepresentEFParam* param)
 {
-    SMeshUnit* mesh = Mesh(unit);
-    return mesh ? mesh->PlayAttachedEF(posKind, name, oneShot, param) : SRepresentUnit::NO_NODE;
+    return SHandleCall::Or(Mesh(unit), SRepresentUnit::NO_NODE, &SMeshUnit::PlayAttachedEF, posKind,
+                           name, oneShot, param);
 }
 
 void SRepresentUnitServices::StopAttachedEF(int32_t unit, int32_t kind, uint32_t effectId)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->StopAttachedEF(kind, effectId);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::StopAttachedEF, kind, effectId);
 }
 
 int32_t SRepresentUnitServices::IsActionInSlot(int32_t unit, const char* name, int32_t value)
 {
-    SMeshUnit* mesh = Mesh(unit);
-    return !mesh || mesh->IsActionInSlot(name, value) ? 1 : 0;
+    return SHandleCall::Or(Mesh(unit), 1, &SMeshUnit::IsActionInSlot, name, value);
 }
 
 void SRepresentUnitServices::StopSlotAction(int32_t unit, int32_t slot, int32_t flag)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->StopSlotAction(slot, flag);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::StopSlotAction, slot, flag);
 }
 
 void SRepresentUnitServices::SetActionRate(int32_t unit, const char* name, float rate)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->SetActionRate(name, rate);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::SetActionRate, name, rate);
 }
 
 void SRepresentUnitServices::SetActionDeltaRate(int32_t unit, float rate)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->SetActionDeltaRate(rate);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::SetActionDeltaRate, rate);
 }
 
 void SRepresentUnitServices::EnableMoveRPCtrl(int32_t unit, int32_t value)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->EnableMoveRPCtrl(value);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::EnableMoveRPCtrl, value);
 }
 
 void SRepresentUnitServices::SetLogicCollision(int32_t unit, int32_t a, int32_t b)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->SetLogicCollision(a, b);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::SetLogicCollision, a, b);
 }
 
 void SRepresentUnitServices::SetCollisionFlag(int32_t unit, int32_t value)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->SetCollisionFlag(value);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::SetCollisionFlag, value);
 }
 
 void SRepresentUnitServices::SetBodyRotation(int32_t unit, int32_t part, int32_t a, int32_t b,
                                              int32_t c, int32_t d)
 {
     // (yaw, pitch, roll, mask).
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->SetBodyRotation(part, a, b, c, d);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::SetBodyRotation, part, a, b, c, d);
 }
 
 void SRepresentUnitServices::ChgBodyRotation(int32_t unit, int32_t part, int32_t a, int32_t b,
                                              int32_t c, int32_t time, int32_t d)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->ChgBodyRotation(part, a, b, c, time, d);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::ChgBodyRotation, part, a, b, c, time, d);
 }
 
 void SRepresentUnitServices::ForceBodyRotation(int32_t unit, int32_t part, int32_t a, int32_t b,
                                                int32_t c, int32_t time, int32_t d)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->ForceBodyRotation(part, a, b, c, time, d);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::ForceBodyRotation, part, a, b, c, time, d);
 }
 
 int32_t SRepresentUnitServices::GetBodyRotation(int32_t unit, int32_t part)
@@ -461,28 +414,25 @@ int32_t SRepresentUnitServices::GetBodyRotation(int32_t unit, int32_t part)
 
 int32_t SRepresentUnitServices::IsActionRestoreDir(int32_t unit, int32_t direction)
 {
-    SMeshUnit* mesh = Mesh(unit);
-    return mesh && mesh->IsActionRestoreDir(direction) ? 1 : 0;
+    return SHandleCall::Or(Mesh(unit), 0, &SMeshUnit::IsActionRestoreDir, direction);
 }
 
 const char* SRepresentUnitServices::GetActionPartName(int32_t unit, int32_t part)
 {
-    SMeshUnit* mesh = Mesh(unit);
-    return mesh ? mesh->GetActionPartName(part) : nullptr;
+    return SHandleCall::Or(Mesh(unit), static_cast<const char*>(nullptr),
+                           &SMeshUnit::GetActionPartName, part);
 }
 
 void SRepresentUnitServices::QueryNodePoint(int32_t unit, int32_t node, SPosParameter* out)
 {
     if (!out)
         return;
-    SMeshUnit* mesh = Mesh(unit);
-    *out = mesh ? mesh->QueryNodePoint(node) : SPosParameter();
+    *out = SHandleCall::Or(Mesh(unit), SPosParameter(), &SMeshUnit::QueryNodePoint, node);
 }
 
 int32_t SRepresentUnitServices::IsActionPlayed(int32_t unit, const char* name)
 {
-    SMeshUnit* mesh = Mesh(unit);
-    return mesh && mesh->IsActionPlayed(name) ? 1 : 0;
+    return SHandleCall::Or(Mesh(unit), 0, &SMeshUnit::IsActionPlayed, name);
 }
 
 void SRepresentUnitServices::SeekCtrlAction(int32_t unit, const char* name, int32_t a, int32_t b,
@@ -495,91 +445,78 @@ void SRepresentUnitServices::SeekCtrlAction(int32_t unit, const char* name, int3
 
 void SRepresentUnitServices::EnalbeActLoop(int32_t unit, const char* name, int32_t on)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->EnalbeActLoop(name, on);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::EnalbeActLoop, name, on);
 }
 
 int32_t SRepresentUnitServices::IsActLooping(int32_t unit, const char* name)
 {
-    SMeshUnit* mesh = Mesh(unit);
-    return mesh ? static_cast<int32_t>(mesh->IsActLooping(name)) : 0;
+    return SHandleCall::Or(Mesh(unit), 0, &SMeshUnit::IsActLooping, name);
 }
 
 int32_t SRepresentUnitServices::IsActionDone(int32_t unit)
 {
-    SMeshUnit* mesh = Mesh(unit);
-    return !mesh || mesh->IsActionDone() ? 1 : 0;
+    bool (SMeshUnit::*done)() const = &SMeshUnit::IsActionDone;
+    return SHandleCall::Or(Mesh(unit), 1, done);
 }
 
 void SRepresentUnitServices::SeekActFrame(int32_t unit, const char* name, int32_t a, int32_t b,
                                           int32_t c)
 {
     // (seek type, a, b).
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->SeekActFrame(name, a, b, c);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::SeekActFrame, name, a, b, c);
 }
 
 void SRepresentUnitServices::Attach(int32_t unit, const char* partName, const char* res)
 {
     // The part is the attachment group, the resource its point.
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->Attach(partName, res);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::Attach, partName, res);
 }
 
 void SRepresentUnitServices::Dettach(int32_t unit, const char* partName)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->Dettach(partName);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::Dettach, partName);
 }
 
 void SRepresentUnitServices::SetPartColor(int32_t unit, const char* partName, uint32_t color)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->SetAttachColor(partName, color);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::SetAttachColor, partName, color);
 }
 
 void SRepresentUnitServices::ChgAttachedEFRot(int32_t unit, uint32_t effectId, int32_t a, int32_t b,
                                               int32_t c, int32_t d)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->ChgAttachedEFRot(effectId, a, b, c, d);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::ChgAttachedEFRot, effectId, a, b, c, d);
 }
 
 void SRepresentUnitServices::SeekAttachedEF(int32_t unit, uint32_t effectId, int32_t time)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->SeekAttachedEF(effectId, time);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::SeekAttachedEF, effectId, time);
 }
 
 void SRepresentUnitServices::CoverBeatEF(int32_t unit, const char* name)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->CoverBeatEF(name);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::CoverBeatEF, name);
 }
 
 void SRepresentUnitServices::ResetAlpha(int32_t unit, int32_t a, float b)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->ResetAlpha(a, b);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::ResetAlpha, a, b);
 }
 
 void SRepresentUnitServices::EnableCallbackTrigger(int32_t unit, int32_t on)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->EnableCallbackTrigger(on);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::EnableCallbackTrigger, on);
 }
 
 void SRepresentUnitServices::EnableCameraShake(int32_t unit, float factor)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->EnableCameraShake(factor);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::EnableCameraShake, factor);
 }
 
 void SRepresentUnitServices::ShowHitEF(int32_t unit, const char* name, const int32_t (&values)[7])
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->ShowHitEF(name, values[0], values[1], values[2], values[3], values[4], values[5],
-                        values[6]);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::ShowHitEF, name, values[0], values[1], values[2],
+                    values[3], values[4], values[5], values[6]);
 }
 
 void SRepresentUnitServices::SetActionTrigger(int32_t unit, const char* name,
@@ -589,20 +526,18 @@ void SRepresentUnitServices::SetActionTrigger(int32_t unit, const char* name,
                                               const char* name3)
 {
     // The callers name the animation first; the unit takes it after the values.
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->SetActionTrigger(callback, cookieA, cookieB, i1, i2, i3, name, name1, name2, name3);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::SetActionTrigger, callback, cookieA, cookieB, i1, i2,
+                    i3, name, name1, name2, name3);
 }
 
 void SRepresentUnitServices::SetActDoneCallback(int32_t unit, const char* aniName,
                                                 SActDoneCallback callback, void* user)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->SetActDoneCallback(aniName, callback, user);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::SetActDoneCallback, aniName, callback, user);
 }
 
 void SRepresentUnitServices::EnableCommonTrigger(int32_t unit, const char* aniName,
                                                  const char* trigger, int32_t on)
 {
-    if (SMeshUnit* mesh = Mesh(unit))
-        mesh->EnableCommonTrigger(aniName, trigger, on);
+    SHandleCall::On(Mesh(unit), &SMeshUnit::EnableCommonTrigger, aniName, trigger, on);
 }

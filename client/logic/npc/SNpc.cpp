@@ -117,8 +117,7 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_tickCount = 0;
     m_lastMoveTick = 0;
     m_templateId = 0;
-    std::memset(m_valueBuffs, 0, sizeof(m_valueBuffs));
-    std::memset(m_unValueBuffs, 0, sizeof(m_unValueBuffs));
+    m_attrs.ResetBuffsAndClamp();
     m_mapAreaId = 0;
     m_owner.Reset();
     m_userId = 0;
@@ -164,7 +163,6 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_hideAction = 0;
     m_resPauseCount = 0;
     m_marks = SNpcScriptMarks();
-    m_clampNegative = 1;
     m_headShown = 1;
     m_nameShown = 1;
     m_bloodShown = 1;
@@ -173,18 +171,11 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
 
 void SNpc::InitParts(int32_t poolIndex)
 {
-    for (SCompoundVar& var : m_compound)
-        var.Clear();
-    m_compound[CA_LIFEUPLIMIT].Set(SCompoundVar::compound_base_idx, BASE_LIFEUPLIMIT);
-    m_compound[CA_RUNSPEED].Set(SCompoundVar::compound_base_idx, BASE_RUNSPEED);
-    m_compound[CA_WALKSPEED].Set(SCompoundVar::compound_base_idx, BASE_WALKSPEED);
-    m_compound[CA_ATTACKSPEED].Set(SCompoundVar::compound_base_idx, BASE_ATTACKSPEED);
-    std::vector<SCompoundVar>().swap(m_exCompound);
-    const int32_t exCount = SNpcSet::GetNpcCompoundValNum();
-    if (exCount > 0)
-        m_exCompound.resize(static_cast<size_t>(exCount));
-    for (SCompoundVar& var : m_range)
-        var.Clear();
+    m_attrs.ResetValues(SNpcSet::GetNpcCompoundValNum());
+    m_attrs.Compound(CA_LIFEUPLIMIT).Set(SCompoundVar::compound_base_idx, BASE_LIFEUPLIMIT);
+    m_attrs.Compound(CA_RUNSPEED).Set(SCompoundVar::compound_base_idx, BASE_RUNSPEED);
+    m_attrs.Compound(CA_WALKSPEED).Set(SCompoundVar::compound_base_idx, BASE_WALKSPEED);
+    m_attrs.Compound(CA_ATTACKSPEED).Set(SCompoundVar::compound_base_idx, BASE_ATTACKSPEED);
     std::memset(m_figures, 0, sizeof(m_figures));
     m_texts.ClearTitles();
     m_action->Init(poolIndex);
@@ -234,9 +225,10 @@ int32_t SNpc::ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGro
         m_syncStates[STATE_FLAGS] |= STATE1_BLOCKING;
     if (row.GetInt(Col::NPCTA_SPECIAL_FLAG) & SPECIAL_UNATTACKABLE)
         m_syncStates[STATE_FLAGS] |= STATE1_UNATTACKABLE;
-    m_compound[CA_RUNSPEED].Set(SCompoundVar::compound_append_idx, row.GetInt(Col::NPCTA_RUNSPEED));
-    m_compound[CA_ATTACKSPEED].Set(SCompoundVar::compound_base_idx,
-                                   row.GetInt(Col::NPCTA_ATTACKSPEED));
+    m_attrs.Compound(CA_RUNSPEED)
+        .Set(SCompoundVar::compound_append_idx, row.GetInt(Col::NPCTA_RUNSPEED));
+    m_attrs.Compound(CA_ATTACKSPEED)
+        .Set(SCompoundVar::compound_base_idx, row.GetInt(Col::NPCTA_ATTACKSPEED));
     if (m_kind != npc_type_player)
     {
         if (level != 0)
@@ -244,7 +236,7 @@ int32_t SNpc::ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGro
             LoadLevelAttr(levelGroup);
             ApplyTemplateSkills(row);
         }
-        m_life = m_compound[CA_LIFEUPLIMIT].Get(SCompoundVar::compound_base_idx);
+        m_life = m_attrs.Compound(CA_LIFEUPLIMIT).Get(SCompoundVar::compound_base_idx);
         const int32_t aiType = row.GetInt(Col::NPCTA_AITYPE);
         SGetNpcAIServices().LoadTemplate(m_poolIndex, aiType < 0 ? 0 : aiType);
     }
@@ -435,53 +427,26 @@ SNpc* SNpc::GetOwner() const
     return SNpcPool::Get().GetValidNpc(m_owner.GetPoolIndex());
 }
 
-const SCompoundVar* SNpc::GetCompound(int32_t index) const
-{
-    return index >= 0 && index < COMPOUND_COUNT ? &m_compound[index] : nullptr;
-}
-
 uint32_t SNpc::GetFigure(int32_t index) const
 {
     return index >= 0 && index < FIGURE_COUNT ? m_figures[index] : 0;
 }
 
-int32_t SNpc::GetCompoundAttr(int32_t attr, int32_t member) const
-{
-    if (attr < 0 || attr >= COMPOUND_COUNT)
-        return 0;
-    return m_compound[attr].Get(member);
-}
-
 void SNpc::SetCompoundAttr(int32_t attr, int32_t member, int32_t value)
 {
-    if (attr < 0 || attr >= COMPOUND_COUNT || member < 0 ||
-        member > SCompoundVar::compound_current_idx)
-        return;
-    SCompoundVar& var = m_compound[attr];
-    if (var.Get(member) == value)
-        return;
-    const int32_t oldCurrent = var.Get(SCompoundVar::compound_current_idx);
-    var.Set(member, value);
-    AfterCompoundChange(attr, oldCurrent);
+    if (m_attrs.SetCompoundAttr(attr, member, value))
+        OnCompoundChged(attr);
 }
 
 void SNpc::ModCompoundAttr(int32_t attr, int32_t member, int32_t delta)
 {
-    if (attr < 0 || attr >= COMPOUND_COUNT || member < 0 ||
-        member > SCompoundVar::compound_current_idx || delta == 0)
-        return;
-    SCompoundVar& var = m_compound[attr];
-    const int32_t oldCurrent = var.Get(SCompoundVar::compound_current_idx);
-    var.Modify(member, delta);
-    AfterCompoundChange(attr, oldCurrent);
+    if (m_attrs.ModCompoundAttr(attr, member, delta))
+        OnCompoundChged(attr);
 }
 
-void SNpc::AfterCompoundChange(int32_t attr, int32_t oldCurrent)
+void SNpc::OnCompoundChged(int32_t attr)
 {
-    SCompoundVar& var = m_compound[attr];
-    if (m_clampNegative && var.Get(SCompoundVar::compound_current_idx) < 0)
-        var.Set(SCompoundVar::compound_current_idx, 0);
-    if (var.Get(SCompoundVar::compound_current_idx) == oldCurrent || m_playerIndex != 0)
+    if (m_playerIndex != 0)
         return;
     if (attr == CA_LIFEUPLIMIT)
         SClientCallScript("OnPlayerEvent", "LifeChged", 0);
@@ -563,45 +528,10 @@ void SNpc::CombatModLifeUpLimit(int32_t member, int32_t delta)
     SetLife(static_cast<int32_t>(std::max<int64_t>(0, life)));
 }
 
-int32_t SNpc::GetExCompoundAttr(int32_t n, int32_t member) const
-{
-    if (n < 0 || n >= static_cast<int32_t>(m_exCompound.size()))
-        return 0;
-    return m_exCompound[static_cast<size_t>(n)].Get(member);
-}
-
-void SNpc::SetExCompoundAttr(int32_t n, int32_t member, int32_t value)
-{
-    if (n < 0 || n >= static_cast<int32_t>(m_exCompound.size()))
-        return;
-    m_exCompound[static_cast<size_t>(n)].Set(member, value);
-}
-
-void SNpc::ModExCompoundAttr(int32_t n, int32_t member, int32_t delta)
-{
-    if (n < 0 || n >= static_cast<int32_t>(m_exCompound.size()))
-        return;
-    m_exCompound[static_cast<size_t>(n)].Modify(member, delta);
-}
-
 void SNpc::SetPairAttr(int32_t rangeAttr, int32_t group, int32_t member, int32_t value)
 {
-    if (rangeAttr != 0 || group < 0 || group >= RANGE_COUNT || member < 0 ||
-        member > SCompoundVar::compound_current_idx)
-        return;
-    SCompoundVar& var = m_range[group];
-    if (var.Get(member) == value)
-        return;
-    var.Set(member, value);
-    if (m_clampNegative && var.Get(SCompoundVar::compound_current_idx) < 0)
-        var.Set(SCompoundVar::compound_current_idx, 0);
-    if (m_playerIndex == 0)
+    if (rangeAttr == 0 && m_attrs.SetPairAttr(group, member, value) && m_playerIndex == 0)
         m_dirtyFlags |= DIRTY_ATTRS;
-}
-
-const SCompoundVar* SNpc::GetRangeAttr(int32_t group) const
-{
-    return group >= 0 && group < RANGE_COUNT ? &m_range[group] : nullptr;
 }
 
 int32_t SNpc::GetLife() const
@@ -726,37 +656,6 @@ void SNpc::NotifySelfAttrChged()
     m_dirtyFlags &= ~DIRTY_ATTRS;
 }
 
-void SNpc::SetValueBuffVal(int32_t n, int32_t value)
-{
-    if (n >= 0 && n < BUFF_COUNT)
-        m_valueBuffs[n] = value;
-}
-
-void SNpc::SetUnValueBuffVal(int32_t n, int32_t value)
-{
-    if (n >= 0 && n < BUFF_COUNT)
-        m_unValueBuffs[n] = value;
-}
-
-int32_t SNpc::GetValueBuffVal(int32_t n) const
-{
-    return n >= 0 && n < BUFF_COUNT ? m_valueBuffs[n] : -1;
-}
-
-int32_t SNpc::GetUnValueBuffVal(int32_t n) const
-{
-    return n >= 0 && n < BUFF_COUNT ? m_unValueBuffs[n] : 0;
-}
-
-void SNpc::ModValueBuffVal(int32_t n, int32_t delta)
-{
-    // Script-owned values: the sum wraps as the scripts' 32-bit numbers do, without
-    // undefined behaviour.
-    if (n >= 0 && n < BUFF_COUNT)
-        m_valueBuffs[n] = static_cast<int32_t>(static_cast<uint32_t>(m_valueBuffs[n]) +
-                                               static_cast<uint32_t>(delta));
-}
-
 void SNpc::SetAttrVal(int32_t n, int32_t value)
 {
     if (m_attrValues && n >= 0 && n < SNpcSet::GetAttrCount())
@@ -781,7 +680,7 @@ void SNpc::LoadLevelAttr(int32_t levelGroup)
         const bool isAttr = source.attr != LEVEL_KILLEXP;
         const int32_t value = LoadLevelAttrCircle(levelGroup, source.firstColumn, isAttr);
         if (isAttr)
-            m_compound[source.attr].Set(SCompoundVar::compound_base_idx, value);
+            m_attrs.Compound(source.attr).Set(SCompoundVar::compound_base_idx, value);
         else
             m_killExp = static_cast<uint32_t>(value);
     }

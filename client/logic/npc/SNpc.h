@@ -12,6 +12,7 @@
 #include "client/logic/npc/INpcSkillList.h"
 #include "client/logic/npc/INpcStatusList.h"
 #include "client/logic/npc/SCompoundVar.h"
+#include "client/logic/npc/SNpcAttrs.h"
 #include "client/logic/npc/SNpcFollowers.h"
 #include "client/logic/npc/SNpcMapBody.h"
 #include "client/logic/npc/SNpcNumeric.h"
@@ -57,10 +58,10 @@ public:
     static constexpr int32_t DESCRIBE_SIZE = SNpcTexts::DESCRIBE_SIZE;
     static constexpr uint32_t MIN_LEVEL = 1;
     static constexpr uint32_t MAX_LEVEL = 255;
-    static constexpr int32_t BUFF_COUNT = 3;
+    static constexpr int32_t BUFF_COUNT = SNpcAttrs::BUFF_COUNT;
     static constexpr int32_t SYNC_STATE_COUNT = 8;
-    static constexpr int32_t COMPOUND_COUNT = 16;
-    static constexpr int32_t RANGE_COUNT = 2;
+    static constexpr int32_t COMPOUND_COUNT = SNpcAttrs::COMPOUND_COUNT;
+    static constexpr int32_t RANGE_COUNT = SNpcAttrs::RANGE_COUNT;
     static constexpr int32_t FIGURE_COUNT = 6;
     static constexpr int32_t FIGURE_COMMON_COUNT = 4;
     static constexpr int32_t TITLE_COUNT = SNpcTexts::TITLE_COUNT;
@@ -195,18 +196,18 @@ public:
     static constexpr uint32_t DIRTY_LIFE = 0x4;
     static constexpr uint32_t DIRTY_MANA = 0x8;
     uint32_t GetDirtyFlags() const { return m_dirtyFlags; }
-    uint32_t GetClampNegative() const { return m_clampNegative; }
-    void SetClampNegative(uint32_t on) { m_clampNegative = on; }
 
-    /// Member `member` (0..3) of compound attribute `attr` (0..15); 0 for other indexes.
-    int32_t GetCompoundAttr(int32_t attr,
-                            int32_t member = SCompoundVar::compound_current_idx) const;
-    /// Stores a member of a compound attribute (other indexes, or the value already held, are
-    /// ignored); a negative current value becomes 0 while the clamp-negative flag is set. For
-    /// the own player's NPC a changed current value sets the attributes dirty bit and, for
+    // The attribute values (SNpcAttrs); a change of a current value the own player's display
+    // shows marks it.
+    uint32_t GetClampNegative() const { return m_attrs.GetClampNegative(); }
+    void SetClampNegative(uint32_t on) { m_attrs.SetClampNegative(on); }
+    int32_t GetCompoundAttr(int32_t attr, int32_t member = SCompoundVar::compound_current_idx) const
+    {
+        return m_attrs.GetCompoundAttr(attr, member);
+    }
+    /// For the own player's NPC a changed current value sets the attributes dirty bit and, for
     /// the life maximum, raises OnPlayerEvent.LifeChged.
     void SetCompoundAttr(int32_t attr, int32_t member, int32_t value);
-    /// As SetCompoundAttr with a saturated addition; a delta of 0 is ignored.
     void ModCompoundAttr(int32_t attr, int32_t member, int32_t delta);
     /// The current value of attribute n / 2; 0 when n is negative or n / 2 is above 15.
     int32_t GetUICompoundAttr(int32_t n) const;
@@ -256,14 +257,21 @@ public:
     /// Changes the life maximum; the life follows a growth and is cut by a fall.
     void CombatModLifeUpLimit(int32_t member, int32_t delta);
 
-    /// Member of ex compound attribute n; 0 out of range.
-    int32_t GetExCompoundAttr(int32_t n, int32_t member = 3) const;
-    void SetExCompoundAttr(int32_t n, int32_t member, int32_t value);
-    void ModExCompoundAttr(int32_t n, int32_t member, int32_t delta);
-    /// Stores a member of range attribute 0 (group 0 low, 1 high); other numbers are ignored.
+    int32_t GetExCompoundAttr(int32_t n, int32_t member = 3) const
+    {
+        return m_attrs.GetExCompoundAttr(n, member);
+    }
+    void SetExCompoundAttr(int32_t n, int32_t member, int32_t value)
+    {
+        m_attrs.SetExCompoundAttr(n, member, value);
+    }
+    void ModExCompoundAttr(int32_t n, int32_t member, int32_t delta)
+    {
+        m_attrs.ModExCompoundAttr(n, member, delta);
+    }
+    /// Range attribute 0 only; the own player's NPC marks its attributes dirty.
     void SetPairAttr(int32_t rangeAttr, int32_t group, int32_t member, int32_t value);
-    /// Range value `group` (0, 1), null for another group.
-    const SCompoundVar* GetRangeAttr(int32_t group) const;
+    const SCompoundVar* GetRangeAttr(int32_t group) const { return m_attrs.GetRangeAttr(group); }
 
     /// The smaller of life and the life maximum.
     int32_t GetLife() const;
@@ -292,13 +300,11 @@ public:
     /// and the bit cleared.
     void NotifySelfAttrChged();
 
-    void SetValueBuffVal(int32_t n, int32_t value);
-    void SetUnValueBuffVal(int32_t n, int32_t value);
-    /// Value buff n (0..2); -1 out of range.
-    int32_t GetValueBuffVal(int32_t n) const;
-    /// Un-value buff n (0..2); 0 out of range.
-    int32_t GetUnValueBuffVal(int32_t n) const;
-    void ModValueBuffVal(int32_t n, int32_t delta);
+    void SetValueBuffVal(int32_t n, int32_t value) { m_attrs.SetValueBuffVal(n, value); }
+    void SetUnValueBuffVal(int32_t n, int32_t value) { m_attrs.SetUnValueBuffVal(n, value); }
+    int32_t GetValueBuffVal(int32_t n) const { return m_attrs.GetValueBuffVal(n); }
+    int32_t GetUnValueBuffVal(int32_t n) const { return m_attrs.GetUnValueBuffVal(n); }
+    void ModValueBuffVal(int32_t n, int32_t delta) { m_attrs.ModValueBuffVal(n, delta); }
     /// Value n of the attribute value block (0 <= n < the NPC set's attribute count).
     void SetAttrVal(int32_t n, int32_t value);
     int32_t GetAttrVal(int32_t n) const;
@@ -307,9 +313,8 @@ public:
     /// G_NpcSet.LoadLevelAttrCircle when it answers handled), then G_NpcSet.LoadLevelAttr.
     void LoadLevelAttr(int32_t levelGroup);
     uint32_t GetKillExp() const { return m_killExp; }
-    /// Compound attribute `index` (0 to 15), null for another index.
-    const SCompoundVar* GetCompound(int32_t index) const;
-    const std::vector<SCompoundVar>& GetExCompounds() const { return m_exCompound; }
+    const SCompoundVar* GetCompound(int32_t index) const { return m_attrs.GetCompound(index); }
+    const std::vector<SCompoundVar>& GetExCompounds() const { return m_attrs.GetExCompounds(); }
     /// Figure slot `index` (0 to 5), 0 for another index.
     uint32_t GetFigure(int32_t index) const;
     /// The attribute value block from the NPC set, null when none.
@@ -713,8 +718,8 @@ private:
     void ApplyTemplateSkills(const SNpcTemplateRow& row);
     /// 1 (with the refusal traced) while the skill manager's attribute guard is above 0.
     int32_t IsAttrChangeRefused(const char* refusal) const;
-    /// The common end of Set/ModCompoundAttr: clamp, then the own player's marks.
-    void AfterCompoundChange(int32_t attr, int32_t oldCurrent);
+    /// The own player's marks of a changed current value of compound attribute `attr`.
+    void OnCompoundChged(int32_t attr);
     /// The own player's NPC is targeting this NPC.
     int32_t IsClientTarget() const;
     /// Marks the head display to be shown again when `changed`.
@@ -752,8 +757,6 @@ private:
     uint32_t m_lastMoveTick = 0;
     int32_t m_templateId = 0;
     SNpcTexts m_texts;
-    int32_t m_valueBuffs[BUFF_COUNT] = {};
-    int32_t m_unValueBuffs[BUFF_COUNT] = {};
     // Made by the installed part factory; driven through INpcAIServices.
     std::unique_ptr<INpcAI> m_ai;
     uint32_t m_mapAreaId = 0;
@@ -775,9 +778,7 @@ private:
     int32_t m_mana = 100;
     int32_t m_camp = 0;
     uint32_t m_syncStates[SYNC_STATE_COUNT] = {};
-    SCompoundVar m_compound[COMPOUND_COUNT];
-    std::vector<SCompoundVar> m_exCompound;
-    SCompoundVar m_range[RANGE_COUNT];
+    SNpcAttrs m_attrs;
     uint32_t m_figures[FIGURE_COUNT] = {};
     // Made by the installed part factory; bound at Init and unbound at release.
     std::unique_ptr<INpcAction> m_action;
@@ -818,7 +819,6 @@ private:
     uint32_t m_rpFlag = 0;
     int32_t m_groundTilt = 0;
     uint32_t m_hideAction = 0;
-    uint32_t m_clampNegative = 1;
     uint32_t m_headShown = 1;
     uint32_t m_nameShown = 1;
     uint32_t m_bloodShown = 1;

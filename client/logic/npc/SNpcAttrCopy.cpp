@@ -32,7 +32,7 @@ void SNpc::CombatCpyFrom(SNpc* source)
     if (source && source->IsValid())
     {
         for (int32_t attr : CLEARED_ATTRS)
-            m_compound[attr].Clear();
+            m_attrs.ClearCompound(attr);
         for (int32_t attr : COPIED_ATTRS)
             SetCompoundAttr(attr, SCompoundVar::compound_base_idx,
                             source->GetCompoundAttr(attr, SCompoundVar::compound_current_idx));
@@ -62,18 +62,9 @@ void SNpc::ResetAppendAttrs()
     if (m_syncStates[STATE_SPAWN] == 0xFFFFFFFFu)
         return;
     ChgStateFlags(FLAG_FIGHT, 0);
-    for (SCompoundVar& var : m_compound)
-    {
-        var.Set(SCompoundVar::compound_append_idx, 0);
-        var.Set(SCompoundVar::compound_percent_idx, 0);
-    }
-    for (SCompoundVar& var : m_range)
-    {
-        var.Set(SCompoundVar::compound_append_idx, 0);
-        var.Set(SCompoundVar::compound_percent_idx, 0);
-    }
+    m_attrs.ClearAppends();
     SNpcTemplateRow row;
     row.Fetch(m_templateId);
     const int32_t runSpeed = row.IsValid() ? row.GetInt(SNpcTemplateCol::NPCTA_RUNSPEED) : 0;
-    m_compound[CA_RUNSPEED].Set(SCompoundVar::compound_append_idx, runSpeed);
+    m_attrs.Compound(CA_RUNSPEED).Set(SCompoundVar::compound_append_idx, runSpeed);
 }

@@ -61,10 +61,7 @@ void SNpc::CopyPrecalcAttr(const SNpc* other)
         return;
     for (int32_t i = 0; i < SYNC_STATE_COUNT; ++i)
         m_syncStates[i] = other->m_syncStates[i];
-    for (int32_t i = 0; i < COMPOUND_COUNT; ++i)
-        m_compound[i] = other->m_compound[i];
-    for (int32_t i = 0; i < RANGE_COUNT; ++i)
-        m_range[i] = other->m_range[i];
+    m_attrs.CopyCompoundsFrom(other->m_attrs);
 }
 
 void SNpc::ApplyAttrParam(SNpc* target, const SNpcAttrParam& param) const
@@ -126,9 +123,9 @@ void SNpc::PreCompAttr(const SNpcAttrParam* param, const SNpcAttrParam* other)
     SNpc* b = set->GetPreCalcNpc();
     if (!a || !b)
         return;
-    a->m_clampNegative = 0;
+    a->m_attrs.SetClampNegative(0);
     ApplyAttrParam(a, *param);
-    b->m_clampNegative = 0;
+    b->m_attrs.SetClampNegative(0);
     ApplyAttrParam(b, *other);
 
     // The attributes compared, in the order of their modifiers below.
@@ -146,10 +143,7 @@ void SNpc::PreCompAttr(const SNpcAttrParam* param, const SNpcAttrParam* other)
 
     for (uint32_t& state : b->m_syncStates)
         state = 0;
-    for (SCompoundVar& var : b->m_compound)
-        var.Clear();
-    for (SCompoundVar& var : b->m_range)
-        var.Clear();
+    b->m_attrs.ClearValues();
 
     b->ModCompoundAttr(CA_RUNSPEED, CURRENT, runDiff);
     b->ModCompoundAttr(CA_ATTACKSPEED, CURRENT, diff[0]);
@@ -162,8 +156,8 @@ void SNpc::PreCompAttr(const SNpcAttrParam* param, const SNpcAttrParam* other)
     b->ModDotDefense(0, CURRENT, diff[7]);
     b->ModDotDamage(1, CURRENT, diff[8]);
     b->ModDotDefense(1, CURRENT, diff[9]);
-    a->m_clampNegative = 1;
-    b->m_clampNegative = 1;
+    a->m_attrs.SetClampNegative(1);
+    b->m_attrs.SetClampNegative(1);
 }
 
 int32_t SNpc::GetCombatForwardRunP() const

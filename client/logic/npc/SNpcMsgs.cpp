@@ -7,7 +7,6 @@
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/npc/SNpcMotion.h"
 #include "client/logic/npc/SNpcSet.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SLMap.h"
@@ -226,18 +225,17 @@ void SNpc::OnMsgCastEF(const uint8_t* packet, uint32_t)
     const SNpcSet* set = SGetNpcSet();
     const uint32_t targetSerial = ReadU32(packet + 7);
     const SNpc* target = set && targetSerial != 0 ? set->FindNpcByID(targetSerial) : nullptr;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
-    const int32_t unit = target ? represent.GetRPID(target->GetPoolIndex()) : 0;
-    represent.CastImdEF(m_poolIndex, ReadU16(packet + 5), unit, 1);
+    const int32_t unit = target ? target->GetRepresent().GetRPID() : 0;
+    m_represent.CastImdEF(ReadU16(packet + 5), unit, 1);
 }
 
 void SNpc::OnMsgBodyEF(const uint8_t* packet, uint32_t)
 {
     const int32_t effect = ReadU16(packet + 6);
     if (packet[5] != 0)
-        SGetNpcRepresentServices().AddBodyEF(m_poolIndex, effect, 1, 1);
+        m_represent.AddBodyEF(effect, 1, 1);
     else
-        SGetNpcRepresentServices().RmvBodyEF(m_poolIndex, effect);
+        m_represent.RmvBodyEF(effect);
 }
 
 void SNpc::OnMsgRevive(const uint8_t*, uint32_t)
@@ -247,7 +245,7 @@ void SNpc::OnMsgRevive(const uint8_t*, uint32_t)
 
 void SNpc::OnMsgShowUnitAt(const uint8_t* packet, uint32_t)
 {
-    SGetNpcRepresentServices().ShowUnitAt(m_poolIndex, ReadPos(packet + 5), SHOW_FADE_MS);
+    m_represent.ShowMainUnitAt(ReadPos(packet + 5), SHOW_FADE_MS);
 }
 
 void SNpc::OnMsgFigure(const uint8_t* packet, uint32_t length)
@@ -260,7 +258,7 @@ void SNpc::OnMsgFigure(const uint8_t* packet, uint32_t length)
         SGetNpcServices().ChgFigure(index, pair[0], pair[1]);
     }
     for (int32_t i = 0; i < BODY_EF_COUNT; ++i)
-        SGetNpcRepresentServices().AddBodyEF(index, ReadU16(packet + 5 + i * 2), 1, 1);
+        m_represent.AddBodyEF(ReadU16(packet + 5 + i * 2), 1, 1);
 }
 
 void SNpc::OnMsgMotion(const uint8_t* packet, uint32_t)

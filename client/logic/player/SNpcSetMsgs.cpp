@@ -15,7 +15,6 @@
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/player/SPlayer.h"
 #include "client/logic/services/INpcAIServices.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/ITeamServices.h"
@@ -322,7 +321,7 @@ void SNpcSetMsgs::OnPlayerAdded(SNpcSet& set, const uint8_t* message, uint32_t l
     if (!(npc = LiveNpc(index, serial)))
         return;
     if ((spawnWord & SPAWN_ARRIVAL_EF_BIT) != 0 && npc->GetKind() == npc_type_player)
-        SGetNpcRepresentServices().CastImdEF(index, ARRIVAL_EF, -1, 1);
+        npc->GetRepresent().CastImdEF(ARRIVAL_EF, -1, 1);
     SClientCallScript("OnMapEvent", "OnPlayerAdded", 0, SSCRIPTOBJARG(npc, "SNpc"));
 }
 
@@ -371,7 +370,7 @@ void SNpcSetMsgs::OnPlayerLeft(SNpcSet& set, const uint8_t* message, uint32_t le
         if (!(npc = LiveNpc(index, serial)))
             return;
         if (message[5] == 1)
-            SGetNpcRepresentServices().CastImdEF(index, LEAVE_EF, -1, 1);
+            npc->GetRepresent().CastImdEF(LEAVE_EF, -1, 1);
     }
     IPlayerServices& players = SGetPlayerServices();
     const int32_t playerIndex = players.GetClientPlayer();

@@ -133,6 +133,18 @@ uint32_t SNpcRepresent::GetMainUnitId() const
     return SGetRepresentUnitServices().GetRepresentID(m_mainUnit);
 }
 
+int32_t SNpcRepresent::GetRPID() const
+{
+    return static_cast<int32_t>(SGetRepresentUnitServices().GetRepresentID(GetActiveUnit()));
+}
+
+void SNpcRepresent::ShowMainUnitAt(const SLogicVectorBase& pos, int32_t fadeMs)
+{
+    IRepresentUnitServices& units = SGetRepresentUnitServices();
+    units.ShowHide(m_mainUnit, 1, 0, fadeMs);
+    units.SetPosition(m_mainUnit, pos.x, pos.y, pos.z);
+}
+
 int32_t SNpcRepresent::GetActiveUnit() const
 {
     return m_bodyEFs[0][0].id >= 2 ? m_secondUnit : m_mainUnit;

@@ -66,6 +66,8 @@ public:
     int32_t GetSecondUnit() const { return m_secondUnit; }
     /// The main unit's represent id, 0xFFFFFFFF without a node.
     uint32_t GetMainUnitId() const;
+    /// The active unit's represent id, -1 without a node.
+    int32_t GetRPID() const;
     /// The second unit while body-effect position 0, slot 0 holds an id of 2 or more, else the
     /// main unit.
     int32_t GetActiveUnit() const;
@@ -188,6 +190,8 @@ public:
     /// AttachTo with the target's represent id itself; nothing for 0xFFFFFFFF.
     void AttachToNode(const char* pointName, const char* text, uint32_t targetId);
     void DettachFrom();
+    /// The main unit shown (faded in over `fadeMs`), then placed at `pos`.
+    void ShowMainUnitAt(const SLogicVectorBase& pos, int32_t fadeMs);
     void PlayFaceAct(const char* name, int32_t value);
     void ResetSoundType(int32_t value);
     void ResetSoundScale(float value);

@@ -10,8 +10,8 @@
 #include "engine/scene/skeletal/SSkelAttachGroups.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
+#include "engine/scene/skeletal/instance/SSkelAttached.h"
 #include "engine/scene/skeletal/instance/SSkeletalInstance.h"
-#include "engine/scene/skeletal/instance/attach/SSkelAttached.h"
 
 // The level of detail's record lives with its class in the render pipeline.
 static SClassRegistrar s_registrar_SSkeletalMeshLODModel(&SSkeletalMeshLODModel::s_runtime);

@@ -1,6 +1,6 @@
 // The memory a skeletal instance reports to the resource statistics.
+#include "engine/scene/skeletal/instance/SSkelAttached.h"
 #include "engine/scene/skeletal/instance/SSkeletalInstance.h"
-#include "engine/scene/skeletal/instance/attach/SSkelAttached.h"
 
 namespace
 {

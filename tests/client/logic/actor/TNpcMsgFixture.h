@@ -14,6 +14,7 @@
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 
 // The NPC operations of parts not built yet that the messages drive: the figure changes go to
 // the journal ("Npc.ChgFigure(3, 0, 7)").
@@ -28,28 +29,6 @@ public:
     {
         m_journal->Call("Npc.ChgFigure", npcIndex, part, resourceId);
     }
-
-private:
-    TBenchJournal* m_journal;
-};
-
-// The representation with the effects and the unit shown journalled too; every NPC's model
-// has the represent id 900 + its pool index.
-class TMsgRepresent : public TFakeNpcRepresent
-{
-public:
-    explicit TMsgRepresent(TBenchJournal* journal) : TFakeNpcRepresent(journal), m_journal(journal)
-    {
-    }
-    void CastImdEF(int32_t npcIndex, int32_t effectId, int32_t value, int32_t flag) override
-    {
-        m_journal->Call("NpcRepresent.CastImdEF", npcIndex, effectId, value, flag);
-    }
-    void ShowUnitAt(int32_t npcIndex, const SLogicVectorBase& pos, int32_t fadeMs) override
-    {
-        m_journal->Call("NpcRepresent.ShowUnitAt", npcIndex, pos, fadeMs);
-    }
-    int32_t GetRPID(int32_t npcIndex) override { return 900 + npcIndex; }
 
 private:
     TBenchJournal* m_journal;
@@ -96,14 +75,23 @@ class TNpcMsgFixture : public TPlayerFixture
 protected:
     static constexpr uint32_t MONSTER_SERIAL = 60001;
 
+    // Body effects 1 to BODY_EF_ROWS: attached effects "e1", "e2", ... at position 1.
+    static constexpr int32_t BODY_EF_ROWS = 80;
+
     void SetUp() override
     {
+        // Before the NPC pool: every NPC's representation asks for its units at construction.
+        m_units.emplace(&Journal());
         TPlayerFixture::SetUp();
+        UseRealRepresent();
         m_npcs.reset();
         m_msgNpcs.emplace(&Journal());
         m_control.reset();
         m_msgControl.emplace(&Journal());
-        m_represent.emplace(&Journal());
+        std::vector<std::vector<std::string>> bodyEFs;
+        for (int32_t id = 1; id <= BODY_EF_ROWS; ++id)
+            bodyEFs.push_back({"1", "0", "e" + std::to_string(id), "0", "0", "0", "", ""});
+        TWriteBodyEFTables(bodyEFs);
         TSpawnRow monster;
         monster.objId = 3;
         monster.lv = 7;
@@ -128,11 +116,10 @@ protected:
     void TearDown() override
     {
         m_team.reset();
-        m_represent.reset();
-        SLogicEnv::Get().npcRepresentServices = Fakes().represent.get();
         m_msgControl.reset();
         m_msgNpcs.reset();
         TPlayerFixture::TearDown();
+        m_units.reset();
     }
 
     // Hands the message to the NPC set as the dispatcher does, in a block of exactly its size,
@@ -174,9 +161,17 @@ protected:
         return "SNpc#" + std::to_string(npc->GetPoolIndex());
     }
 
+    // The start of the journal lines of the representation units' `operation` on the active
+    // model unit of `npc`: "Unit.SetPosition(3, ".
+    static std::string UnitCall(const SNpc* npc, const std::string& operation)
+    {
+        return "Unit." + operation + "(" + std::to_string(npc->GetRepresent().GetActiveUnit()) +
+               ", ";
+    }
+
     SLMap* m_map = nullptr;
     std::optional<TMsgNpcServices> m_msgNpcs;
     std::optional<TMsgCtrRecorder> m_msgControl;
-    std::optional<TMsgRepresent> m_represent;
+    std::optional<TNpcRepresentUnits> m_units;
     std::optional<TMsgTeamRecorder> m_team;
 };

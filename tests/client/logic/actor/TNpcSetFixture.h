@@ -13,6 +13,7 @@
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
+#include "client/logic/npc/SNpcRepresentServices.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcAIServices.h"
 #include "client/logic/services/INpcHeadServices.h"
@@ -152,6 +153,13 @@ protected:
         SNpcSet::UnInitPool();
         SClientServices::UninstallNpcParts();
         TActorBench::TakeDownParts();
+    }
+
+    // The NPCs' models become the real representation's (the one the NPC pool installs): what
+    // it does shows in the representation units the test installs.
+    static void UseRealRepresent()
+    {
+        SLogicEnv::Get().npcRepresentServices = &SNpcRepresentServices::Get();
     }
 
     SNpcSet& Set() { return Net().Modules().GetNpcSet(); }

@@ -159,12 +159,16 @@ TEST_F(SCombatDamageTest, RecordsReachTheirNpcsWhileTheyStandInTheLaunchersMap)
     EXPECT_EQ(selector.NextMightDmg(), self->GetCurNpc());
     EXPECT_EQ(selector.NextMightDmg(), nullptr);
 
-    // Vote 6 of every target's current NPC.
+    // Vote 6 of every target's current NPC: both of its model units hide.
     set->SetUnitVisible(0, 3);
-    const std::vector<std::string> lines = Journal().Take();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "NpcRepresent.SetVisible(" +
-                            std::to_string(NpcIndex(Unit(2, 0)->GetCurNpc())) + ", 6, 0, 1250)");
+    std::vector<std::string> hidden;
+    for (SCombatUnit* target : {Unit(2, 0), Unit(2, 1), self})
+    {
+        EXPECT_EQ(target->GetCurNpc()->GetRepresent().GetVote(6), 0);
+        for (const std::string& line : ModelLines(target->GetCurNpc(), "ShowHide 0 0 1250"))
+            hidden.push_back(line);
+    }
+    EXPECT_EQ(Journal().Take(), hidden);
 
     // Once the target's NPC is gone the record reaches nothing.
     Set().Destroy(NpcIndex(Unit(2, 0)->GetCurNpc()));

@@ -159,9 +159,16 @@ TEST_F(SCombatMgrTest, GenCombatUnitBindsAHiddenPairOfNpcsInTheCombatMap)
     { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
     const std::string c = std::to_string(current->GetPoolIndex());
     const std::string p = std::to_string(pre->GetPoolIndex());
-    EXPECT_TRUE(has("NpcRepresent.SetVisible(" + c + ", 6, 0, 1250)"));
-    EXPECT_TRUE(has("NpcRepresent.SetVisible(" + p + ", 6, 0, 1250)"));
-    EXPECT_TRUE(has("NpcRepresent.EnableFade(" + c + ", 0)"));
+    // Both NPCs are hidden by vote 6 and the current one stops fading.
+    for (const SNpc* npc : {current, pre})
+    {
+        EXPECT_EQ(npc->GetRepresent().GetVote(6), 0);
+        for (const std::string& line : ModelLines(npc, "ShowHide 0 0 1250"))
+            EXPECT_TRUE(has(line)) << line;
+    }
+    for (const std::string& line : ModelLines(current, "SetFade 0 1250"))
+        EXPECT_TRUE(has(line)) << line;
+    EXPECT_EQ(current->GetRepresent().GetFlags() & SNpcRepresent::FLAG_FADE_OUT, 0u);
     EXPECT_TRUE(has("Npc.Revive(" + c + ", 1)"));
     EXPECT_TRUE(has("Npc.Revive(" + p + ", 1)"));
 
@@ -533,15 +540,26 @@ TEST_F(SCombatMgrTest, PausesAndVisibilityReachEveryUnit)
     Journal().Clear();
     Mgr().ShowHideUnits(1, 0, 9);
     Mgr().SetAllUnitsVisible(1);
-    const std::string a =
-        std::to_string(Mgr().GetCombatUnitByPos(1, 0)->GetCurNpc()->GetPoolIndex());
-    const std::string b =
-        std::to_string(Mgr().GetCombatUnitByPos(1, 1)->GetCurNpc()->GetPoolIndex());
-    const std::vector<std::string> expected{"NpcRepresent.SetVisible(" + a + ", 6, 0, 1250)",
-                                            "NpcRepresent.SetVisible(" + b + ", 6, 0, 1250)",
-                                            "NpcRepresent.SetVisible(" + a + ", 5, 1, 1250)",
-                                            "NpcRepresent.SetVisible(" + b + ", 5, 1, 1250)"};
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetVisible"), expected);
+    const SNpc* a = Mgr().GetCombatUnitByPos(1, 0)->GetCurNpc();
+    const SNpc* b = Mgr().GetCombatUnitByPos(1, 1)->GetCurNpc();
+    // Side 1 hides by vote 6, then every unit votes 5 to show: the models stay hidden while
+    // vote 6 is 0.
+    std::vector<std::string> expected;
+    for (const auto& step :
+         {std::make_pair(a, "ShowHide 0 0 1250"), std::make_pair(b, "ShowHide 0 0 1250"),
+          std::make_pair(a, "ShowHide 0 0 1250"), std::make_pair(b, "ShowHide 0 0 1250")})
+        for (const std::string& line : ModelLines(step.first, step.second))
+            expected.push_back(line);
+    std::vector<std::string> shown;
+    for (const std::string& line : Journal().Take())
+        if (line.find(" ShowHide ") != std::string::npos)
+            shown.push_back(line);
+    EXPECT_EQ(shown, expected);
+    for (const SNpc* npc : {a, b})
+    {
+        EXPECT_EQ(npc->GetRepresent().GetVote(6), 0);
+        EXPECT_EQ(npc->GetRepresent().GetVote(5), 1);
+    }
 }
 
 TEST_F(SCombatMgrTest, EffectUnitsAreIndexed)

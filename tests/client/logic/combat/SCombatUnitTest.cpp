@@ -73,8 +73,8 @@ TEST_F(SCombatUnitTest, APauseFreezesTheUnitsTick)
     SCombatUnit* unit = Unit(1, 0);
     const int32_t npc = unit->GetCurNpc()->GetPoolIndex();
     unit->Pause(120);
-    EXPECT_EQ(Journal().Take(), std::vector<std::string>{"NpcRepresent.PauseAction(" +
-                                                         std::to_string(npc) + ", 120)"});
+    // Both model units of the current NPC freeze.
+    EXPECT_EQ(Journal().Take(), ModelLines(Npc(npc), "Pause 120"));
     unit->ChgEfProgress(100, 100);
     unit->Tick();
     unit->Tick();
@@ -90,8 +90,7 @@ TEST_F(SCombatUnitTest, APauseFreezesTheUnitsTick)
     Journal().Clear();
     unit->GoOn();
     EXPECT_EQ(unit->GetPauseTicks(), 0);
-    EXPECT_EQ(Journal().Take(),
-              std::vector<std::string>{"NpcRepresent.ResumeAction(" + std::to_string(npc) + ")"});
+    EXPECT_EQ(Journal().Take(), ModelLines(Npc(npc), "GoOn"));
 }
 
 TEST_F(SCombatUnitTest, EffectProgressMovesInEqualSteps)

@@ -8,6 +8,7 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "engine/base/io/SStrOutput.h"
 #include "engine/base/system/STime.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 #include "tests/client/logic/combat/TStatusBench.h"
 #include "tools/TFakeGameServer.h"
 
@@ -207,17 +208,27 @@ TEST_F(SStatusMgrTest, Message87KeepsTheTemplatesLifetimeForMinusTwo)
 
 TEST_F(SStatusMgrTest, Message87WithLifetimeZeroAppliesAndRemovesAtOnce)
 {
+    // Body effect 9 plays "buff" attached to the model (position 0).
+    std::vector<std::vector<std::string>> bodyEFs(8, {"0", "0", "", "0", "0", "0", "", ""});
+    bodyEFs.push_back({"0", "0", "buff", "0", "0", "0", "", ""});
+    TWriteBodyEFTables(bodyEFs);
+    TNpcRepresentUnits units(&Journal());
     StartStatuses(
         {{{"status_processbar", "3"}, {"status_body_efid_1", "9"}}, {{"status_persist", "0"}}});
     const int32_t hero = EnterClientPlayer();
     Net().Deliver(TBenchPacket(87).U32(0).I16(1).I32(0).U8(0).Bytes());
     const std::string npc = "SNpc#" + std::to_string(hero);
-    EXPECT_EQ(Events(), (Lines{"StatusEnv:OnAdd(1, SStatus#-1000, " + npc + ", 0, 0, 0)",
-                               "OnStatusEvent.SelfAdd(SStatus#-1000)", "OnDlyAction.New(-1, 2, 3)",
-                               "NpcRepresent.AddBodyEF(" + std::to_string(hero) + ", 9, 1, 1)",
-                               "OnStatusEvent.SelfRmv(SStatus#-1000)", "OnDlyAction.Cancel(2)",
-                               "NpcRepresent.RmvBodyEF(" + std::to_string(hero) + ", 9)",
-                               "StatusEnv:OnRmv(1, SStatus#-1000, 0)"}));
+    const std::string model = std::to_string(Npc(hero)->GetRepresent().GetMainUnit());
+    EXPECT_EQ(
+        Events({"StatusEnv", "OnStatusEvent", "OnDlyAction", "Unit.PlayAttachedEF",
+                "Unit.StopAttachedEF"}),
+        (Lines{
+            "StatusEnv:OnAdd(1, SStatus#-1000, " + npc + ", 0, 0, 0)",
+            "OnStatusEvent.SelfAdd(SStatus#-1000)", "OnDlyAction.New(-1, 2, 3)",
+            "Unit.PlayAttachedEF(" + model + ", 0, \"buff\", 0, -1, (0, 0, 0), 0, 30, 0, 1, 1, -1)",
+            "OnStatusEvent.SelfRmv(SStatus#-1000)", "OnDlyAction.Cancel(2)",
+            "Unit.StopAttachedEF(" + model + ", 0, 501)", "StatusEnv:OnRmv(1, SStatus#-1000, 0)"}));
+    EXPECT_EQ(Npc(hero)->GetRepresent().GetBodyEF(0, 0), 0);
     // A template of lifetime 0 does the same.
     EXPECT_EQ(StatusList(hero).AddStatus(hero, 2), 0u);
     // Removed, still on the list until the step.

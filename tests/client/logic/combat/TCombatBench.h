@@ -131,6 +131,7 @@ protected:
     void SetUp() override
     {
         TNpcSetFixture::SetUp();
+        UseRealRepresent();
         Journal().SetIndexer("SCombatUnit", [](void* unit)
                              { return static_cast<SCombatUnit*>(unit)->GetUnitId(); });
         m_graphic.audio = &m_audio;
@@ -225,6 +226,15 @@ protected:
     }
 
     SCombatMgr& Mgr() { return *SCombatMgr::Of(m_parent); }
+
+    // The lines of the recording units for `op` on the main, then the second model unit of
+    // `npc`'s representation: {"u3 ShowHide 0 0 1250", "u4 ShowHide 0 0 1250"}.
+    static std::vector<std::string> ModelLines(const SNpc* npc, const std::string& op)
+    {
+        const SNpcRepresent& represent = npc->GetRepresent();
+        return {TFakeRepresentUnits::Name(represent.GetMainUnit()) + " " + op,
+                TFakeRepresentUnits::Name(represent.GetSecondUnit()) + " " + op};
+    }
     TFakeRepresentUnits& Units() { return m_units; }
     TCombatNpcServices& NpcServices() { return *m_npcServices; }
 

@@ -136,8 +136,7 @@ protected:
 
     // The lines of the journal that start with one of the prefixes (all of them without one).
     std::vector<std::string> Events(const std::vector<std::string>& prefixes = {
-                                        "StatusEnv", "OnStatusEvent", "OnDlyAction",
-                                        "NpcRepresent.AddBodyEF", "NpcRepresent.RmvBodyEF"})
+                                        "StatusEnv", "OnStatusEvent", "OnDlyAction"})
     {
         std::vector<std::string> lines;
         for (const std::string& line : Journal().Take())

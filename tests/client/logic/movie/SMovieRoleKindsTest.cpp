@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,13 @@ protected:
     std::vector<std::string> Journalled(const std::string& prefix)
     {
         return Journal().Matching(prefix);
+    }
+
+    // The journalled shows and hides of the main model unit of `npc`'s representation.
+    std::vector<std::string> ShowHides(const SNpc* npc) { return Journalled(ShowHidePrefix(npc)); }
+    static std::string ShowHidePrefix(const SNpc* npc)
+    {
+        return "Unit.ShowHide(" + std::to_string(npc->GetRepresent().GetMainUnit()) + ", ";
     }
 
     std::optional<TNpcRepresentUnits> m_units;
@@ -606,19 +614,24 @@ TEST_F(SMovieRoleKindsTest, ForceVisibleZeroHidesAtEveryLaterKeyFrameUntilOne)
     for (uint32_t frame : {0u, 2u, 4u})
         Key("Actor", frame, 100, 0);
     Movies().Seek(0);
-    const std::string index = std::to_string(Movies().FindNpcRole("Actor")->GetPoolIndex());
-    const std::string shown = "NpcRepresent.SetVisible(" + index + ", 1, 1, 1250)";
-    const std::string hidden = "NpcRepresent.SetVisible(" + index + ", 1, 0, 1250)";
-    EXPECT_EQ(Journalled("NpcRepresent.SetVisible(" + index).back(), shown);
+    const SNpc* actor = Movies().FindNpcRole("Actor");
+    ASSERT_NE(actor, nullptr);
+    const SNpcRepresent& represent = actor->GetRepresent();
+    const std::string shown = ShowHidePrefix(actor) + "1, 0, 1250)";
+    const std::string hidden = ShowHidePrefix(actor) + "0, 0, 1250)";
+    EXPECT_EQ(represent.GetVote(1), 1);
+    EXPECT_EQ(ShowHides(actor).back(), shown);
     Movies().ForceRoleVisible("Actor", 0);
-    EXPECT_EQ(Journalled("NpcRepresent.SetVisible(" + index).back(), hidden);
+    EXPECT_EQ(represent.GetVote(1), 0);
+    EXPECT_EQ(ShowHides(actor).back(), hidden);
     Journal().Clear();
     Ticks(4);
-    EXPECT_EQ(Journalled("NpcRepresent.SetVisible(" + index),
-              (std::vector<std::string>{hidden, hidden}));
+    EXPECT_EQ(ShowHides(actor), (std::vector<std::string>{hidden, hidden}));
+    EXPECT_EQ(represent.GetVote(1), 0);
     Journal().Clear();
     Movies().ForceRoleVisible("Actor", 1);
-    EXPECT_EQ(Journalled("NpcRepresent.SetVisible(" + index), (std::vector<std::string>{shown}));
+    EXPECT_EQ(ShowHides(actor), (std::vector<std::string>{shown}));
+    EXPECT_EQ(represent.GetVote(1), 1);
 }
 
 TEST_F(SMovieRoleKindsTest, ALocalMovieBorrowsTheOwnNpcAndGivesItBackVisibleWithItsSpeed)
@@ -639,18 +652,23 @@ TEST_F(SMovieRoleKindsTest, ALocalMovieBorrowsTheOwnNpcAndGivesItBackVisibleWith
     EXPECT_EQ(SNpcPool::Get().GetUsedCount(), count) << "given back, not freed";
     EXPECT_EQ(m_body->IsHideAction(), SMovieEntityRole::HOLD_NONE);
     EXPECT_EQ(m_body->GetSyncState(2), 130u);
-    EXPECT_EQ(Journalled("NpcRepresent.SetVisible"),
-              (std::vector<std::string>{"NpcRepresent.SetVisible(" +
-                                        std::to_string(m_body->GetPoolIndex()) + ", 1, 1, 1250)"}));
+    // Shown again by the movie's vote, faded in.
+    EXPECT_EQ(m_body->GetRepresent().GetVote(1), 1);
+    EXPECT_EQ(ShowHides(m_body),
+              (std::vector<std::string>{ShowHidePrefix(m_body) + "1, 0, 1250)"}));
 }
 
 TEST_F(SMovieRoleKindsTest, ACopyOfThePlayerWearsItsFigureAndBodyEffects)
 {
+    // Body effects 1 to 40 fill the eight slots of the five positions in turn.
+    std::vector<std::vector<std::string>> bodyEFs;
+    for (int32_t id = 1; id <= 40; ++id)
+        bodyEFs.push_back(
+            {std::to_string((id - 1) / 8), "0", "e" + std::to_string(id), "0", "0", "0", "", ""});
+    TWriteBodyEFTables(bodyEFs);
     Scene(0);
-    for (int32_t group = 0; group < 5; ++group)
-        for (int32_t slot = 0; slot < 8; ++slot)
-            Fakes().represent->bodyEffects[{m_body->GetPoolIndex(), group, slot}] =
-                100 + group * 8 + slot;
+    for (int32_t id = 1; id <= 40; ++id)
+        ASSERT_GE(m_body->GetRepresent().AddBodyEF(id), 0) << id;
     ASSERT_EQ(Movies().CreateRefNpcRole("Me", 0), 1);
     Journal().Clear();
     Key("Me", 0, OWN_X, 0);
@@ -662,10 +680,29 @@ TEST_F(SMovieRoleKindsTest, ACopyOfThePlayerWearsItsFigureAndBodyEffects)
     EXPECT_EQ(copy->IsHideAction(), SMovieEntityRole::HOLD_CREATED);
     for (int32_t part = 0; part < 4; ++part)
         EXPECT_EQ(copy->GetFigure(part), m_body->GetFigure(part)) << part;
-    const std::string added = "NpcRepresent.AddBodyEF(" + std::to_string(copy->GetPoolIndex());
-    // Copied when the NPC was taken, and again when the seek restored the player's effects.
+    // Copied when the NPC was taken, and again when the seek took them off and restored the
+    // player's effects.
+    const SNpcRepresent& worn = m_body->GetRepresent();
+    const SNpcRepresent& copied = copy->GetRepresent();
+    for (int32_t group = 0; group < 5; ++group)
+    {
+        std::set<int32_t> own;
+        std::set<int32_t> copies;
+        for (int32_t slot = 0; slot < 8; ++slot)
+        {
+            own.insert(worn.GetBodyEF(group, slot));
+            copies.insert(copied.GetBodyEF(group, slot));
+        }
+        EXPECT_EQ(copies, own) << group;
+        EXPECT_EQ(own.size(), 8u) << group;
+    }
+    const std::string added = "Unit.PlayAttachedEF(" + std::to_string(copied.GetMainUnit()) + ", ";
     EXPECT_EQ(Journalled(added).size(), 80u);
-    EXPECT_EQ(Journalled(added).front(), added + ", 100, 1, 1)");
+    EXPECT_EQ(
+        Journalled("Unit.StopAttachedEF(" + std::to_string(copied.GetMainUnit()) + ", ").size(),
+        40u);
+    EXPECT_EQ(Journalled(added).front().rfind(added + "0, \"e8\", 0, ", 0), 0u)
+        << Journalled(added).front();
 
     // Member 4 of a team without members: no NPC.
     ASSERT_EQ(Movies().CreateRefNpcRole("Mate", 4), 1);
@@ -771,9 +808,8 @@ TEST_F(SMovieRoleKindsTest, SeekingToAFrameRestoresWhatPlayingUpToItBuilt)
         for (int32_t part = 0; part < 4; ++part)
             s.figures[part] = npc->GetFigure(part);
         s.speed = npc->GetSyncState(2);
-        const auto votes =
-            Journal().Matching("NpcRepresent.SetVisible(" + std::to_string(npc->GetPoolIndex()));
-        s.vote = votes.empty() ? "" : votes.back();
+        for (int32_t vote = 0; vote < SNpcRepresent::VOTE_COUNT; ++vote)
+            s.vote += std::to_string(npc->GetRepresent().GetVote(vote));
         return s;
     };
     for (int32_t frame = 0; frame < 20; ++frame)

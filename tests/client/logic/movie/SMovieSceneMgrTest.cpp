@@ -487,18 +487,14 @@ TEST_F(SMovieSceneMgrTest, TheScriptRoleHidesTheWorldsNpcsButTheOwnOne)
     SNpc* other = MakeNpc(2, m_map);
     ASSERT_NE(other, nullptr);
     SMovieScriptRole role("s");
+    ASSERT_EQ(other->GetRepresent().GetVote(3), 1);
+    ASSERT_EQ(m_body->GetRepresent().GetVote(3), 1);
     role.ShowHidePlayerUnRlNpc(0);
-    const std::vector<std::string> votes = Journal().Matching("NpcRepresent.SetVisible");
-    const std::string mine = "NpcRepresent.SetVisible(" + std::to_string(m_body->GetPoolIndex());
-    const std::string theirs =
-        "NpcRepresent.SetVisible(" + std::to_string(other->GetPoolIndex()) + ", 3, 0";
-    EXPECT_EQ(std::count_if(votes.begin(), votes.end(),
-                            [&](const std::string& v) { return v.rfind(theirs, 0) == 0; }),
-              1);
-    EXPECT_EQ(std::count_if(votes.begin(), votes.end(),
-                            [&](const std::string& v) { return v.rfind(mine, 0) == 0; }),
-              0);
+    // Vote 3 hides the other NPC's model; the own one keeps its vote.
+    EXPECT_EQ(other->GetRepresent().GetVote(3), 0);
+    EXPECT_EQ(m_body->GetRepresent().GetVote(3), 1);
 }
+
 TEST_F(SMovieSceneMgrTest, AMovieThatIsNotLocalPlaysFiveFramesPastItsScriptPerPlay)
 {
     WriteMovie(1, "TScene(2) TTotal(20)");

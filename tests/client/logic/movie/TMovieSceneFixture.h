@@ -94,6 +94,7 @@ protected:
     void SetUp() override
     {
         TPlayerFixture::SetUp();
+        UseRealRepresent();
         m_graphic.HasAudio = true;
         SLogicEnv::Get().logicGraphic = &m_graphic;
         SClientServices::InstallMovieWorld();

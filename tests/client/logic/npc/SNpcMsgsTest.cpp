@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,15 +34,25 @@ struct TNpcMsgCase
 class SNpcMsgsTest : public TNpcMsgFixture
 {
 protected:
-    // The modes of the model placements journalled since the last take, in order.
+    // The placements of the model units journalled since the last take, in order, by the
+    // placement mode each shows: 1 at once, 2 and 3 over 136 and 100 ms, 4 at a speed, 5
+    // forced with an animation.
     std::vector<int32_t> TakePlaceModes()
     {
         std::vector<int32_t> modes;
-        for (const std::string& line : Take({"NpcRepresent.SetPos("}))
+        for (const std::string& line :
+             Take({"Unit.SetPosition(", "Unit.ChgPosition(", "Unit.ForcePosition("}))
         {
-            // "NpcRepresent.SetPos(3, (1000, 2000, 0), 5, ...": the number after the position.
-            const size_t close = line.find("), ");
-            modes.push_back(std::stoi(line.substr(close + 3)));
+            if (line.rfind("Unit.SetPosition(", 0) == 0)
+                modes.push_back(1);
+            else if (line.rfind("Unit.ForcePosition(", 0) == 0)
+                modes.push_back(5);
+            else
+            {
+                // "Unit.ChgPosition(3, 1000, 2000, 0, 136)": the time ends the line.
+                const std::string time = line.substr(line.rfind(", ") + 2);
+                modes.push_back(time == "136)" ? 2 : time == "100)" ? 3 : 4);
+            }
         }
         return modes;
     }
@@ -233,12 +244,10 @@ TEST_F(SNpcMsgsTest, TheOwnBodyIsNotTurnedByJumpsOrFacingsAndIsPlacedByMoveTo)
     Send(TBenchPacket(70).U32(serial).I32(1300).I32(2400).I32(0));
     EXPECT_EQ(body->GetPosition().x, 1300);
     EXPECT_EQ(body->GetPosition().y, 2400);
-    const Lines lines = Take({"NpcRepresent.SetPos", "Ctr.ResetState"});
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].find("NpcRepresent.SetPos(" + std::to_string(body->GetPoolIndex()) +
-                            ", (1300, 2400, 0), 1,"),
-              0u);
-    EXPECT_EQ(lines[1], "Ctr.ResetState()");
+    const Lines lines =
+        Take({"Unit.SetPosition(", "Unit.ChgPosition(", "Unit.ForcePosition(", "Ctr.ResetState"});
+    // The body's model is placed there at once.
+    EXPECT_EQ(lines, (Lines{UnitCall(body, "SetPosition") + "1300, 2400, 0)", "Ctr.ResetState()"}));
 }
 
 TEST_F(SNpcMsgsTest, FacingMessagesSetTheWantedFacingWithoutTurningAtOnce)
@@ -263,33 +272,41 @@ TEST_F(SNpcMsgsTest, EffectMessagesReachTheRepresentation)
     Send(Msg(61).U8(1).U16(31));
     Send(Msg(61).U8(0).U16(31));
     Send(Msg(63).I32(1).I32(2).I32(3));
-    EXPECT_EQ(Take({"NpcRepresent.CastImdEF", "NpcRepresent.AddBodyEF", "NpcRepresent.RmvBodyEF",
-                    "NpcRepresent.ShowUnitAt"}),
-              (Lines{"NpcRepresent.CastImdEF(" + index + ", 77, " +
-                         std::to_string(900 + npc->GetPoolIndex()) + ", 1)",
-                     "NpcRepresent.CastImdEF(" + index + ", 78, 0, 1)",
-                     "NpcRepresent.CastImdEF(" + index + ", 79, 0, 1)",
-                     "NpcRepresent.AddBodyEF(" + index + ", 31, 1, 1)",
-                     "NpcRepresent.RmvBodyEF(" + index + ", 31)",
-                     "NpcRepresent.ShowUnitAt(" + index + ", (1, 2, 3), 1250)"}));
+    // Effect 77 aims at the model of the NPC the message names (itself here), the others at
+    // none; 31 goes on and off; the main unit shows at the point.
+    const std::string aim = std::to_string(npc->GetRepresent().GetRPID());
+    const std::string played = UnitCall(npc, "PlayAttachedEF");
+    EXPECT_EQ(
+        Take({"Unit.PlayAttachedEF", "Unit.StopAttachedEF", "Unit.ShowHide", "Unit.SetPosition"}),
+        (Lines{played + "1, \"e77\", 1, " + aim + ", (0, 0, 0), 0, 30, 0, 1, 1, -1)",
+               played + "1, \"e78\", 1, 0, (0, 0, 0), 0, 30, 0, 1, 1, -1)",
+               played + "1, \"e79\", 1, 0, (0, 0, 0), 0, 30, 0, 1, 1, -1)",
+               played + "1, \"e31\", 0, -1, (0, 0, 0), 0, 30, 0, 1, 1, -1)",
+               UnitCall(npc, "StopAttachedEF") + "1, 504)", // the handle of the fourth play
+               UnitCall(npc, "ShowHide") + "1, 0, 1250)",
+               UnitCall(npc, "SetPosition") + "1, 2, 3)"}));
+    EXPECT_EQ(npc->GetRepresent().GetBodyEF(1, 7), 0);
 }
 
 TEST_F(SNpcMsgsTest, FigureMessageChangesWholePairsThenAddsTheFourBodyEffects)
 {
     SNpc* npc = MakeMonster();
     const std::string index = std::to_string(npc->GetPoolIndex());
-    const Lines effects{"NpcRepresent.AddBodyEF(" + index + ", 11, 1, 1)",
-                        "NpcRepresent.AddBodyEF(" + index + ", 12, 1, 1)",
-                        "NpcRepresent.AddBodyEF(" + index + ", 13, 1, 1)",
-                        "NpcRepresent.AddBodyEF(" + index + ", 14, 1, 1)"};
-    const std::vector<std::string> prefixes{"Npc.ChgFigure", "NpcRepresent.AddBodyEF"};
+    Lines effects;
+    for (const char* name : {"e11", "e12", "e13", "e14"})
+        effects.push_back(UnitCall(npc, "PlayAttachedEF") + "1, \"" + name +
+                          "\", 0, -1, (0, 0, 0), 0, 30, 0, 1, 1, -1)");
+    const std::vector<std::string> prefixes{"Npc.ChgFigure", "Unit.PlayAttachedEF"};
     Send(Msg(64).U16(11).U16(12).U16(13).U16(14));
     EXPECT_EQ(Take(prefixes), effects);
-    // Two pairs and a lone byte, which is no pair.
+    // Two pairs and a lone byte, which is no pair; the four effects are on already.
     Send(Msg(64).U16(11).U16(12).U16(13).U16(14).U8(0).U8(5).U8(2).U8(6).U8(3));
-    Lines expected{"Npc.ChgFigure(" + index + ", 0, 5)", "Npc.ChgFigure(" + index + ", 2, 6)"};
-    expected.insert(expected.end(), effects.begin(), effects.end());
-    EXPECT_EQ(Take(prefixes), expected);
+    EXPECT_EQ(Take(prefixes),
+              (Lines{"Npc.ChgFigure(" + index + ", 0, 5)", "Npc.ChgFigure(" + index + ", 2, 6)"}));
+    std::set<int32_t> worn;
+    for (int32_t slot = 0; slot < SNpcRepresent::BODY_EF_SLOTS; ++slot)
+        worn.insert(npc->GetRepresent().GetBodyEF(1, slot));
+    EXPECT_EQ(worn, (std::set<int32_t>{0, 11, 12, 13, 14}));
 }
 
 TEST_F(SNpcMsgsTest, ActionCorrectionPlacesOnlyForTheCurrentActionOrFromFar)

@@ -206,12 +206,14 @@ TEST_F(SNpcSetMsgsTest, PlayerAddedCreatesTheNpcThenSyncsNamesFiguresAndRaisesTh
     EXPECT_EQ(npc->GetPosition().y, 2200);
     EXPECT_STREQ(npc->GetName(), "Bram");
     EXPECT_EQ(npc->GetSpawnGroupName(), "");
-    EXPECT_EQ(
-        Take({"G_NpcSet:CreateScriptNpc", "Npc.ChgFigure", "NpcAI.OnRevive",
-              "NpcRepresent.CastImdEF", "OnMapEvent"}),
-        (Lines{"G_NpcSet:CreateScriptNpc(" + self + ")", "Npc.ChgFigure(" + index + ", 0, 7)",
-               "NpcAI.OnRevive(" + index + ")", "NpcRepresent.CastImdEF(" + index + ", 20, -1, 1)",
-               "OnMapEvent.OnPlayerAdded(" + self + ")"}));
+    // The arrival effect plays once on the model.
+    EXPECT_EQ(Take({"G_NpcSet:CreateScriptNpc", "Npc.ChgFigure", "NpcAI.OnRevive",
+                    "Unit.PlayAttachedEF", "OnMapEvent"}),
+              (Lines{"G_NpcSet:CreateScriptNpc(" + self + ")", "Npc.ChgFigure(" + index + ", 0, 7)",
+                     "NpcAI.OnRevive(" + index + ")",
+                     UnitCall(npc, "PlayAttachedEF") +
+                         "1, \"e20\", 1, -1, (0, 0, 0), 0, 30, 0, 1, 1, -1)",
+                     "OnMapEvent.OnPlayerAdded(" + self + ")"}));
 }
 
 TEST_F(SNpcSetMsgsTest, PlayerAddedReplacesTheNpcOfItsSerialAndPlaysTheEffectOnlyForPlayers)
@@ -223,7 +225,7 @@ TEST_F(SNpcSetMsgsTest, PlayerAddedReplacesTheNpcOfItsSerialAndPlaysTheEffectOnl
     SNpc* npc = Set().FindNpcByID(MONSTER_SERIAL);
     ASSERT_NE(npc, nullptr);
     EXPECT_EQ(
-        Take({"G_NpcSet:CreateScriptNpc", "G_NpcSet:DestroyScriptNpc", "NpcRepresent.CastImdEF"}),
+        Take({"G_NpcSet:CreateScriptNpc", "G_NpcSet:DestroyScriptNpc", "Unit.PlayAttachedEF"}),
         (Lines{"G_NpcSet:DestroyScriptNpc(" + oldText + ")",
                "G_NpcSet:CreateScriptNpc(" + NpcText(npc) + ")"}));
     EXPECT_EQ(Set().GetActiveCount(), 1);
@@ -298,14 +300,16 @@ TEST_F(SNpcSetMsgsTest, PlayerLeftRaisesTheEventPlaysTheEffectTellsTheTeamAndDes
     npc->SetSyncState(0, 44);
     const std::string self = NpcText(npc);
     const std::string index = std::to_string(npc->GetPoolIndex());
+    const std::string played = UnitCall(npc, "PlayAttachedEF");
     Journal().Clear();
     Send(TBenchPacket(26).U32(OTHER_SERIAL).U8(1));
     EXPECT_EQ(Set().FindNpcByID(OTHER_SERIAL), nullptr);
+    // The leave effect plays once on the model before the NPC goes.
     EXPECT_EQ(
-        Take({"OnMapEvent.OnPlayerLeft", "NpcRepresent.CastImdEF", "Team",
+        Take({"OnMapEvent.OnPlayerLeft", "Unit.PlayAttachedEF", "Team",
               "G_NpcSet:DestroyScriptNpc"}),
         (Lines{"OnMapEvent.OnPlayerLeft(" + self + ")",
-               "NpcRepresent.CastImdEF(" + index + ", 21, -1, 1)",
+               played + "1, \"e21\", 1, -1, (0, 0, 0), 0, 30, 0, 1, 1, -1)",
                "Team.NtyMembLeave(" + index + ")", "G_NpcSet:DestroyScriptNpc(" + self + ")"}));
 }
 
@@ -320,7 +324,7 @@ TEST_F(SNpcSetMsgsTest, PlayerLeftOfTheOwnBodyDestroysItWithoutTellingTheTeam)
     Journal().Clear();
     Send(TBenchPacket(26).U32(serial).U8(0));
     EXPECT_EQ(Npc(Pool().GetClientNpcIndex()), nullptr);
-    EXPECT_EQ(Take({"OnMapEvent.OnPlayerLeft", "NpcRepresent.CastImdEF", "Team",
+    EXPECT_EQ(Take({"OnMapEvent.OnPlayerLeft", "Unit.PlayAttachedEF", "Team",
                     "G_NpcSet:DestroyScriptNpc"}),
               (Lines{"OnMapEvent.OnPlayerLeft(" + self + ")",
                      "G_NpcSet:DestroyScriptNpc(" + self + ")"}));
@@ -365,10 +369,10 @@ TEST_F(SNpcSetMsgsTest, MessagesArriveThroughTheDispatcherInOneContainer)
     SNpc* npc = Set().FindNpcByID(OTHER_SERIAL);
     ASSERT_NE(npc, nullptr);
     EXPECT_EQ(npc->GetLevel(), 40u);
-    const std::string index = std::to_string(npc->GetPoolIndex());
-    EXPECT_EQ(Take({"OnMapEvent.OnPlayerAdded", "NpcRepresent.AddBodyEF"}),
+    EXPECT_EQ(Take({"OnMapEvent.OnPlayerAdded", "Unit.PlayAttachedEF"}),
               (Lines{"OnMapEvent.OnPlayerAdded(" + NpcText(npc) + ")",
-                     "NpcRepresent.AddBodyEF(" + index + ", 31, 1, 1)"}));
+                     UnitCall(npc, "PlayAttachedEF") +
+                         "1, \"e31\", 0, -1, (0, 0, 0), 0, 30, 0, 1, 1, -1)"}));
     ASSERT_EQ(Net().Deliver(TBenchPacket(26).U32(OTHER_SERIAL).U8(0).Bytes()), 1);
     EXPECT_EQ(Set().FindNpcByID(OTHER_SERIAL), nullptr);
     // A variable message too short for its fields is dropped; the connection stays.

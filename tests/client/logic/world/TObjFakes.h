@@ -141,6 +141,8 @@ public:
     {
         Log(Name(unit) + " StopAttachedEF " + Join(kind, effectId));
     }
+    void Pause(int32_t unit, int32_t value) override { Log(Name(unit) + " Pause " + Join(value)); }
+    void GoOn(int32_t unit) override { Log(Name(unit) + " GoOn"); }
     int32_t IsActionInSlot(int32_t unit, const char* name, int32_t value) override
     {
         Log(Name(unit) + " IsActionInSlot " + name + " " + std::to_string(value));

@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 constexpr int WINDOWS_PER_PANEL = 10;
@@ -68,12 +70,13 @@ std::string makeLayout(int windows)
     return xml + "</Window>\n</GUILayout>\n";
 }
 
-/// The layout written to a fresh folder, for the life of one benchmark.
+/// The layout written to a fresh folder, for the life of one benchmark. The folder is this
+/// process's own: two runs at once must not write or remove each other's files.
 struct LayoutFile
 {
     explicit LayoutFile(int windows)
         : dir(std::filesystem::temp_directory_path() /
-              ("tolvek_layout_bench_" + std::to_string(windows)))
+              ("tolvek_layout_bench_" + std::to_string(getpid()) + "_" + std::to_string(windows)))
     {
         std::filesystem::create_directories(dir);
         std::ofstream(path()) << makeLayout(windows);

@@ -49,9 +49,10 @@ protected:
         TWorldCfgFixture::TearDown();
     }
 
-    // The parts over the working folder, made in this order and taken down in reverse. A bench
-    // reused between runs takes them down and sets them up again, over the same folder, its
-    // files and the tables loaded.
+    // The parts over the working folder, made in this order and taken down in reverse, the maps
+    // before the fakes: a map's objects give their units back to the unit services installed.
+    // A bench reused between runs takes them down and sets them up again, over the same
+    // folder, its files and the tables loaded.
     void SetUpParts()
     {
         m_clock.emplace();
@@ -63,8 +64,8 @@ protected:
     }
     void TakeDownParts()
     {
-        m_fakes.reset();
         m_maps.reset();
+        m_fakes.reset();
         m_net.reset();
         m_script.reset();
         m_clock.reset();

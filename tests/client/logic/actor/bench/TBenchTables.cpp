@@ -215,6 +215,26 @@ void TWriteIniTable(const std::string& path, const std::string& section,
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+void TWriteBodyEFTables(const std::vector<std::vector<std::string>>& bodyEFs)
+{
+    auto missing = [](const char* path) { return !std::filesystem::exists(path); };
+    if (missing("./settings/npc/res/aniname.txt"))
+        TWriteTabTable("./settings/npc/res/aniname.txt", {"ani_name"}, {{"idle"}});
+    if (missing("./settings/npc/res/anigroup.txt"))
+        TWriteTabTable("./settings/npc/res/anigroup.txt", {"action_group_name"}, {{"A"}});
+    if (missing("./settings/npc/npcfigures.txt"))
+        TWriteTabTable("./settings/npc/npcfigures.txt", {"npc_figure_id", "npc_figure_res"}, {});
+    if (missing("./settings/npc/res/common.ini"))
+        TWriteIniTable("./settings/npc/res/common.ini", "Data", {});
+    if (missing("./settings/npc/res/figuredesc.txt"))
+        TWriteTabTable("./settings/npc/res/figuredesc.txt", {"figure_name"}, {{"body"}});
+    TWriteTabTable("./settings/npc/res/bodyef.txt",
+                   {"body_ef_pos", "body_ef_type", "body_ef_resname", "body_ef_offset_x",
+                    "body_ef_offset_y", "body_ef_offset_z", "body_ef_script_add",
+                    "body_ef_script_rmv"},
+                   bodyEFs);
+}
+
 int32_t TRegisterWrittenTables(std::vector<std::string>* names)
 {
     Registered().clear();

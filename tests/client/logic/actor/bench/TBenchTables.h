@@ -25,6 +25,12 @@ void TWriteTabTable(const std::string& path, const std::vector<std::string>& col
 void TWriteIniTable(const std::string& path, const std::string& section,
                     const std::vector<std::pair<std::string, std::string>>& keys);
 
+// The NPC model tables a body effect needs with the body effects `bodyEFs`, rows of
+// bodyef.txt: position, type, resource name, offsets x, y and z, add and remove scripts. A table
+// the test has not written yet is written small: "Anicfgs" with one animation, "NpcFigure"
+// and "NpcRes" without figures.
+void TWriteBodyEFTables(const std::vector<std::vector<std::string>>& bodyEFs);
+
 // Registers every table whose file exists in the client's order; the names registered go to
 // `names` when given. 1, or 0 at the first refused registration.
 int32_t TRegisterWrittenTables(std::vector<std::string>* names = nullptr);

@@ -116,6 +116,38 @@ TEST_F(RapidXMLParserTest, ReportsElementsAttributesAndTextInDocumentOrder)
     EXPECT_EQ(provider.loaded, 0);
 }
 
+TEST_F(RapidXMLParserTest, EachEndNamesItsOwnStartAcrossNestedSubtrees)
+{
+    EXPECT_EQ(Parse("<R><A><B><C/>c</B><D/></A>r<E a=\"1\"><F/></E></R>"), "");
+    const std::vector<std::string> expected = {
+        "start R", "start A", "start B", "start C", "end C",    "text [c]",
+        "end B",   "start D", "end D",   "end A",   "text [r]", "start E {a=1}",
+        "start F", "end F",   "end E",   "end R",
+    };
+    EXPECT_EQ(handler.events, expected);
+}
+
+// A handler's exception leaves the parse at once: nothing after the element that threw is
+// reported, and the file is given back.
+TEST_F(RapidXMLParserTest, AHandlerThatThrowsGetsNoFurtherReports)
+{
+    struct TThrowingHandler : TOrderHandler
+    {
+        void elementStart(const String& element, const CEGUI::XMLAttributes& attributes) override
+        {
+            TOrderHandler::elementStart(element, attributes);
+            if (element == "Stop")
+                throw CEGUI::InvalidRequestException("stop");
+        }
+    } throwing;
+    Write("doc.xml", "<A><B/><Stop/><C/>text</A>");
+    EXPECT_THROW(parser.parseXMLFile(throwing, "doc.xml", "", "xml"),
+                 CEGUI::InvalidRequestException);
+    const std::vector<std::string> expected = {"start A", "start B", "end B", "start Stop"};
+    EXPECT_EQ(throwing.events, expected);
+    EXPECT_EQ(provider.loaded, 0);
+}
+
 TEST_F(RapidXMLParserTest, TextRunsKeepBlanksLineFeedsAndTranslatedEntities)
 {
     EXPECT_EQ(Parse("<T>\n  <L> line1\nline2 </L>\n  <E>&lt;&gt;&apos;&quot;&#65;&#xE9;</E>\n"

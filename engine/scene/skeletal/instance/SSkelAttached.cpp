@@ -1,6 +1,6 @@
 // The attachment object of a skeletal instance: its node, its point, the skins and effect
 // settings the point gives the node, and the skeleton sharing of a skeletal node.
-#include "engine/scene/skeletal/instance/attach/SSkelAttached.h"
+#include "engine/scene/skeletal/instance/SSkelAttached.h"
 
 #include "engine/base/math/SEuler.h"
 #include "engine/scene/effect/SEffect.h"

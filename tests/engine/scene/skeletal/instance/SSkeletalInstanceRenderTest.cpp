@@ -16,7 +16,7 @@
 #include "engine/scene/light/SLight.h"
 #include "engine/scene/octree/SOctreeCell.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
-#include "engine/scene/skeletal/instance/attach/SSkelAttached.h"
+#include "engine/scene/skeletal/instance/SSkelAttached.h"
 #include "engine/scene/texture/STexture.h"
 #include "engine/sceneapi/ICamera.h"
 #include "tests/engine/scene/TLoadingMaterial.h"

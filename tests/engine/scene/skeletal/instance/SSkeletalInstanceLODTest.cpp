@@ -8,7 +8,7 @@
 #include "engine/base/system/SRandom.h"
 #include "engine/graphic/pipeline/SSkeletalMeshLODModel.h"
 #include "engine/scene/camera/SCamera.h"
-#include "engine/scene/skeletal/instance/attach/SSkelAttached.h"
+#include "engine/scene/skeletal/instance/SSkelAttached.h"
 #include "tests/engine/scene/skeletal/TPoseCharacter.h"
 
 namespace

@@ -19,7 +19,7 @@
 #include "engine/graphic/pipeline/SSkeletalMeshLODModel.h"
 #include "engine/scene/light/SLight.h"
 #include "engine/scene/map/SMap.h"
-#include "engine/scene/skeletal/instance/attach/SSkelAttached.h"
+#include "engine/scene/skeletal/instance/SSkelAttached.h"
 #include "engine/sceneapi/ICamera.h"
 #include "tests/engine/graphic/device/TGLReadBack.h"
 #include "tests/engine/scene/TLoadingMaterial.h"

@@ -14,7 +14,7 @@
 #include "engine/scene/mesh/SStaticMesh.h"
 #include "engine/scene/mesh/SStaticMeshInstance.h"
 #include "engine/scene/skeletal/SSkelAttachGroups.h"
-#include "engine/scene/skeletal/instance/attach/SSkelAttached.h"
+#include "engine/scene/skeletal/instance/SSkelAttached.h"
 #include "tests/engine/scene/skeletal/TPoseCharacter.h"
 #include "tests/engine/scene/trigger/TRecordingTrigger.h"
 

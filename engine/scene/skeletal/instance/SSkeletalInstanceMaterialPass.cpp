@@ -10,8 +10,8 @@
 #include "engine/graphic/pipeline/SSkeletalMeshLODModel.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
+#include "engine/scene/skeletal/instance/SSkelAttached.h"
 #include "engine/scene/skeletal/instance/SSkeletalInstance.h"
-#include "engine/scene/skeletal/instance/attach/SSkelAttached.h"
 #include "engine/sceneapi/ISceneHost.h"
 
 namespace

@@ -9,8 +9,8 @@
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/light/SLight.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/scene/skeletal/instance/SSkelAttached.h"
 #include "engine/scene/skeletal/instance/SSkeletalInstance.h"
-#include "engine/scene/skeletal/instance/attach/SSkelAttached.h"
 #include "engine/sceneapi/ISceneHost.h"
 
 namespace

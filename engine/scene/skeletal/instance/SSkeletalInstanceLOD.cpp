@@ -8,8 +8,8 @@
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
+#include "engine/scene/skeletal/instance/SSkelAttached.h"
 #include "engine/scene/skeletal/instance/SSkeletalInstance.h"
-#include "engine/scene/skeletal/instance/attach/SSkelAttached.h"
 #include "engine/sceneapi/ICamera.h"
 #include "engine/sceneapi/ISceneHost.h"
 

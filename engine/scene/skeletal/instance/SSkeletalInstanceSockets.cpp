@@ -7,8 +7,8 @@
 #include "engine/base/math/SMath.h"
 #include "engine/scene/skeletal/SSkelAttachGroups.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
+#include "engine/scene/skeletal/instance/SSkelAttached.h"
 #include "engine/scene/skeletal/instance/SSkeletalInstance.h"
-#include "engine/scene/skeletal/instance/attach/SSkelAttached.h"
 
 namespace
 {

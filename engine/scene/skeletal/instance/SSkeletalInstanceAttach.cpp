@@ -14,8 +14,8 @@
 #include "engine/scene/skeletal/SAnimSequence.h"
 #include "engine/scene/skeletal/SSkelAttachGroups.h"
 #include "engine/scene/skeletal/SSkeletalMesh.h"
+#include "engine/scene/skeletal/instance/SSkelAttached.h"
 #include "engine/scene/skeletal/instance/SSkeletalInstance.h"
-#include "engine/scene/skeletal/instance/attach/SSkelAttached.h"
 #include "engine/scene/texture/STexture.h"
 #include "engine/sceneapi/ISceneHost.h"
 
