@@ -5,7 +5,8 @@
 # stop an include that runs back up. The check below reads the includes of
 # each sub-folder and fails the build on one that names a higher layer.
 #
-#   tolvek_check_layers(NAME <target> ROOT <folder> LAYERS <layer>... [ABOVE <folder>...])
+#   tolvek_check_layers(NAME <target> ROOT <folder> LAYERS <layer>... [ABOVE <folder>...]
+#                       [FORBID <name>...])
 #
 # ROOT is a folder relative to the project root (e.g. client/logic), or "."
 # for the project root itself; LAYERS lists its sub-folders lowest first. A
@@ -18,6 +19,8 @@
 # (not those of its sub-folders), to be given as the lowest layer.
 # ABOVE names folders above every layer that no layer may include (client
 # and ui above the engine); their own files are not checked.
+# FORBID names identifiers no file of the layers may name, as a whole word,
+# even in a comment (a global of the host the folder is handed parts of).
 #
 # Under a ROOT other than ".", an include of a sub-folder of ROOT that is in no
 # layer fails too, so a new sub-folder must be placed. Under ".", the same holds
@@ -31,7 +34,7 @@
 set(TOLVEK_LAYERS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TolvekLayersCheck.cmake)
 
 function(tolvek_check_layers)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;ROOT" "LAYERS;ABOVE")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;ROOT" "LAYERS;ABOVE;FORBID")
     if(NOT arg_NAME OR NOT arg_ROOT OR NOT arg_LAYERS)
         message(FATAL_ERROR "tolvek_check_layers needs NAME, ROOT and LAYERS")
     endif()
@@ -114,6 +117,7 @@ set(LAYER "@layer@")
 set(ALLOWED "@allowed@")
 set(KNOWN "@placed@")
 set(ORDER "@order@")
+set(FORBIDDEN "@arg_FORBID@")
 set(FILES "@files@")
 ]==] @ONLY)
         list(TRANSFORM files PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE depends)

@@ -1,7 +1,8 @@
 # Checks the includes of one layer (see TolvekLayers.cmake):
 #   cmake -DPARAMS=<layer parameters> -P TolvekLayersCheck.cmake
 # Fails, naming every file and include, when a file of the layer includes a
-# file of ROOT from a higher layer or from a sub-folder in no layer.
+# file of ROOT from a higher layer or from a sub-folder in no layer, and naming
+# every file that names a FORBIDDEN identifier.
 cmake_policy(VERSION 3.20)
 include(${PARAMS})
 
@@ -67,6 +68,22 @@ foreach(file IN LISTS FILES)
         string(APPEND errors "  ${file}: #include \"${header}\" (${why})\n")
     endforeach()
 endforeach()
+
+set(named "")
+foreach(file IN LISTS FILES)
+    foreach(name IN LISTS FORBIDDEN)
+        file(STRINGS ${ROOT_DIR}/${file} lines REGEX "(^|[^A-Za-z0-9_])${name}([^A-Za-z0-9_]|$)")
+        if(lines)
+            string(APPEND named "  ${file}: names ${name}\n")
+        endif()
+    endforeach()
+endforeach()
+if(named)
+    message(FATAL_ERROR
+        "A file of ${ROOT} names what no file of it may name:\n"
+        "${named}"
+        "Take the part of the host that was handed in instead of its global.")
+endif()
 
 if(errors)
     set(where "${ROOT}")

@@ -3,22 +3,22 @@
 #include <atomic>
 #include <mutex>
 
-namespace SPlatformApplicationState
+namespace
 {
-std::mutex g_lock; // guards the provider and its value
+std::mutex g_applicationLock; // guards the provider and its value
 SPlatformApplication::StateProvider g_provider = nullptr;
 void* g_userData = nullptr;
 std::atomic<uint32_t> g_networkActivity{0};
-} // namespace SPlatformApplicationState
+} // namespace
 
 int32_t SPlatformApplication::GetState()
 {
     StateProvider provider = nullptr;
     void* userData = nullptr;
     {
-        std::lock_guard<std::mutex> guard(SPlatformApplicationState::g_lock);
-        provider = SPlatformApplicationState::g_provider;
-        userData = SPlatformApplicationState::g_userData;
+        std::lock_guard<std::mutex> guard(g_applicationLock);
+        provider = g_provider;
+        userData = g_userData;
     }
     // Called outside the lock: a provider may take its time or ask again.
     return provider != nullptr ? provider(userData) : STATE_ACTIVE;
@@ -26,17 +26,17 @@ int32_t SPlatformApplication::GetState()
 
 void SPlatformApplication::SetStateProvider(StateProvider provider, void* userData)
 {
-    std::lock_guard<std::mutex> guard(SPlatformApplicationState::g_lock);
-    SPlatformApplicationState::g_provider = provider;
-    SPlatformApplicationState::g_userData = userData;
+    std::lock_guard<std::mutex> guard(g_applicationLock);
+    g_provider = provider;
+    g_userData = userData;
 }
 
 void SPlatformApplication::SetNetworkActivityIndicatorVisible(uint32_t visible)
 {
-    SPlatformApplicationState::g_networkActivity.store(visible != 0 ? 1 : 0);
+    g_networkActivity.store(visible != 0 ? 1 : 0);
 }
 
 uint32_t SPlatformApplication::IsNetworkActivityIndicatorVisible()
 {
-    return SPlatformApplicationState::g_networkActivity.load();
+    return g_networkActivity.load();
 }

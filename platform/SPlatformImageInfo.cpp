@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace SPlatformImageInfoRead
+namespace
 {
 uint32_t BigEndian16(const uint8_t* bytes)
 {
@@ -78,7 +78,7 @@ uint32_t ReadJpeg(FILE* file, uint32_t* width, uint32_t* height)
             return 0;
     }
 }
-} // namespace SPlatformImageInfoRead
+} // namespace
 
 uint32_t SPlatformImageInfo::ReadSize(const char* path, uint32_t* width, uint32_t* height)
 {
@@ -88,9 +88,9 @@ uint32_t SPlatformImageInfo::ReadSize(const char* path, uint32_t* width, uint32_
     FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
     if (file != nullptr)
     {
-        found = SPlatformImageInfoRead::ReadPng(file, &w, &h);
+        found = ReadPng(file, &w, &h);
         if (found == 0)
-            found = SPlatformImageInfoRead::ReadJpeg(file, &w, &h);
+            found = ReadJpeg(file, &w, &h);
         std::fclose(file);
     }
     if (found == 0)

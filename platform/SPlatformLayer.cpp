@@ -33,7 +33,7 @@ void SPlatformLayer::SetGeometry(const SPlatformRect& bounds, float scale)
     m_scale = scale;
 }
 
-namespace SPlatformLayerPixels
+namespace
 {
 // Negative, absurd or not-a-number sizes give no pixels rather than wrapping.
 uint32_t ToPixels(float points, float scale)
@@ -43,18 +43,18 @@ uint32_t ToPixels(float points, float scale)
         return 0;
     return static_cast<uint32_t>(pixels);
 }
-} // namespace SPlatformLayerPixels
+} // namespace
 
 uint32_t SPlatformLayer::GetPixelWidth() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return SPlatformLayerPixels::ToPixels(m_bounds.Width, m_scale);
+    return ToPixels(m_bounds.Width, m_scale);
 }
 
 uint32_t SPlatformLayer::GetPixelHeight() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return SPlatformLayerPixels::ToPixels(m_bounds.Height, m_scale);
+    return ToPixels(m_bounds.Height, m_scale);
 }
 
 uint32_t SPlatformLayer::GetPresentCount() const

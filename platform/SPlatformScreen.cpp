@@ -2,22 +2,22 @@
 
 #include <mutex>
 
-namespace SPlatformScreenState
+namespace
 {
-std::mutex g_lock; // guards g_facts
+std::mutex g_screenLock; // guards g_facts
 SPlatformScreen::Facts g_facts;
-} // namespace SPlatformScreenState
+} // namespace
 
 SPlatformScreen::Facts SPlatformScreen::GetMain()
 {
-    std::lock_guard<std::mutex> guard(SPlatformScreenState::g_lock);
-    return SPlatformScreenState::g_facts;
+    std::lock_guard<std::mutex> guard(g_screenLock);
+    return g_facts;
 }
 
 void SPlatformScreen::SetMain(const Facts& facts)
 {
-    std::lock_guard<std::mutex> guard(SPlatformScreenState::g_lock);
-    SPlatformScreenState::g_facts = facts;
+    std::lock_guard<std::mutex> guard(g_screenLock);
+    g_facts = facts;
 }
 
 void SPlatformScreen::ResetMain()

@@ -58,11 +58,9 @@ public:
     uint32_t IsUserInteractionEnabled() const { return m_userInteraction; }
     void SetUserInteractionEnabled(uint32_t enabled) { m_userInteraction = enabled; }
     /// Whether the view takes more than one finger at a time (NO by default).
-    uint32_t IsMultipleTouchEnabled() const { return m_multipleTouch; }
     void SetMultipleTouchEnabled(uint32_t enabled) { m_multipleTouch = enabled; }
     /// Asks for the view to be drawn again; counted, since there are no pixels to draw.
     void SetNeedsDisplay() { ++m_displayRequests; }
-    uint32_t GetDisplayRequests() const { return m_displayRequests; }
 
     /// Sets the frame, the bounds (same size, origin 0), scale 1.0 and the identity transform;
     /// 1, or 0 (nothing changed) while SPLATFORM_FAULT_VIEW_INIT is on.

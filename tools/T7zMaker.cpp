@@ -6,7 +6,7 @@
 #include <clocale>
 #include <fstream>
 
-namespace T7zMakerWrite
+namespace
 {
 // Collects the archive's bytes.
 la_ssize_t Append(archive*, void* output, const void* bytes, size_t count)
@@ -39,7 +39,7 @@ bool WriteEntries(archive* writer, const std::vector<T7zEntry>& entries)
     }
     return true;
 }
-} // namespace T7zMakerWrite
+} // namespace
 
 std::string TMake7z(const std::vector<T7zEntry>& entries)
 {
@@ -50,11 +50,10 @@ std::string TMake7z(const std::vector<T7zEntry>& entries)
     locale_t previous = uselocale(utf8);
     std::string bytes;
     archive* writer = archive_write_new();
-    bool ok =
-        archive_write_set_format_7zip(writer) == ARCHIVE_OK &&
-        archive_write_set_bytes_in_last_block(writer, 1) == ARCHIVE_OK &&
-        archive_write_open(writer, &bytes, nullptr, &T7zMakerWrite::Append, nullptr) == ARCHIVE_OK;
-    ok = ok && T7zMakerWrite::WriteEntries(writer, entries);
+    bool ok = archive_write_set_format_7zip(writer) == ARCHIVE_OK &&
+              archive_write_set_bytes_in_last_block(writer, 1) == ARCHIVE_OK &&
+              archive_write_open(writer, &bytes, nullptr, &Append, nullptr) == ARCHIVE_OK;
+    ok = ok && WriteEntries(writer, entries);
     ok = archive_write_close(writer) == ARCHIVE_OK && ok;
     archive_write_free(writer);
     uselocale(previous);

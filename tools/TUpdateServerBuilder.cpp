@@ -8,10 +8,10 @@
 #include "client/gameios/updater/SUpdateText.h"
 #include "engine/base/codec/SCrc32.h"
 
-namespace TUpdateServerBuilderLists
+namespace
 {
 // The lists are INI text with CR LF line ends.
-std::string Text(const std::vector<std::string>& lines)
+std::string JoinedLines(const std::vector<std::string>& lines)
 {
     std::string text;
     for (const std::string& line : lines)
@@ -19,7 +19,7 @@ std::string Text(const std::vector<std::string>& lines)
     return text;
 }
 
-std::string Crc(const std::string& bytes)
+std::string PartCrc(const std::string& bytes)
 {
     return std::to_string(SToCrc32(bytes.data(), static_cast<int32_t>(bytes.size())));
 }
@@ -61,7 +61,7 @@ std::string PartSuffix(int32_t k)
     snprintf(suffix, sizeof(suffix), ".%03d", k + 1);
     return suffix;
 }
-} // namespace TUpdateServerBuilderLists
+} // namespace
 
 TUpdateServerBuilder::TUpdateServerBuilder(std::string root) : m_root(std::move(root))
 {
@@ -79,8 +79,8 @@ std::string TUpdateServerBuilder::Served(const TUpdateServerFile& file)
 std::string TUpdateServerBuilder::ServedPath(const TUpdateServerRelease& release,
                                              const TUpdateServerFile& file)
 {
-    const std::string path = "/" + release.Folder + "/" + TUpdateServerBuilderLists::PathUrl(file);
-    return file.Parts > 1 ? path + TUpdateServerBuilderLists::PartSuffix(0) : path;
+    const std::string path = "/" + release.Folder + "/" + PathUrl(file);
+    return file.Parts > 1 ? path + PartSuffix(0) : path;
 }
 
 int32_t TUpdateServerBuilder::WriteFile(const std::string& path, const std::string& bytes)
@@ -97,14 +97,13 @@ int32_t TUpdateServerBuilder::WriteFile(const std::string& path, const std::stri
 int32_t TUpdateServerBuilder::WriteServed(const TUpdateServerRelease& release,
                                           const TUpdateServerFile& file, const std::string& served)
 {
-    const std::string path = release.Folder + "/" + TUpdateServerBuilderLists::PathUrl(file);
+    const std::string path = release.Folder + "/" + PathUrl(file);
     if (file.Parts <= 1)
         return WriteFile(path, served);
-    const std::vector<std::string> pieces =
-        TUpdateServerBuilderLists::SplitBytes(served, file.Parts);
+    const std::vector<std::string> pieces = SplitBytes(served, file.Parts);
     for (int32_t k = 0; k < file.Parts; ++k)
     {
-        if (!WriteFile(path + TUpdateServerBuilderLists::PartSuffix(k), pieces[k]))
+        if (!WriteFile(path + PartSuffix(k), pieces[k]))
             return 0;
     }
     return 1;
@@ -114,15 +113,14 @@ std::vector<std::string> TUpdateServerBuilder::EntryLines(const std::string& sec
                                                           const TUpdateServerFile& file,
                                                           const std::string& served)
 {
-    using TUpdateServerBuilderLists::Crc;
     std::vector<std::pair<std::string, std::string>> keys = {
         {"Name", file.Name},
         {"Size", std::to_string(served.size())},
-        {"PathURL", TUpdateServerBuilderLists::PathUrl(file)},
+        {"PathURL", PathUrl(file)},
         {"PathLocal", file.PathLocal},
         {"IsCompressed", file.Compressed ? "1" : "0"},
-        {"CRCBeforeDecomp", Crc(served)},
-        {"CRCAfterDecomp", file.Compressed ? Crc(file.Data) : "0"},
+        {"CRCBeforeDecomp", PartCrc(served)},
+        {"CRCAfterDecomp", file.Compressed ? PartCrc(file.Data) : "0"},
         {"CompareType", std::to_string(file.CompareType)},
         {"FileVersion", file.FileVersion},
         {"UpdateMethod", std::to_string(file.UpdateMethod)},
@@ -135,13 +133,12 @@ std::vector<std::string> TUpdateServerBuilder::EntryLines(const std::string& sec
     if (file.Parts > 1)
     {
         keys.push_back({"SplitFilesNum", std::to_string(file.Parts)});
-        const std::vector<std::string> pieces =
-            TUpdateServerBuilderLists::SplitBytes(served, file.Parts);
+        const std::vector<std::string> pieces = SplitBytes(served, file.Parts);
         for (int32_t k = 0; k < file.Parts; ++k)
         {
             const std::string prefix = "SplitFile" + std::to_string(k);
             keys.push_back({prefix + "_Size", std::to_string(pieces[k].size())});
-            keys.push_back({prefix + "_FileCRC", Crc(pieces[k])});
+            keys.push_back({prefix + "_FileCRC", PartCrc(pieces[k])});
         }
     }
     std::map<std::string, std::string> extra = file.Keys;
@@ -172,8 +169,7 @@ int32_t TUpdateServerBuilder::Build(const TUpdateServerRelease& release)
     std::vector<std::string> outer = {"[Version]"};
     if (!release.Version.empty())
     {
-        for (const std::string& line :
-             TUpdateServerBuilderLists::VersionLines(release.Version, versionKeys))
+        for (const std::string& line : VersionLines(release.Version, versionKeys))
             outer.push_back(line);
     }
     outer.insert(outer.end(), {"[TotalInfo]", "CmdFirst=first", "CmdLast=last",
@@ -195,8 +191,8 @@ int32_t TUpdateServerBuilder::Build(const TUpdateServerRelease& release)
                 lines.push_back(line);
         }
     }
-    m_outerList = TUpdateServerBuilderLists::Text(outer);
-    m_innerList = TUpdateServerBuilderLists::Text(inner);
+    m_outerList = JoinedLines(outer);
+    m_innerList = JoinedLines(inner);
     std::vector<T7zEntry> members = {{"outerlist.ini", m_outerList}};
     if (!release.NoInnerList)
         members.push_back({"innerlist.ini", m_innerList});
@@ -212,7 +208,7 @@ TUpdateServerBuilder::WriteConfig(const std::string& path,
     std::vector<std::string> lines = {"[UpdateCfg]"};
     for (const auto& [key, value] : keys)
         lines.push_back(key + "=" + value);
-    std::string text = TUpdateServerBuilderLists::Text(lines);
+    std::string text = JoinedLines(lines);
     if (scrambled)
         SXorScramble(text.data(), text.size(), SUPDATE_SCRAMBLE_KEY);
     return WriteFile(path, text);
@@ -234,8 +230,8 @@ std::string TUpdateServerBuilder::VersionFileText(const std::string& app, const 
     {
         if (version->empty())
             continue;
-        for (const std::string& line : TUpdateServerBuilderLists::VersionLines(*version, names))
+        for (const std::string& line : VersionLines(*version, names))
             lines.push_back(line);
     }
-    return TUpdateServerBuilderLists::Text(lines);
+    return JoinedLines(lines);
 }

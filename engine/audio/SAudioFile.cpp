@@ -13,13 +13,13 @@
 
 S_IMPLEMENT_CLASS(SAudioFile, SGraphicObject);
 
-namespace SAudioFileLog
+namespace
 {
 void AllocFailed(int64_t size)
 {
     SGraphicOutputLine("Warning: PCMData Alloc " + std::to_string(size) + " Bytes Failed!");
 }
-} // namespace SAudioFileLog
+} // namespace
 
 SAudioFile::SAudioFile() = default;
 
@@ -127,7 +127,7 @@ int32_t SAudioFile::LoadMusic(SOggVorbisFile& vorbis)
     uint8_t* chunk = new (std::nothrow) uint8_t[MUSIC_CHUNK]();
     if (chunk == nullptr)
     {
-        SAudioFileLog::AllocFailed(MUSIC_CHUNK);
+        AllocFailed(MUSIC_CHUNK);
         return 0;
     }
     vorbis.Decode(chunk, MUSIC_CHUNK, 0, 0);
@@ -145,7 +145,7 @@ int32_t SAudioFile::LoadSound(SOggVorbisFile& vorbis)
     // an OpenAL buffer's signed size cannot say, cannot be held.
     if (m_totalPCM <= 0 || m_totalPCM > int64_t(INT32_MAX))
     {
-        SAudioFileLog::AllocFailed(m_totalPCM);
+        AllocFailed(m_totalPCM);
         return 0;
     }
     // The buffer grows with what decodes, up to the stated total: a damaged
@@ -169,7 +169,7 @@ int32_t SAudioFile::LoadSound(SOggVorbisFile& vorbis)
     }
     if (pcm == nullptr)
     {
-        SAudioFileLog::AllocFailed(capacity);
+        AllocFailed(capacity);
         return 0;
     }
     delete[] m_data;

@@ -191,8 +191,6 @@ public:
     uint32_t GetCachedFileCount() const { return static_cast<uint32_t>(m_files.size()); }
     /// The last value given to PauseAllSound.
     int32_t IsAllPaused() const { return m_allPaused; }
-    /// The distance scale given to Init.
-    float GetDistanceScale() const { return m_distanceScale; }
     /// The stream channel of an index below MAX_STREAMS (render thread).
     const SStreamChannel& GetStreamChannel(uint32_t index) const { return m_streams[index]; }
     /// The music decoder, null before Init and after the shutdown (render thread).

@@ -69,6 +69,22 @@ SPlaySoundDesc FlatRequest(SAudioFile* file, int32_t loop, float volume, int32_t
     desc.key = key;
     return desc;
 }
+
+// The fields a delayed music and a delayed sound share, from `desc` asked for at `now`.
+template <class TRecord> void FillDelayed(TRecord& record, const SPlaySoundDesc& desc, uint32_t now)
+{
+    record.owner = desc.owner;
+    record.fileId = desc.file->GetId();
+    record.flags = desc.flags;
+    record.referenceDistance = desc.referenceDistance;
+    record.volume = desc.volume;
+    record.position = desc.position;
+    record.key = desc.key;
+    record.rolloff = desc.rolloff;
+    record.maxDistance = desc.maxDistance;
+    record.timeQueued = now;
+    record.priority = desc.priority;
+}
 } // namespace
 
 uint32_t SAudioSystem::ALFormatFor(uint32_t channels)
@@ -266,32 +282,12 @@ void SAudioSystem::DelayRequest(const SPlaySoundDesc& desc)
         }
         SDelayPlay record;
         record.loopPause = desc.loopPause;
-        record.fileId = desc.file->GetId();
-        record.owner = desc.owner;
-        record.flags = desc.flags;
-        record.referenceDistance = desc.referenceDistance;
-        record.volume = desc.volume;
-        record.position = desc.position;
-        record.key = desc.key;
-        record.rolloff = desc.rolloff;
-        record.maxDistance = desc.maxDistance;
-        record.timeQueued = now;
-        record.priority = desc.priority;
+        FillDelayed(record, desc, now);
         *request = record;
         return;
     }
     SDelayPlaySound record;
-    record.owner = desc.owner;
-    record.fileId = desc.file->GetId();
-    record.flags = desc.flags;
-    record.referenceDistance = desc.referenceDistance;
-    record.volume = desc.volume;
-    record.position = desc.position;
-    record.key = desc.key;
-    record.rolloff = desc.rolloff;
-    record.maxDistance = desc.maxDistance;
-    record.timeQueued = now;
-    record.priority = desc.priority;
+    FillDelayed(record, desc, now);
     m_delayedSounds.push_back(record);
 }
 

@@ -9,9 +9,9 @@
 
 #include "engine/base/pak/SPakfile.h"
 
-namespace SOggVorbisFileCallbacks
+namespace
 {
-size_t Read(void* buffer, size_t size, size_t count, void* source)
+size_t ReadSource(void* buffer, size_t size, size_t count, void* source)
 {
     if (size == 0 || count == 0)
         return 0;
@@ -24,7 +24,7 @@ size_t Read(void* buffer, size_t size, size_t count, void* source)
     return got;
 }
 
-int Seek(void* source, ogg_int64_t offset, int whence)
+int SeekSource(void* source, ogg_int64_t offset, int whence)
 {
     SPAKFILE_SET_ORIGIN origin = SPAKFILE_BEGIN;
     if (whence == SPAKFILE_CURRENT)
@@ -38,17 +38,17 @@ int Seek(void* source, ogg_int64_t offset, int whence)
 }
 
 // The handle belongs to the caller, who closes it.
-int Close(void* /*source*/)
+int CloseSource(void* /*source*/)
 {
     return 0;
 }
 
-long Tell(void* source)
+long TellSource(void* source)
 {
     const uint32_t at = static_cast<SPakfile*>(source)->GetFilePointer(nullptr);
     return at == 0xFFFFFFFFu ? -1 : static_cast<long>(at);
 }
-} // namespace SOggVorbisFileCallbacks
+} // namespace
 
 SOggVorbisFile::SOggVorbisFile() : m_vorbis(std::make_unique<OggVorbis_File>())
 {
@@ -64,9 +64,7 @@ int32_t SOggVorbisFile::Open(SPakfile* file)
     Close();
     if (file == nullptr)
         return 0;
-    const ov_callbacks callbacks = {&SOggVorbisFileCallbacks::Read, &SOggVorbisFileCallbacks::Seek,
-                                    &SOggVorbisFileCallbacks::Close,
-                                    &SOggVorbisFileCallbacks::Tell};
+    const ov_callbacks callbacks = {&ReadSource, &SeekSource, &CloseSource, &TellSource};
     if (ov_open_callbacks(file, m_vorbis.get(), nullptr, 0, callbacks) != 0)
         return 0;
     m_open = 1;

@@ -16,6 +16,8 @@ public:
     virtual void AddSceneTimeDilation(float seconds, float scale) = 0;
     /// The scaled running time in seconds (the sum of the scaled frame steps); 0 without time.
     virtual float GetSceneTotalTime() = 0;
+    /// The scaled running time wrapped to return to 0 every 1800 seconds; 0 without time.
+    virtual float GetSceneWrappedTime() = 0;
     /// The graphics frame counter.
     virtual uint32_t GetSceneFrameCounter() = 0;
     /// The seconds left of the facade's settling time after a map switch (0 when none): skinned

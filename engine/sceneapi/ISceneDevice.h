@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class IAdapter;
 class IMeshEdgePass;
 class IShadowProject;
 class SEngineCapabilityTable;
@@ -48,6 +49,10 @@ public:
     /// Sets the device's global (rim-light) colour to `argb`, or with `restore` to the facade's
     /// own; nothing without a device.
     virtual void SetSceneGlobalColor(uint32_t argb, int32_t restore) = 0;
+    /// The graphics device (borrowed), or null while the facade has none.
+    virtual IAdapter* GetSceneAdapter() = 0;
+    /// The size in pixels of the facade's off-screen targets.
+    virtual void GetSceneOffscreenSize(uint32_t* width, uint32_t* height) = 0;
 
 protected:
     ~ISceneDevice() = default;

@@ -421,6 +421,21 @@ SSCRIPT_LOADED MakeLoadedKey(const char* name)
     key.nameCrc = SToCrc32(name, length > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(length));
     return key;
 }
+
+// A boolean at `index` as 0 or 1, a number through `convert`; 0 (value untouched) for anything
+// else.
+template <class T> int32_t ReadIntegral(lua_State* L, int32_t index, T* value, T (*convert)(double))
+{
+    if (lua_type(L, index) == LUA_TBOOLEAN)
+    {
+        *value = lua_toboolean(L, index) ? 1 : 0;
+        return 1;
+    }
+    if (!lua_isnumber(L, index))
+        return 0;
+    *value = convert(lua_tonumber(L, index));
+    return 1;
+}
 } // namespace
 
 bool SSCRIPT_LOADED::operator<(const SSCRIPT_LOADED& other) const
@@ -1127,18 +1142,7 @@ int32_t SScriptEnv::ToInt(int32_t index, int32_t* value)
     {
         return 0;
     }
-    lua_State* L = m_luaState;
-    if (lua_type(L, index) == LUA_TBOOLEAN)
-    {
-        *value = lua_toboolean(L, index) ? 1 : 0;
-        return 1;
-    }
-    if (!lua_isnumber(L, index))
-    {
-        return 0;
-    }
-    *value = SToluaToInt32(lua_tonumber(L, index));
-    return 1;
+    return ReadIntegral(m_luaState, index, value, &SToluaToInt32);
 }
 
 int32_t SScriptEnv::ToUInt(int32_t index, uint32_t* value)
@@ -1147,18 +1151,7 @@ int32_t SScriptEnv::ToUInt(int32_t index, uint32_t* value)
     {
         return 0;
     }
-    lua_State* L = m_luaState;
-    if (lua_type(L, index) == LUA_TBOOLEAN)
-    {
-        *value = lua_toboolean(L, index) ? 1 : 0;
-        return 1;
-    }
-    if (!lua_isnumber(L, index))
-    {
-        return 0;
-    }
-    *value = SToluaToUInt32(lua_tonumber(L, index));
-    return 1;
+    return ReadIntegral(m_luaState, index, value, &SToluaToUInt32);
 }
 
 int32_t SScriptEnv::ToFloat(int32_t index, float* value)

@@ -7,7 +7,7 @@
 #include "platform/SPlatformView.h"
 #include "platform/canvas/IPlatformViewPainter.h"
 
-namespace SPlatformViewCompositorDetail
+namespace
 {
 // A subview without a frame stands for one that fills its superview.
 SPlatformRect PlaceIn(const SPlatformRect& frame, const SPlatformRect& superview)
@@ -44,11 +44,11 @@ bool IsPixelAligned(const SPlatformRect& box, uint32_t width, uint32_t height)
            box.Height == static_cast<float>(height);
 }
 
-bool SameRect(const SPlatformRect& a, const SPlatformRect& b)
+bool SameFrame(const SPlatformRect& a, const SPlatformRect& b)
 {
     return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height;
 }
-} // namespace SPlatformViewCompositorDetail
+} // namespace
 
 SPlatformViewCompositor::SPlatformViewCompositor() = default;
 SPlatformViewCompositor::~SPlatformViewCompositor() = default;
@@ -102,7 +102,7 @@ bool SPlatformViewCompositor::SameShown(const std::vector<Shown>& a, const std::
         return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i].View != b[i].View || a[i].Picture != b[i].Picture ||
-            !SPlatformViewCompositorDetail::SameRect(a[i].Frame, b[i].Frame))
+            !SameFrame(a[i].Frame, b[i].Frame))
             return false;
     return true;
 }
@@ -142,8 +142,7 @@ uint32_t SPlatformViewCompositor::Compose(SPlatformCanvas& canvas, float scale, 
     for (uint32_t i = 0; i < m_root->GetSubviewCount(); ++i)
     {
         SPlatformView* view = m_root->GetSubview(i);
-        const SPlatformRect frame =
-            SPlatformViewCompositorDetail::PlaceIn(view->GetFrame(), rootBounds);
+        const SPlatformRect frame = PlaceIn(view->GetFrame(), rootBounds);
         const auto painter = m_painters.find(view);
         if (view == m_renderView)
             DrawRenderFrame(canvas, frame, toCanvas, i == 0 ? 1 : 0);
@@ -167,9 +166,9 @@ void SPlatformViewCompositor::DrawRenderFrame(SPlatformCanvas& canvas, const SPl
     m_renderFrame.Height = height;
     m_renderFrame.Pixels.swap(m_renderCopy);
     // The frames are drawn upright, as the view turns with the interface.
-    const SPlatformRect box = SPlatformViewCompositorDetail::Box(toCanvas, frame);
+    const SPlatformRect box = Box(toCanvas, frame);
     // The game's frame shown pixel for pixel (the usual window) is copied by rows.
-    if (onBlack != 0 && SPlatformViewCompositorDetail::IsPixelAligned(box, width, height))
+    if (onBlack != 0 && IsPixelAligned(box, width, height))
         canvas.DrawBitmapOnBlack(m_renderFrame, static_cast<int32_t>(box.X),
                                  static_cast<int32_t>(box.Y));
     else
@@ -182,15 +181,13 @@ void SPlatformViewCompositor::DrawPictures(SPlatformCanvas& canvas, const SPlatf
 {
     // Pictures are drawn upright, as their views turn with the interface.
     if (const SPlatformBitmap* picture = Picture(view->GetImageFile()))
-        canvas.DrawBitmap(*picture, SPlatformViewCompositorDetail::Box(toCanvas, frame),
-                          SPlatformTransform(), 1.0f);
+        canvas.DrawBitmap(*picture, Box(toCanvas, frame), SPlatformTransform(), 1.0f);
     const SPlatformTransform inside =
         SPlatformTransformConcat(toCanvas, SPlatformTransformTranslation(frame.X, frame.Y));
     for (uint32_t i = 0; i < view->GetSubviewCount(); ++i)
     {
         const SPlatformView* subview = view->GetSubview(i);
-        DrawPictures(canvas, subview,
-                     SPlatformViewCompositorDetail::PlaceIn(subview->GetFrame(), frame), inside);
+        DrawPictures(canvas, subview, PlaceIn(subview->GetFrame(), frame), inside);
     }
 }
 

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <mutex>
 
-namespace SConsoleState
+namespace
 {
-std::mutex g_lock; // guards the sink and keeps one text whole on the descriptor
+std::mutex g_consoleLock; // guards the sink and keeps one text whole on the descriptor
 SConsoleSinkFunc g_sink = nullptr;
 void* g_sinkData = nullptr;
 
-void WriteAll(const char* text, size_t length)
+void WriteAllToSink(const char* text, size_t length)
 {
     while (length > 0)
     {
@@ -27,20 +27,20 @@ void WriteAll(const char* text, size_t length)
         length -= static_cast<size_t>(done);
     }
 }
-} // namespace SConsoleState
+} // namespace
 
 void SConsoleWrite(const char* text)
 {
     if (text == nullptr)
         return;
-    std::lock_guard<std::mutex> guard(SConsoleState::g_lock);
-    if (SConsoleState::g_sink != nullptr)
+    std::lock_guard<std::mutex> guard(g_consoleLock);
+    if (g_sink != nullptr)
     {
-        SConsoleState::g_sink(text, SConsoleState::g_sinkData);
+        g_sink(text, g_sinkData);
         return;
     }
     // Straight to the descriptor, unbuffered: a crash right after loses nothing.
-    SConsoleState::WriteAll(text, strlen(text));
+    WriteAllToSink(text, strlen(text));
 }
 
 void SConsolePrintf(const char* format, ...)
@@ -57,7 +57,7 @@ void SConsolePrintf(const char* format, ...)
 
 void SConsoleSetTestSink(SConsoleSinkFunc sink, void* userData)
 {
-    std::lock_guard<std::mutex> guard(SConsoleState::g_lock);
-    SConsoleState::g_sink = sink;
-    SConsoleState::g_sinkData = userData;
+    std::lock_guard<std::mutex> guard(g_consoleLock);
+    g_sink = sink;
+    g_sinkData = userData;
 }

@@ -24,7 +24,7 @@ uint32_t SPlatformAdvertisingId::IsValid(const std::string& text)
     return 1;
 }
 
-namespace SPlatformAdvertisingIdStore
+namespace
 {
 uint32_t WriteAll(int descriptor, const std::string& text)
 {
@@ -56,7 +56,7 @@ uint32_t Keep(const std::string& path, const std::string& text)
     }
     return 1;
 }
-} // namespace SPlatformAdvertisingIdStore
+} // namespace
 
 uint32_t SPlatformAdvertisingId::Get(const std::string& dataRoot, std::string* identifier)
 {
@@ -79,5 +79,5 @@ uint32_t SPlatformAdvertisingId::Get(const std::string& dataRoot, std::string* i
     uuid_unparse_upper(bytes, text);
     if (identifier != nullptr)
         *identifier = text;
-    return SPlatformAdvertisingIdStore::Keep(path, text);
+    return Keep(path, text);
 }

@@ -1,14 +1,13 @@
 #include "platform/device/SPlatformDeviceProfile.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/SPlatformScreen.h"
+#include "platform/SPlatformTextFile.h"
 
-namespace SPlatformDeviceProfileRead
+namespace
 {
 using Json = nlohmann::json;
 
@@ -66,27 +65,19 @@ std::string ReadKey(const std::string& key, const Json& value, SPlatformDevicePr
         return "unknown key \"" + key + "\"";
     return good ? std::string() : "bad value of \"" + key + "\"";
 }
-} // namespace SPlatformDeviceProfileRead
+} // namespace
 
 uint32_t SPlatformDeviceProfile::Load(const char* path, std::string* error)
 {
-    const std::string name = path != nullptr ? path : "";
-    std::ifstream file(name, std::ios::binary);
-    if (name.empty() || !file)
-    {
-        if (error != nullptr)
-            *error = name + ": cannot be read";
+    std::string text;
+    if (SPlatformReadTextFile(path, &text, error) == 0)
         return 0;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return Parse(text.str(), name.c_str(), error);
+    return Parse(text, path, error);
 }
 
 uint32_t SPlatformDeviceProfile::Parse(const std::string& text, const char* name,
                                        std::string* error)
 {
-    using SPlatformDeviceProfileRead::Json;
     const std::string fileName = name != nullptr ? name : "";
     // No exceptions: a parse error gives a discarded value.
     const Json root = Json::parse(text, nullptr, false);
@@ -98,7 +89,7 @@ uint32_t SPlatformDeviceProfile::Parse(const std::string& text, const char* name
         reason = "not a JSON object";
     else
         for (auto item = root.begin(); item != root.end() && reason.empty(); ++item)
-            reason = SPlatformDeviceProfileRead::ReadKey(item.key(), item.value(), &read);
+            reason = ReadKey(item.key(), item.value(), &read);
     if (!reason.empty())
     {
         if (error != nullptr)

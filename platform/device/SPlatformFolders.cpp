@@ -33,14 +33,14 @@ std::string SPlatformFolders::ProgramFolder()
     return slash == std::string::npos ? std::string() : folder.substr(0, slash);
 }
 
-namespace SPlatformFoldersMake
+namespace
 {
 bool IsFolder(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
-} // namespace SPlatformFoldersMake
+} // namespace
 
 uint32_t SPlatformFolders::MakePrivate(const std::string& path)
 {
@@ -55,7 +55,7 @@ uint32_t SPlatformFolders::MakePrivate(const std::string& path)
         if (slash == std::string::npos)
             break;
     }
-    return SPlatformFoldersMake::IsFolder(path) ? 1 : 0;
+    return IsFolder(path) ? 1 : 0;
 }
 
 uint32_t SPlatformFolders::IsWritable(const std::string& folder)

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-namespace SPlatformNetworkRead
+namespace
 {
 bool IsWireless(const std::string& name)
 {
@@ -17,14 +17,15 @@ bool IsWireless(const std::string& name)
     return stat(path.c_str(), &info) == 0;
 }
 
-SPlatformNetwork::Interface* Find(std::vector<SPlatformNetwork::Interface>& list, const char* name)
+SPlatformNetwork::Interface* FindInterface(std::vector<SPlatformNetwork::Interface>& list,
+                                           const char* name)
 {
     for (SPlatformNetwork::Interface& item : list)
         if (item.Name == name)
             return &item;
     return nullptr;
 }
-} // namespace SPlatformNetworkRead
+} // namespace
 
 SPlatformNetwork::State SPlatformNetwork::GetState()
 {
@@ -42,13 +43,13 @@ std::vector<SPlatformNetwork::Interface> SPlatformNetwork::ReadInterfaces()
     {
         if (entry->ifa_name == nullptr)
             continue;
-        Interface* item = SPlatformNetworkRead::Find(list, entry->ifa_name);
+        Interface* item = FindInterface(list, entry->ifa_name);
         if (item == nullptr)
         {
             list.push_back(Interface());
             item = &list.back();
             item->Name = entry->ifa_name;
-            item->Wireless = SPlatformNetworkRead::IsWireless(item->Name) ? 1 : 0;
+            item->Wireless = IsWireless(item->Name) ? 1 : 0;
         }
         const unsigned flags = entry->ifa_flags;
         item->Up = (flags & IFF_UP) != 0 && (flags & IFF_RUNNING) != 0 ? 1 : 0;

@@ -5,14 +5,14 @@
 #include <fstream>
 #include <string>
 
-namespace SPlatformTraceState
+namespace
 {
 std::atomic<int32_t> g_testTraced{-1};
-} // namespace SPlatformTraceState
+} // namespace
 
 uint32_t SPlatformTrace::IsTraced()
 {
-    const int32_t test = SPlatformTraceState::g_testTraced.load();
+    const int32_t test = g_testTraced.load();
     if (test >= 0)
         return test != 0 ? 1 : 0;
     std::ifstream status("/proc/self/status");
@@ -25,5 +25,5 @@ uint32_t SPlatformTrace::IsTraced()
 
 void SPlatformTrace::SetTestTraced(int32_t traced)
 {
-    SPlatformTraceState::g_testTraced.store(traced < 0 ? -1 : (traced != 0 ? 1 : 0));
+    g_testTraced.store(traced < 0 ? -1 : (traced != 0 ? 1 : 0));
 }

@@ -4,10 +4,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
-namespace SPlatformEventScriptParse
+#include "platform/SPlatformTextFile.h"
+
+namespace
 {
 std::vector<std::string> SplitWords(const std::string& text)
 {
@@ -201,21 +202,14 @@ std::string ParseLine(const std::string& text, SPlatformEventScript::Line* line)
             return ParseTextVerb(textVerb, rest, line);
     return ParseWordVerb(verb, SplitWords(rest), line);
 }
-} // namespace SPlatformEventScriptParse
+} // namespace
 
 uint32_t SPlatformEventScript::Load(const char* path, std::string* error)
 {
-    const std::string name = path != nullptr ? path : "";
-    std::ifstream file(name, std::ios::binary);
-    if (name.empty() || !file)
-    {
-        if (error != nullptr)
-            *error = name + ": cannot be read";
+    std::string text;
+    if (SPlatformReadTextFile(path, &text, error) == 0)
         return 0;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return Parse(text.str(), name.c_str(), error);
+    return Parse(text, path, error);
 }
 
 uint32_t SPlatformEventScript::Parse(const std::string& text, const char* name, std::string* error)
@@ -234,7 +228,7 @@ uint32_t SPlatformEventScript::Parse(const std::string& text, const char* name, 
             continue;
         Line line;
         line.Number = number;
-        const std::string reason = SPlatformEventScriptParse::ParseLine(raw.substr(first), &line);
+        const std::string reason = ParseLine(raw.substr(first), &line);
         if (!reason.empty())
         {
             if (error != nullptr)

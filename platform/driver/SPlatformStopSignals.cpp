@@ -7,7 +7,7 @@
 
 #include "platform/driver/IPlatformDriver.h"
 
-namespace SPlatformStopSignalsState
+namespace
 {
 // The pipe's writing end of the watching instance, or -1: the handler's only way to it.
 std::atomic<int> g_writeFd{-1};
@@ -25,7 +25,7 @@ void CloseBoth(int fds[2])
             fds[i] = -1;
         }
 }
-} // namespace SPlatformStopSignalsState
+} // namespace
 
 SPlatformStopSignals::~SPlatformStopSignals()
 {
@@ -41,9 +41,9 @@ uint32_t SPlatformStopSignals::Start(IPlatformDriver* driver)
     // The handler must never block, even with a full pipe.
     fcntl(m_pipe[1], F_SETFL, fcntl(m_pipe[1], F_GETFL) | O_NONBLOCK);
     int expected = -1;
-    if (!SPlatformStopSignalsState::g_writeFd.compare_exchange_strong(expected, m_pipe[1]))
+    if (!g_writeFd.compare_exchange_strong(expected, m_pipe[1]))
     {
-        SPlatformStopSignalsState::CloseBoth(m_pipe);
+        CloseBoth(m_pipe);
         return 0;
     }
     m_driver = driver;
@@ -54,8 +54,8 @@ uint32_t SPlatformStopSignals::Start(IPlatformDriver* driver)
     }
     catch (...)
     {
-        SPlatformStopSignalsState::g_writeFd.store(-1);
-        SPlatformStopSignalsState::CloseBoth(m_pipe);
+        g_writeFd.store(-1);
+        CloseBoth(m_pipe);
         return 0;
     }
     struct sigaction action = {};
@@ -73,20 +73,20 @@ void SPlatformStopSignals::Stop()
         return;
     sigaction(SIGINT, &m_oldInt, nullptr);
     sigaction(SIGTERM, &m_oldTerm, nullptr);
-    SPlatformStopSignalsState::g_writeFd.store(-1);
-    const unsigned char stop = SPlatformStopSignalsState::STOP_BYTE;
+    g_writeFd.store(-1);
+    const unsigned char stop = STOP_BYTE;
     // The watcher drains the pipe, so room comes.
     while (write(m_pipe[1], &stop, 1) != 1 && (errno == EINTR || errno == EAGAIN))
         sched_yield();
     m_watcher.join();
-    SPlatformStopSignalsState::CloseBoth(m_pipe);
+    CloseBoth(m_pipe);
     m_driver = nullptr;
 }
 
 void SPlatformStopSignals::OnSignal(int signal)
 {
     const int savedErrno = errno;
-    const int fd = SPlatformStopSignalsState::g_writeFd.load();
+    const int fd = g_writeFd.load();
     if (fd >= 0)
     {
         const unsigned char number = static_cast<unsigned char>(signal);
@@ -104,7 +104,7 @@ void SPlatformStopSignals::Watch()
         const ssize_t count = read(m_pipe[0], &number, 1);
         if (count < 0 && errno == EINTR)
             continue;
-        if (count != 1 || number == SPlatformStopSignalsState::STOP_BYTE)
+        if (count != 1 || number == STOP_BYTE)
             return;
         m_received.store(number);
         m_driver->Quit();

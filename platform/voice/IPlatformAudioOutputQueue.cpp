@@ -4,16 +4,16 @@
 
 #include "platform/voice/SPlatformALOutputQueue.h"
 
-namespace IPlatformAudioOutputQueueSeam
+namespace
 {
 std::atomic<IPlatformAudioOutputFactory*> g_factory{nullptr};
-} // namespace IPlatformAudioOutputQueueSeam
+} // namespace
 
 int32_t SPlatformAudioQueueNewOutput(const SPlatformAudioStreamDescription& format,
                                      SPlatformAudioOutputCallback callback, void* userData,
                                      IPlatformAudioOutputQueue** queue)
 {
-    IPlatformAudioOutputFactory* factory = IPlatformAudioOutputQueueSeam::g_factory.load();
+    IPlatformAudioOutputFactory* factory = g_factory.load();
     if (factory != nullptr)
         return factory->NewOutput(format, callback, userData, queue);
     return SPlatformALOutputQueue::Create(format, callback, userData, queue);
@@ -21,5 +21,5 @@ int32_t SPlatformAudioQueueNewOutput(const SPlatformAudioStreamDescription& form
 
 void SPlatformSetAudioOutputFactory(IPlatformAudioOutputFactory* factory)
 {
-    IPlatformAudioOutputQueueSeam::g_factory.store(factory);
+    g_factory.store(factory);
 }

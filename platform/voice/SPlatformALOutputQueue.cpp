@@ -11,10 +11,10 @@
 #include "engine/base/system/SPlatform.h"
 #include "platform/audio/SPlatformALError.h"
 
-namespace SPlatformALOutputQueueDetail
+namespace
 {
 // The queue whose thread is the calling thread, if any.
-thread_local const SPlatformALOutputQueue* t_queueOfThread = nullptr;
+thread_local const SPlatformALOutputQueue* t_outputQueueOfThread = nullptr;
 
 // How often a playing queue looks for played buffers.
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(5);
@@ -34,7 +34,7 @@ int32_t CheckAL(const char* where)
 {
     return SPlatformCheckALError(where, &LogALError);
 }
-} // namespace SPlatformALOutputQueueDetail
+} // namespace
 
 struct SPlatformALOutputQueue::SALState
 {
@@ -102,32 +102,31 @@ int32_t SPlatformALOutputQueue::Open()
     m_al->device = alcOpenDevice(nullptr);
     if (m_al->device == nullptr)
     {
-        SPlatformALOutputQueueDetail::LogLine("no output device");
+        LogLine("no output device");
         return PLATFORM_AUDIO_ERR_DEVICE;
     }
     if (alcIsExtensionPresent(m_al->device, "ALC_EXT_thread_local_context") != ALC_TRUE)
     {
-        SPlatformALOutputQueueDetail::LogLine("the device has no thread-local contexts");
+        LogLine("the device has no thread-local contexts");
         return PLATFORM_AUDIO_ERR_DEVICE;
     }
     m_al->setThreadContext = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(
         alcGetProcAddress(m_al->device, "alcSetThreadContext"));
     if (m_al->setThreadContext == nullptr)
     {
-        SPlatformALOutputQueueDetail::LogLine("alcSetThreadContext is missing");
+        LogLine("alcSetThreadContext is missing");
         return PLATFORM_AUDIO_ERR_DEVICE;
     }
     // Creating a context does not make it current anywhere.
     m_al->context = alcCreateContext(m_al->device, nullptr);
     if (m_al->context == nullptr)
     {
-        SPlatformALOutputQueueDetail::LogLine("alcCreateContext failed with " +
-                                              std::to_string(alcGetError(m_al->device)));
+        LogLine("alcCreateContext failed with " + std::to_string(alcGetError(m_al->device)));
         return PLATFORM_AUDIO_ERR_DEVICE;
     }
     if (!m_thread.Start(0))
     {
-        SPlatformALOutputQueueDetail::LogLine("the queue's thread did not start");
+        LogLine("the queue's thread did not start");
         return PLATFORM_AUDIO_ERR_THREAD;
     }
     return PLATFORM_AUDIO_OK;
@@ -145,7 +144,7 @@ void SPlatformALOutputQueue::Close()
 
 bool SPlatformALOutputQueue::IsQueueThread() const
 {
-    return SPlatformALOutputQueueDetail::t_queueOfThread == this;
+    return t_outputQueueOfThread == this;
 }
 
 int32_t SPlatformALOutputQueue::AllocateBuffer(uint32_t capacity,
@@ -218,7 +217,7 @@ void SPlatformALOutputQueue::StopOnThread()
     alSourceStop(m_al->source);
     // Detaching the buffers empties the source's queue, played or not.
     alSourcei(m_al->source, AL_BUFFER, 0);
-    SPlatformALOutputQueueDetail::CheckAL("Stop");
+    CheckAL("Stop");
     std::lock_guard<std::mutex> guard(m_lock);
     SPlatformAudioBufferPool::Unqueue(m_playing);
     SPlatformAudioBufferPool::Unqueue(m_pending);
@@ -238,7 +237,7 @@ void SPlatformALOutputQueue::ReclaimPlayed(std::vector<SSlot*>& played)
     {
         ALuint id = 0;
         alSourceUnqueueBuffers(m_al->source, 1, &id);
-        if (SPlatformALOutputQueueDetail::CheckAL("unqueueing a played buffer"))
+        if (CheckAL("unqueueing a played buffer"))
             break;
         // The source gives buffers back in the order it took them.
         played.push_back(m_playing.front());
@@ -253,7 +252,7 @@ void SPlatformALOutputQueue::QueueFresh(std::deque<SSlot*>& fresh)
         if (slot->deviceBuffer == 0)
         {
             alGenBuffers(1, &slot->deviceBuffer);
-            if (SPlatformALOutputQueueDetail::CheckAL("creating a buffer"))
+            if (CheckAL("creating a buffer"))
                 slot->deviceBuffer = 0;
         }
         bool queued = false;
@@ -262,10 +261,10 @@ void SPlatformALOutputQueue::QueueFresh(std::deque<SSlot*>& fresh)
             alBufferData(slot->deviceBuffer, m_al->format, slot->buffer.audioData,
                          static_cast<ALsizei>(slot->buffer.audioDataByteSize),
                          static_cast<ALsizei>(m_format.sampleRate));
-            if (!SPlatformALOutputQueueDetail::CheckAL("filling a buffer"))
+            if (!CheckAL("filling a buffer"))
             {
                 alSourceQueueBuffers(m_al->source, 1, &slot->deviceBuffer);
-                queued = !SPlatformALOutputQueueDetail::CheckAL("queueing a buffer");
+                queued = !CheckAL("queueing a buffer");
             }
         }
         if (queued)
@@ -306,10 +305,10 @@ void SPlatformALOutputQueue::DeliverPlayed(std::vector<SSlot*>& played, uint64_t
 
 void SPlatformALOutputQueue::Run()
 {
-    SPlatformALOutputQueueDetail::t_queueOfThread = this;
+    t_outputQueueOfThread = this;
     m_al->setThreadContext(m_al->context);
     alGenSources(1, &m_al->source);
-    SPlatformALOutputQueueDetail::CheckAL("creating the source");
+    CheckAL("creating the source");
 
     std::vector<SSlot*> played;
     std::deque<SSlot*> fresh;
@@ -321,7 +320,7 @@ void SPlatformALOutputQueue::Run()
         if (m_playing.empty())
             m_wake.wait(lock, hasWork);
         else
-            m_wake.wait_for(lock, SPlatformALOutputQueueDetail::POLL_INTERVAL, hasWork);
+            m_wake.wait_for(lock, POLL_INTERVAL, hasWork);
         if (m_exit)
             break;
         if (m_stopRequests != m_stopsDone)
@@ -346,7 +345,7 @@ void SPlatformALOutputQueue::Run()
             // from the first one still waiting.
             if (state != AL_PLAYING)
                 alSourcePlay(m_al->source);
-            SPlatformALOutputQueueDetail::CheckAL("playing");
+            CheckAL("playing");
         }
         DeliverPlayed(played, stops);
         lock.lock();
@@ -362,8 +361,8 @@ void SPlatformALOutputQueue::Run()
             if (slot.deviceBuffer != 0)
                 alDeleteBuffers(1, &slot.deviceBuffer);
         });
-    SPlatformALOutputQueueDetail::CheckAL("closing");
+    CheckAL("closing");
     m_playing.clear();
     m_al->setThreadContext(nullptr);
-    SPlatformALOutputQueueDetail::t_queueOfThread = nullptr;
+    t_outputQueueOfThread = nullptr;
 }

@@ -8,10 +8,10 @@
 #include "platform/voice/IPlatformPcmSource.h"
 #include "platform/voice/SPlatformAudioInputDevice.h"
 
-namespace SPlatformInjectedInputQueueDetail
+namespace
 {
 // The queue whose thread is the calling thread, if any.
-thread_local const SPlatformInjectedInputQueue* t_queueOfThread = nullptr;
+thread_local const SPlatformInjectedInputQueue* t_inputQueueOfThread = nullptr;
 
 bool FormatFits(const SPlatformAudioStreamDescription& format)
 {
@@ -23,7 +23,7 @@ bool FormatFits(const SPlatformAudioStreamDescription& format)
            format.bytesPerPacket == format.bytesPerFrame && format.sampleRate >= 1.0 &&
            format.sampleRate <= 384000.0;
 }
-} // namespace SPlatformInjectedInputQueueDetail
+} // namespace
 
 int32_t SPlatformInjectedInputQueue::Create(const SPlatformAudioStreamDescription& format,
                                             SPlatformAudioInputCallback callback, void* userData,
@@ -34,8 +34,7 @@ int32_t SPlatformInjectedInputQueue::Create(const SPlatformAudioStreamDescriptio
     if (queue == nullptr)
         return PLATFORM_AUDIO_ERR_PARAM;
     *queue = nullptr;
-    if (callback == nullptr || source == nullptr ||
-        !SPlatformInjectedInputQueueDetail::FormatFits(format))
+    if (callback == nullptr || source == nullptr || !FormatFits(format))
         return PLATFORM_AUDIO_ERR_PARAM;
     auto* made = new SPlatformInjectedInputQueue(format, callback, userData, source, pacing,
                                                  startResult, device);
@@ -63,7 +62,7 @@ SPlatformInjectedInputQueue::~SPlatformInjectedInputQueue() = default;
 
 bool SPlatformInjectedInputQueue::IsQueueThread() const
 {
-    return SPlatformInjectedInputQueueDetail::t_queueOfThread == this;
+    return t_inputQueueOfThread == this;
 }
 
 std::chrono::steady_clock::duration SPlatformInjectedInputQueue::DurationOf(uint32_t bytes) const
@@ -252,7 +251,7 @@ bool SPlatformInjectedInputQueue::WaitForTurn(std::unique_lock<std::mutex>& lock
 
 void SPlatformInjectedInputQueue::Run()
 {
-    SPlatformInjectedInputQueueDetail::t_queueOfThread = this;
+    t_inputQueueOfThread = this;
     std::unique_lock<std::mutex> lock(m_lock);
     while (WaitForTurn(lock))
     {
@@ -298,7 +297,7 @@ void SPlatformInjectedInputQueue::Run()
         ++m_delivered;
         m_wake.notify_all();
     }
-    SPlatformInjectedInputQueueDetail::t_queueOfThread = nullptr;
+    t_inputQueueOfThread = nullptr;
 }
 
 void SPlatformInjectedInputQueue::MeasureLevels(const SSlot& slot)

@@ -18,9 +18,6 @@ public:
     /// Whole frames only: a size below one frame gives 0.
     uint32_t Read(void* bytes, uint32_t size) override;
 
-    /// Frames given out so far.
-    uint64_t GetFramesRead() const { return m_frame; }
-
 private:
     const double m_frequency;
     const double m_amplitude;

@@ -21,10 +21,8 @@ public:
 
     /// The delegate (borrowed; null: none, every start allowed).
     void SetDelegate(IPlatformWebViewDelegate* delegate) { m_delegate = delegate; }
-    IPlatformWebViewDelegate* GetDelegate() const { return m_delegate; }
     /// Whether pages are scaled to fit the view.
     void SetScalesPageToFit(uint32_t scales) { m_scalesPageToFit = scales; }
-    uint32_t GetScalesPageToFit() const { return m_scalesPageToFit; }
 
     /// Loads `address` when the delegate allows it; 1 when the load began.
     uint32_t LoadRequest(const std::string& address);

@@ -39,6 +39,35 @@ function(check_case params layerFolder include expected)
     set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
+# Checks one file of `layerFolder` whose one line is `text` with the rules of `params`;
+# `expected` is "pass" or the name the check must say the file names.
+function(check_text params layerFolder text expected)
+    math(EXPR index "${index} + 1")
+    set(index ${index} PARENT_SCOPE)
+    set(source ${layerFolder}/Case${index}.cpp)
+    file(WRITE ${WORK}/${source} "${text}\n")
+    file(WRITE ${WORK}/case${index}.cmake
+         "include(\"${params}\")\nset(ROOT_DIR \"${WORK}\")\nset(FILES \"${source}\")\n")
+    execute_process(COMMAND ${CMAKE_COMMAND} -DPARAMS=${WORK}/case${index}.cmake -P ${CHECK_SCRIPT}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    string(REGEX REPLACE "[ \n]+" " " out "${out}")
+    set(what "case ${index} (${source} holds \"${text}\")")
+    if(expected STREQUAL "pass")
+        if(NOT status EQUAL 0)
+            string(APPEND failures "${what} failed: ${out}\n")
+        endif()
+    else()
+        set(line "${source}: names ${expected}")
+        string(FIND "${out}" "${line}" at)
+        if(status EQUAL 0)
+            string(APPEND failures "${what} passed\n")
+        elseif(at EQUAL -1)
+            string(APPEND failures "${what} did not say \"${line}\": ${out}\n")
+        endif()
+    endif()
+    set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
 # Writes the rules of one layer as the build would.
 function(write_rules file root layer allowed known order)
     string(REPLACE "," ";" allowed "${allowed}")
@@ -168,6 +197,26 @@ foreach(case IN LISTS cases)
         continue()
     endif()
     check_case(${BUILD}/${rules}.cmake ${folder} "${include}" "${expected}")
+endforeach()
+
+# The names the build forbids a folder, each layer's rules as the build wrote them.
+# the layer's rules in the build tree | a folder of the layer | the file's line | expected
+set(cases
+    "engine/scene/tolvek_scene_layers/texture_material|engine/scene/material|SGraphic* graphic = g_Graphic.load()|g_Graphic"
+    "engine/scene/tolvek_scene_layers/skeletal|engine/scene/skeletal|// the facade (g_Graphic) holds it|g_Graphic"
+    "engine/scene/tolvek_scene_layers/skeletal|engine/scene/skeletal|int32_t g_GraphicCount = 0|pass"
+    "engine/scene/tolvek_scene_layers/node|engine/scene/node|SSceneHost parts = SceneHost()|pass")
+foreach(case IN LISTS cases)
+    string(REPLACE "|" ";" fields "${case}")
+    list(GET fields 0 rules)
+    list(GET fields 1 folder)
+    list(GET fields 2 text)
+    list(GET fields 3 expected)
+    if(NOT EXISTS ${BUILD}/${rules}.cmake)
+        string(APPEND failures "the build declares no layer ${rules}\n")
+        continue()
+    endif()
+    check_text(${BUILD}/${rules}.cmake ${folder} "${text}" "${expected}")
 endforeach()
 
 if(failures)

@@ -11,6 +11,7 @@
 #include <lua.hpp>
 #include <tolua++.h>
 
+#include "bench/BLuaLoop.h"
 #include "bench/engine/script/BBoundProbe.h"
 #include "engine/script/SToluaSupport.h"
 
@@ -109,21 +110,7 @@ private:
 
 void RunLoop(benchmark::State& state, const char* loop, const char* object)
 {
-    BState lua;
-    if (!lua.Load(loop))
-    {
-        state.SkipWithError("the loop does not compile");
-        return;
-    }
-    for (auto _ : state)
-    {
-        if (!lua.Run(object))
-        {
-            state.SkipWithError("the loop raised an error");
-            break;
-        }
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * CALLS);
+    BRunLuaLoop<BState>(state, loop, object, CALLS);
 }
 
 void BM_BoundFunction(benchmark::State& state)

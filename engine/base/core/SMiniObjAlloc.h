@@ -66,8 +66,6 @@ public:
     /// The live objects in the order they were made.
     const std::vector<T*>& GetLive() const { return m_live; }
     int32_t GetLiveCount() const { return static_cast<int32_t>(m_live.size()); }
-    /// The most objects that may live at once; 0 before Init.
-    int32_t GetLimit() const { return m_limit; }
 
 private:
     // Blocks follow an 8-byte page link: sizes in steps of 8 keep objects aligned.

@@ -37,7 +37,6 @@ public:
 
     uint32_t IsRunning() const { return m_running.load(); }
     uint32_t IsStarted() const { return m_started; }
-    uint32_t IsDetached() const { return m_detached; }
 
 private:
     static void* Entry(void* self);

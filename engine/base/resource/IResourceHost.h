@@ -7,6 +7,7 @@ class IResourceLoader;
 class SGraphicObject;
 class SMapTrackStore;
 struct SResourceRegistry;
+struct SSceneHost;
 
 /// A decoded image as the host's image decoder fills it: premultiplied RGBA
 /// pixels (owned by the record until the release function frees them), the
@@ -26,9 +27,9 @@ using SFreeImageDataFunc = void (*)(SDecodedImage* image);
 
 /// What the resource layer needs of the graphics facade: its switches, the
 /// registry, the loader and the camera-track store it owns, its open maps,
-/// the host's image decoder and its log output. The facade installs itself
-/// at start-up with SSetResourceHost; any thread that loads resources may call
-/// it (FindOpenMap only on the thread that runs the loader's completions).
+/// the parts it hands the resources, the host's image decoder and its log output. The facade
+/// installs itself at start-up with SSetResourceHost; any thread that loads resources may call it
+/// (FindOpenMap only on the thread that runs the loader's completions).
 class IResourceHost
 {
 public:
@@ -46,6 +47,10 @@ public:
     virtual SMapTrackStore* GetTrackStore() = 0;
     /// The open map (of at most four) whose resource key is `key` (borrowed), or null.
     virtual SGraphicObject* FindOpenMap(uint32_t key) = 0;
+    /// The facade's parts the loaded resources work with (borrowed, outliving them), or null:
+    /// materials, textures and meshes are made by class name and freed wherever their last
+    /// reference goes, so they find them here.
+    virtual const SSceneHost* GetSceneParts() const = 0;
     /// The host's image decoder, or null when it gave none.
     virtual SDecodeImageFileFunc GetImageDecoder() = 0;
     /// The host's release function of decoded images, or null when it gave none.

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace SEngineCapabilityDefaults
+namespace
 {
 // The built-in rows, levels 0 to 4; element 6 is the float below.
 constexpr int32_t ROWS[SEngineCapability::LEVEL_COUNT][31] = {
@@ -22,7 +22,7 @@ constexpr float ANIM_LOD_POWER[SEngineCapability::LEVEL_COUNT] = {1.0f, 1.0f, 3.
 
 static_assert(offsetof(SEngineCapability, AnimLODPower) == 6 * 4, "element 6 is the float");
 static_assert(offsetof(SEngineCapability, PointLightEnable) == 30 * 4, "element 30 is the last");
-} // namespace SEngineCapabilityDefaults
+} // namespace
 
 SEngineCapability::SEngineCapability() : SEngineCapability(1)
 {
@@ -33,7 +33,6 @@ SEngineCapability::SEngineCapability(uint32_t level)
     if (level >= LEVEL_COUNT)
         level = 1;
     // The row is 31 consecutive 32-bit values; the integers go in whole, then the float.
-    std::memcpy(static_cast<void*>(this), SEngineCapabilityDefaults::ROWS[level],
-                sizeof(SEngineCapability));
-    AnimLODPower = SEngineCapabilityDefaults::ANIM_LOD_POWER[level];
+    std::memcpy(static_cast<void*>(this), ROWS[level], sizeof(SEngineCapability));
+    AnimLODPower = ANIM_LOD_POWER[level];
 }

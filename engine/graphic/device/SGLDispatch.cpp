@@ -2,7 +2,7 @@
 
 #include "platform/SPlatformGLContext.h"
 
-namespace SGLDispatchTable
+namespace
 {
 SGLDispatch MakeTable()
 {
@@ -16,10 +16,10 @@ SGLDispatch MakeTable()
 #undef SGL_DISPATCH_EXTENSION_ENTRY
     return table;
 }
-} // namespace SGLDispatchTable
+} // namespace
 
 SGLDispatch& SGLGetDispatch()
 {
-    static SGLDispatch table = SGLDispatchTable::MakeTable();
+    static SGLDispatch table = MakeTable();
     return table;
 }

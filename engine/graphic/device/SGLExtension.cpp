@@ -1,8 +1,8 @@
 #include "engine/graphic/device/SGLExtension.h"
 
-namespace SGLExtensionNames
+namespace
 {
-constexpr const char* NAMES[SGLX_COUNT] = {
+constexpr const char* EXTENSION_NAMES[SGLX_COUNT] = {
     "GL_OES_compressed_ETC1_RGB8_texture",
     "GL_OES_compressed_paletted_texture",
     "GL_OES_depth24",
@@ -46,9 +46,9 @@ constexpr const char* NAMES[SGLX_COUNT] = {
     "GL_QCOM_writeonly_rendering",
     "GL_QCOM_tiled_rendering",
 };
-} // namespace SGLExtensionNames
+} // namespace
 
 const char* SGLExtensionName(uint32_t extension)
 {
-    return extension < SGLX_COUNT ? SGLExtensionNames::NAMES[extension] : nullptr;
+    return extension < SGLX_COUNT ? EXTENSION_NAMES[extension] : nullptr;
 }

@@ -22,13 +22,13 @@
 #include "engine/graphic/device/SOpenGLES2VertexDecl.h"
 #include "engine/graphic/device/SOpenGLES2VertexStream_VBO.h"
 
-namespace SOpenGLES2AdapterState
+namespace
 {
 // The device singleton; render thread only.
-SOpenGLES2Adapter* g_instance = nullptr;
+SOpenGLES2Adapter* g_adapterInstance = nullptr;
 
 // The size of each device-name buffer.
-constexpr size_t NAME_SIZE = 256;
+constexpr size_t ADAPTER_NAME_SIZE = 256;
 
 void ReportProgress(const SAdapterProgress* progress, const char* text)
 {
@@ -48,7 +48,7 @@ GLint GLInteger(GLenum name)
     SGLGetDispatch().GetIntegerv(name, &value);
     return value;
 }
-} // namespace SOpenGLES2AdapterState
+} // namespace
 
 IAdapter* SCreateAdapter()
 {
@@ -57,15 +57,15 @@ IAdapter* SCreateAdapter()
 
 SOpenGLES2Adapter* SOpenGLES2Adapter::GetSingleton()
 {
-    return SOpenGLES2AdapterState::g_instance;
+    return g_adapterInstance;
 }
 
 SOpenGLES2Adapter* SOpenGLES2Adapter::Create()
 {
-    if (SOpenGLES2AdapterState::g_instance == nullptr)
-        SOpenGLES2AdapterState::g_instance = new SOpenGLES2Adapter();
-    SOpenGLES2AdapterState::g_instance->AddRef();
-    return SOpenGLES2AdapterState::g_instance;
+    if (g_adapterInstance == nullptr)
+        g_adapterInstance = new SOpenGLES2Adapter();
+    g_adapterInstance->AddRef();
+    return g_adapterInstance;
 }
 
 SOpenGLES2Adapter::SOpenGLES2Adapter()
@@ -84,8 +84,8 @@ SOpenGLES2Adapter::~SOpenGLES2Adapter()
     m_renderInterface.SetViewportMask(nullptr);
     ReleaseAllObjects();
     m_context.reset();
-    if (SOpenGLES2AdapterState::g_instance == this)
-        SOpenGLES2AdapterState::g_instance = nullptr;
+    if (g_adapterInstance == this)
+        g_adapterInstance = nullptr;
 }
 
 uint32_t SOpenGLES2Adapter::AddRef()
@@ -123,25 +123,23 @@ int32_t SOpenGLES2Adapter::SetDisplayMode(const SAdapterDisplayMode* mode,
     if (mode == nullptr)
         return 0;
     ReleaseAllObjects();
-    SOpenGLES2AdapterState::ReportProgress(progress, "Context Init");
+    ReportProgress(progress, "Context Init");
     if (!m_context || m_context->Init(mode->Width, mode->Height, mode->View, mode->DisplayMode,
                                       mode->DeviceValue, mode->Threaded, 1, mode->Multisample) == 0)
         return 0;
     m_displayWidth = mode->Width;
     m_displayHeight = mode->Height;
-    SOpenGLES2AdapterState::ReportProgress(progress, "Context Capability Check");
+    ReportProgress(progress, "Context Capability Check");
     CheckCapability();
     // A new context starts from GL's defaults; the mirror of GL state starts from its own.
     m_renderInterface.ResetDeviceState();
-    SOpenGLES2AdapterState::ReportProgress(progress, "Shaders Init");
+    ReportProgress(progress, "Shaders Init");
     InitPreShader(progress != nullptr ? progress->CountCallback : nullptr, progress);
     return 1;
 }
 
 void SOpenGLES2Adapter::CheckCapability()
 {
-    using SOpenGLES2AdapterState::GLInteger;
-    using SOpenGLES2AdapterState::GLText;
     const SGLDispatch& gl = SGLGetDispatch();
 
     // A plain substring search: a name that begins a longer offered name counts as offered.
@@ -197,8 +195,8 @@ void SOpenGLES2Adapter::CheckCapability()
 
     m_defaultFrameBuffer = static_cast<uint32_t>(GLInteger(GL_FRAMEBUFFER_BINDING));
 
-    char name[SOpenGLES2AdapterState::NAME_SIZE] = {};
-    char vendorName[SOpenGLES2AdapterState::NAME_SIZE] = {};
+    char name[ADAPTER_NAME_SIZE] = {};
+    char vendorName[ADAPTER_NAME_SIZE] = {};
     GetDeviceName(name, vendorName);
     if (name[0] == '\0')
         return;
@@ -219,20 +217,18 @@ uint32_t SOpenGLES2Adapter::HasExtension(SGLExtension extension) const
 
 void SOpenGLES2Adapter::GetDeviceName(char* name, char* vendorName)
 {
-    using SOpenGLES2AdapterState::GLText;
-    using SOpenGLES2AdapterState::NAME_SIZE;
     if (name == nullptr || vendorName == nullptr)
         return;
     const char* renderer = GLText(GL_RENDERER);
     const char* vendor = GLText(GL_VENDOR);
     if (renderer != nullptr && vendor != nullptr)
     {
-        std::snprintf(name, NAME_SIZE, "%s_IOS", renderer);
-        std::snprintf(vendorName, NAME_SIZE, "%s_IOS", vendor);
+        std::snprintf(name, ADAPTER_NAME_SIZE, "%s_IOS", renderer);
+        std::snprintf(vendorName, ADAPTER_NAME_SIZE, "%s_IOS", vendor);
         return;
     }
-    std::snprintf(name, NAME_SIZE, "%s", "default");
-    std::snprintf(vendorName, NAME_SIZE, "%s", "default");
+    std::snprintf(name, ADAPTER_NAME_SIZE, "%s", "default");
+    std::snprintf(vendorName, ADAPTER_NAME_SIZE, "%s", "default");
 }
 
 int32_t SOpenGLES2Adapter::QueryContext()
@@ -555,8 +551,7 @@ void SOpenGLES2Adapter::RestoreFrameBuffers()
         m_context->RecreateFrameBuffers();
         // The frame buffer made now is where frames go: the name taken at the capability
         // check was deleted with the old one and may since name another object.
-        m_defaultFrameBuffer =
-            static_cast<uint32_t>(SOpenGLES2AdapterState::GLInteger(GL_FRAMEBUFFER_BINDING));
+        m_defaultFrameBuffer = static_cast<uint32_t>(GLInteger(GL_FRAMEBUFFER_BINDING));
     }
     m_frameBuffersValid = 1;
 }

@@ -11,7 +11,7 @@
 
 const char* const SOLID_RED_FRAGMENT_TEXT = "void main(){ gl_FragColor = vec4(1.0,0.0,0.0,1.0);}";
 
-namespace SOpenGLES2PixelShaderBuild
+namespace
 {
 // Appends the text of one pixel class that follows the precision header, registering the
 // uniforms it declares; false when the key gets no text.
@@ -36,11 +36,10 @@ const Generator GENERATORS[SPC_COUNT] = {
     &SSpecialPixelGenerator::Generate,  // 14 radial noise distortion
     &SSpecialPixelGenerator::Generate,  // 15 motion-blur fade
 };
-} // namespace SOpenGLES2PixelShaderBuild
+} // namespace
 
 bool GenerateFragmentText(const SPreShaderConfig& key, uint32_t precisionLevel, SShaderText* text)
 {
-    using SOpenGLES2PixelShaderBuild::Generator;
     if (text == nullptr || key.PixelClass < 0 || key.PixelClass >= SPC_COUNT)
         return false;
     if (key.PixelClass == SPC_MATERIAL && SVertexTypeTable::HasMaterialBody(key.VertexType) == 0)
@@ -56,7 +55,7 @@ bool GenerateFragmentText(const SPreShaderConfig& key, uint32_t precisionLevel, 
     if (key.PixelClass == SPC_MATERIAL && (type == 5 || type == 7 || type == 8) &&
         (key.PixelFlags & SPF_PIXEL_LIGHTING) != 0)
         return true;
-    const Generator generator = SOpenGLES2PixelShaderBuild::GENERATORS[key.PixelClass];
+    const Generator generator = GENERATORS[key.PixelClass];
     return generator != nullptr && generator(key, text);
 }
 

@@ -13,7 +13,7 @@
 #include "engine/graphic/device/SPreShaderConfig.h"
 #include "engine/graphic/device/SVertexTypeTable.h"
 
-namespace SOpenGLES2ProgramLink
+namespace
 {
 void BindAttributes(const SGLDispatch& gl, GLuint program, const SPreShaderConfig& key)
 {
@@ -39,7 +39,7 @@ void ReportLinkFailure(const SGLDispatch& gl, GLuint program)
     }
     SGraphicOutputLine("Link Program Failed " + log);
 }
-} // namespace SOpenGLES2ProgramLink
+} // namespace
 
 SOpenGLES2Program::SOpenGLES2Program(int32_t name, uint32_t programKey, uint32_t vertexKey,
                                      SShaderUniformMap uniforms)
@@ -63,14 +63,14 @@ SOpenGLES2Program::Link(const SPreShaderConfig& key, uint32_t programKey,
     const GLuint program = gl.CreateProgram();
     gl.AttachShader(program, static_cast<GLuint>(vertexShader.GetName()));
     gl.AttachShader(program, static_cast<GLuint>(pixelShader.GetName()));
-    SOpenGLES2ProgramLink::BindAttributes(gl, program, key);
+    BindAttributes(gl, program, key);
     gl.LinkProgram(program);
     // Stays false when GL answers nothing (no program was created).
     GLint status = GL_FALSE;
     gl.GetProgramiv(program, GL_LINK_STATUS, &status);
     if (status == GL_FALSE)
     {
-        SOpenGLES2ProgramLink::ReportLinkFailure(gl, program);
+        ReportLinkFailure(gl, program);
         gl.DeleteProgram(program);
         return nullptr;
     }

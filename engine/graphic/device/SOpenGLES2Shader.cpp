@@ -8,7 +8,7 @@
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/graphic/device/SGLDispatch.h"
 
-namespace SOpenGLES2ShaderLog
+namespace
 {
 // Room beyond the reported length, for a driver that writes more than it said.
 constexpr GLint LOG_SLACK = 256;
@@ -28,7 +28,7 @@ void ReportCompileFailure(const SGLDispatch& gl, GLuint shader, const char* text
                        " nInfoLogLength: " + std::to_string(length) +
                        " nInfoLogWritten: " + std::to_string(written));
 }
-} // namespace SOpenGLES2ShaderLog
+} // namespace
 
 int32_t CompileShaderSource(const char* text, SShaderKind kind)
 {
@@ -44,7 +44,7 @@ int32_t CompileShaderSource(const char* text, SShaderKind kind)
     gl.GetShaderiv(shader, GL_COMPILE_STATUS, &status);
     if (status != GL_FALSE)
         return static_cast<int32_t>(shader);
-    SOpenGLES2ShaderLog::ReportCompileFailure(gl, shader, text);
+    ReportCompileFailure(gl, shader, text);
     gl.DeleteShader(shader);
     return -1;
 }

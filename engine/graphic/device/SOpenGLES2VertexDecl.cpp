@@ -5,7 +5,7 @@
 
 #include "engine/base/codec/SCrc32.h"
 
-namespace SOpenGLES2VertexDeclKey
+namespace
 {
 // Asks the stream for its elements into `records` (set to the defaults first); their count.
 int32_t ReadElements(SVertexStream* stream, SVertexElement* records)
@@ -13,7 +13,7 @@ int32_t ReadElements(SVertexStream* stream, SVertexElement* records)
     std::fill(records, records + SVertexStream::MAX_ELEMENTS, SVertexElement());
     return std::clamp(stream->GetVertexDecl(records), 0, SVertexStream::MAX_ELEMENTS);
 }
-} // namespace SOpenGLES2VertexDeclKey
+} // namespace
 
 SOpenGLES2VertexDecl::SOpenGLES2VertexDecl(SOpenGLES2Adapter* adapter,
                                            SVertexStream* const* streams, int32_t count)
@@ -23,8 +23,7 @@ SOpenGLES2VertexDecl::SOpenGLES2VertexDecl(SOpenGLES2Adapter* adapter,
         return;
     m_streamCount = count;
     for (int32_t i = 0; i < count; ++i)
-        m_streams[i].ElementCount =
-            SOpenGLES2VertexDeclKey::ReadElements(streams[i], m_streams[i].Elements);
+        m_streams[i].ElementCount = ReadElements(streams[i], m_streams[i].Elements);
 }
 
 int32_t SOpenGLES2VertexDecl::IsDescribable(SVertexStream* const* streams, int32_t count)
@@ -46,7 +45,7 @@ uint32_t SOpenGLES2VertexDecl::MakeVertexDeclKey(SVertexStream* const* streams, 
     for (int32_t i = 0; i < count; ++i)
     {
         SVertexElement stream[SVertexStream::MAX_ELEMENTS];
-        const int32_t n = SOpenGLES2VertexDeclKey::ReadElements(streams[i], stream);
+        const int32_t n = ReadElements(streams[i], stream);
         records.insert(records.end(), stream, stream + n);
         elements += n;
         // The marker keeps the same elements split differently between streams apart.

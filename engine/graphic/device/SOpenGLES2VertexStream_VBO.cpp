@@ -11,20 +11,20 @@
 #include "engine/graphic/device/SOpenGLES2StreamStaging.h"
 #include "engine/graphic/device/SVertexStream.h"
 
-namespace SOpenGLES2VertexStreamVBO
+namespace
 {
 // Vertices of one dynamic buffer are addressed by 16-bit indices.
 constexpr uint64_t MAX_VERTICES = 65536;
 
 // The stream's data in the adapter's scratch buffer (zeros where the stream writes nothing).
-uint8_t* CopyToScratch(std::vector<uint8_t>& scratch, SVertexStream* stream, int32_t size)
+uint8_t* CopyVerticesToScratch(std::vector<uint8_t>& scratch, SVertexStream* stream, int32_t size)
 {
     scratch.clear();
     scratch.resize(static_cast<size_t>(size));
     stream->GetData(scratch.data());
     return scratch.data();
 }
-} // namespace SOpenGLES2VertexStreamVBO
+} // namespace
 
 SOpenGLES2VertexStream_VBO::SOpenGLES2VertexStream_VBO(SOpenGLES2Adapter* adapter,
                                                        uint64_t resourceKey, uint32_t isDynamic)
@@ -63,7 +63,6 @@ void SOpenGLES2VertexStream_VBO::ConvertStreamColors(SVertexStream* stream, uint
 
 int32_t SOpenGLES2VertexStream_VBO::Upload(SVertexStream* stream)
 {
-    using SOpenGLES2VertexStreamVBO::CopyToScratch;
     SOpenGLES2Adapter* adapter = GetAdapter();
     adapter->SetArrayBufferDirty(1);
     const int32_t size = stream != nullptr ? stream->GetDataSize() : 0;
@@ -93,14 +92,14 @@ int32_t SOpenGLES2VertexStream_VBO::Upload(SVertexStream* stream)
             const GLenum error = gl.GetError();
             SGraphicOutputLine("Warning glMapBufferOES Failed " + std::to_string(error));
             m_buffer.Unmap();
-            uint8_t* data = CopyToScratch(scratch, stream, size);
+            uint8_t* data = CopyVerticesToScratch(scratch, stream, size);
             ConvertStreamColors(stream, data, static_cast<uint64_t>(size));
             gl.BufferData(GL_ARRAY_BUFFER, size, data, usage);
         }
     }
     else
     {
-        uint8_t* data = CopyToScratch(scratch, stream, size);
+        uint8_t* data = CopyVerticesToScratch(scratch, stream, size);
         ConvertStreamColors(stream, data, static_cast<uint64_t>(size));
         if (stream->IsDynamic() == 0)
         {
@@ -133,8 +132,6 @@ void SOpenGLES2VertexStream_VBO::Allocate(uint32_t bytes)
 
 int32_t SOpenGLES2VertexStream_VBO::Append(SVertexStream* stream)
 {
-    using SOpenGLES2VertexStreamVBO::CopyToScratch;
-    using SOpenGLES2VertexStreamVBO::MAX_VERTICES;
     SOpenGLES2Adapter* adapter = GetAdapter();
     adapter->SetArrayBufferDirty(1);
     const int32_t size = stream != nullptr ? stream->GetDataSize() : 0;
@@ -170,7 +167,7 @@ int32_t SOpenGLES2VertexStream_VBO::Append(SVertexStream* stream)
     else
     {
         std::vector<uint8_t>& scratch = adapter->GetStreamStaging().GetScratch();
-        const uint8_t* data = CopyToScratch(scratch, stream, size);
+        const uint8_t* data = CopyVerticesToScratch(scratch, stream, size);
         gl.BufferSubData(GL_ARRAY_BUFFER, offset, size, data);
         scratch.clear();
     }

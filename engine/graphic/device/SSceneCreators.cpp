@@ -2,21 +2,21 @@
 
 #include <mutex>
 
-namespace SSceneCreatorsState
+namespace
 {
 // Installed on the main thread at start-up, read on the render thread.
 std::mutex g_lock;
 SSceneCreators g_creators;
-} // namespace SSceneCreatorsState
+} // namespace
 
 void SSetSceneCreators(const SSceneCreators* creators)
 {
-    std::lock_guard<std::mutex> guard(SSceneCreatorsState::g_lock);
-    SSceneCreatorsState::g_creators = creators != nullptr ? *creators : SSceneCreators();
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_creators = creators != nullptr ? *creators : SSceneCreators();
 }
 
 SSceneCreators SGetSceneCreators()
 {
-    std::lock_guard<std::mutex> guard(SSceneCreatorsState::g_lock);
-    return SSceneCreatorsState::g_creators;
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_creators;
 }

@@ -1,9 +1,9 @@
 #include "engine/graphic/device/SShaderUniformType.h"
 
-namespace SShaderUniformTypeNames
+namespace
 {
 // By identifier. Arrays are looked up by their element 0.
-const char* const NAMES[SUT_COUNT] = {
+const char* const UNIFORM_TYPE_NAMES[SUT_COUNT] = {
     "LocalToScreen",
     "",
     "",
@@ -78,11 +78,11 @@ const char* const NAMES[SUT_COUNT] = {
     "ViewportMaskBitmap",
     "SpecularPower",
 };
-} // namespace SShaderUniformTypeNames
+} // namespace
 
 const char* SShaderUniformName(int32_t id)
 {
     if (id < 0 || id >= SUT_COUNT)
         return "";
-    return SShaderUniformTypeNames::NAMES[id];
+    return UNIFORM_TYPE_NAMES[id];
 }

@@ -3,13 +3,13 @@
 #include "engine/graphic/device/SPreShaderConfig.h"
 #include "engine/graphic/device/SShaderText.h"
 
-namespace SSpecialPixelGeneratorText
+namespace
 {
 constexpr int32_t BLUR_TAPS = 5;
 constexpr int32_t DOF_SAMPLES = 12;
 // Noise distortion takes its three textures from the first three stages.
 constexpr int32_t NOISE_STAGES = 3;
-} // namespace SSpecialPixelGeneratorText
+} // namespace
 
 bool SSpecialPixelGenerator::Generate(const SPreShaderConfig& key, SShaderText* text)
 {
@@ -50,7 +50,7 @@ bool SSpecialPixelGenerator::Generate(const SPreShaderConfig& key, SShaderText* 
         if (!KeyFits(key))
             return false;
         // Too few stages: the header alone, which links to no program.
-        if (key.StageCount >= SSpecialPixelGeneratorText::NOISE_STAGES)
+        if (key.StageCount >= NOISE_STAGES)
             generator.WriteNoise(key.PixelClass == SPC_NOISE_RADIAL);
         return true;
     case SPC_BLUR_FADE:
@@ -180,7 +180,7 @@ void SSpecialPixelGenerator::WriteRadialBlur()
     Body("mediump vec2 UV = vec2(0.0, 0.0);");
     Body("mediump vec4 BlurSum = vec4(0.0, 0.0, 0.0, 0.0);");
     // Each tap moves the coordinate further toward the centre.
-    for (int32_t tap = 0; tap < SSpecialPixelGeneratorText::BLUR_TAPS; ++tap)
+    for (int32_t tap = 0; tap < BLUR_TAPS; ++tap)
     {
         Body("BlurSum += texture2D(Texture0, UV + (vec2(1.0, 1.0) - 2.0 * UV) * TexCoord0);");
         Body("UV += TexCoordSpeed;");
@@ -205,7 +205,6 @@ void SSpecialPixelGenerator::WriteBrightPass()
 
 void SSpecialPixelGenerator::WriteBlur(bool vertical)
 {
-    using SSpecialPixelGeneratorText::BLUR_TAPS;
     DeclareSampler(0);
     const std::string taps = "[" + std::to_string(BLUR_TAPS) + "]";
     Text()->Uniform(SUT_TexCoordOffset, "lowp float", ("TexCoordOffset" + taps).c_str());
@@ -251,7 +250,6 @@ void SSpecialPixelGenerator::WriteBloomCombine()
 
 void SSpecialPixelGenerator::WriteDepthOfField()
 {
-    using SSpecialPixelGeneratorText::DOF_SAMPLES;
     DeclareSampler(0); // the blurred, reduced image
     DeclareSampler(1); // the sharp image; its alpha is the depth-blur factor
     const std::string samples = std::to_string(DOF_SAMPLES);

@@ -4,7 +4,7 @@
 #include "engine/graphic/device/SShaderText.h"
 #include "engine/graphic/device/SVertexTypeTable.h"
 
-namespace SVertexShaderGeneratorText
+namespace
 {
 std::string Indexed(const char* name, int32_t index)
 {
@@ -20,7 +20,7 @@ int32_t TargetIndex(int32_t target)
             return n;
     return -1;
 }
-} // namespace SVertexShaderGeneratorText
+} // namespace
 
 bool SVertexShaderGenerator::Generate(const SPreShaderConfig& key, SShaderText* text)
 {
@@ -40,7 +40,7 @@ SVertexShaderGenerator::SVertexShaderGenerator(const SPreShaderConfig& key, SSha
       m_target(key.AutoCoordTarget), m_projected(key.AutoCoordProjected),
       m_divideW(key.AutoCoordDivideW)
 {
-    m_targetIndex = SVertexShaderGeneratorText::TargetIndex(m_target);
+    m_targetIndex = TargetIndex(m_target);
     m_normalSet = SVertexTypeTable::InNormalSet(m_type) != 0;
     m_pointLight = Flag(SVF_POINT_LIGHT) && SVertexTypeTable::InPointLightSet(m_type) != 0;
     m_viewSpace = Flag(SVF_DEPTH_BLUR) || Flag(SVF_FOG);
@@ -153,7 +153,6 @@ void SVertexShaderGenerator::DeclareUniforms()
 
 void SVertexShaderGenerator::DeclareVaryings()
 {
-    using SVertexShaderGeneratorText::Indexed;
     m_text->EmptyLine();
     if (SVertexTypeTable::HasColor(m_type) != 0)
         m_text->Varying("lowp vec4", "Diffuse");
@@ -401,7 +400,6 @@ void SVertexShaderGenerator::PointLightSnippet()
 void SVertexShaderGenerator::AutoCoordsSnippet(const std::string& position,
                                                const std::string& normal)
 {
-    using SVertexShaderGeneratorText::Indexed;
     if (m_mode != 0 && m_target != 0)
     {
         if (m_mode >= 1 && m_mode <= 6)

@@ -7,7 +7,7 @@
 #include "engine/graphic/device/SSceneCreators.h"
 #include "engine/sceneapi/ICamera.h"
 
-namespace SViewportMath
+namespace
 {
 SVector3 Subtract(const SVector3& a, const SVector3& b)
 {
@@ -21,7 +21,7 @@ SVector3 Normalise(const SVector3& v)
         return SVector3::ZERO;
     return {v.x / length, v.y / length, v.z / length};
 }
-} // namespace SViewportMath
+} // namespace
 
 float SViewport::AspectOf(uint32_t width, uint32_t height)
 {
@@ -105,9 +105,9 @@ void SViewport::ScreenToWorldRay(float x, float y, SVector3* origin, SVector3* d
     if (m_camera->GetProjectionType() != 0)
     {
         *origin = point;
-        *direction = SViewportMath::Normalise(m_camera->GetDirection(0));
+        *direction = Normalise(m_camera->GetDirection(0));
         return;
     }
     *origin = m_camera->GetPosition(0);
-    *direction = SViewportMath::Normalise(SViewportMath::Subtract(point, *origin));
+    *direction = Normalise(Subtract(point, *origin));
 }

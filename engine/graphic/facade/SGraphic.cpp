@@ -33,7 +33,7 @@
 
 std::atomic<SGraphic*> g_Graphic{nullptr};
 
-namespace SGraphicState
+namespace
 {
 // The test seam's device creator; set before a facade is made.
 std::atomic<SGraphic::SAdapterCreator> g_adapterCreator{nullptr};
@@ -82,7 +82,7 @@ template <class T> void ReleaseAndClear(T*& object)
         object->Release();
     object = nullptr;
 }
-} // namespace SGraphicState
+} // namespace
 
 SGraphic* CreateGraphic(SOutput* log)
 {
@@ -97,7 +97,7 @@ SGraphic* CreateGraphic(SOutput* log)
 
 void SGraphic::SetAdapterCreator(SAdapterCreator creator)
 {
-    SGraphicState::g_adapterCreator.store(creator);
+    g_adapterCreator.store(creator);
 }
 
 SGraphic::SGraphic(SOutput* log) : m_log(log), m_sceneParts(SSceneHost::Of(this))
@@ -243,7 +243,7 @@ int32_t SGraphic::CreateDevice(const SGraphicInitInfo& info)
     // A failed Init kept the device of its try: a second try starts with a
     // device of its own, holding one reference as the first would have.
     ReleaseDevice();
-    SAdapterCreator creator = SGraphicState::g_adapterCreator.load();
+    SAdapterCreator creator = g_adapterCreator.load();
     m_device = creator != nullptr ? creator() : SCreateAdapter();
     if (m_device == nullptr)
     {
@@ -259,7 +259,7 @@ int32_t SGraphic::CreateDevice(const SGraphicInitInfo& info)
 
 int32_t SGraphic::InitAdapter(const SGraphicInitInfo& info)
 {
-    SGraphicState::Report(info, "Adapter Init");
+    Report(info, "Adapter Init");
     // The device keeps its own copies of the listed keys.
     SPreShaderConfigList* shaders = LoadPreShaderConfig();
     int32_t initialised = m_device->Init(shaders);
@@ -274,7 +274,7 @@ int32_t SGraphic::InitAdapter(const SGraphicInitInfo& info)
 
 int32_t SGraphic::SetDisplay(const SGraphicInitInfo& info)
 {
-    SGraphicState::Report(info, "Display Init");
+    Report(info, "Display Init");
     SAdapterDisplayMode mode;
     mode.Kind = 1;
     mode.DisplayMode = info.displayMode;
@@ -320,7 +320,7 @@ void SGraphic::InitEngine(const SGraphicInitInfo& info)
     if (info.textureQuality != 0)
         m_device->SetLowMemState(info.textureQuality, 0);
 
-    SGraphicState::Report(info, "Engine Init");
+    Report(info, "Engine Init");
     m_viewport.X = 0;
     m_viewport.Y = 0;
     m_viewport.Width = info.width;
@@ -343,9 +343,8 @@ void SGraphic::InitEngine(const SGraphicInitInfo& info)
     SetEdgePassViewport();
 
     const float ratio = SViewport::AspectOf(info.width, info.height);
-    m_uiScale = ratio < SGraphicState::WIDE_SCREEN_RATIO
-                    ? static_cast<float>(info.width) / SGraphicState::UI_REFERENCE_WIDTH
-                    : static_cast<float>(info.height) / SGraphicState::UI_REFERENCE_HEIGHT;
+    m_uiScale = ratio < WIDE_SCREEN_RATIO ? static_cast<float>(info.width) / UI_REFERENCE_WIDTH
+                                          : static_cast<float>(info.height) / UI_REFERENCE_HEIGHT;
 
     CreateViewController();
     ClearFirstFrame();
@@ -381,27 +380,27 @@ void SGraphic::CreateEngineSingletons(const SGraphicInitInfo& info)
     m_loader = std::make_unique<SFileAsynLoader>();
     m_registry = std::make_unique<SResourceRegistry>();
     SResourceRegistryInit(m_registry.get());
-    m_fontGlyphTable = SGraphicState::CreateWith(creators.CreateFontGlyphTable);
+    m_fontGlyphTable = CreateWith(creators.CreateFontGlyphTable);
     m_loader->Start();
 
-    m_staticMeshTree = SGraphicState::CreateWith(creators.CreateStaticMeshTree, &m_sceneParts);
+    m_staticMeshTree = CreateWith(creators.CreateStaticMeshTree, &m_sceneParts);
     m_uiEffects = std::make_unique<SUiEffectManager>(this);
     g_UiEffectManager.store(m_uiEffects.get());
-    m_imageUnit = SGraphicState::CreateWith(creators.CreateImageUnit);
+    m_imageUnit = CreateWith(creators.CreateImageUnit);
     m_postProcessor = std::make_unique<SRenderPostProcessor>(this);
     g_PostProcessor.store(m_postProcessor.get());
-    m_shadowProject = SGraphicState::CreateByClassName("SShadowProject");
+    m_shadowProject = CreateByClassName("SShadowProject");
     if (IShadowProject* projector = dynamic_cast<IShadowProject*>(m_shadowProject))
         projector->SetSceneHost(&m_sceneParts);
     CreateEmitterBatches();
     if (info.downloadOnDemand != 0)
-        m_casualDrawList = SGraphicState::CreateWith(creators.CreateCasualDrawList);
-    m_edgePass = SGraphicState::CreateWith(creators.CreateEdgePass, &m_sceneParts);
+        m_casualDrawList = CreateWith(creators.CreateCasualDrawList);
+    m_edgePass = CreateWith(creators.CreateEdgePass, &m_sceneParts);
 }
 
 void SGraphic::CreateViewController()
 {
-    m_viewController = SGraphicState::CreateByClassName("SViewController");
+    m_viewController = CreateByClassName("SViewController");
     IViewController* controller = dynamic_cast<IViewController*>(m_viewController);
     if (controller != nullptr)
     {
@@ -469,15 +468,14 @@ void SGraphic::SetEdgePassViewport()
 void SGraphic::SetRingCapacities(uint32_t commandSize, uint32_t commandLargest,
                                  uint32_t callbackSize, uint32_t callbackLargest)
 {
-    SGraphicState::g_ringCapacities[0].store(commandSize);
-    SGraphicState::g_ringCapacities[1].store(commandLargest);
-    SGraphicState::g_ringCapacities[2].store(callbackSize);
-    SGraphicState::g_ringCapacities[3].store(callbackLargest);
+    g_ringCapacities[0].store(commandSize);
+    g_ringCapacities[1].store(commandLargest);
+    g_ringCapacities[2].store(callbackSize);
+    g_ringCapacities[3].store(callbackLargest);
 }
 
 void SGraphic::CreateRings()
 {
-    using SGraphicState::g_ringCapacities;
     const bool ownCommand = g_ringCapacities[0].load() != 0 || g_ringCapacities[1].load() != 0;
     const bool ownCallback = g_ringCapacities[2].load() != 0 || g_ringCapacities[3].load() != 0;
     m_commands.Create(ownCommand ? g_ringCapacities[0].load() : COMMAND_RING_SIZE,
@@ -592,8 +590,8 @@ void SGraphic::TearDown()
             slot.sceneManager->Destroy();
             slot.sceneManager = nullptr;
         }
-        SGraphicState::ReleaseAndClear(slot.map);
-        SGraphicState::ReleaseAndClear(slot.navigation);
+        ReleaseAndClear(slot.map);
+        ReleaseAndClear(slot.navigation);
     }
 
     for (auto& entry : m_nodes)
@@ -610,19 +608,19 @@ void SGraphic::TearDown()
     ReleaseSceneDrawState();
 
     DestroyVegetationBatches();
-    SGraphicState::ReleaseAndClear(m_fontGlyphTable);
+    ReleaseAndClear(m_fontGlyphTable);
     DestroyUiRenderer();
-    SGraphicState::ReleaseAndClear(m_staticMeshTree);
-    SGraphicState::ReleaseAndClear(m_imageUnit);
+    ReleaseAndClear(m_staticMeshTree);
+    ReleaseAndClear(m_imageUnit);
     g_UiEffectManager.store(nullptr);
     m_uiEffects.reset();
     g_PostProcessor.store(nullptr);
     m_postProcessor.reset();
-    SGraphicState::ReleaseAndClear(m_edgePass);
-    SGraphicState::ReleaseAndClear(m_shadowProject);
+    ReleaseAndClear(m_edgePass);
+    ReleaseAndClear(m_shadowProject);
     DestroyEmitterBatches();
-    SGraphicState::ReleaseAndClear(m_casualDrawList);
-    SGraphicState::ReleaseAndClear(m_viewController);
+    ReleaseAndClear(m_casualDrawList);
+    ReleaseAndClear(m_viewController);
 
     // The loader stops (its last completions run) before the registry goes;
     // the stored camera tracks hold registry resources, so they go first.
@@ -640,7 +638,7 @@ void SGraphic::TearDown()
 
 void SGraphic::ReleaseDevice()
 {
-    SGraphicState::ReleaseAndClear(m_device);
+    ReleaseAndClear(m_device);
 }
 
 float SGraphic::SquareRoot(float value)
@@ -651,7 +649,7 @@ float SGraphic::SquareRoot(float value)
 float SGraphic::SafeAcos(float value)
 {
     if (value <= -1.0f)
-        return SGraphicState::PI;
+        return PI;
     if (value >= 1.0f)
         return 0.0f;
     return std::acos(value);

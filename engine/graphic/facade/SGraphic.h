@@ -480,10 +480,6 @@ public:
     /// The frame's last world update, and the seek's: re-applies a deferred focus once the map is
     /// loaded, then the controller's update and post-update.
     void UpdateSceneFocus(float seconds);
-    /// Test seam: the alternate sequence flag that skeletal instances read when their mesh is
-    /// applied.
-    int32_t GetAlternateSequence() const { return m_alternateSequence; }
-    void SetAlternateSequence(int32_t flag) { m_alternateSequence = flag; }
 
     // Scene nodes (posted unless said; ids of the node map; times ms, angles logic units). An
     // operation on an id the node map does not hold does nothing.
@@ -670,8 +666,6 @@ public:
     void UpdateDyingNodes(float seconds);
     /// The node-event callback (logic thread).
     SGraphicNodeEventCallBack GetNodeEventCallBack() const { return m_nodeEventCallback.load(); }
-    /// The figure-resource setting of the initialisation record.
-    int32_t GetFigureResEnabled() const { return m_figureResEnabled.load(); }
     /// Test seam: the initialisation record carries no figure-resource setting, so it stays off
     /// unless set here.
     void SetFigureResEnabled(int32_t on) { m_figureResEnabled.store(on); }
@@ -855,6 +849,12 @@ public:
     IMeshEdgePass* GetSceneEdgePass() override { return dynamic_cast<IMeshEdgePass*>(m_edgePass); }
     uint32_t GetSceneDeviceCap(uint32_t index) override;
     void SetSceneGlobalColor(uint32_t argb, int32_t restore) override;
+    IAdapter* GetSceneAdapter() override { return m_device; }
+    void GetSceneOffscreenSize(uint32_t* width, uint32_t* height) override
+    {
+        *width = m_offscreenWidth;
+        *height = m_offscreenHeight;
+    }
     /// Raises the frame's live-particle count (cleared with the frame's counters).
     void AddLiveParticles(int32_t count) override;
     /// No ground query answers a hit in this system: 0.
@@ -1012,7 +1012,6 @@ public:
     float GetCycleTime() const { return m_cycleTime; }
     float GetSceneDelta() const override { return m_frameDelta; }
     float GetDilation() const { return m_dilation; }
-    float GetFps() const { return m_fps; }
     /// The time dilations; the first one's clock runs (render side).
     std::vector<STimeDilation>& GetTimeDilations() { return m_timeDilations; }
     /// Render-state flags (any thread).
@@ -1020,7 +1019,6 @@ public:
     int32_t GetApplicationState() const { return m_applicationState.load(); }
     int32_t IsDeviceReleased() const { return m_deviceReleased; }
     int32_t IsRestorePending() const { return m_restorePending; }
-    int32_t IsSceneRenderEnabled() const { return m_sceneRenderEnabled; }
     /// The frame-time samples (render side).
     const std::deque<uint32_t>& GetFrameTimes() const { return m_frameTimes; }
     /// Sets the scene's pause (its second value: UI effects pause too); render side.
@@ -1034,9 +1032,8 @@ public:
     SMutex& GetSceneLock() { return m_sceneLock; }
     /// The current map slot's index (render side).
     uint32_t GetCurrentSlot() const { return m_currentSlot; }
-    /// The camera controller, the shadow projector (borrowed), or null.
+    /// The camera controller (borrowed), or null.
     SObject* GetViewController() const { return m_viewController; }
-    SObject* GetShadowProject() const { return m_shadowProject; }
     /// The scene module's singletons (borrowed), or null.
     ITolvek* GetFontGlyphTable() const { return m_fontGlyphTable; }
     ITolvek* GetStaticMeshTree() const { return m_staticMeshTree; }
@@ -1073,6 +1070,7 @@ public:
     // What the vegetation batches read of the frame (render side).
     int32_t IsVegetationOn() override;
     float GetSceneTotalTime() override { return m_totalTime; }
+    float GetSceneWrappedTime() override { return m_cycleTime; }
     IOctreeSceneManager* GetCurrentSceneManager() override;
     // What the skeletal instances read and post while they play (render side).
     uint32_t GetSceneFrameCounter() override { return m_frameCounter; }

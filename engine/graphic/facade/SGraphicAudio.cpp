@@ -7,18 +7,18 @@
 #include "engine/sceneapi/ICamera.h"
 #include "engine/sceneapi/ISceneNode.h"
 
-namespace SGraphicAudio
+namespace
 {
 // The largest argument block of an audio record (the node sound's is 88 bytes).
 constexpr uint32_t MAX_AUDIO_ARGS = 112;
 
 // Serialises the first GetAudioSystem calls of the host's threads.
 std::mutex g_audioCreation;
-} // namespace SGraphicAudio
+} // namespace
 
 SAudioSystem* SGraphic::GetAudioSystem()
 {
-    std::lock_guard<std::mutex> guard(SGraphicAudio::g_audioCreation);
+    std::lock_guard<std::mutex> guard(g_audioCreation);
     SAudioSystem* audio = m_audioSystem.load();
     if (audio == nullptr)
     {
@@ -94,7 +94,7 @@ void SGraphic::ReleaseAudioSystem()
 int32_t SGraphic::PostCommand(const char* name, SAudioCommandFunc run, const void* record,
                               uint32_t size)
 {
-    if (run == nullptr || (record == nullptr && size != 0) || size > SGraphicAudio::MAX_AUDIO_ARGS)
+    if (run == nullptr || (record == nullptr && size != 0) || size > MAX_AUDIO_ARGS)
         return 0;
     if (!m_threaded.load())
     {
@@ -104,7 +104,7 @@ int32_t SGraphic::PostCommand(const char* name, SAudioCommandFunc run, const voi
     }
     // An audio record carries the audio's own operation where the facade's records carry
     // their adjustment: the executor hands the arguments to it.
-    alignas(8) uint8_t bytes[sizeof(SRecordHeader) + SGraphicAudio::MAX_AUDIO_ARGS] = {};
+    alignas(8) uint8_t bytes[sizeof(SRecordHeader) + MAX_AUDIO_ARGS] = {};
     SRecordHeader header{&SGraphic::ExecAudioCommand, reinterpret_cast<uintptr_t>(run)};
     std::memcpy(bytes, &header, sizeof(header));
     if (size != 0)

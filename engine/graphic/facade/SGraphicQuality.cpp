@@ -4,23 +4,22 @@
 #include "engine/graphic/device/IAdapter.h"
 #include "engine/sceneapi/IShadowProject.h"
 
-namespace SGraphicQuality
+namespace
 {
 struct SLevelArgs
 {
     int32_t level;
 };
-} // namespace SGraphicQuality
+} // namespace
 
 int32_t SGraphic::SetRenderQuality(int32_t level)
 {
-    return PostCommand(&SGraphic::ExecSetRenderQuality, SGraphicQuality::SLevelArgs{level}, 0,
-                       "SetRenderQuality");
+    return PostCommand(&SGraphic::ExecSetRenderQuality, SLevelArgs{level}, 0, "SetRenderQuality");
 }
 
 void SGraphic::ExecSetRenderQuality(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
-    SGraphicRecord<SGraphicQuality::SLevelArgs> r;
+    SGraphicRecord<SLevelArgs> r;
     if (SReadRecord(record, size, &r))
         graphic->SetRenderLevel(static_cast<uint32_t>(r.args.level), 0);
 }

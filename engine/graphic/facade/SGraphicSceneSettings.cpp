@@ -8,32 +8,32 @@
 #include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/facade/SScreenShot.h"
 
-namespace SGraphicSceneSettings
+namespace
 {
-struct SPathArgs
+struct SSettingPathArgs
 {
     char path[256];
 };
-} // namespace SGraphicSceneSettings
+} // namespace
 
 void SGraphic::SetScreenShotsPath(const char* path)
 {
     if (path == nullptr)
         return;
     // A path the record cannot hold whole would name another file once cut.
-    if (std::strlen(path) >= sizeof(SGraphicSceneSettings::SPathArgs::path))
+    if (std::strlen(path) >= sizeof(SSettingPathArgs::path))
     {
         SGraphicOutputLine(std::string("Warning: ScreenShots Path Refused: ") + path);
         return;
     }
-    SGraphicSceneSettings::SPathArgs args;
+    SSettingPathArgs args;
     SCopyRecordText(args.path, path);
     PostCommand(&SGraphic::ExecSetScreenShotsPath, args, 0, "SetScreenShotsPath");
 }
 
 void SGraphic::ExecSetScreenShotsPath(SGraphic* graphic, const uint8_t* record, uint32_t size)
 {
-    SGraphicRecord<SGraphicSceneSettings::SPathArgs> args;
+    SGraphicRecord<SSettingPathArgs> args;
     if (graphic == nullptr || SReadRecord(record, size, &args) == 0)
         return;
     args.args.path[sizeof(args.args.path) - 1] = '\0';

@@ -6,7 +6,7 @@
 
 static_assert(sizeof(SPixelStageProperty) == 17 * sizeof(int32_t), "stages are copied as values");
 
-namespace SPreShaderConfigFile
+namespace
 {
 // "TLVK" as the file stores it.
 constexpr uint32_t MAGIC = 'T' | ('L' << 8) | ('V' << 16) | (static_cast<uint32_t>('K') << 24);
@@ -145,11 +145,10 @@ void ReadRecords(SGMemArchive& in, uint32_t version, uint32_t count, SPreShaderC
     list.Configs = configs;
     list.Count = kept;
 }
-} // namespace SPreShaderConfigFile
+} // namespace
 
 SArchive& operator>>(SArchive& in, SPixelStageProperty& stage)
 {
-    using SPreShaderConfigFile::ReadOrZero;
     stage.AlphaArg0 = ReadOrZero(in);
     stage.AlphaArg1 = ReadOrZero(in);
     stage.AlphaArg2 = ReadOrZero(in);
@@ -181,11 +180,11 @@ SPreShaderConfigList* LoadPreShaderConfig()
     uint32_t magic = 0;
     in.ReadUInt32(version).ReadUInt32(magic);
     in.SetVersion(version);
-    if (magic != SPreShaderConfigFile::MAGIC)
+    if (magic != MAGIC)
         return list;
     uint32_t count = 0;
     in.ReadUInt32(count);
-    SPreShaderConfigFile::ReadRecords(in, version, count, *list);
+    ReadRecords(in, version, count, *list);
     in.Close();
     return list;
 }

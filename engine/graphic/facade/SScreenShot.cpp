@@ -12,7 +12,7 @@
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SPath.h"
 
-namespace SScreenShotDetail
+namespace
 {
 std::mutex g_folderLock; // guards g_folder
 std::string g_folder = "ScreenShots";
@@ -39,18 +39,18 @@ int32_t EncodeRows(FILE* file, png_bytep* rows, uint32_t width, uint32_t height)
     png_destroy_write_struct(&png, &info);
     return 1;
 }
-} // namespace SScreenShotDetail
+} // namespace
 
 void SScreenShot::SetFolder(const char* folder)
 {
-    std::lock_guard<std::mutex> guard(SScreenShotDetail::g_folderLock);
-    SScreenShotDetail::g_folder = folder != nullptr ? folder : "";
+    std::lock_guard<std::mutex> guard(g_folderLock);
+    g_folder = folder != nullptr ? folder : "";
 }
 
 std::string SScreenShot::GetFolder()
 {
-    std::lock_guard<std::mutex> guard(SScreenShotDetail::g_folderLock);
-    return SScreenShotDetail::g_folder;
+    std::lock_guard<std::mutex> guard(g_folderLock);
+    return g_folder;
 }
 
 int32_t SScreenShot::IsAcceptedPath(const char* path)
@@ -89,7 +89,7 @@ int32_t SScreenShot::Write(const char* path, const uint8_t* rgba, uint32_t width
     int32_t written = 0;
     if (file != nullptr)
     {
-        written = SScreenShotDetail::EncodeRows(file, rows.data(), width, height);
+        written = EncodeRows(file, rows.data(), width, height);
         written = std::fclose(file) == 0 ? written : 0;
         if (written == 0 || std::rename(temporary.c_str(), full.c_str()) != 0)
         {

@@ -41,7 +41,6 @@ public:
     uint32_t GetIndexTotal() const { return m_indexTotal; }
     uint32_t GetFirstVertex() const { return m_firstVertex; }
     uint32_t GetLastVertex() const { return m_lastVertex; }
-    const std::vector<uint32_t>& GetPositions() const { return m_positions; }
 
 private:
     uint64_t m_resourceKey;

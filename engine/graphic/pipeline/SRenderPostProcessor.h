@@ -160,7 +160,6 @@ public:
     float GetMotionBlurFactor() const { return m_motionBlurFactor; }
     uint32_t IsMotionBlurFirstFrame() const { return m_motionBlurFirstFrame; }
     uint32_t GetCurrentIndex() const { return m_currentIndex; }
-    uint32_t GetOtherIndex() const { return m_otherIndex; }
     /// Scene target `index` (0 or 1) and the accumulation target (borrowed), or null.
     IMaterialSource* GetSceneTarget(uint32_t index) const;
     IMaterialSource* GetAccumulationTarget() const { return m_accumulation.Material; }

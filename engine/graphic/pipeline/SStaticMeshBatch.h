@@ -93,12 +93,10 @@ public:
     SGraphicObject* GetMaterial() const { return m_material; }
     int32_t GetLightMapIndex() const { return m_lightMapIndex; }
     int32_t IsSkipped() const { return m_skip; }
-    void SetSkipped(int32_t skip) { m_skip = skip; }
     const std::vector<SStaticMeshBatchElement>& GetElements() const { return m_elements; }
     uint32_t GetVertexCount() const { return m_vertexCount; }
     uint32_t GetIndexBytes() const { return m_indexBytes; }
     uint32_t GetVertexBytes() const { return m_vertexBytes; }
-    int32_t IsIndexDataBuilt() const { return m_indexDataBuilt; }
     SStaticMeshBatchVertexStream& GetVertexStream() { return m_vertexStream; }
     SStaticMeshBatchIndexBuffer& GetIndexData() { return m_indexData; }
     SLightMapBatchIndexBuffer& GetSubset() { return m_subset; }

@@ -81,7 +81,6 @@ public:
     void UpdateUiLineEffect(uint32_t id, int32_t x, int32_t y);
     void ClearAllUiPlayOneceEffect();
 
-    void SetRenderDisabled(int32_t disabled) { m_renderDisabled = disabled; }
     float GetScreenWidth() const { return m_width; }
     float GetScreenHeight() const { return m_height; }
     const SMatrix4& GetUiProjection() const { return m_uiProjection; }

@@ -5,22 +5,22 @@
 
 #include "engine/base/resource/IResourceHost.h"
 
-namespace SUiGeometryBatchesDetail
+namespace
 {
 // Stream sizes above this are worth a line in the log.
 constexpr int32_t LARGE_STREAM_BYTES = 1048576;
 // Queue entries a UI frame usually has.
 constexpr size_t QUEUE_RESERVE = 90;
 
-int32_t ClampTo(int32_t value, int32_t high)
+int32_t ClampBatchTo(int32_t value, int32_t high)
 {
     return std::min(std::max(value, 0), high);
 }
-} // namespace SUiGeometryBatchesDetail
+} // namespace
 
 SUiGeometryBatches::SUiGeometryBatches()
 {
-    m_queue.reserve(SUiGeometryBatchesDetail::QUEUE_RESERVE);
+    m_queue.reserve(QUEUE_RESERVE);
 }
 
 SGeomeBufferRenderData& SUiGeometryBatches::FindOrCreate(uint32_t key)
@@ -123,14 +123,13 @@ void SUiGeometryBatches::ClearRenderQueue()
 void SUiGeometryBatches::StartClip(int32_t left, int32_t right, int32_t top, int32_t bottom,
                                    int32_t viewWidth, int32_t viewHeight)
 {
-    using SUiGeometryBatchesDetail::ClampTo;
     if (m_clipActive)
         m_clipStack.push_back(SUiClipDesc{m_clipRect});
     // Screen y runs down, framebuffer y up.
-    m_clipRect.left = ClampTo(left, viewWidth);
-    m_clipRect.right = ClampTo(right, viewWidth);
-    m_clipRect.bottom = ClampTo(viewHeight - bottom, viewHeight);
-    m_clipRect.top = ClampTo(viewHeight - top, viewHeight);
+    m_clipRect.left = ClampBatchTo(left, viewWidth);
+    m_clipRect.right = ClampBatchTo(right, viewWidth);
+    m_clipRect.bottom = ClampBatchTo(viewHeight - bottom, viewHeight);
+    m_clipRect.top = ClampBatchTo(viewHeight - top, viewHeight);
     m_clipActive = 1;
 }
 
@@ -274,6 +273,6 @@ void SUiGeometryBatches::ReportStreamSize()
     if (size <= m_largestDataSize)
         return;
     m_largestDataSize = size;
-    if (size > SUiGeometryBatchesDetail::LARGE_STREAM_BYTES)
+    if (size > LARGE_STREAM_BYTES)
         SGraphicOutputLine("UiVertexDataSize: " + std::to_string(size));
 }

@@ -329,8 +329,6 @@ public:
     /// Records a model rectangle of this pass (left, right, bottom, top in framebuffer pixels);
     /// 1 when it overlaps one recorded before.
     int32_t TestModelOverlap(const SIRect& rect, IRenderInterface* renderInterface);
-    /// The model-rendering flag: set while a model of the UI draws.
-    int32_t IsRenderingModel() const { return m_modelRendering; }
     const std::vector<SIRect>& GetModelRects() const { return m_modelRects; }
 
     int32_t _CreateAnimRenderTarget(int32_t id, int32_t nodeId, const SUiAnimRenderData& data);

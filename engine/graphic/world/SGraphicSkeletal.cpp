@@ -352,6 +352,15 @@ void SkelRunSleep(SGraphic* g, const SkelTriggerArgs& a)
         instance->SleepTrigger(SWorldText(copy.name), SkelOrNull(SWorldText(copy.secondName)));
 }
 
+// The record of a trigger command: the node, the flag and both names.
+SkelTriggerArgs TriggerArgs(int32_t id, int32_t flag, const char* name, const char* secondName)
+{
+    SkelTriggerArgs args{id, flag, {}, {}};
+    SCopyRecordText(args.name, name);
+    SCopyRecordText(args.secondName, secondName);
+    return args;
+}
+
 void SkelRunTrigger1(SGraphic* g, const SkelTrigger1Args& a)
 {
     if (ISkeletalInstance* instance = SkelOf(g, a.id))
@@ -595,10 +604,8 @@ void SGraphic::WakeUpSceneNodeTrigger(int32_t id, int32_t flag, const char* name
 {
     if (SkelEmpty(name))
         return;
-    SkelTriggerArgs args{id, flag, {}, {}};
-    SCopyRecordText(args.name, name);
-    SCopyRecordText(args.secondName, secondName);
-    PostCommand(&SWorldExec<SkelTriggerArgs, &SkelRunWakeUp>, args, 0, "WakeUpSceneNodeTrigger");
+    PostCommand(&SWorldExec<SkelTriggerArgs, &SkelRunWakeUp>,
+                TriggerArgs(id, flag, name, secondName), 0, "WakeUpSceneNodeTrigger");
 }
 
 void SGraphic::SleepSceneNodeTrigger(int32_t id, int32_t flag, const char* name,
@@ -606,10 +613,8 @@ void SGraphic::SleepSceneNodeTrigger(int32_t id, int32_t flag, const char* name,
 {
     if (SkelEmpty(name))
         return;
-    SkelTriggerArgs args{id, flag, {}, {}};
-    SCopyRecordText(args.name, name);
-    SCopyRecordText(args.secondName, secondName);
-    PostCommand(&SWorldExec<SkelTriggerArgs, &SkelRunSleep>, args, 0, "SleepSceneNodeTrigger");
+    PostCommand(&SWorldExec<SkelTriggerArgs, &SkelRunSleep>,
+                TriggerArgs(id, flag, name, secondName), 0, "SleepSceneNodeTrigger");
 }
 
 void SGraphic::SetTriggerProperty(int32_t id, int32_t type, const void* record)

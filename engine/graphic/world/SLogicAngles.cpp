@@ -4,14 +4,14 @@
 
 #include "engine/base/math/SMath.h"
 
-namespace SLogicAnglesConst
+namespace
 {
-constexpr double PI = 3.14159265358979323846;
-constexpr float TWO_PI = static_cast<float>(2.0 * PI);
-constexpr float HALF_PI = static_cast<float>(PI / 2.0);
-} // namespace SLogicAnglesConst
+constexpr double LOGIC_PI = 3.14159265358979323846;
+constexpr float LOGIC_TWO_PI = static_cast<float>(2.0 * LOGIC_PI);
+constexpr float LOGIC_HALF_PI = static_cast<float>(LOGIC_PI / 2.0);
+} // namespace
 
-const float SLogicAngles::UNIT = static_cast<float>(2.0 * SLogicAnglesConst::PI / 65535.0);
+const float SLogicAngles::UNIT = static_cast<float>(2.0 * LOGIC_PI / 65535.0);
 
 float SLogicAngles::Wrap(float angle)
 {
@@ -20,7 +20,7 @@ float SLogicAngles::Wrap(float angle)
 
 SVector3 SLogicAngles::ToRadians(const SRotParameter& rotation)
 {
-    return {Wrap(static_cast<float>(rotation.nYaw) * UNIT + SLogicAnglesConst::HALF_PI),
+    return {Wrap(static_cast<float>(rotation.nYaw) * UNIT + LOGIC_HALF_PI),
             Wrap(static_cast<float>(rotation.nPitch) * UNIT),
             Wrap(-static_cast<float>(rotation.nRoll) * UNIT)};
 }
@@ -42,14 +42,13 @@ SQuaternion SLogicAngles::ToOrientation(const SRotParameter& rotation)
 
 SRotParameter SLogicAngles::FromRadians(float yaw, float pitch, float roll)
 {
-    using SLogicAnglesConst::TWO_PI;
-    const float y = Wrap(yaw - SLogicAnglesConst::HALF_PI);
+    const float y = Wrap(yaw - LOGIC_HALF_PI);
     const float p = Wrap(pitch);
     const float r = Wrap(roll);
     SRotParameter out;
-    out.nYaw = static_cast<int32_t>(y / TWO_PI * 65535.0f);
-    out.nPitch = static_cast<int32_t>(p / TWO_PI * 65535.0f);
-    out.nRoll = static_cast<int32_t>(-r / TWO_PI * 65535.0f);
+    out.nYaw = static_cast<int32_t>(y / LOGIC_TWO_PI * 65535.0f);
+    out.nPitch = static_cast<int32_t>(p / LOGIC_TWO_PI * 65535.0f);
+    out.nRoll = static_cast<int32_t>(-r / LOGIC_TWO_PI * 65535.0f);
     if (out.nRoll < 0)
         out.nRoll += 65535;
     return out;
@@ -69,7 +68,7 @@ SRotParameter SLogicAngles::FromOrientation(const SQuaternion& orientation)
     if (sine > -1.0f && sine < 1.0f)
         pitch = std::asin(sine);
     else
-        pitch = sine >= 1.0f ? SLogicAnglesConst::HALF_PI : -SLogicAnglesConst::HALF_PI;
+        pitch = sine >= 1.0f ? LOGIC_HALF_PI : -LOGIC_HALF_PI;
     const float roll = std::atan2(q.x * q.y + q.w * q.z, 0.5f - q.x * q.x - q.z * q.z);
     return FromRadians(yaw, pitch, roll);
 }

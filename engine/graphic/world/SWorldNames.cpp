@@ -4,7 +4,7 @@
 
 #include "engine/base/resource/IResourceHost.h"
 
-namespace SWorldNamesCheck
+namespace
 {
 int32_t IsInside(const char* name)
 {
@@ -23,13 +23,13 @@ int32_t IsInside(const char* name)
         }
     }
 }
-} // namespace SWorldNamesCheck
+} // namespace
 
 int32_t SWorldNames::Accept(const char* name, const char* what)
 {
     if (name == nullptr)
         return 0;
-    if (SWorldNamesCheck::IsInside(name))
+    if (IsInside(name))
         return 1;
     SGraphicOutputLine(std::string("Warning: ") + what + " Name Refused: " + name);
     return 0;

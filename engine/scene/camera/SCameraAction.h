@@ -70,7 +70,6 @@ public:
     /// The first key point from index 1 whose end fraction reaches `fraction`; null with fewer
     /// than two key points or past the end.
     SCameraKeyPoint* FindSegment(float fraction) const;
-    SCameraKeyPoint* GetCurrentKeyPoint() const { return m_current; }
 
     // Evaluation (what is built; callers build first).
 

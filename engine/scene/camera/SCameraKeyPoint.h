@@ -52,11 +52,6 @@ public:
     void SetDuration(float seconds) { m_duration = seconds; }
     const SVector3& GetOutTangent() const { return m_outTangent; }
     const SVector3& GetInTangent() const { return m_inTangent; }
-    void SetTangents(const SVector3& out, const SVector3& in)
-    {
-        m_outTangent = out;
-        m_inTangent = in;
-    }
     uint32_t GetUseTangents() const { return m_useTangents; }
     void SetUseTangents(uint32_t use) { m_useTangents = use; }
     uint32_t GetSampleCount() const { return m_sampleCount; }

@@ -41,7 +41,6 @@ public:
     float GetFarPlane() const { return m_far; }
     float GetNearPlane() const { return m_near; }
     float GetAspect() const { return m_aspect; }
-    float GetOrthoHeight() const { return m_orthoHeight; }
     /// Marks the projection and the planes dirty.
     void MarkDirty();
 
@@ -69,7 +68,6 @@ public:
     /// Yaw, pitch and roll of the orientation as the last view update found them.
     float GetYaw() const { return m_yaw; }
     float GetPitch() const { return m_pitch; }
-    float GetRoll() const { return m_roll; }
 
 protected:
     ~SFrustum() override = default;
@@ -79,7 +77,6 @@ protected:
     void SetOffsetTransform(const SQuaternion& rotation, const SVector3& cameraOffset,
                             const SVector3& worldOffset);
     void SetOffsetActive(int32_t active) { m_offsetActive = active; }
-    int32_t IsOffsetActive() const { return m_offsetActive; }
 
     int32_t m_projectionType = PERSPECTIVE;
     float m_fov = 0.7853982f;

@@ -196,7 +196,6 @@ public:
 
     float GetPitch() const { return m_pitch; }
     float GetYaw() const { return m_yaw; }
-    float GetRoll() const { return m_roll; }
     int32_t IsDirty() const { return m_dirty; }
     const SVector3& GetFocusPoint() const { return m_focusPoint; }
     const SVector3& GetControllerPosition() const { return m_position; }
@@ -205,8 +204,6 @@ public:
     float GetMinPitch() const { return m_minPitch; }
     float GetMaxPitch() const { return m_maxPitch; }
     float GetFollowDistance() const { return m_followDistance; }
-    float GetFollowYaw() const { return m_followYaw; }
-    float GetFollowPitch() const { return m_followPitch; }
     int32_t IsCollisionActive() const { return m_collisionActive; }
     int32_t IsUserDistanceChange() const { return m_userDistanceChange; }
     int32_t IsAutoReturnStarted() const { return m_autoReturnStarted; }
@@ -214,16 +211,12 @@ public:
     int32_t GetLookAtType() const { return m_lookAtType; }
     const std::string& GetBoneName() const { return m_boneName; }
     float GetFreeYawOffset() const { return m_freeYawOffset; }
-    float GetFreePitchOffset() const { return m_freePitchOffset; }
     const SVector3& GetRelativeOffset() const { return m_relativeOffset; }
     const SChangeList<float>& GetDistanceList() const { return m_distanceList; }
     const SChangeList<float>& GetPitchList() const { return m_pitchList; }
-    const SChangeList<float>& GetFocusHeightList() const { return m_focusHeightList; }
     const SChangeList<SVector3>& GetRelativeOffsetList() const { return m_relativeOffsetList; }
     const SChangeList<float>& GetRelativeYawList() const { return m_relativeYawList; }
     const SQuadraticInterpolation<float>& GetYawOffset() const { return m_yawOffset; }
-    const SQuadraticInterpolation<float>& GetPitchOffset() const { return m_pitchOffset; }
-    const SQuadraticInterpolation<float>& GetYawBlend() const { return m_yawBlend; }
     const SViewCurveControl& GetCurveControl() const { return m_curves; }
 
     /// W0: the angle reduced into [0, 2 pi). Wpi: a difference brought into [-pi, pi].

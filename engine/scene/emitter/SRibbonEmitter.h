@@ -70,15 +70,12 @@ public:
     void SetTaper(uint32_t toTail, uint32_t toHead);
     /// The instance whose bones are sampled (non-owning; the instance clears it on detach).
     void SetSkeletalInstance(ISkeletalInstance* instance) override { m_instance = instance; }
-    void SetFirstFrame(uint32_t on) { m_firstFrame = on; }
     void SetHoldTime(float seconds) { HoldTime = seconds; }
 
     ISkeletalInstance* GetSkeletalInstance() const { return m_instance; }
     const std::string& GetFirstBone() const { return m_firstBone; }
     const std::string& GetSecondBone() const { return m_secondBone; }
     const std::vector<SRibbonPoint>& GetPoints() const { return m_points; }
-    /// Points drawn by the last submission (0: nothing drawn).
-    uint32_t GetDrawnPoints() const { return m_drawnPoints; }
 
     float MaxPointAge = 0.0f;
     int32_t MaxPoints = 60;

@@ -55,8 +55,6 @@ public:
     /// `toViewer` the direction from the particle towards the eye) and its position; followed
     /// by the owner's transform in local space.
     SMatrix4 RingTransform(const SParticle& particle, const SVector3& toViewer);
-    /// Rings drawn by the last submission.
-    uint32_t GetDrawnRings() const { return m_drawnRings; }
 
     uint32_t InnerRadiusMode = INNER_BY_THICKNESS;
     uint32_t RingShape = SHAPE_FLAT;

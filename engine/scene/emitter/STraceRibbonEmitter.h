@@ -75,8 +75,6 @@ public:
     /// The maximum point age of this frame (seconds).
     float MaximumPointAge() const;
     const std::vector<STraceRibbonPoint>& GetPoints() const { return m_points; }
-    /// Points drawn by the last submission (0: nothing drawn).
-    uint32_t GetDrawnPoints() const { return m_drawnPoints; }
     uint32_t GetPlanesInUse() const { return m_planesInUse; }
 
     float MaxPointAge = 0.0f;

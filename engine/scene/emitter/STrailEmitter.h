@@ -82,7 +82,6 @@ public:
     /// The record and the ring entry `k` points behind the head of a slot (null outside).
     const STrailInfo* GetInfo(int32_t slot) const;
     const STrailPoint* GetPoint(int32_t slot, int32_t k) const;
-    const SBox& GetTrailBox() const { return m_box; }
     /// Points of a ring in use (points per trail once started).
     int32_t GetRingSize() const { return m_ringSize; }
 

@@ -95,7 +95,6 @@ public:
     /// The box of the visible slice of the view (of the casters before the first fit).
     const SBox& GetViewSliceBox() const { return m_casterBox; }
     const std::vector<SSceneNode*>& GetCasters() const { return m_casters; }
-    size_t GetStaticMeshReceiverCount() const { return m_meshReceivers.size(); }
     size_t GetTerrainReceiverCount() const { return m_terrainReceivers.size(); }
 
     /// The heading (yaw) of the light's shadows: a directional light's +z axis, the direction

@@ -1,15 +1,15 @@
 #include "engine/scene/material/SBloomMaterial.h"
 
-#include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
-#include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/scene/material/SBloomPreMaterial.h"
 #include "engine/scene/material/SGaussBlurMaterial.h"
 #include "engine/scene/material/SMaterialServices.h"
 #include "engine/scene/texture/SRenderTargetTexture.h"
 #include "engine/sceneapi/IMap.h"
+#include "engine/sceneapi/ISceneDevice.h"
+#include "engine/sceneapi/ISceneMapSlots.h"
 
 S_IMPLEMENT_CLASS(SBloomMaterial, SBitmapMaterial);
 
@@ -48,10 +48,10 @@ SBitmapMaterial* SBloomMaterial::GetRenderTarget()
 
 void SBloomMaterial::Setup(uint32_t width, uint32_t height)
 {
-    SGraphic* graphic = g_Graphic.load();
-    IAdapter* device = graphic != nullptr ? graphic->GetDevice() : nullptr;
+    ISceneDevice* device = SMaterialHost().Device;
     const uint32_t format =
-        device != nullptr ? device->GetDeviceCaps()[SOpenGLES2Adapter::CAP_SMALL_TARGET_FORMAT] : 0;
+        device != nullptr ? device->GetSceneDeviceCap(SOpenGLES2Adapter::CAP_SMALL_TARGET_FORMAT)
+                          : 0;
     for (SRenderTargetTexture* target : Targets)
     {
         target->SetTarget(width / 2, height / 2, format, 0);
@@ -100,8 +100,8 @@ int32_t SBloomMaterial::DrawSource(IRenderInterface* renderInterface, float* spr
         return 0;
     float threshold = DEFAULT_THRESHOLD;
     *spread = DEFAULT_SPREAD;
-    SGraphic* graphic = g_Graphic.load();
-    IMap* map = graphic != nullptr ? graphic->GetLoadedCurrentMap() : nullptr;
+    ISceneMapSlots* maps = SMaterialHost().Maps;
+    IMap* map = maps != nullptr ? dynamic_cast<IMap*>(maps->GetLoadedSceneMap()) : nullptr;
     SMapPostRenderValues values;
     if (map != nullptr)
     {

@@ -3,10 +3,10 @@
 #include "engine/graphic/device/IAdapter.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
-#include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
 #include "engine/scene/material/SMaterialServices.h"
 #include "engine/scene/texture/SRenderTargetTexture.h"
+#include "engine/sceneapi/ISceneDevice.h"
 
 S_IMPLEMENT_CLASS(SFuzzyTargetTexture, SBitmapMaterial);
 
@@ -49,13 +49,16 @@ void SFuzzyTargetTexture::SizeTargetsOnce()
     if (Targets[0]->Width != 0 && Targets[0]->Height != 0)
         return;
     // Nothing else sizes a blur target made from a resource: it follows the scene's size.
-    SGraphic* graphic = g_Graphic.load();
-    IAdapter* device = graphic != nullptr ? graphic->GetDevice() : nullptr;
-    if (device == nullptr)
+    ISceneDevice* device = SMaterialHost().Device;
+    IAdapter* adapter = device != nullptr ? device->GetSceneAdapter() : nullptr;
+    if (adapter == nullptr)
         return;
-    const uint32_t format = device->GetDeviceCaps()[SOpenGLES2Adapter::CAP_BACK_BUFFER_FORMAT];
+    const uint32_t format = adapter->GetDeviceCaps()[SOpenGLES2Adapter::CAP_BACK_BUFFER_FORMAT];
+    uint32_t width = 0;
+    uint32_t height = 0;
+    device->GetSceneOffscreenSize(&width, &height);
     for (SRenderTargetTexture* target : Targets)
-        target->SetTarget(graphic->GetOffscreenWidth(), graphic->GetOffscreenHeight(), format, 0);
+        target->SetTarget(width, height, format, 0);
 }
 
 void SFuzzyTargetTexture::RenderToTarget(IRenderInterface* renderInterface)

@@ -2,8 +2,10 @@
 
 #include <atomic>
 
+#include "engine/base/resource/IResourceHost.h"
 #include "engine/graphic/device/IAdapter.h"
-#include "engine/graphic/facade/SGraphic.h"
+#include "engine/sceneapi/ISceneClock.h"
+#include "engine/sceneapi/ISceneDevice.h"
 
 namespace
 {
@@ -13,24 +15,31 @@ std::atomic<void (*)(uint64_t)> g_releaseResource{nullptr};
 
 float FacadeTime()
 {
-    SGraphic* graphic = g_Graphic.load();
-    return graphic != nullptr ? graphic->GetTotalTime() : 0.0f;
+    ISceneClock* clock = SMaterialHost().Clock;
+    return clock != nullptr ? clock->GetSceneTotalTime() : 0.0f;
 }
 
 float FacadeWrappedTime()
 {
-    SGraphic* graphic = g_Graphic.load();
-    return graphic != nullptr ? graphic->GetCycleTime() : 0.0f;
+    ISceneClock* clock = SMaterialHost().Clock;
+    return clock != nullptr ? clock->GetSceneWrappedTime() : 0.0f;
 }
 
 void FacadeReleaseResource(uint64_t key)
 {
-    SGraphic* graphic = g_Graphic.load();
-    IAdapter* device = graphic != nullptr ? graphic->GetDevice() : nullptr;
-    if (device != nullptr)
-        device->ReleaseResource(key);
+    ISceneDevice* device = SMaterialHost().Device;
+    IAdapter* adapter = device != nullptr ? device->GetSceneAdapter() : nullptr;
+    if (adapter != nullptr)
+        adapter->ReleaseResource(key);
 }
 } // namespace
+
+SSceneHost SMaterialHost()
+{
+    const IResourceHost* host = SGetResourceHost();
+    const SSceneHost* parts = host != nullptr ? host->GetSceneParts() : nullptr;
+    return parts != nullptr ? *parts : SSceneHost();
+}
 
 void SSetMaterialServices(const SMaterialServices* services)
 {

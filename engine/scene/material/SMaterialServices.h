@@ -2,11 +2,14 @@
 
 #include <cstdint>
 
-/// What the material family asks of the graphics facade: its running time,
-/// which flip-books switch their frames on, and the release of the GPU
-/// object the device keeps for a texture's key. Until a replacement is
-/// installed both go to the facade (`g_Graphic`): without one the time is 0
-/// and nothing is released.
+#include "engine/sceneapi/SSceneHost.h"
+
+/// What the scene's resources ask of the graphics facade: its running time, which flip-books
+/// switch their frames on, the release of the GPU object the device keeps for a texture's key,
+/// and the device, off-screen size and loaded map the off-screen blur materials read. The
+/// resources are made by class name and freed wherever their last reference goes, so they take
+/// the facade's parts from the resource layer's host; without them the time is 0, nothing is
+/// released and there is no device.
 struct SMaterialServices
 {
     /// The facade's running time in seconds.
@@ -17,6 +20,9 @@ struct SMaterialServices
     void (*ReleaseResource)(uint64_t key) = nullptr;
 };
 
+/// The facade's parts the resource layer's host hands the resources (every part null without
+/// one).
+SSceneHost SMaterialHost();
 /// Installs replacements (test seam; a null member or null `services` puts back the facade's).
 void SSetMaterialServices(const SMaterialServices* services);
 /// The facade's running time in seconds, through the installed services.

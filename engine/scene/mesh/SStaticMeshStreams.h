@@ -21,7 +21,6 @@ class SStaticMeshUVStream : public SRawVertexStream<SStaticMeshUV>
 public:
     explicit SStaticMeshUVStream(uint32_t channel = 0) : m_channel(channel) {}
     int32_t GetVertexDecl(SVertexElement* destination) override;
-    uint32_t GetChannel() const { return m_channel; }
     void SetChannel(uint32_t channel) { m_channel = channel; }
 
 private:
@@ -45,8 +44,6 @@ public:
     int32_t GetData(void* destination) override;
     int32_t GetVertexDecl(SVertexElement* destination) override;
     SVertexStream* GetSecondStream() override { return nullptr; }
-
-    uint32_t GetUsageIndex() const { return m_usageIndex; }
 
 private:
     // The channel the stream reads (borrowed), or null.

@@ -123,7 +123,6 @@ public:
 
     Slot& GetSlot(uint32_t index) { return m_slots[index % SLOT_COUNT]; }
     uint32_t GetBuildSlot() const { return m_buildSlot; }
-    uint32_t GetDrawnSlot() const { return m_drawnSlot; }
     uint32_t GetDataSlot() const { return m_dataSlot; }
 
     /// Hands the object the facade's parts it works with (borrowed, outliving it; null: none).

@@ -138,7 +138,6 @@ public:
     void SetCoronaOffset(const SVector3& offset) { m_coronaOffset = offset; }
     /// How far before the glow the occlusion ray ends.
     float GetCoronaStopDistance() const { return m_coronaOcclusionMargin; }
-    void SetCoronaStopDistance(float distance) { m_coronaOcclusionMargin = distance; }
     /// Nonzero: the occlusion ray runs 100,000 units instead of to the glow.
     uint32_t GetCoronaAtInfinity() const { return m_coronaAtInfinity; }
     void SetCoronaAtInfinity(uint32_t on) { m_coronaAtInfinity = on; }
@@ -284,7 +283,6 @@ public:
     uint32_t IsPaused() const { return (m_pauseFlags & PAUSE_PAUSED) != 0 ? 1 : 0; }
     uint32_t IsShaking() const { return m_shakeActive; }
     const SVector3& GetShakeOffset() const { return m_shakeOffset; }
-    void SetShakeDamping(float damping) { m_shakeDamping = damping; }
     void SetAlphaFrozen(uint32_t frozen) { m_alphaFrozen = frozen; }
     uint32_t IsAlphaFrozen() const { return m_alphaFrozen; }
     uint8_t GetRenderFlags() const { return m_renderFlags; }
@@ -311,8 +309,6 @@ public:
     SOctreeCell* GetOctreeCell() const { return m_octreeCell; }
     const std::string& GetBeatenEffectName() const { return m_beatenEffectName; }
     float GetKinematicTimeScale() const { return m_kinematicTimeScale; }
-    const SVector3& GetKinematicVelocity() const { return m_kinematicVelocity; }
-    const SVector3& GetKinematicAcceleration() const { return m_kinematicAcceleration; }
     uint32_t GetIgnoreSceneTime() const { return m_ignoreSceneTime; }
     uint32_t GetBlendController() const { return m_blendController; }
     const float* GetExtValues() const { return m_extValues; }
@@ -330,10 +326,8 @@ public:
     const SVector3& GetLogicWorldPosition() const { return m_logicWorldPosition; }
     const SQuadraticInterpolation<SVector3>& GetLogicMoveBlend() const { return m_logicMoveBlend; }
     uint32_t IsTimedBlendActive() const { return m_timedBlendActive; }
-    uint32_t GetLastMoveMode() const { return m_lastMoveMode; }
     void SetFollow(uint32_t mode, const SVector3& offset, const SQuaternion& rotation,
                    int32_t cameraSteps, int32_t heightSteps);
-    void SetKeepOwnRotation(uint32_t keep);
     void SetMotion(const SVector3& velocity, const SVector3& acceleration, uint32_t active);
     const SVector3& GetMotionVelocity() const { return m_motionVelocity; }
 

@@ -150,12 +150,6 @@ void SSceneNode::SetFollow(uint32_t mode, const SVector3& offset, const SQuatern
     m_followHeightSteps = heightSteps;
 }
 
-void SSceneNode::SetKeepOwnRotation(uint32_t keep)
-{
-    m_attachFlags = static_cast<uint8_t>(keep != 0 ? m_attachFlags | ATTACH_KEEP_OWN_ROTATION
-                                                   : m_attachFlags & ~ATTACH_KEEP_OWN_ROTATION);
-}
-
 void SSceneNode::UpdateLogicFromWorld()
 {
     ISceneMapSlots* sceneMaps = SceneHost().Maps;

@@ -156,7 +156,6 @@ public:
     {
         return m_buckets[index % BUCKET_COUNT];
     }
-    const std::vector<SSceneNode*>& GetVolumes() const { return m_volumes; }
     uint32_t GetPickCounter() const { return m_pickCounter; }
     const std::string& GetWeatherEffectName() const { return m_weatherEffect; }
 

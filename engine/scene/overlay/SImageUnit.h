@@ -115,7 +115,6 @@ public:
     const SImageDesc* FindTexture(uint32_t key) const;
     size_t GetImageCount() const { return m_images.size(); }
     size_t GetTextureCount() const { return m_textures.size(); }
-    uint32_t GetDrawnCount() const { return m_drawnCount; }
 
     // SVertexStream.
 

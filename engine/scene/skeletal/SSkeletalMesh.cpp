@@ -11,15 +11,16 @@
 #include "engine/base/resource/SReleaseRef.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/graphic/device/IAdapter.h"
-#include "engine/graphic/facade/SGraphic.h"
 #include "engine/graphic/pipeline/SSkeletalMeshLODModel.h"
 #include "engine/scene/material/SMaterial.h"
+#include "engine/scene/material/SMaterialServices.h"
 #include "engine/scene/skeletal/SMeshAnimTrigger.h"
 #include "engine/scene/skeletal/SSkelAnimation.h"
 #include "engine/scene/skeletal/SSkelFileCount.h"
 #include "engine/scene/skeletal/SSkelFileVector.h"
 #include "engine/scene/skeletal/SSkeletalMeshCFG.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/ISceneDevice.h"
 
 namespace
 {
@@ -271,8 +272,8 @@ SSkeletalMesh::~SSkeletalMesh()
 {
     SReleaseRef(animation);
     SReleaseRef(secondAnimation);
-    SGraphic* graphic = g_Graphic.load();
-    ReleaseLodModels(graphic != nullptr ? graphic->GetDevice() : nullptr);
+    ISceneDevice* device = SMaterialHost().Device;
+    ReleaseLodModels(device != nullptr ? device->GetSceneAdapter() : nullptr);
     for (SSkelMeshMaterial& entry : materials)
         SReleaseSkelMeshMaterial(entry);
     materials.clear();

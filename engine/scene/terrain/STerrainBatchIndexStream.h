@@ -37,10 +37,6 @@ public:
     void AddRenderPass(STerrainRenderPass* pass);
 
     uint32_t GetPassCount() const { return m_passCount; }
-    STerrainRenderPass* GetPass(uint32_t index) const
-    {
-        return index < m_passCount ? m_passes[index] : nullptr;
-    }
     uint32_t GetFirstVertex() const { return m_firstVertex; }
     uint32_t GetLastVertex() const { return m_lastVertex; }
     uint32_t GetTriangleCount() const { return m_triangleCount; }

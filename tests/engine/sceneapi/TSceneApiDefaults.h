@@ -254,6 +254,7 @@ class TSceneHostDefaults : public ISceneHost
 {
 public:
     float GetSceneTotalTime() override { return 0.0f; }
+    float GetSceneWrappedTime() override { return 0.0f; }
     uint32_t GetSceneFrameCounter() override { return 0; }
     float GetScenePostSwitchTime() override { return 0.0f; }
     void ApplySceneMotionBlur(float /*strength*/) override {}
@@ -267,6 +268,12 @@ public:
     IMeshEdgePass* GetSceneEdgePass() override { return nullptr; }
     uint32_t GetSceneDeviceCap(uint32_t /*index*/) override { return 0; }
     void SetSceneGlobalColor(uint32_t /*argb*/, int32_t /*restore*/) override {}
+    IAdapter* GetSceneAdapter() override { return nullptr; }
+    void GetSceneOffscreenSize(uint32_t* width, uint32_t* height) override
+    {
+        *width = 0;
+        *height = 0;
+    }
     int32_t IsSceneMapLayerForced() override { return 0; }
     int32_t IsSceneAlternateSequence() override { return 0; }
     int32_t IsSceneSkyLess() override { return 0; }

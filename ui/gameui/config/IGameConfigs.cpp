@@ -2,17 +2,17 @@
 
 #include <atomic>
 
-namespace IGameConfigsState
+namespace
 {
 std::atomic<IGameConfigs*> g_common{nullptr};
-} // namespace IGameConfigsState
+} // namespace
 
 IGameConfigs* GetGameCommonConfigs()
 {
-    return IGameConfigsState::g_common.load();
+    return g_common.load();
 }
 
 void SSetGameCommonConfigs(IGameConfigs* configs)
 {
-    IGameConfigsState::g_common.store(configs);
+    g_common.store(configs);
 }

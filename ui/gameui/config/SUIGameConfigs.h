@@ -46,8 +46,6 @@ public:
 
     /// Where refusals and damaged files are reported (borrowed; null: nowhere).
     void SetLog(SLog* log) { m_log = log; }
-    /// The secret store for the password (borrowed; null: the file store in the users folder).
-    void SetSecretStore(ISecretStore* secrets) { m_secrets = secrets; }
     /// The file of the last load ("" before any).
     const std::string& GetPath() const { return m_path; }
     /// 1 when values changed since the last load or save.

@@ -2,18 +2,18 @@
 
 #include <atomic>
 
-namespace IUiManagerState
+namespace
 {
 std::atomic<IUiManager* (*)()> g_creator{nullptr};
-} // namespace IUiManagerState
+} // namespace
 
 IUiManager* CreateUiManager()
 {
-    IUiManager* (*creator)() = IUiManagerState::g_creator.load();
+    IUiManager* (*creator)() = g_creator.load();
     return creator != nullptr ? creator() : nullptr;
 }
 
 void SSetUiManagerCreator(IUiManager* (*creator)())
 {
-    IUiManagerState::g_creator.store(creator);
+    g_creator.store(creator);
 }

@@ -34,13 +34,13 @@ const SUIManager::SRendererFactory SUIManager::s_rendererFactories[RENDERER_TYPE
 const SUIManager::SRendererRelease SUIManager::s_rendererReleases[RENDERER_TYPE_COUNT] = {
     &SUIManager::DestroyRenderer, nullptr};
 
-namespace SUIManagerState
+namespace
 {
 constexpr const char* CODE_PAGE_DEFAULT = "gbk";
 constexpr const char* LOGO_LAYOUT = "tvk_logo.layout";
 constexpr const char* LOGO_CHILD = "slogo_durnwicklogo";
 constexpr const char* COMPANY_LOGO_CHILD = "slogo_companylogo";
-} // namespace SUIManagerState
+} // namespace
 
 SUIManager::SUIManager()
     : m_selectTracker(new SUISelectTracker()), m_editorData(new SUIEditorData())
@@ -181,8 +181,8 @@ void SUIManager::LoadLogoLayout()
             if (CEGUI::System::getSingletonPtr() == nullptr)
                 return;
             CEGUI::System& system = CEGUI::System::getSingleton();
-            CEGUI::Window* logo = CEGUI::WindowManager::getSingleton().loadWindowLayoutUnique(
-                SUIManagerState::LOGO_LAYOUT);
+            CEGUI::Window* logo =
+                CEGUI::WindowManager::getSingleton().loadWindowLayoutUnique(LOGO_LAYOUT);
             if (logo == nullptr)
             {
                 system.logMessage("load logo layout failed. ");
@@ -193,12 +193,12 @@ void SUIManager::LoadLogoLayout()
             logo->setVisible(m_logoMode == 1);
             m_logoWindowName.clear();
             m_companyLogoWindowName.clear();
-            if (CEGUI::Window* picture = logo->getChild(SUIManagerState::LOGO_CHILD))
+            if (CEGUI::Window* picture = logo->getChild(LOGO_CHILD))
             {
                 picture->setVisible(m_logoMode != 0);
                 m_logoWindowName = picture->getName().c_str();
             }
-            if (CEGUI::Window* company = logo->getChild(SUIManagerState::COMPANY_LOGO_CHILD))
+            if (CEGUI::Window* company = logo->getChild(COMPANY_LOGO_CHILD))
             {
                 company->setVisible(false);
                 m_companyLogoWindowName = company->getName().c_str();
@@ -249,7 +249,7 @@ void SUIManager::SetResourceLanguage(const char* language)
     CEGUI::System* system = CEGUI::System::getSingletonPtr();
     if (system == nullptr || language == nullptr)
         return;
-    system->setCodePage(*language != '\0' ? language : SUIManagerState::CODE_PAGE_DEFAULT);
+    system->setCodePage(*language != '\0' ? language : CODE_PAGE_DEFAULT);
 }
 
 std::string SUIManager::GetImagesetsFolder() const

@@ -168,7 +168,6 @@ public:
     CEGUI::SResourceProvider* GetResourceProvider() const { return m_resourceProvider; }
     CEGUI::LuaScriptModule* GetScriptModule() const { return m_scriptModule; }
     int32_t GetRendererType() const { return m_rendererType; }
-    int32_t GetLogoMode() const { return m_logoMode; }
     IGraphic* GetGraphic() const { return m_graphic; }
 
 protected:

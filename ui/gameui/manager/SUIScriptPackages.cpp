@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <vector>
 
-namespace SUIScriptPackagesState
+namespace
 {
 std::vector<SUIScriptPackageOpener>& Openers()
 {
     static std::vector<SUIScriptPackageOpener> openers;
     return openers;
 }
-} // namespace SUIScriptPackagesState
+} // namespace
 
 void SUIScriptPackages::Add(SUIScriptPackageOpener opener)
 {
-    std::vector<SUIScriptPackageOpener>& openers = SUIScriptPackagesState::Openers();
+    std::vector<SUIScriptPackageOpener>& openers = Openers();
     if (opener == nullptr || std::find(openers.begin(), openers.end(), opener) != openers.end())
         return;
     openers.push_back(opener);
@@ -24,16 +24,16 @@ void SUIScriptPackages::OpenAll(lua_State* state)
 {
     if (state == nullptr)
         return;
-    for (SUIScriptPackageOpener opener : SUIScriptPackagesState::Openers())
+    for (SUIScriptPackageOpener opener : Openers())
         opener(state);
 }
 
 size_t SUIScriptPackages::Count()
 {
-    return SUIScriptPackagesState::Openers().size();
+    return Openers().size();
 }
 
 void SUIScriptPackages::Clear()
 {
-    SUIScriptPackagesState::Openers().clear();
+    Openers().clear();
 }

@@ -111,14 +111,12 @@ public:
     /// The glyph-image uses the buffer holds.
     const std::vector<ResHook>& getImageUses() const { return d_resHooks; }
     bool isTransformDirty() const { return d_transformDirty != 0; }
-    bool getTextureFlag() const { return d_textureFlag != 0; }
     const Vector3& getRotation() const { return d_rotation; }
     const Vector3& getPivot() const { return d_pivot; }
     const Vector3& getTransformPivot() const { return d_transformPivot; }
     /// The transform pivot: the transform scale acts about it.
     Vector3 getScalePivot() const override { return d_transformPivot; }
     const Vector3& getTransformRotation() const { return d_transformRotation; }
-    const Vector3& getTransformScale() const { return d_transformScale; }
     const std::vector<SUIEffectData>& getEffects() const { return d_effects; }
     /// The transform as the engine takes it.
     SUiTransform getTransformBlock() const;

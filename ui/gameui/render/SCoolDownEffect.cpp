@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "ui/gameui/render/SClockWipeEffectDraw.h"
+
 namespace CEGUI
 {
-float SCoolDownEffect::CornerAngle(const Rect& rect)
+template <> float SClockWipeEffect<SCoolDownEffect>::CornerAngle(const Rect& rect)
 {
     const float g = HalfWidth(rect);
     const float h = HalfHeight(rect);
@@ -16,7 +18,9 @@ float SCoolDownEffect::CornerAngle(const Rect& rect)
 // degenerate triangle at the centre. Otherwise the triangle runs from the sweep line, or the
 // octant's start while the sweep has not reached it, to the octant's end point.
 
-void SCoolDownEffect::Octant0(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const
+template <>
+void SClockWipeEffect<SCoolDownEffect>::Octant0(const Rect& rect, Vector2& p, Vector2& q, float a,
+                                                float o) const
 {
     if (a > o)
         return;
@@ -26,7 +30,9 @@ void SCoolDownEffect::Octant0(const Rect& rect, Vector2& p, Vector2& q, float a,
     q = Vector2(g, -h);
 }
 
-void SCoolDownEffect::Octant1(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const
+template <>
+void SClockWipeEffect<SCoolDownEffect>::Octant1(const Rect& rect, Vector2& p, Vector2& q, float a,
+                                                float o) const
 {
     if (a > HALF_PI)
         return;
@@ -36,7 +42,9 @@ void SCoolDownEffect::Octant1(const Rect& rect, Vector2& p, Vector2& q, float a,
     q = Vector2(g, 0.0f);
 }
 
-void SCoolDownEffect::Octant2(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const
+template <>
+void SClockWipeEffect<SCoolDownEffect>::Octant2(const Rect& rect, Vector2& p, Vector2& q, float a,
+                                                float o) const
 {
     if (a > PI - o)
         return;
@@ -46,7 +54,9 @@ void SCoolDownEffect::Octant2(const Rect& rect, Vector2& p, Vector2& q, float a,
     q = Vector2(g, h);
 }
 
-void SCoolDownEffect::Octant3(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const
+template <>
+void SClockWipeEffect<SCoolDownEffect>::Octant3(const Rect& rect, Vector2& p, Vector2& q, float a,
+                                                float o) const
 {
     if (a > PI)
         return;
@@ -56,7 +66,9 @@ void SCoolDownEffect::Octant3(const Rect& rect, Vector2& p, Vector2& q, float a,
     q = Vector2(0.0f, h);
 }
 
-void SCoolDownEffect::Octant4(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const
+template <>
+void SClockWipeEffect<SCoolDownEffect>::Octant4(const Rect& rect, Vector2& p, Vector2& q, float a,
+                                                float o) const
 {
     if (a > PI + o)
         return;
@@ -66,7 +78,9 @@ void SCoolDownEffect::Octant4(const Rect& rect, Vector2& p, Vector2& q, float a,
     q = Vector2(-g, h);
 }
 
-void SCoolDownEffect::Octant5(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const
+template <>
+void SClockWipeEffect<SCoolDownEffect>::Octant5(const Rect& rect, Vector2& p, Vector2& q, float a,
+                                                float o) const
 {
     if (a > THREE_HALF_PI)
         return;
@@ -76,7 +90,9 @@ void SCoolDownEffect::Octant5(const Rect& rect, Vector2& p, Vector2& q, float a,
     q = Vector2(-g, 0.0f);
 }
 
-void SCoolDownEffect::Octant6(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const
+template <>
+void SClockWipeEffect<SCoolDownEffect>::Octant6(const Rect& rect, Vector2& p, Vector2& q, float a,
+                                                float o) const
 {
     if (a > TWO_PI - o)
         return;
@@ -86,7 +102,9 @@ void SCoolDownEffect::Octant6(const Rect& rect, Vector2& p, Vector2& q, float a,
     q = Vector2(-g, -h);
 }
 
-void SCoolDownEffect::Octant7(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const
+template <>
+void SClockWipeEffect<SCoolDownEffect>::Octant7(const Rect& rect, Vector2& p, Vector2& q, float a,
+                                                float o) const
 {
     if (a > TWO_PI)
         return;
@@ -95,4 +113,6 @@ void SCoolDownEffect::Octant7(const Rect& rect, Vector2& p, Vector2& q, float a,
     p = a < TWO_PI - o ? Vector2(-g, -h) : Vector2(h * std::tan(a), -h);
     q = Vector2(0.0f, -h);
 }
+
+template class SClockWipeEffect<SCoolDownEffect>;
 } // namespace CEGUI

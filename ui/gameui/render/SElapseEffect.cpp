@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ui/gameui/render/SClockWipeEffectDraw.h"
+
 namespace CEGUI
 {
 namespace
@@ -19,7 +21,7 @@ float OverTan(float length, float a)
 }
 } // namespace
 
-float SElapseEffect::CornerAngle(const Rect& rect)
+template <> float SClockWipeEffect<SElapseEffect>::CornerAngle(const Rect& rect)
 {
     const float g = HalfWidth(rect);
     const float h = HalfHeight(rect);
@@ -32,7 +34,9 @@ float SElapseEffect::CornerAngle(const Rect& rect)
 // degenerate triangle at the centre. Otherwise the triangle runs from the octant's start to the
 // sweep line, or to the octant's end point once the sweep has passed it.
 
-void SElapseEffect::Octant0(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const
+template <>
+void SClockWipeEffect<SElapseEffect>::Octant0(const Rect& rect, Vector2& p, Vector2& q, float a,
+                                              float o) const
 {
     if (a < 0.0f)
         return;
@@ -42,7 +46,9 @@ void SElapseEffect::Octant0(const Rect& rect, Vector2& p, Vector2& q, float a, f
     q = a > o ? Vector2(g, -h) : Vector2(TimesTan(h, a), -h);
 }
 
-void SElapseEffect::Octant1(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const
+template <>
+void SClockWipeEffect<SElapseEffect>::Octant1(const Rect& rect, Vector2& p, Vector2& q, float a,
+                                              float o) const
 {
     if (a < o)
         return;
@@ -52,7 +58,9 @@ void SElapseEffect::Octant1(const Rect& rect, Vector2& p, Vector2& q, float a, f
     q = a > HALF_PI ? Vector2(g, 0.0f) : Vector2(g, -OverTan(g, a));
 }
 
-void SElapseEffect::Octant2(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const
+template <>
+void SClockWipeEffect<SElapseEffect>::Octant2(const Rect& rect, Vector2& p, Vector2& q, float a,
+                                              float o) const
 {
     if (a < HALF_PI)
         return;
@@ -62,7 +70,9 @@ void SElapseEffect::Octant2(const Rect& rect, Vector2& p, Vector2& q, float a, f
     q = a > PI - o ? Vector2(g, h) : Vector2(g, -OverTan(g, a));
 }
 
-void SElapseEffect::Octant3(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const
+template <>
+void SClockWipeEffect<SElapseEffect>::Octant3(const Rect& rect, Vector2& p, Vector2& q, float a,
+                                              float o) const
 {
     if (a < PI - o)
         return;
@@ -72,7 +82,9 @@ void SElapseEffect::Octant3(const Rect& rect, Vector2& p, Vector2& q, float a, f
     q = a > PI ? Vector2(0.0f, h) : Vector2(-TimesTan(h, a), h);
 }
 
-void SElapseEffect::Octant4(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const
+template <>
+void SClockWipeEffect<SElapseEffect>::Octant4(const Rect& rect, Vector2& p, Vector2& q, float a,
+                                              float o) const
 {
     if (a < PI)
         return;
@@ -82,7 +94,9 @@ void SElapseEffect::Octant4(const Rect& rect, Vector2& p, Vector2& q, float a, f
     q = a > PI + o ? Vector2(-g, h) : Vector2(-TimesTan(h, a), h);
 }
 
-void SElapseEffect::Octant5(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const
+template <>
+void SClockWipeEffect<SElapseEffect>::Octant5(const Rect& rect, Vector2& p, Vector2& q, float a,
+                                              float o) const
 {
     if (a < PI + o)
         return;
@@ -92,7 +106,9 @@ void SElapseEffect::Octant5(const Rect& rect, Vector2& p, Vector2& q, float a, f
     q = a > THREE_HALF_PI ? Vector2(-g, 0.0f) : Vector2(-g, OverTan(g, a));
 }
 
-void SElapseEffect::Octant6(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const
+template <>
+void SClockWipeEffect<SElapseEffect>::Octant6(const Rect& rect, Vector2& p, Vector2& q, float a,
+                                              float o) const
 {
     if (a < THREE_HALF_PI)
         return;
@@ -102,7 +118,9 @@ void SElapseEffect::Octant6(const Rect& rect, Vector2& p, Vector2& q, float a, f
     q = a > TWO_PI - o ? Vector2(-g, -h) : Vector2(-g, OverTan(g, a));
 }
 
-void SElapseEffect::Octant7(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const
+template <>
+void SClockWipeEffect<SElapseEffect>::Octant7(const Rect& rect, Vector2& p, Vector2& q, float a,
+                                              float o) const
 {
     if (a < TWO_PI - o)
         return;
@@ -111,4 +129,6 @@ void SElapseEffect::Octant7(const Rect& rect, Vector2& p, Vector2& q, float a, f
     p = Vector2(-g, -h);
     q = a > TWO_PI ? Vector2(0.0f, -h) : Vector2(TimesTan(h, a), -h);
 }
+
+template class SClockWipeEffect<SElapseEffect>;
 } // namespace CEGUI

@@ -7,23 +7,8 @@ namespace CEGUI
 /// The buff clock wipe: plain triangles covering the part of a full turn already swept,
 /// growing clockwise from 12 o'clock, the complement of the cool-down wipe. Every draw appends
 /// exactly 24 vertices (eight triangles, degenerate ones included) in one call and allocates
-/// nothing. UI thread only.
+/// nothing. UI thread only. Its corner angle and octant handlers are defined in its source.
 class SElapseEffect : public SClockWipeEffect<SElapseEffect>
 {
-public:
-    /// The angle between 12 o'clock and the top-right corner of `rect`, seen from its centre.
-    static float CornerAngle(const Rect& rect);
-
-private:
-    friend class SClockWipeEffect<SElapseEffect>;
-
-    void Octant0(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const;
-    void Octant1(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const;
-    void Octant2(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const;
-    void Octant3(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const;
-    void Octant4(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const;
-    void Octant5(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const;
-    void Octant6(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const;
-    void Octant7(const Rect& rect, Vector2& p, Vector2& q, float a, float o) const;
 };
 } // namespace CEGUI

@@ -24,7 +24,6 @@ public:
 
     /// Not owned; null drops every sound.
     void setAudioSystem(IAudioSystem* audio) { d_audio = audio; }
-    IAudioSystem* getAudioSystem() const { return d_audio; }
     float getVolume() const { return d_volume; }
 
 private:

@@ -37,7 +37,6 @@ public:
     /// UI system or without a renderer in it.
     int32_t Draw() override;
 
-    const SSelectRect& GetRect(uint32_t index) const { return m_rects[index]; }
     /// Null until the first draw and after Release.
     const CEGUI::GeometryBuffer* GetGeometryBuffer() const { return m_buffer; }
 

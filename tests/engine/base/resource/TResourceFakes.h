@@ -45,6 +45,7 @@ public:
         }
         return nullptr;
     }
+    const SSceneHost* GetSceneParts() const override { return nullptr; }
     SDecodeImageFileFunc GetImageDecoder() override { return m_decoder; }
     SFreeImageDataFunc GetImageRelease() override { return m_release; }
     void OutputLine(const char* line) override

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/system/STime.h"
 #include "engine/graphic/pipeline/SMotionBlurVertexStream.h"
 #include "engine/graphic/pipeline/SPostRenderVertexStream.h"
 #include "engine/graphic/pipeline/SRenderPostProcessor.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/material/SBloomPreMaterial.h"
 #include "engine/scene/material/SFuzzyTargetTexture.h"
 #include "engine/scene/material/SGaussBlurMaterial.h"
+#include "engine/scene/material/SMaterialServices.h"
 #include "engine/scene/texture/SRenderTargetTexture.h"
 #include "tests/engine/graphic/pipeline/TPostFixture.h"
 #include "tests/engine/graphic/pipeline/TRecordingRenderInterface.h"
@@ -216,6 +218,33 @@ TEST(SPostMaterialsRegistryTest, TheBlurMaterialsAreBitmapMaterialsMadeByName)
             1, result->GetMaterialObject()->IsKindOf(SCRuntime::FindClass("SRenderTargetTexture")));
         object->Release();
     }
+}
+
+// ---- What every scene resource takes of the facade ----
+
+// The test clock from a start well past 0 until the test ends.
+struct TTestClock
+{
+    TTestClock() { STimeSetTestMilliSecondes(1000000); }
+    ~TTestClock() { STimeClearTestClock(); }
+};
+
+TEST_F(TBlurMaterialsTest, TheResourcesRunOnTheFacadesClockUntilTheFacadeGoes)
+{
+    TTestClock clock;
+    Init();
+    m_graphic->Tick();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        STimeAdvanceTestMilliSecondes(40);
+        m_graphic->Tick();
+    }
+    ASSERT_GT(m_graphic->GetTotalTime(), 0.0f);
+    EXPECT_FLOAT_EQ(m_graphic->GetTotalTime(), SMaterialTime());
+    EXPECT_FLOAT_EQ(m_graphic->GetCycleTime(), SMaterialWrappedTime());
+    Release();
+    EXPECT_EQ(0.0f, SMaterialTime());
+    EXPECT_EQ(0.0f, SMaterialWrappedTime());
 }
 
 // ---- Streams ----

@@ -1,6 +1,6 @@
 // A skeletal mesh's level of detail on the headless device behind the facade: a chunk read from
 // the mesh file is uploaded and drawn, and destroying the mesh frees exactly its chunks' device
-// objects.
+// objects (the texture's go with the texture).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,6 +79,9 @@ TEST_F(SSkeletalMeshLODModelDeviceTest, ALoadedChunkIsDrawnAndTheMeshFreesExactl
     EXPECT_EQ(0, Adapter()->HasResource(vertexKey));
     EXPECT_EQ(0, Adapter()->HasResource(indexKey));
     EXPECT_EQ(1, Adapter()->HasResource(texture->ResourceKey));
+    // A texture's last reference frees its device object on the facade's device too.
+    const uint64_t textureKey = texture->ResourceKey;
     texture->Release();
+    EXPECT_EQ(0, Adapter()->HasResource(textureKey));
 }
 } // namespace

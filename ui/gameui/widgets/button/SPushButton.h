@@ -21,7 +21,6 @@ public:
     void StartFlash() { m_Flashing = 1; }
     /// Stops flashing; the Selected state keeps its value of this moment.
     void StopFlash() { m_Flashing = 0; }
-    bool IsFlashing() const { return m_Flashing != 0; }
 
     /// The push button's count plus the members this class adds.
     size_t GetUsedBytes() const override;

@@ -287,6 +287,27 @@ float SContainerWindow::AlongAxis(const Vector2& point) const
     return m_DragType == DT_HORIZONTAL ? point.d_x : point.d_y;
 }
 
+float SContainerWindow::StepMotions(float elapsed, float* meanSpeed)
+{
+    float steps = 0.0f;
+    float speeds = 0.0f;
+    int count = 0;
+    for (auto motion = m_Motions.begin(); motion != m_Motions.end();)
+    {
+        if (motion->Interpolation(elapsed) == 0)
+        {
+            motion = m_Motions.erase(motion);
+            continue;
+        }
+        steps += motion->m_Step;
+        speeds += motion->m_Speed;
+        ++count;
+        ++motion;
+    }
+    *meanSpeed = count != 0 ? speeds / static_cast<float>(count) : 0.0f;
+    return steps;
+}
+
 void SContainerWindow::UpdateMotion(float)
 {
 }

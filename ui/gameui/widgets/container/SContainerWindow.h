@@ -75,7 +75,6 @@ public:
     void StartFollowMotion(float target);
 
     int32_t GetDragType() const { return m_DragType; }
-    void SetDragType(int32_t type) { m_DragType = type; }
     /// "VertDrag" for a vertical drag, "HorzDrag" otherwise.
     String GetDragTypeName() const;
     /// "VertDrag" drags vertically; any other name horizontally.
@@ -119,6 +118,9 @@ protected:
     void SampleVelocity(const Vector2& position);
     /// The coordinate of `point` along the drag axis.
     float AlongAxis(const Vector2& point) const;
+    /// Advances every running motion by `elapsed` seconds and drops the finished ones; returns
+    /// the sum of the steps of those still running and writes their mean speed (0 when none).
+    float StepMotions(float elapsed, float* meanSpeed);
 
     std::vector<SQuadraticInterpolation<float>> m_Motions;
     float m_DragAxisPos;

@@ -56,23 +56,8 @@ void SMoveContainer::UpdateMotion(float elapsed)
 {
     if (m_Dragging == 0)
         return;
-    float steps = 0.0f;
-    float speeds = 0.0f;
-    int count = 0;
-    for (auto motion = m_Motions.begin(); motion != m_Motions.end();)
-    {
-        if (motion->Interpolation(elapsed) == 0)
-        {
-            motion = m_Motions.erase(motion);
-            continue;
-        }
-        steps += motion->m_Step;
-        speeds += motion->m_Speed;
-        ++count;
-        ++motion;
-    }
-    m_DragAxisPos += steps;
-    const float meanSpeed = count != 0 ? speeds / static_cast<float>(count) : 0.0f;
+    float meanSpeed = 0.0f;
+    m_DragAxisPos += StepMotions(elapsed, &meanSpeed);
     if (m_TouchActive == 0)
         OnRelease(meanSpeed);
 }

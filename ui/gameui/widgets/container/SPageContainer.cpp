@@ -327,25 +327,10 @@ void SPageContainer::UpdateMotion(float elapsed)
     float meanSpeed = 0.0f;
     if (!m_Motions.empty())
     {
-        float steps = 0.0f;
-        float speeds = 0.0f;
-        int count = 0;
-        for (auto motion = m_Motions.begin(); motion != m_Motions.end();)
-        {
-            if (motion->Interpolation(elapsed) == 0)
-            {
-                motion = m_Motions.erase(motion);
-                continue;
-            }
-            steps += motion->m_Step;
-            speeds += motion->m_Speed;
-            ++count;
-            ++motion;
-        }
+        const float steps = StepMotions(elapsed, &meanSpeed);
         m_DragAxisPos += steps;
         TrackDirection(steps);
         MovePages(steps);
-        meanSpeed = count != 0 ? speeds / static_cast<float>(count) : 0.0f;
     }
     if (m_TouchActive == 0)
         OnRelease(meanSpeed);

@@ -79,7 +79,6 @@ public:
     uint32_t GetHorizontalFlip() const { return m_HorizontalFlip; }
     /// Held to 0..1; a change of 0.0001 or less is ignored.
     void SetAnimTextureShadowPower(float power);
-    float GetAnimTextureShadowPower() const { return m_ShadowPower; }
     void SetRot(int32_t flag = 1, float x = 0.0f, float y = 0.0f, float z = 0.0f);
     void ChangeRot(int32_t flag = 1, float x = 0.0f, float y = 0.0f, float z = 0.0f,
                    float time = 0.2f);

@@ -57,7 +57,6 @@ public:
     bool IsHeightValid() const { return m_HeightValid != 0; }
     float GetCachedHeight() const { return m_CachedHeight; }
     void SetCachedHeight(float height);
-    void InvalidateHeight() { m_HeightValid = 0; }
 
     /// The line's own bytes and those of its items.
     size_t GetTotalSize() const;

@@ -68,7 +68,6 @@ public:
     bool GetUseLineHeight() const { return m_UseLineHeight != 0; }
     void SetUseLineHeight(bool setting);
     uint32_t GetDrawHover() const { return m_DrawHover; }
-    bool GetSwitchEdit() const { return m_SwitchEdit; }
     const FrameImageSet& GetItemFrameImages() const { return m_ItemFrameImages; }
     const FrameImageSet& GetBrushImages() const { return m_BrushImages; }
     /// The item being edited while the tree still lists it, else null.

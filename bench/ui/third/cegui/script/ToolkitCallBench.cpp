@@ -7,6 +7,7 @@
 // the object's metatable. Every iteration runs 1,000 calls from one Lua loop.
 #include <benchmark/benchmark.h>
 
+#include "bench/BLuaLoop.h"
 #include "engine/script/SToluaSupport.h"
 #include "tests/ui/third/cegui/render/FakeRenderer.h"
 #include "ui/third/cegui/resource/DefaultResourceProvider.h"
@@ -124,21 +125,7 @@ private:
 
 void RunLoop(benchmark::State& state, const char* loop, const char* object)
 {
-    BToolkitState lua;
-    if (!lua.Load(loop))
-    {
-        state.SkipWithError("the loop does not compile");
-        return;
-    }
-    for (auto _ : state)
-    {
-        if (!lua.Run(object))
-        {
-            state.SkipWithError("the loop raised an error");
-            break;
-        }
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * CALLS);
+    BRunLuaLoop<BToolkitState>(state, loop, object, CALLS);
 }
 
 constexpr const char* GETTER = "local w, n = ... for i = 1, n do w:getAlpha() end";
