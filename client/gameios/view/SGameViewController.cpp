@@ -13,7 +13,6 @@
 #include "client/logic/core/IClientInterface.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "engine/audio/IAudioSystem.h"
-#include "engine/base/system/SSleep.h"
 #include "engine/base/system/STime.h"
 #include "engine/graphic/facade/IGraphic.h"
 #include "engine/script/SLuaQuote.h"
@@ -188,25 +187,16 @@ void SGameViewController::reinitVoice()
     m_voiceDelegate = true;
 }
 
-void SGameViewController::Sleep()
-{
-    if (m_sleep)
-        m_sleep();
-    else
-        SSleepOneMs();
-}
-
 void SGameViewController::update()
 {
     SIOSApp* app = g_App.load();
     m_appCGate = app;
     if (app == nullptr || app->m_bReady.load(std::memory_order_acquire) == 0)
         return;
+    // A paused frame does nothing; like every frame it ends by giving the thread back to the
+    // driver's loop, which waits for the next display refresh, timer, posted task or input.
     if (app->m_bPaused.load() != 0)
-    {
-        Sleep();
         return;
-    }
     const uint32_t statistics = app->m_bStatEnabled.load();
     if (statistics != 0)
         app->m_LogicTime.Begin(SGetMilliSecondes());
@@ -261,7 +251,6 @@ void SGameViewController::update()
         app->m_UITime.Clear();
         app->m_KeyTime.Clear();
     }
-    Sleep();
 }
 
 void SGameViewController::keyboardWillShow(float height)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -72,7 +71,9 @@ public:
     /// Makes this controller the voice service's delegate.
     void reinitVoice();
 
-    /// The main frame.
+    /// The main frame. It never sleeps: between frames the thread waits in the driver's loop,
+    /// which returns at the next display refresh, timer, posted task or input event, so a still
+    /// screen wakes the main thread once per refresh.
     void update();
 
     // The keyboard.
@@ -114,11 +115,7 @@ public:
     /// 1 once the display link runs.
     uint32_t isStarted() const { return m_timer; }
 
-    /// Test seam: what the frame's 1 ms sleep does (empty: SSleepOneMs).
-    void SetSleepForTest(std::function<void()> sleep) { m_sleep = std::move(sleep); }
-
 private:
-    void Sleep();
     void MoveView(int32_t originY);
 
     IPlatformDriver* m_driver; // non-owning
@@ -133,5 +130,4 @@ private:
     bool m_voiceDelegate = false;  // the voice service reports here
     // The frame step's statistics window (the render thread keeps its own).
     SStatWindow m_statWindow;
-    std::function<void()> m_sleep;
 };

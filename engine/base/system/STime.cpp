@@ -5,6 +5,8 @@
 #include <ctime>
 #include <limits>
 
+#include "engine/base/system/SMilliSecondesBetween.h"
+
 namespace
 {
 // The test seams. A flag and a value each: a reader that races with a test
@@ -39,13 +41,19 @@ uint32_t SGetMilliSecondes()
 {
     if (g_testMilliSet.load())
         return g_testMilli.load();
-    const timespec& base = MilliBase();
-    timespec now = MonotonicNow();
-    // 32-bit arithmetic on purpose: callers compare differences of a clock
-    // that wraps after 2^32 ms.
-    int64_t microDiff = now.tv_nsec / 1000 - base.tv_nsec / 1000;
-    uint32_t seconds = static_cast<uint32_t>(now.tv_sec - base.tv_sec);
-    return seconds * 1000u + static_cast<uint32_t>(microDiff / 1000);
+    return SMilliSecondesBetween(MilliBase(), MonotonicNow());
+}
+
+uint32_t SMilliSecondesBetween(const timespec& base, const timespec& now)
+{
+    // The seconds and the microseconds are counted together: a microsecond difference below
+    // zero (now later in its second than the base was) divided on its own would round towards
+    // zero and read a millisecond ahead, which makes a wait until a due time end a millisecond
+    // early. Cut to 32 bits on purpose: callers compare differences of a clock that wraps after
+    // 2^32 ms.
+    const int64_t micros = (static_cast<int64_t>(now.tv_sec) - base.tv_sec) * 1000000LL +
+                           (now.tv_nsec / 1000 - base.tv_nsec / 1000);
+    return static_cast<uint32_t>(static_cast<uint64_t>(micros / 1000));
 }
 
 uint64_t SGetMicroSecondes()

@@ -100,12 +100,10 @@ uint32_t SGraphic::FrameThreshold()
 
 void SGraphic::WaitForFrame(uint32_t remaining)
 {
-    // Unthreaded, the caller is the display-driven frame, which must not be held up.
+    // Unthreaded, the caller is the display-driven frame, which must not be held up: it gets
+    // its thread back at once and waits for the next display refresh in its own loop.
     if (!m_threaded.load())
-    {
-        SSleepOneMs();
         return;
-    }
     // The render thread has nothing to do before the frame is due (the commands of the other
     // threads run after a frame): it waits once until then instead of waking every
     // millisecond. A pacing change on another thread ends the wait, so that it applies at once.

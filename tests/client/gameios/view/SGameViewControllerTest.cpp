@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -22,7 +24,6 @@ protected:
     {
         TViewTest::SetUp();
         m_controller = std::make_unique<SGameViewController>(&m_driver, nullptr);
-        m_controller->SetSleepForTest([this] { ++m_sleeps; });
         m_controller->view();
     }
 
@@ -40,7 +41,6 @@ protected:
     }
 
     std::unique_ptr<SGameViewController> m_controller;
-    uint32_t m_sleeps = 0;
 };
 } // namespace
 
@@ -49,16 +49,14 @@ TEST_F(SGameViewControllerTest, FrameBeforeReadyReturnsAtOnceWithoutSleeping)
     m_app->m_bReady.store(0);
     EXPECT_TRUE(Frame().empty());
     EXPECT_EQ(0u, m_client.m_updates.load());
-    EXPECT_EQ(0u, m_sleeps);
     EXPECT_EQ(m_app, m_controller->appCGate());
 }
 
-TEST_F(SGameViewControllerTest, PausedFrameOnlySleeps)
+TEST_F(SGameViewControllerTest, PausedFrameDoesNothing)
 {
     m_app->m_bPaused.store(1);
     EXPECT_TRUE(Frame().empty());
     EXPECT_EQ(0u, m_client.m_updates.load());
-    EXPECT_EQ(1u, m_sleeps);
 }
 
 TEST_F(SGameViewControllerTest, FrameWithoutUiManagerRunsOnlyTheLogicFrame)
@@ -66,7 +64,6 @@ TEST_F(SGameViewControllerTest, FrameWithoutUiManagerRunsOnlyTheLogicFrame)
     m_app->m_pUIManager = nullptr;
     EXPECT_TRUE(Frame().empty());
     EXPECT_EQ(1u, m_client.m_updates.load());
-    EXPECT_EQ(0u, m_sleeps);
 }
 
 TEST_F(SGameViewControllerTest, FrameStepsTheUiRendersAndRunsQueuedTextsInOrder)
@@ -84,13 +81,11 @@ TEST_F(SGameViewControllerTest, FrameStepsTheUiRendersAndRunsQueuedTextsInOrder)
     };
     EXPECT_EQ(single, Frame());
     EXPECT_EQ(1u, m_client.m_updates.load());
-    EXPECT_EQ(1u, m_sleeps);
 
     // The UI waits for the frame interval (33 ms); a multi-core device renders on its own thread.
     m_app->m_bMultiThread = 1;
     STimeSetTestMilliSecondes(START_MS + 72);
     EXPECT_EQ(std::vector<std::string>{"graphic.ProcessCallbacks"}, Frame());
-    EXPECT_EQ(2u, m_sleeps);
 }
 
 TEST_F(SGameViewControllerTest, NetworkStateIsRefreshedEveryMinuteAndABackwardClockResetsIt)
@@ -265,4 +260,42 @@ TEST_F(SGameViewControllerTest, DisplayLinkRunsTheFrameAt60HzOfTheTestClock)
     EXPECT_TRUE(m_controller->shouldAutorotateToInterfaceOrientation(3));
     EXPECT_FALSE(m_controller->shouldAutorotateToInterfaceOrientation(1));
     EXPECT_EQ(24, m_controller->supportedInterfaceOrientations());
+}
+
+namespace
+{
+// How often the calling thread has given up the processor waiting (futex, poll, sleep) so far.
+uint64_t VoluntarySwitchesOfThisThread()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<uint64_t>(usage.ru_nvcsw);
+}
+} // namespace
+
+// On the real clock the driver's loop waits for each display refresh; the frame adds no wait of
+// its own, running or paused, so a still screen wakes the main thread at most once a refresh.
+TEST_F(SGameViewControllerTest, StillFramesWakeTheMainThreadOncePerDisplayRefresh)
+{
+    constexpr uint32_t FRAMES = 30;
+    STimeClearTestClock();
+    for (const uint32_t paused : {0u, 1u})
+    {
+        SCOPED_TRACE(paused != 0 ? "paused" : "running");
+        m_app->m_bPaused.store(paused);
+        SPlatformHeadlessDriver driver;
+        SGameViewController controller(&driver, nullptr);
+        controller.view();
+        controller.update(); // the frame's code and data are in memory before the count
+        THostJournal::Take();
+        controller.start();
+        driver.SetFrameLimit(FRAMES);
+        const uint64_t before = VoluntarySwitchesOfThisThread();
+        driver.Run();
+        const uint64_t waits = VoluntarySwitchesOfThisThread() - before;
+        EXPECT_EQ(FRAMES, driver.GetFrameCount());
+        EXPECT_GE(waits, 1u) << "the loop waits between refreshes";
+        EXPECT_LE(waits, FRAMES);
+        THostJournal::Take();
+    }
 }

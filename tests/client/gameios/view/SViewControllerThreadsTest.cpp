@@ -266,7 +266,6 @@ TEST_F(SViewControllerThreadsTest, AnEventScriptDrivesTouchesTextKeyboardAndLife
         << error;
     m_driver.SetEventScript(script);
     ShowGame();
-    m_root->gameCtrl()->SetSleepForTest([] {});
     m_root->startGame();
     m_delegate->keyboard(true, 0, "", 0);
     m_driver.Run();
@@ -301,7 +300,6 @@ TEST_F(SViewControllerThreadsTest, SignInNoticeIsQueuedAsAQuotedLuaString)
 {
     m_delegate->loginSuccessful("it's me");
     ShowGame();
-    m_root->gameCtrl()->SetSleepForTest([] {});
     m_root->gameCtrl()->update();
     EXPECT_NE(
         -1, THostJournal::Find(THostJournal::Take(), "ui.Execute OnSdkEvent.Notify('it\\'s me')"));

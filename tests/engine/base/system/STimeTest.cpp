@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/system/SMilliSecondesBetween.h"
+
 namespace
 {
 // Runs a test in a fixed time zone and puts the process's zone back after it.
@@ -69,6 +71,33 @@ TEST(STimeTest, RealClocksStartNearZeroAndNeverGoBack)
         first = next;
         firstMicro = nextMicro;
     }
+}
+
+// Whole milliseconds elapsed, whichever part of its second each reading falls in: never one
+// ahead when `now` is earlier in its second than the base was.
+TEST(STimeTest, MilliClockCountsWholeMillisecondsElapsed)
+{
+    struct Case
+    {
+        timespec Base;
+        timespec Now;
+        uint32_t Expected;
+    };
+    const Case cases[] = {
+        {{10, 600000000}, {10, 600999999}, 0u},
+        {{10, 600000000}, {11, 599500000}, 999u}, // 999.5 ms: not 1000
+        {{10, 600000000}, {11, 100300000}, 500u}, // 500.3 ms: not 501
+        {{10, 600000000}, {11, 600000000}, 1000u},
+        {{10, 600000000}, {11, 700400000}, 1100u},
+        {{0, 999999999}, {1, 0}, 0u},
+        // The count wraps after 2^32 ms as the clock does.
+        {{0, 0}, {4294967, 296000000}, 0u},
+        {{0, 0}, {4294967, 297500000}, 1u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.Expected, SMilliSecondesBetween(c.Base, c.Now))
+            << c.Base.tv_sec << "." << c.Base.tv_nsec << " to " << c.Now.tv_sec << "."
+            << c.Now.tv_nsec;
 }
 
 TEST_F(STimeZoneTest, EpochInUtcPlusEight)

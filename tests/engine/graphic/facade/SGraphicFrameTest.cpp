@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -130,6 +132,26 @@ TEST_F(SGraphicFrameTest, BelowTheThresholdATickRunsNoFrame)
     EXPECT_EQ(0, TickAfter(10));
     EXPECT_TRUE(TGraphicEvents::Take().empty()) << "nothing of a frame ran";
     EXPECT_EQ(1, TickAfter(23));
+}
+
+// Unthreaded, the caller is the display-driven frame: a tick with no frame due hands its thread
+// back without waiting, since the caller's loop waits for the next refresh anyway.
+TEST_F(SGraphicFrameTest, UnthreadedATickWithNoFrameDueReturnsWithoutWaiting)
+{
+    constexpr uint32_t TICKS = 20;
+    InitQuietly(0);
+    ASSERT_EQ(1, TickAfter(0));
+    const auto voluntarySwitches = []
+    {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return static_cast<uint64_t>(usage.ru_nvcsw);
+    };
+    const uint64_t before = voluntarySwitches();
+    for (uint32_t i = 0; i < TICKS; ++i)
+        ASSERT_EQ(0, TickAfter(0));
+    // A wait inside each tick gives at least one switch a tick.
+    EXPECT_LT(voluntarySwitches() - before, TICKS);
 }
 
 TEST_F(SGraphicFrameTest, TheFrameIntervalAverageKeepsTheLastTwoSamples)

@@ -463,7 +463,6 @@ public:
 TEST_F(SUIAppControllerBindingTest, VoiceCallsReachTheServiceAndReportsRunInALaterFrame)
 {
     SGameViewController game(&m_host.m_driver, nullptr);
-    game.SetSleepForTest([] {});
     game.view();
     TVoiceRoot root;
     root.m_game = &game;

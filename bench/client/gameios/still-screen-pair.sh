@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The client idling on its role list beside a minimal EGL program drawing the same frame:
+#
+#     bench/client/gameios/still-screen-pair.sh BUILD [SECONDS]
+#
+# BUILD is a build folder holding tolvek, tolvek_sample_data, fake_game_server,
+# tolvek_frame_capture and tolvek_frame_replay (a release tree with -DTOLVEK_BUILD_BENCH=ON).
+# The update server and the fake game server listen on free ports of 127.0.0.1; the sample data
+# (BUILD/still-screen/) stays on the role list. Without a display, as run-client.sh --headless
+# runs. Three runs, none pinned to a core:
+#   1. tolvek on the role list: after the role list is shown and 3 s more, each thread's wakes
+#      (voluntary context switches) and the process's CPU time over SECONDS (10 when not given);
+#   2. tolvek_frame_capture on the role list: the frame it draws 3 s after the list is shown,
+#      with every GL call before it, written to BUILD/still-screen/role-list.frame;
+#   3. tolvek_frame_replay of that frame at the client's frame rate for SECONDS.
+# Then the CPU of the client per second of the replay's.
+set -euo pipefail
+
+if [[ $# -lt 1 || $# -gt 2 || ${1:-} == -h || ${1:-} == --help ]]; then
+    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
+    exit 2
+fi
+here=$(cd "$(dirname "$0")/../../.." && pwd)
+build=$(cd "$1" && pwd)
+seconds=${2:-10}
+root="$build/still-screen"
+settle=3
+
+server_pid=
+game_pid=
+client_pid=
+stop_all() {
+    local pid
+    for pid in "$client_pid" "$server_pid" "$game_pid"; do
+        if [[ -n $pid ]]; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
+    client_pid=
+    server_pid=
+    game_pid=
+}
+trap stop_all EXIT
+
+first_line() {
+    local file=$1 line=
+    for _ in $(seq 300); do
+        line=$(head -n 1 "$file" 2>/dev/null || true)
+        [[ -n $line ]] && break
+        sleep 0.1
+    done
+    echo "$line"
+}
+
+rm -rf "$root"
+mkdir -p "$root/server"
+python3 "$here/tools/http_test_server.py" "$root/server" "$root/requests.log" > "$root/server.port" &
+server_pid=$!
+port=$(first_line "$root/server.port")
+"$build/tools/fake_game_server" > "$root/game.out" &
+game_pid=$!
+game_port=$(first_line "$root/game.out")
+if [[ -z $port || -z $game_port ]]; then
+    echo "still-screen-pair.sh: a server did not start" >&2
+    exit 1
+fi
+"$build/tools/tolvek_sample_data" "$root" "http://127.0.0.1:$port/" "$game_port" roles > /dev/null
+
+export EGL_PLATFORM=surfaceless ALSOFT_DRIVERS=null
+
+# Starts `program` on a first run of the sample; returns once the role list is shown.
+start_on_role_list() {
+    local program=$1
+    rm -rf "$root/data"
+    mkdir -p "$root/data"
+    "$program" --driver headless --data-root "$root/data" --bundle "$root/bundle" \
+        --profile "$root/profile.json" --time-limit 600 > "$root/console.txt" 2>&1 &
+    client_pid=$!
+    for _ in $(seq 1200); do
+        if grep -q 'Sample: 1 role' "$root/data/gameclient.log" 2>/dev/null; then
+            sleep "$settle"
+            return 0
+        fi
+        kill -0 "$client_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "still-screen-pair.sh: $program did not reach the role list" >&2
+    tail -n 20 "$root/console.txt" >&2
+    exit 1
+}
+
+# Each thread of the client: id, name, voluntary context switches.
+thread_wakes() {
+    local task
+    for task in /proc/"$client_pid"/task/*; do
+        printf '%s\t%s\t%s\n' "${task##*/}" "$(cat "$task/comm")" \
+            "$(awk '/^voluntary_ctxt_switches/ {print $2}' "$task/status")"
+    done
+}
+
+# The process's user and system time in clock ticks.
+process_ticks() {
+    awk '{print $14 + $15}' /proc/"$client_pid"/stat
+}
+
+echo "1. tolvek on the role list, $seconds s"
+start_on_role_list "$build/client/gameios/program/tolvek"
+thread_wakes > "$root/wakes.before"
+ticks_before=$(process_ticks)
+start_ns=$(date +%s%N)
+sleep "$seconds"
+thread_wakes > "$root/wakes.after"
+ticks_after=$(process_ticks)
+end_ns=$(date +%s%N)
+kill "$client_pid"
+wait "$client_pid" 2>/dev/null || true
+client_pid=
+wall=$(awk -v a="$start_ns" -v b="$end_ns" 'BEGIN {print (b - a) / 1e9}')
+hz=$(getconf CLK_TCK)
+client_cores=$(awk -v t=$((ticks_after - ticks_before)) -v hz="$hz" -v w="$wall" \
+    'BEGIN {printf "%.3f", t / hz / w}')
+echo "   wakes a second, each thread (id, name):"
+join -t $'\t' <(sort "$root/wakes.before") <(sort "$root/wakes.after") |
+    awk -F '\t' -v w="$wall" '{printf "   %8s  %-16s %7.1f\n", $1, $2, ($5 - $3) / w}'
+echo "   CPU: $client_cores cores"
+
+echo "2. tolvek_frame_capture on the role list"
+rm -f "$root/capture.now" "$root/role-list.frame"
+export TOLVEK_CAPTURE_TRIGGER="$root/capture.now" TOLVEK_CAPTURE_OUT="$root/role-list.frame"
+start_on_role_list "$build/bench/tolvek_frame_capture"
+touch "$root/capture.now"
+for _ in $(seq 600); do
+    grep -q '^frame capture:' "$root/console.txt" && break
+    sleep 0.1
+done
+kill "$client_pid"
+wait "$client_pid" 2>/dev/null || true
+client_pid=
+unset TOLVEK_CAPTURE_TRIGGER TOLVEK_CAPTURE_OUT
+grep '^frame capture:' "$root/console.txt" | sed 's/^/   /'
+[[ -s $root/role-list.frame ]] || exit 1
+
+echo "3. tolvek_frame_replay of that frame, $seconds s"
+replay=$("$build/bench/tolvek_frame_replay" "$root/role-list.frame" "$seconds")
+echo "   $replay"
+replay_cores=$(sed -n 's/.*, \([0-9.]*\) cores$/\1/p' <<< "$replay")
+awk -v c="$client_cores" -v r="$replay_cores" \
+    'BEGIN {printf "client / replay: %.3f / %.3f cores = %.2fx\n", c, r, c / r}'
