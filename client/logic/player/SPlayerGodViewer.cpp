@@ -38,9 +38,9 @@ void SPlayerGodViewer::Focus(uint32_t serial)
     m_viewing = 1;
     m_targetSerial = serial;
     m_targetIndex = -1;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
-    represent.SetVisible(body, 0, 0, FADE_MS);
-    represent.SetAutoCameraFollow(body, 0);
+    SNpcRepresent& represent = SNpcPool::Get().GetValidNpc(body)->GetRepresent();
+    represent.SetVisible(BODY_VOTE, 0, 0, FADE_MS);
+    represent.SetAutoCameraFollow(0);
 }
 
 void SPlayerGodViewer::StopView()
@@ -50,7 +50,7 @@ void SPlayerGodViewer::StopView()
     const int32_t body = BodyIndex();
     if (body < 0)
         return;
-    SGetNpcRepresentServices().SetVisible(body, 0, 1, FADE_MS);
+    SNpcPool::Get().GetValidNpc(body)->GetRepresent().SetVisible(BODY_VOTE, 1, 0, FADE_MS);
     m_viewing = 0;
     m_targetSerial = 0;
     m_targetIndex = 0;
