@@ -19,7 +19,7 @@
 #include "client/logic/world/SMapSet.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"
 #include "tests/client/logic/actor/TRepresentFakes.h"
-#include "tests/client/logic/movie/TSceneRecorder.h"
+#include "tests/client/logic/movie/TRecordedSceneCamera.h"
 
 namespace
 {
@@ -380,35 +380,6 @@ TEST_F(SPlayerSetTest, ExitDestroysThePlayerAndClearsMe)
     EXPECT_EQ(PlayerSet().GetCurDataVersion(1), 0);
     EXPECT_EQ(Journal().Matching("G_PlayerSet:OnExit"), Lines{"G_PlayerSet:OnExit()"});
 }
-
-// The scene camera of the client over a facade that records its calls, installed for the
-// object's life in place of the bench's camera and graphics.
-class TRecordedSceneCamera
-{
-public:
-    TRecordedSceneCamera()
-        : m_graphic(SLogicEnv::Get().logicGraphic),
-          m_cameraServices(SLogicEnv::Get().representCameraServices)
-    {
-        SLogicEnv::Get().logicGraphic = &graphic;
-        SLogicEnv::Get().representCameraServices = &services;
-    }
-    ~TRecordedSceneCamera()
-    {
-        SLogicEnv::Get().representCameraServices = m_cameraServices;
-        SLogicEnv::Get().logicGraphic = m_graphic;
-    }
-    TRecordedSceneCamera(const TRecordedSceneCamera&) = delete;
-    TRecordedSceneCamera& operator=(const TRecordedSceneCamera&) = delete;
-
-    TSceneRecorder graphic;
-    SRepresentCamera camera;
-    SRepresentCameraServices services{camera};
-
-private:
-    ILogicGraphic* m_graphic;
-    IRepresentCameraServices* m_cameraServices;
-};
 
 // The players' module over the NPCs' own representation services and recorded model units (for
 // the test's whole life: the maps' combat managers hold units of their own).

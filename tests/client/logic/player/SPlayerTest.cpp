@@ -12,6 +12,7 @@
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"
 #include "tests/client/logic/actor/TRepresentFakes.h"
+#include "tests/client/logic/movie/TRecordedSceneCamera.h"
 
 namespace
 {
@@ -254,8 +255,13 @@ TEST_F(SPlayerTest, MovesRaiseTheStepEventsAwayFromTheRegisteredPosition)
 
 TEST_F(SPlayerTest, DeathMapEntryAndTickReachTheirModules)
 {
-    m_player->OnDeath();
-    EXPECT_EQ(Journal().Take(), (Lines{"Ctr.StopAutoAct()", "OnPlayerEvent.Death()"}));
+    {
+        // The scene camera turns to its death effect.
+        TRecordedSceneCamera scene;
+        m_player->OnDeath();
+        EXPECT_EQ(Journal().Take(), (Lines{"Ctr.StopAutoAct()", "OnPlayerEvent.Death()"}));
+        EXPECT_EQ(scene.graphic.CallsOf("SetPostEffect"), Lines{"SetPostEffect(1)"});
+    }
     // Without a body only the map module hears of the entry.
     m_player->OnChgMapDone();
     EXPECT_EQ(Journal().Take(), Lines{"G_MapSet:OnChgMapDone()"});
