@@ -1,9 +1,9 @@
 #include "client/logic/player/SPlayerGodViewer.h"
 
+#include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcRef.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/IPlayerServices.h"
 
@@ -65,7 +65,9 @@ void SPlayerGodViewer::TimeTrigger1FPS()
     if (m_targetIndex == -1)
         m_targetIndex = npcs.FindNpcByID(m_targetSerial);
     if (npcs.IsValid(m_targetIndex))
-        SGetNpcRepresentServices().CameraFollowNpc(m_targetIndex);
+        SGetRepresentCameraServices().Follow(
+            SNpcPool::Get().GetValidNpc(m_targetIndex)->GetRepresent().GetRPID(), FOLLOW_BLEND_MS,
+            1, 0, "", "");
     SNpcRef target;
     target.Set(m_targetSerial, m_targetIndex);
     SNpcPool& pool = SNpcPool::Get();

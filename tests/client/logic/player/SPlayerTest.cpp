@@ -322,8 +322,12 @@ TEST_F(SPlayerTest, TheGodViewerFollowsItsTargetInsideTheBodysMap)
     EXPECT_EQ(Journal().Matching("Unit.ShowHide"), ShowHideLines(body, 0));
     EXPECT_EQ(body->GetRepresent().GetVote(0), 0);
     Journal().Clear();
+    TRecordedSceneCamera scene;
     m_player->TimeTrigger1FPS();
     EXPECT_EQ(viewer->GetTargetIndex(), target->GetPoolIndex());
+    // The scene camera follows the target's model.
+    ASSERT_GT(target->GetRepresent().GetRPID(), 100);
+    EXPECT_EQ(scene.camera.GetTarget(), target->GetRepresent().GetRPID());
     EXPECT_EQ(body->GetPosition().x, 3000);
     EXPECT_EQ(body->GetPosition().y, 4000);
     Journal().Clear();
