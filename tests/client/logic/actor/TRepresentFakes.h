@@ -156,6 +156,10 @@ public:
         m_journal->Call("Unit.SetShadow", unit, mode);
     }
     void DettachFrom(int32_t unit) override { m_journal->Call("Unit.DettachFrom", unit); }
+    void EnableSelEF(int32_t unit, int32_t on) override
+    {
+        m_journal->Call("Unit.EnableSelEF", unit, on);
+    }
     void ResetPickFlag(int32_t unit, int32_t value) override
     {
         m_journal->Call("Unit.ResetPickFlag", unit, value);

@@ -1,6 +1,7 @@
 #include "client/logic/npc/SNpc.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "client/logic/services/INpcSkillUseServices.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 
 namespace
 {
@@ -26,6 +28,8 @@ class SNpcRelationsTest : public TNpcSetFixture
 protected:
     void SetUp() override
     {
+        // Before the NPC pool: every NPC's representation asks for its units at construction.
+        m_units.emplace(&Journal());
         TNpcSetFixture::SetUp();
         WriteNpcTemplates(
             {{{"npcta_name", "wolf"},
@@ -67,6 +71,19 @@ protected:
         return "SNpc#" + std::to_string(npc->GetPoolIndex());
     }
 
+    void TearDown() override
+    {
+        TNpcSetFixture::TearDown();
+        m_units.reset();
+    }
+
+    // The journal line of the selection effect of `npc`'s model taken off.
+    static std::string SelectionOff(const SNpc* npc)
+    {
+        return "Unit.EnableSelEF(" + std::to_string(npc->GetRepresent().GetMainUnit()) + ", 0)";
+    }
+
+    std::optional<TNpcRepresentUnits> m_units;
     int32_t m_map = -1;
     int32_t m_other = -1;
 };
@@ -85,15 +102,12 @@ TEST_F(SNpcRelationsTest, TheOwnPlayersTargetChangesAreReported)
     own->SetTargetNpc(bear);
     own->SetTargetNpc(nullptr);
     own->SetTargetNpc(nullptr);
-    const std::string wolfIndex = std::to_string(wolf->GetPoolIndex());
-    const std::string bearIndex = std::to_string(bear->GetPoolIndex());
     EXPECT_EQ(Journal().Take(),
-              (Lines{"NpcRepresent.EnableSelEF(" + std::to_string(own->GetPoolIndex()) + ", 0)",
+              (Lines{SelectionOff(own),
                      "OnTargetNpcEvent.TargetChged(" + Self(own) + ", " + Self(wolf) + ")",
-                     "NpcRepresent.EnableSelEF(" + wolfIndex + ", 0)",
+                     SelectionOff(wolf),
                      "OnTargetNpcEvent.TargetChged(" + Self(wolf) + ", " + Self(bear) + ")",
-                     "NpcRepresent.EnableSelEF(" + bearIndex + ", 0)",
-                     "OnTargetNpcEvent.TargetChged(" + Self(bear) + ", nil)"}));
+                     SelectionOff(bear), "OnTargetNpcEvent.TargetChged(" + Self(bear) + ", nil)"}));
     // An index without a valid NPC changes nothing; other NPCs report nothing.
     own->SetTargetNpc(wolf);
     Journal().Clear();
@@ -116,8 +130,7 @@ TEST_F(SNpcRelationsTest, ATargetInAnotherMapIsClearedWhenAskedFor)
     EXPECT_EQ(own->GetTargetNpc(), nullptr);
     EXPECT_EQ(own->GetTargetIndex(), -1);
     EXPECT_EQ(Journal().Take(),
-              (Lines{"NpcRepresent.EnableSelEF(" + std::to_string(wolf->GetPoolIndex()) + ", 0)",
-                     "OnTargetNpcEvent.TargetChged(" + Self(wolf) + ", nil)"}));
+              (Lines{SelectionOff(wolf), "OnTargetNpcEvent.TargetChged(" + Self(wolf) + ", nil)"}));
     // A destroyed target no longer resolves either.
     SNpc* bear = Enter(4);
     own->SetTargetNpc(bear);
