@@ -13,6 +13,7 @@
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 #include "tests/client/logic/actor/TRepresentFakes.h"
+#include "tests/client/logic/actor/bench/TBenchTables.h"
 
 namespace
 {
@@ -44,6 +45,11 @@ protected:
         fights.width = 2 * SLMap::CELL_SIZE;
         fights.height = 2 * SLMap::CELL_SIZE;
         WriteTemplates({fights, fights});
+        // Body effects 11 (attached "e11" at position 1) and 12 ("e12" at position 4).
+        std::vector<std::vector<std::string>> bodyEFs(10, {"1", "0", "", "0", "0", "0", "", ""});
+        bodyEFs.push_back({"1", "0", "e11", "0", "0", "0", "", ""});
+        bodyEFs.push_back({"4", "0", "e12", "0", "0", "0", "", ""});
+        TWriteBodyEFTables(bodyEFs);
         StartSet();
         m_map = Maps().LoadMap(1)->GetIndex();
         m_other = Maps().LoadMap(2)->GetIndex();
@@ -328,8 +334,8 @@ TEST_F(SNpcRelationsTest, ACombatCopyTakesTheSourcesFightingValues)
         copy->SetCompoundAttr(attr, kCopyAppend, 3);
     }
     source->SetName("original");
-    Fakes().represent->bodyEffects[std::make_tuple(source->GetPoolIndex(), 0, 0)] = 11;
-    Fakes().represent->bodyEffects[std::make_tuple(source->GetPoolIndex(), 4, 7)] = 12;
+    ASSERT_GT(source->GetRepresent().AddBodyEF(11, 1, 1), 0);
+    ASSERT_GT(source->GetRepresent().AddBodyEF(12, 1, 1), 0);
     copy->SetSyncState(1, 0x2193);
     Journal().Clear();
 
@@ -348,15 +354,24 @@ TEST_F(SNpcRelationsTest, ACombatCopyTakesTheSourcesFightingValues)
     EXPECT_STREQ(copy->GetName(), "original");
     EXPECT_EQ(copy->GetSyncState(1), 0x190u);
     const std::string to = std::to_string(copy->GetPoolIndex());
-    EXPECT_EQ(
-        Journal().Take(),
-        (Lines{"G_NpcSet:CombatCpyFrom(" + Self(copy) + ", " + Self(source) + ")",
-               "SkillList.CopyFrom(" + to + ", " + std::to_string(source->GetPoolIndex()) + ")",
-               "NpcRepresent.AddBodyEF(" + to + ", 11, 1, 1)",
-               "NpcRepresent.AddBodyEF(" + to + ", 12, 1, 1)",
-               "OnRepresentEvent.MinistunLStateChged(" + Self(copy) + ")",
-               "OnRepresentEvent.MinistunLStateChged(" + Self(copy) + ")",
-               "OnRepresentEvent.MinistunLStateChged(" + Self(copy) + ")"}));
+    // The copy's model wears the source's body effects, played in slot order.
+    const std::string played =
+        "Unit.PlayAttachedEF(" + std::to_string(copy->GetRepresent().GetActiveUnit()) + ", ";
+    EXPECT_EQ(Journal().Matching("Unit.PlayAttachedEF"),
+              (Lines{played + "1, \"e11\", 0, -1, (0, 0, 0), 0, 30, 0, 1, 1, -1)",
+                     played + "4, \"e12\", 0, -1, (0, 0, 0), 0, 30, 0, 1, 1, -1)"}));
+    EXPECT_EQ(copy->GetRepresent().GetBodyEF(1, SNpcRepresent::BODY_EF_SLOTS - 1), 11);
+    EXPECT_EQ(copy->GetRepresent().GetBodyEF(4, SNpcRepresent::BODY_EF_SLOTS - 1), 12);
+    Lines rest;
+    for (const std::string& line : Journal().Take())
+        if (line.rfind("Unit.", 0) != 0)
+            rest.push_back(line);
+    EXPECT_EQ(rest, (Lines{"G_NpcSet:CombatCpyFrom(" + Self(copy) + ", " + Self(source) + ")",
+                           "SkillList.CopyFrom(" + to + ", " +
+                               std::to_string(source->GetPoolIndex()) + ")",
+                           "OnRepresentEvent.MinistunLStateChged(" + Self(copy) + ")",
+                           "OnRepresentEvent.MinistunLStateChged(" + Self(copy) + ")",
+                           "OnRepresentEvent.MinistunLStateChged(" + Self(copy) + ")"}));
 }
 
 TEST_F(SNpcRelationsTest, ACombatCopyHookThatAnswersHandledTakesItOver)
