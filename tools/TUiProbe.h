@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <string>
 
+class IScriptEnv;
 class SUIConfigMgr;
 
 // What the UI probe prints, kept apart from its program so tests can compare it.
@@ -16,10 +17,15 @@ void TUiProbePrintConfig(SUIConfigMgr& config, std::ostream& out);
 // provider gave nothing.
 bool TUiProbePrintLoad(SUIConfigMgr& config, const std::string& group, const std::string& name,
                        std::ostream& out);
+// The script environment the probe's UI runs in, as the client's does: "Client", with its
+// libraries and its sandbox (io without popen, files inside the application's folders only, no
+// os, package or debug). The caller releases it; null when Lua cannot start.
+IScriptEnv* TUiProbeScriptEnv();
 // The whole UI start-up in `folder` (which holds "ui/configs/uiconfigs.cfg") at `width` x
 // `height` over a recording engine renderer: the UI manager's Init, the sheet, the start-up
 // logo and one frame. Prints "start:" with ok or failed, "tree:" with the sheet's windows (name,
 // type and "hidden" for those not shown, indented by depth) and "log:" with the UI log's lines.
+// The UI's scripts run in TUiProbeScriptEnv, the working folder being the application's folder.
 // False when the start-up failed.
 bool TUiProbeStart(const std::string& folder, int32_t width, int32_t height, std::ostream& out);
 // The UI started in `folder` as TUiProbeStart does; prints the sheet's window tree as the UI

@@ -8,9 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include <lua.hpp>
-
 #include "engine/base/io/SOutput.h"
+#include "engine/script/IScriptEnv.h"
 #include "tests/ui/gameui/render/RecordingUiRenderer.h"
 #include "ui/gameui/config/SUIConfigMgr.h"
 #include "ui/gameui/log/IUiLogger.h"
@@ -90,10 +89,15 @@ bool WithStartedUi(const std::string& folder, int32_t width, int32_t height, std
         err << "start: cannot enter " << folder << "\n";
         return false;
     }
+    IScriptEnv* env = TUiProbeScriptEnv();
+    if (env == nullptr)
+    {
+        err << "start: no script environment\n";
+        return false;
+    }
     RecordingUiRenderer renderer;
     TProbeOutput log;
-    lua_State* state = luaL_newstate();
-    luaL_openlibs(state);
+    lua_State* state = env->GetLuaState();
     GetUiLogger()->SetOutput(&log);
     SUIConfigMgr::Instance().Unload();
     SUIManager* ui = new SUIManager();
@@ -111,7 +115,7 @@ bool WithStartedUi(const std::string& folder, int32_t width, int32_t height, std
     ui->Release();
     GetUiLogger()->SetOutput(nullptr);
     SUIConfigMgr::Instance().Unload();
-    lua_close(state);
+    env->Release();
     if (!started)
     {
         err << "start: failed\nlog:\n";
@@ -130,6 +134,12 @@ void PrintNode(const SWndTreeNode& node, size_t depth, std::ostream& out)
 }
 } // namespace
 
+IScriptEnv* TUiProbeScriptEnv()
+{
+    // The client's UI runs in the client's environment: the same libraries and sandbox here.
+    return SCreateScriptEnv("Client");
+}
+
 bool TUiProbeStart(const std::string& folder, int32_t width, int32_t height, std::ostream& out)
 {
     std::error_code error;
@@ -139,10 +149,15 @@ bool TUiProbeStart(const std::string& folder, int32_t width, int32_t height, std
         out << "start: cannot enter " << folder << "\n";
         return false;
     }
+    IScriptEnv* env = TUiProbeScriptEnv();
+    if (env == nullptr)
+    {
+        out << "start: no script environment\n";
+        return false;
+    }
     RecordingUiRenderer renderer;
     TProbeOutput log;
-    lua_State* state = luaL_newstate();
-    luaL_openlibs(state);
+    lua_State* state = env->GetLuaState();
     GetUiLogger()->SetOutput(&log);
     SUIConfigMgr::Instance().Unload();
     SUIManager* ui = new SUIManager();
@@ -165,7 +180,7 @@ bool TUiProbeStart(const std::string& folder, int32_t width, int32_t height, std
     ui->Release();
     GetUiLogger()->SetOutput(nullptr);
     SUIConfigMgr::Instance().Unload();
-    lua_close(state);
+    env->Release();
     out << "log:\n";
     for (const std::string& line : log.lines)
         out << "  " << line << "\n";

@@ -81,9 +81,15 @@ void SPlatformHeadlessDriver::ScheduleFrame()
     m_loop.AddTimerAt(m_startMs + next * 1000 / FRAMES_PER_SECOND, [this] { OnFrame(); });
 }
 
+void SPlatformHeadlessDriver::OnDisplayRefresh()
+{
+    // Without a window there is nothing to look at between the frames.
+}
+
 void SPlatformHeadlessDriver::OnFrame()
 {
     ++m_frameCount;
+    OnDisplayRefresh();
     if (m_displayLink)
     {
         Task frame = m_displayLink; // the frame may stop or replace the link

@@ -67,6 +67,11 @@ public:
     /// Delivers `event` to the listeners now, as a scripted one is (tests and other drivers).
     void Deliver(const SPlatformEvent& event);
 
+protected:
+    /// Runs at each display refresh, before the display link: a driver with a window looks
+    /// at its events here, in the wake-up the refresh makes anyway.
+    virtual void OnDisplayRefresh();
+
 private:
     struct AlertReply
     {

@@ -84,22 +84,10 @@ void SPlatformSdlDriver::SetTitle(const char* title)
         SDL_SetWindowTitle(m_window, title != nullptr ? title : "");
 }
 
-void SPlatformSdlDriver::StartPump()
+void SPlatformSdlDriver::OnDisplayRefresh()
 {
-    if (m_pumpTimer == 0 && m_window != nullptr)
-        m_pumpTimer = AddTimer(PUMP_PERIOD_MS, PUMP_PERIOD_MS, [this] { Pump(); });
-}
-
-int32_t SPlatformSdlDriver::Run()
-{
-    StartPump();
-    return SPlatformHeadlessDriver::Run();
-}
-
-uint32_t SPlatformSdlDriver::RunUntil(const std::atomic<uint32_t>& flag)
-{
-    StartPump();
-    return SPlatformHeadlessDriver::RunUntil(flag);
+    if (m_window != nullptr)
+        Pump();
 }
 
 void SPlatformSdlDriver::Pump()

@@ -18,7 +18,8 @@ union SDL_Event;
 /// text with Return and Backspace, focus and minimising as the life-cycle
 /// events, closing as terminate, alerts as SDL message boxes and web
 /// addresses opened in the system's browser. SDL is pumped on the main
-/// thread from a timer of the loop. Once the application gives the
+/// thread at each display refresh, so a still window wakes the loop no more
+/// often than the refreshes do. Once the application gives the
 /// compositor its root view, the window shows what the compositor draws of
 /// that view (the launcher and the logo over the game's frames) instead.
 class SPlatformSdlDriver : public SPlatformHeadlessDriver
@@ -26,8 +27,6 @@ class SPlatformSdlDriver : public SPlatformHeadlessDriver
 public:
     /// The touch the mouse stands for.
     static constexpr uint32_t MOUSE_TOUCH_ID = 1;
-    /// Milliseconds between two looks at SDL's events and the presented frames.
-    static constexpr uint32_t PUMP_PERIOD_MS = 4;
     /// Milliseconds the compositor waits at least between two drawings of the window.
     static constexpr uint32_t COMPOSE_PERIOD_MS = 16;
 
@@ -48,8 +47,6 @@ public:
     /// Sets the window's title.
     void SetTitle(const char* title);
 
-    int32_t Run() override;
-    uint32_t RunUntil(const std::atomic<uint32_t>& flag) override;
     void ShowAlert(const char* title, const char* button1, const char* button2,
                    AlertAnswer answer) override;
     uint32_t OpenURL(const char* url) override;
@@ -70,8 +67,10 @@ public:
     /// Reads SDL's queue and shows a newly presented frame.
     void Pump();
 
+protected:
+    void OnDisplayRefresh() override;
+
 private:
-    void StartPump();
     void DeliverTouch(uint32_t kind, int32_t x, int32_t y);
     void DeliverKind(uint32_t kind);
     void HandleWindowEvent(uint8_t windowEvent);
@@ -84,7 +83,6 @@ private:
 
     SDL_Window* m_window = nullptr;
     float m_scale = 1.0f;
-    uint32_t m_pumpTimer = 0;
     uint32_t m_mouseDown = 0;
     uint32_t m_shownPresents = 0;
     uint32_t m_minimised = 0;

@@ -4,6 +4,7 @@
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <string>
@@ -187,6 +188,31 @@ TEST_F(SPlatformSdlDriverTest, ClosingTheWindowTerminatesTheRun)
     ASSERT_EQ(1u, m_events.size()) << "terminate, once";
     EXPECT_EQ(SPLATFORM_EVENT_TERMINATE, m_events.back().Kind);
     EXPECT_GE(frames, 2u) << "the display link ran until then";
+}
+
+// The window's events are read at each display refresh, in the wake-up the refresh makes: on the
+// real clock a still window wakes the main thread at most once a refresh, and a click that
+// arrives between two refreshes still reaches the application.
+TEST_F(SPlatformSdlDriverTest, AStillWindowWakesTheLoopAtMostOncePerRefresh)
+{
+    constexpr uint32_t FRAMES = 30;
+    STimeClearTestClock();
+    m_driver.SetFrameLimit(FRAMES);
+    m_driver.AddTimer(100, 0, [] { PushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 4, 6); });
+    rusage before{};
+    getrusage(RUSAGE_THREAD, &before);
+    m_driver.Run();
+    rusage after{};
+    getrusage(RUSAGE_THREAD, &after);
+    const long waits = after.ru_nvcsw - before.ru_nvcsw;
+    EXPECT_EQ(FRAMES, m_driver.GetFrameCount());
+    EXPECT_GE(waits, 1) << "the loop waits between refreshes";
+    // One more for the timer that pushes the click.
+    EXPECT_LE(waits, static_cast<long>(FRAMES) + 1);
+    ASSERT_EQ(1u, m_events.size());
+    EXPECT_EQ(SPLATFORM_EVENT_TOUCH_DOWN, m_events[0].Kind);
+    EXPECT_FLOAT_EQ(2.0f, m_events[0].X);
+    EXPECT_FLOAT_EQ(3.0f, m_events[0].Y);
 }
 
 TEST_F(SPlatformSdlDriverTest, PresentedFrameIsShownInTheWindow)

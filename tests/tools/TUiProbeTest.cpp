@@ -5,7 +5,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
+#include "engine/script/IScriptEnv.h"
 #include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "ui/gameui/config/SUIConfigMgr.h"
@@ -63,6 +65,25 @@ TEST(TUiProbeTest, StartsTheUiOfTheTestDataAndPrintsTheTree)
                          "      slogo_durnwicklogo (Fixture/StaticImage)\n"
                          "      slogo_companylogo (Fixture/StaticImage) hidden\n"
                          "log:\n");
+}
+
+TEST(TUiProbeTest, TheUisScriptsRunInTheClientsScriptEnvironment)
+{
+    // The client's libraries: no os, package or debug, io without popen, files inside the
+    // application's folders (the working folder here) only.
+    IScriptEnv* env = TUiProbeScriptEnv();
+    ASSERT_NE(env, nullptr);
+    lua_State* L = env->GetLuaState();
+    const char* chunk = "return os == nil, package == nil, debug == nil, io.popen == nil, "
+                        "select(2, pcall(io.open, '/etc/hostname'))";
+    ASSERT_EQ(luaL_loadstring(L, chunk), 0);
+    ASSERT_EQ(lua_pcall(L, 0, LUA_MULTRET, 0), 0) << lua_tostring(L, -1);
+    ASSERT_EQ(lua_gettop(L), 5);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(lua_toboolean(L, i)) << i;
+    EXPECT_STREQ(lua_tostring(L, 5),
+                 "io.open: '/etc/hostname' is outside the application's folders");
+    env->Release();
 }
 
 TEST(TUiProbeTest, AFolderWithoutTheUiFailsWithTheLog)

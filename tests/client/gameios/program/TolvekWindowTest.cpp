@@ -194,6 +194,9 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, (m_dir / "xvfb.log").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // Not the test's own output either: a server left behind by a killed test would hold
+        // the test runner's pipe open, and the runner would wait for it.
+        posix_spawn_file_actions_adddup2(&actions, 2, 1);
         const int spawned =
             posix_spawnp(&m_xvfb, "Xvfb", &actions, nullptr, arguments.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -402,6 +405,8 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, (m_dir / "game.out").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, (m_dir / "game.err").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (posix_spawn(&m_gameServer, FAKE_GAME_SERVER, &actions, nullptr, arguments.data(),
                         environ) != 0)

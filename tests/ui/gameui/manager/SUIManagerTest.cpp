@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "ui/gameui/manager/SUIScriptPackages.h"
 #include "ui/gameui/render/SCEGUIRenderer.h"
 #include "ui/gameui/render/SUIEffectManager.h"
+#include "ui/third/cegui/falagard/WidgetLookManager.h"
 #include "ui/third/cegui/font/FontManager.h"
 #include "ui/third/cegui/image/ImagesetManager.h"
 #include "ui/third/cegui/script/lua/LuaScriptModule.h"
@@ -146,6 +148,57 @@ TEST_F(SUIManagerTest, ABrokenSchemeFailsTheStartAfterItsMessage)
     EXPECT_NE(log.back().find(System::LogPrefix), std::string::npos) << log.back();
     // What came before stays: the host stops.
     EXPECT_EQ(m_ui->IsSystemCreated(), 1);
+}
+
+TEST_F(SUIManagerTest, FilesOutsideTheApplicationsFoldersAreNotRead)
+{
+    // The working folder is the application's folder here; `outside` lies beside it and holds
+    // the fixture's look file and a layout.
+    TTempDir outside;
+    std::filesystem::copy_file(m_dir / "ui/looknfeel/fixture.looknfeel",
+                               outside / "fixture.looknfeel");
+    const std::string layout = "<GUILayout><Window Type=\"DefaultWindow\" Name=\"%\"/></GUILayout>";
+    std::ofstream(outside / "w.layout") << std::string(layout).replace(layout.find('%'), 1, "Out");
+    WriteFile("ui/layouts/w.layout", std::string(layout).replace(layout.find('%'), 1, "In"));
+    const std::string up = "../" + std::filesystem::path(outside.Path()).filename().string();
+    const std::string look = "../../" + up + "/fixture.looknfeel";
+    Edit("ui/schemes/fixture.scheme", "\"fixture.looknfeel\"", "\"" + look + "\"");
+
+    // The scheme's look file is not read; the rest of the start goes on.
+    StartUi(&m_renderer);
+    std::vector<std::string> log = TakeLog();
+    EXPECT_TRUE(Logged(log, "RapidXMLParser::parseXMLFile: '" + look +
+                                "' is outside the application's folders"))
+        << ::testing::PrintToString(log);
+    EXPECT_FALSE(
+        CEGUI::WidgetLookManager::getSingleton().isWidgetLookAvailable("Fixture/StaticImage"));
+
+    // Nor a layout a script names; an absolute name is taken inside the layouts' folder.
+    const std::pair<std::string, std::string> names[] = {
+        {"../../" + up + "/w.layout", "RapidXMLParser::parseXMLFile: '../../" + up +
+                                          "/w.layout' is outside the application's folders"},
+        // The package file system reads '\' as '/'.
+        {"..\\..\\" + up + "\\w.layout", "RapidXMLParser::parseXMLFile: '..\\..\\" + up +
+                                             "\\w.layout' is outside the application's folders"},
+        {outside / "w.layout", "ui/layouts/" + (outside / "w.layout") + " does not exist"},
+    };
+    for (const auto& [name, line] : names)
+    {
+        std::string quoted;
+        for (const char c : name)
+            quoted += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        m_ui->ExecuteScriptString(
+            ("Loaded = tostring(CEGUI.WindowManager:getSingleton():loadWindowLayout('" + quoted +
+             "'))")
+                .c_str());
+        EXPECT_EQ(Global("Loaded"), "nil") << name;
+        log = TakeLog();
+        EXPECT_TRUE(Logged(log, line)) << ::testing::PrintToString(log);
+    }
+    EXPECT_FALSE(CEGUI::WindowManager::getSingleton().isWindowPresent("Out"));
+    m_ui->ExecuteScriptString("Loaded = CEGUI.WindowManager:getSingleton():"
+                              "loadWindowLayout('w.layout'):getName()");
+    EXPECT_EQ(Global("Loaded"), "In") << "inside, a layout loads as before";
 }
 
 TEST_F(SUIManagerTest, TheScaleComesFromTheListOrTheScreen)

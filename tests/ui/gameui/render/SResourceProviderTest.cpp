@@ -128,6 +128,43 @@ TEST_F(SResourceProviderTest, MissingFilesAndEmptyNamesLogOnceAndLeaveTheContain
     EXPECT_EQ(m_log.lines.size(), 2u);
 }
 
+TEST_F(SResourceProviderTest, NamesThatLeaveForOutsideTheApplicationsFoldersAreOutside)
+{
+    // The working folder is the application's folder here; `outside` lies beside it. The XML
+    // parser reads no file the provider finds outside.
+    TTempDir outside;
+    TWriteFileBytes(outside / "secret.txt", "secret");
+    const std::string up = "../" + std::filesystem::path(outside.Path()).filename().string();
+    m_provider.setResourceGroupDirectory("fonts", "ui/fonts");
+    const std::pair<std::string, const char*> cases[] = {
+        {outside / "secret.txt", "nofolder"},
+        {up + "/secret.txt", ""},
+        {"../../" + up + "/secret.txt", "fonts"},
+        // The package file system reads '\' as '/'.
+        {"..\\..\\" + up + "\\secret.txt", "fonts"},
+    };
+    for (const auto& [name, group] : cases)
+    {
+        EXPECT_EQ(Load(name.c_str(), group), "secret") << "the file is there: " << name;
+        EXPECT_TRUE(m_provider.isOutsideApplicationFolders(name, group)) << name;
+    }
+
+    // A ".." that stays inside, an absolute name inside, a packed file and a plain name.
+    TWriteFileBytes("ui/fonts/plain.font", "plain");
+    const std::pair<std::string, const char*> inside[] = {
+        {"../fonts/plain.font", "fonts"},
+        {m_dir / "ui/fonts/plain.font", "nofolder"},
+        {"packed.font", "fonts"},
+        {"..\\fonts\\plain.font", "fonts"},
+    };
+    for (const auto& [name, group] : inside)
+    {
+        EXPECT_NE(Load(name.c_str(), group), "<null>") << name;
+        EXPECT_FALSE(m_provider.isOutsideApplicationFolders(name, group)) << name;
+    }
+    EXPECT_TRUE(m_log.lines.empty()) << ::testing::PrintToString(m_log.lines);
+}
+
 TEST_F(SResourceProviderTest, PackagedFilesLoadButAreNotListed)
 {
     TWriteFileBytes("ui/fonts/plain.font", "plain");

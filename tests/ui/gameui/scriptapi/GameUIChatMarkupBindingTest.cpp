@@ -348,6 +348,12 @@ TEST_F(GameUIEffectMarkupBindingTest, TranslatorTurnsElementsIntoMarkupAndBack)
     EXPECT_EQ(All("local a = T:GetTmpElem() a:SetContent('x') local b = T:GetTmpElem() "
                   "return rawequal(a, b), T:GetElemInfoUIntCount(b)"),
               "true,0");
+    // The translator's own elements: Lua's collector never frees them.
+    for (const char* elem : {"T:GetTmpElem()", "T:TextToElemInfo('x')"})
+        EXPECT_EQ(ErrorOf(std::string("tolua.takeownership(") + elem + ")"),
+                  "run:1: tolua.takeownership: the program owns this SLOElemInfo; only what a "
+                  "script made with new can be handed to Lua")
+            << elem;
     EXPECT_EQ(All("return T:ParseCommand('/w Bob hello there')"), "2,/w Bob hello there");
     EXPECT_EQ(All("return T:GetCommand(), T:GetParam()"), "w,Bob");
     EXPECT_EQ(All("return T:ParseCommand(nil)"), "-1,");

@@ -97,6 +97,10 @@ TEST_F(TextWidgetBindingTest, TheScratchElementIsOneEngineObjectResetByEachCall)
                   "local b = CEGUI.SEditBox:GetNewElemInfo() "
                   "return a == b, tolua.type(a), b:GetFontSize() == 30"),
               "true,SLOElemInfo,false");
+    // The program's own object: Lua's collector never frees it.
+    EXPECT_EQ(ErrorOf("tolua.takeownership(CEGUI.SEditBox:GetNewElemInfo())"),
+              "run:1: tolua.takeownership: the program owns this SLOElemInfo; only what a script "
+              "made with new can be handed to Lua");
     EXPECT_EQ(ErrorOf("CEGUI.SEditBox.GetNewElemInfo()"),
               "run:1: error in function 'GetNewElemInfo'.\n     argument #1 is '[no object]'; "
               "'CEGUI::SEditBox' expected.\n");

@@ -1,12 +1,15 @@
 #include "ui/third/cegui/resource/DefaultResourceProvider.h"
 
+#include "engine/script/SScriptSandbox.h"
 #include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/resource/RawDataContainer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <dirent.h>
 #include <fnmatch.h>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 
 namespace CEGUI
@@ -35,6 +38,32 @@ bool readWholeFile(const char* path, RawDataContainer& output)
     output.setSize(got);
     return true;
 }
+
+// Whether `name` ('/' separated) is absolute or holds a ".." part.
+bool canLeaveFolder(const std::string& name)
+{
+    if (!name.empty() && name[0] == '/')
+        return true;
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (name.compare(start, end - start, "..") == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The package file system reads '\' as '/': so does the check.
+std::string slashed(const String& name)
+{
+    std::string text = name.c_str();
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+}
 } // namespace default_resource_provider
 
 void DefaultResourceProvider::setResourceGroupDirectory(const String& resourceGroup,
@@ -60,6 +89,16 @@ String DefaultResourceProvider::getFinalFilename(const String& filename,
 {
     const String& group = resourceGroup.empty() ? d_defaultResourceGroup : resourceGroup;
     return getResourceGroupDirectory(group) + filename;
+}
+
+bool DefaultResourceProvider::isOutsideApplicationFolders(const String& filename,
+                                                          const String& resourceGroup) const
+{
+    if (!default_resource_provider::canLeaveFolder(default_resource_provider::slashed(filename)))
+        return false;
+    const std::string path =
+        default_resource_provider::slashed(getFinalFilename(filename, resourceGroup));
+    return SScriptSandbox::Allows(path.c_str(), path.size()) == 0;
 }
 
 void DefaultResourceProvider::loadRawDataContainer(const String& filename, RawDataContainer& output,

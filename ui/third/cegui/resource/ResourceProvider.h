@@ -29,6 +29,18 @@ public:
     virtual size_t getResourceGroupFileNames(std::vector<String>& outVec, const String& filePattern,
                                              const String& resourceGroup) = 0;
 
+    /// Whether `filename` of `resourceGroup` lies outside the application's folders. Scripts
+    /// and the files they load (a scheme naming its looks and imagesets, a downloaded layout)
+    /// choose such names; the toolkit reads no definition from outside. False here: a provider
+    /// without folders has no outside.
+    virtual bool isOutsideApplicationFolders(const String& filename,
+                                             const String& resourceGroup) const
+    {
+        (void)filename;
+        (void)resourceGroup;
+        return false;
+    }
+
     const String& getDefaultResourceGroup() const { return d_defaultResourceGroup; }
     void setDefaultResourceGroup(const String& resourceGroup)
     {

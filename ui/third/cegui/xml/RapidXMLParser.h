@@ -9,7 +9,10 @@ namespace CEGUI
 /// The XML parser on RapidXML: parses one zero-terminated copy of the loaded file in place with
 /// RapidXML's default flags (declaration and comments skipped, entities translated,
 /// whitespace-only text between tags dropped), then walks the tree. The whole document is
-/// parsed before anything is reported, so a malformed file reports nothing.
+/// parsed before anything is reported, so a malformed file reports nothing. A file outside the
+/// application's folders (the provider's isOutsideApplicationFolders) is not read: the line
+/// "RapidXMLParser::parseXMLFile: '<filename>' is outside the application's folders" is logged
+/// and a FileIOException with that message thrown.
 class RapidXMLParser : public XMLParser
 {
 public:
