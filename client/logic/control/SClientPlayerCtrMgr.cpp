@@ -20,7 +20,6 @@
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/player/SPlayer.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/world/IMapCombatMgr.h"
 #include "client/logic/world/SLMap.h"
@@ -243,7 +242,7 @@ SNpc* SClientPlayerCtrMgr::OwnNpc() const
 int32_t SClientPlayerCtrMgr::OwnUnit() const
 {
     const SNpc* npc = OwnNpc();
-    return npc ? SGetNpcRepresentServices().GetRPID(npc->GetPoolIndex()) : -1;
+    return npc ? npc->GetRepresent().GetRPID() : -1;
 }
 
 bool SClientPlayerCtrMgr::IsClientMapInCombat()

@@ -19,7 +19,6 @@
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/player/SPlayer.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "engine/base/io/SOutput.h"
@@ -112,7 +111,7 @@ void SClientPlayerCtrMgr::StopAutoPath()
     SNpc* npc = OwnNpc();
     if (!npc || m_autoRunOn == 0)
         return;
-    SGetNpcRepresentServices().RmvBodyEF(npc->GetPoolIndex(), AUTORUN_BODY_EFFECT);
+    npc->GetRepresent().RmvBodyEF(AUTORUN_BODY_EFFECT);
     SClientCallScript("OnPlayerEvent", "EndAutoRun", 0);
     m_autoRunOn = 0;
     StopTheRun();

@@ -15,7 +15,6 @@
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "client/logic/world/SMapSet.h"
@@ -156,8 +155,7 @@ void SClientPlayerCtrMgr::DoUseCamera(int32_t line, int32_t smooth, int32_t ms)
     play.routineName = routine;
     play.endRoutineName = smooth != 0 ? routine : "";
     camera.PlayCurve(play);
-    camera.Target(SGetNpcRepresentServices().GetRPID(focus->GetPoolIndex()),
-                  smooth != 0 ? TARGET_SMOOTH_MS : 0);
+    camera.Target(focus->GetRepresent().GetRPID(), smooth != 0 ? TARGET_SMOOTH_MS : 0);
 }
 
 void SClientPlayerCtrMgr::CombatCamera(int32_t smooth, int32_t ms)
@@ -323,7 +321,7 @@ void SClientPlayerCtrMgr::SetCurCameraViewFocus(int32_t unit)
 void SClientPlayerCtrMgr::CameraFollow(SNpc* npc, int32_t a, int32_t b, int32_t c,
                                        const char* name1, const char* name2)
 {
-    const int32_t unit = npc ? SGetNpcRepresentServices().GetRPID(npc->GetPoolIndex()) : -1;
+    const int32_t unit = npc ? npc->GetRepresent().GetRPID() : -1;
     SGetRepresentCameraServices().Follow(unit, a, b, c, name1 ? name1 : "", name2 ? name2 : "");
 }
 

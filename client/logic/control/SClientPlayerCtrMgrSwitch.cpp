@@ -16,7 +16,6 @@
 #include "client/logic/movie/IRepresentScenceServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcSet.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "engine/base/system/SSleep.h"
@@ -127,8 +126,8 @@ void SClientPlayerCtrMgr::FinishSwitchScene()
         m_loadFlags &= ~LOAD_EFFECT;
         ShowLoadEffect();
     }
-    if (const SNpc* npc = OwnNpc())
-        SGetNpcRepresentServices().SetPos(npc->GetPoolIndex(), npc->GetPosition(), 1, 0, 0, -1, -1);
+    if (SNpc* npc = OwnNpc())
+        npc->GetRepresent().SetPos(npc->GetPosition(), 1, 0, 0, -1, -1);
     // A scene the facade could not load (or open) is not made current: the old scene stays,
     // and the scripts hear of the failure instead of the switch.
     bool failed = false;

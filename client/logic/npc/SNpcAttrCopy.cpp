@@ -7,7 +7,6 @@
 
 #include "client/logic/core/SClientCallScript.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcSkillListServices.h"
 
 namespace
@@ -39,14 +38,13 @@ void SNpc::CombatCpyFrom(SNpc* source)
         for (int32_t slot = 0; slot < FIGURE_COMMON_COUNT; ++slot)
             ChgFigure(slot, static_cast<int32_t>(source->GetFigure(slot)));
         SGetNpcSkillListServices().CopyFrom(m_poolIndex, source->m_poolIndex);
-        INpcRepresentServices& represent = SGetNpcRepresentServices();
         for (int32_t pos = 0; pos < BODY_EF_POSITIONS; ++pos)
         {
             for (int32_t slot = 0; slot < BODY_EF_SLOTS; ++slot)
             {
-                const int32_t effect = represent.GetBodyEF(source->m_poolIndex, pos, slot);
+                const int32_t effect = source->m_represent.GetBodyEF(pos, slot);
                 if (effect != 0)
-                    represent.AddBodyEF(m_poolIndex, effect, 1, 1);
+                    m_represent.AddBodyEF(effect, 1, 1);
             }
         }
         m_texts.CopyNameFrom(source->m_texts);

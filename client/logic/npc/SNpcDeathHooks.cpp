@@ -15,7 +15,6 @@
 #include "client/logic/npc/SNpcMotion.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/services/INpcAIServices.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/math/SLogicMath.h"
@@ -99,7 +98,7 @@ void SNpc::OnDeath()
         return;
     ReleasePendingDrops();
     if (m_kind == npc_type_normal || m_kind == npc_type_creature || m_kind == npc_type_sceneobj)
-        SGetNpcRepresentServices().ResetPickFlag(index, 0);
+        m_represent.ResetPickFlag(0);
     m_dirtyFlags |= DIRTY_HEAD;
     if (GetBarrierAutoFlag() & BARRIER_OFF_ON_DEATH)
         SetBarrier(0);

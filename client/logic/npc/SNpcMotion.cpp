@@ -4,7 +4,6 @@
 
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/services/INpcRepresentServices.h"
 
 namespace
 {
@@ -139,7 +138,7 @@ void SNpcMotion::SetModelDriven(uint32_t on)
         velocity = {PerSecond(f, v[0]), PerSecond(f, v[1]), PerSecond(f, v[2])};
         acceleration = {PerSecond(f * f, a[0]), PerSecond(f * f, a[1]), PerSecond(f * f, a[2])};
     }
-    SGetNpcRepresentServices().SetModelMovement(m_npcIndex, velocity, acceleration);
+    npc->GetRepresent().SetKinematics(velocity, acceleration);
 }
 
 void SNpcMotion::SetVelocityEnabled(uint32_t on)

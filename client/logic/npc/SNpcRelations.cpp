@@ -9,7 +9,6 @@
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcAIServices.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapCell.h"
@@ -83,7 +82,7 @@ void SNpc::OnTargetChged(int32_t oldIndex, uint32_t oldSerial)
 {
     SNpc* old = Resolve(oldIndex, oldSerial);
     if (old)
-        SGetNpcRepresentServices().EnableSelEF(oldIndex, 0);
+        old->GetRepresent().EnableSelEF(0);
     SNpc* target = Resolve(m_targetIndex, m_targetSerial);
     if (target == this)
         target = nullptr;

@@ -5,10 +5,10 @@
 
 #include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SMsgBytes.h"
+#include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/player/SPlayerSet.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/task/STaskMgr.h"
@@ -240,7 +240,7 @@ void SPlayer::OnDeath()
 {
     SGetPlayerCtrServices().StopAutoAct();
     SClientCallScript("OnPlayerEvent", "Death", 0);
-    SGetNpcRepresentServices().SetCameraParam(1);
+    SGetRepresentCameraServices().SetCameraParam(1);
 }
 
 void SPlayer::OnChgMapDone()

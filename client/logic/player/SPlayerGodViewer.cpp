@@ -1,9 +1,9 @@
 #include "client/logic/player/SPlayerGodViewer.h"
 
+#include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcRef.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/IPlayerServices.h"
 
@@ -38,9 +38,9 @@ void SPlayerGodViewer::Focus(uint32_t serial)
     m_viewing = 1;
     m_targetSerial = serial;
     m_targetIndex = -1;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
-    represent.SetVisible(body, 0, 0, FADE_MS);
-    represent.SetAutoCameraFollow(body, 0);
+    SNpcRepresent& represent = SNpcPool::Get().GetValidNpc(body)->GetRepresent();
+    represent.SetVisible(BODY_VOTE, 0, 0, FADE_MS);
+    represent.SetAutoCameraFollow(0);
 }
 
 void SPlayerGodViewer::StopView()
@@ -50,7 +50,7 @@ void SPlayerGodViewer::StopView()
     const int32_t body = BodyIndex();
     if (body < 0)
         return;
-    SGetNpcRepresentServices().SetVisible(body, 0, 1, FADE_MS);
+    SNpcPool::Get().GetValidNpc(body)->GetRepresent().SetVisible(BODY_VOTE, 1, 0, FADE_MS);
     m_viewing = 0;
     m_targetSerial = 0;
     m_targetIndex = 0;
@@ -65,7 +65,9 @@ void SPlayerGodViewer::TimeTrigger1FPS()
     if (m_targetIndex == -1)
         m_targetIndex = npcs.FindNpcByID(m_targetSerial);
     if (npcs.IsValid(m_targetIndex))
-        SGetNpcRepresentServices().CameraFollowNpc(m_targetIndex);
+        SGetRepresentCameraServices().Follow(
+            SNpcPool::Get().GetValidNpc(m_targetIndex)->GetRepresent().GetRPID(), FOLLOW_BLEND_MS,
+            1, 0, "", "");
     SNpcRef target;
     target.Set(m_targetSerial, m_targetIndex);
     SNpcPool& pool = SNpcPool::Get();

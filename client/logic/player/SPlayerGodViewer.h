@@ -12,6 +12,10 @@ class SPlayerGodViewer
 public:
     /// The fade of the body's hiding and showing, in ms.
     static constexpr int32_t FADE_MS = 1250;
+    /// How long the scene camera takes to swing onto the target, in ms.
+    static constexpr int32_t FOLLOW_BLEND_MS = 500;
+    /// The visibility vote of the body's model that the viewer casts.
+    static constexpr int32_t BODY_VOTE = 0;
 
     /// Binds the viewer to the player's pool index, not viewing.
     void Attach(int32_t playerIndex);

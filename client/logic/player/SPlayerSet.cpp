@@ -11,9 +11,9 @@
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/creature/SPlayerLvCfg.h"
 #include "client/logic/creature/SPlayerLvSet.h"
+#include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/player/SPlayer.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "engine/base/core/SMtFLArray.h"
 #include "engine/base/io/SOutput.h"
 #include "engine/base/system/STime.h"
@@ -185,7 +185,7 @@ void SPlayerSet::OnExit()
 {
     if (!m_players.empty())
         Destroy(m_players.begin()->second);
-    SGetNpcRepresentServices().ClearCameraFollow();
+    SGetRepresentCameraServices().ClearTarget();
     ResetSvrValues();
     SClientCallScript("G_PlayerSet", "OnExit", 1);
     PublishMe(nullptr);

@@ -12,9 +12,9 @@
 #include "client/logic/login/ILoginServices.h"
 #include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/player/SPlayer.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SLMap.h"
@@ -185,8 +185,8 @@ void SPlayerSet::OnMsgSwitchMap(const uint8_t* message, uint32_t length)
     }
     if (player == nullptr || !EnterClientMap(player, x, y, z))
         return;
-    if (bodyIndex >= 0)
-        SGetNpcRepresentServices().SetPos(bodyIndex, oldPos, 1, 0, 0, -1, -1);
+    if (SNpc* entered = bodyIndex >= 0 ? SNpcPool::Get().GetValidNpc(bodyIndex) : nullptr)
+        entered->GetRepresent().SetPos(oldPos, 1, 0, 0, -1, -1);
     if (SClientLoginMgr* loginMgr = SGetLoginMgr())
     {
         if (loginMgr->GetCurState() != SClientLoginMgr::STATE_IN_GAME)
@@ -295,8 +295,8 @@ void SPlayerSet::OnMsgWorldGiftLs(const uint8_t* message, uint32_t length)
 
 void SPlayerSet::OnMsgStartGame(const uint8_t*, uint32_t)
 {
-    if (const SNpc* body = SGetClientNpc())
-        SGetNpcRepresentServices().ResetPickFlag(body->GetPoolIndex(), 0);
+    if (SNpc* body = SGetClientNpc())
+        body->GetRepresent().ResetPickFlag(0);
     if (SClientLoginMgr* loginMgr = SGetLoginMgr())
         loginMgr->ClearLogoutState();
     Raise("OnCoreEvent", "StartGame");

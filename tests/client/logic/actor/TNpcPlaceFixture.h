@@ -12,8 +12,7 @@
 
 // The representation with what placement and turning add: the model's yaw
 // (`yaw`, none while -1) and the motion value ("NpcRepresent.SetMotionValue(3,
-// 40)"), the model movement ("NpcRepresent.SetModelMovement(3, (40, 0, 0), (400,
-// 0, 0))").
+// 40)").
 class TPlaceRepresent : public TFakeNpcRepresent
 {
 public:
@@ -31,11 +30,6 @@ public:
     void SetMotionValue(int32_t npcIndex, int32_t value) override
     {
         m_journal->Call("NpcRepresent.SetMotionValue", npcIndex, value);
-    }
-    void SetModelMovement(int32_t npcIndex, const SLogicVectorBase& velocity,
-                          const SLogicVectorBase& acceleration) override
-    {
-        m_journal->Call("NpcRepresent.SetModelMovement", npcIndex, velocity, acceleration);
     }
 
     int32_t yaw = -1;

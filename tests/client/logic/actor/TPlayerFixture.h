@@ -19,6 +19,7 @@
 #include "client/logic/world/SMapSet.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 #include "tests/client/logic/support/TNoPlayerServices.h"
+#include "tests/client/logic/world/TWorldFakes.h"
 
 // The NPC operations of parts not built yet that the own player drives: the
 // real NPC services answer, the action calls go to the journal.
@@ -101,6 +102,10 @@ protected:
         m_npcs.emplace(&Journal());
         m_control.emplace(&Journal());
         m_core.emplace(&Journal());
+        // The module reaches the scene camera directly, which the environment always holds: a
+        // quiet one unless the test brings its own.
+        if (SLogicEnv::Get().representCameraServices == nullptr)
+            m_sceneCamera.emplace();
         Journal().SetIndexer("SPlayer", [](void* player)
                              { return static_cast<SPlayer*>(player)->GetIndex(); });
     }
@@ -108,6 +113,7 @@ protected:
     void TearDown() override
     {
         PlayerSet().UnInit();
+        m_sceneCamera.reset();
         m_core.reset();
         m_control.reset();
         m_npcs.reset();
@@ -196,4 +202,5 @@ protected:
     std::optional<TPlayerNpcServices> m_npcs;
     std::optional<TPlayerCtrRecorder> m_control;
     std::optional<TCoreExitRecorder> m_core;
+    std::optional<TFakeRepresentCameraServices> m_sceneCamera;
 };

@@ -72,6 +72,14 @@ public:
     {
         m_journal->Call("Unit.ChgRotation", unit, yaw, pitch, roll, time);
     }
+    // "Unit.ChgEnv(unit, (velocity), (acceleration))".
+    void ChgEnv(int32_t unit, const SPosParameter& velocity,
+                const SPosParameter& acceleration) override
+    {
+        m_journal->Call("Unit.ChgEnv", unit,
+                        SLogicVectorBase{velocity.nX, velocity.nY, velocity.nZ},
+                        SLogicVectorBase{acceleration.nX, acceleration.nY, acceleration.nZ});
+    }
     void CurveMove(int32_t unit, const char* curve, int32_t time) override
     {
         m_journal->Call("Unit.CurveMove", unit, curve, time);
@@ -148,6 +156,10 @@ public:
         m_journal->Call("Unit.SetShadow", unit, mode);
     }
     void DettachFrom(int32_t unit) override { m_journal->Call("Unit.DettachFrom", unit); }
+    void EnableSelEF(int32_t unit, int32_t on) override
+    {
+        m_journal->Call("Unit.EnableSelEF", unit, on);
+    }
     void ResetPickFlag(int32_t unit, int32_t value) override
     {
         m_journal->Call("Unit.ResetPickFlag", unit, value);

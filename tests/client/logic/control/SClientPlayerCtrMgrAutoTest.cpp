@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
+#include "tests/client/logic/actor/bench/TBenchTables.h"
 #include "tests/client/logic/support/TNoRepresentScenceServices.h"
 
 namespace
@@ -67,13 +70,19 @@ public:
 // (3000, 8000); map 4 of type 2 entered from map 2; arrival within 100 units, 300 for the NPC
 // gotos. NPC templates: 2 a dialogue smith of radius 300, 3 a wolf, 4 a ferryman (transfer), 5 a
 // postman who is no dialogue NPC. The navigation answers with the path the test
-// sets. The body stands at (1000, 2000) with its model there.
+// sets. The body stands at (1000, 2000) with its model there and wears the auto-run's body
+// effect 6 (attached "autorun" at position 1), which the scripts put on as a run begins.
 class SClientPlayerCtrMgrAutoTest : public TPlayerFixture
 {
 protected:
     void SetUp() override
     {
+        // Before the NPC pool: every NPC's representation asks for its units at construction.
+        m_units.emplace(&Journal());
         TPlayerFixture::SetUp();
+        std::vector<std::vector<std::string>> bodyEFs(5, {"1", "0", "", "0", "0", "0", "", ""});
+        bodyEFs.push_back({"1", "0", "autorun", "0", "0", "0", "", ""});
+        TWriteBodyEFTables(bodyEFs);
         WriteIni(
             "./settings/player/playercfg.ini", "PlayerCommonVar",
             {{"player_autorun_offsetdist", "10000"}, {"player_autorun_dlg_offsetdist", "90000"}});
@@ -131,6 +140,8 @@ protected:
         ASSERT_EQ(Ctr().Init(), 1) << Script().Printed();
         SClientServices::InstallModuleServices(&Ctr());
         m_body->MoveToPos(SLogicVectorBase{1000, 2000, 0}, 1, 1);
+        m_runEffect = m_body->GetRepresent().AddBodyEF(6, 1, 1);
+        ASSERT_GT(m_runEffect, 0);
         Net().TakeSent();
         Journal().Clear();
     }
@@ -139,6 +150,7 @@ protected:
     {
         Ctr().UnInit();
         TPlayerFixture::TearDown();
+        m_units.reset();
     }
 
     static void WriteRevivePoints()
@@ -162,7 +174,7 @@ protected:
             if (line.rfind("OnPlayerEvent.Turn(", 0) == 0)
                 continue;
             if (line.rfind("OnPlayerEvent.", 0) == 0 || line.rfind("G_PlayerSet:", 0) == 0 ||
-                line.rfind("NpcRepresent.RmvBodyEF", 0) == 0)
+                line.rfind("Unit.StopAttachedEF", 0) == 0)
                 events.push_back(line);
         }
         return events;
@@ -198,10 +210,25 @@ protected:
         EXPECT_EQ(Ctr().GetPathFollower().GetCount(), 4);
     }
 
-    std::string Body() const { return std::to_string(m_body->GetPoolIndex()); }
+    // The journal line of the run's effect taken off the body's model.
+    std::string RunEffectStopped() const
+    {
+        return "Unit.StopAttachedEF(" + std::to_string(m_body->GetRepresent().GetActiveUnit()) +
+               ", 1, " + std::to_string(m_runEffect) + ")";
+    }
+
+    // 1 while the body's model wears the run's effect.
+    int32_t WearsRunEffect() const
+    {
+        for (int32_t slot = 0; slot < SNpcRepresent::BODY_EF_SLOTS; ++slot)
+            if (m_body->GetRepresent().GetBodyEF(1, slot) == 6)
+                return 1;
+        return 0;
+    }
 
     SClientPlayerCtrMgr& Ctr() { return Net().Modules().GetPlayerCtrMgr(); }
 
+    std::optional<TNpcRepresentUnits> m_units;
     TAutoScene m_scene;
     TFakeRepresentCameraServices m_camera;
     TAutoNavigation m_navigation;
@@ -209,6 +236,7 @@ protected:
     SLMap* m_map = nullptr;
     SPlayer* m_player = nullptr;
     SNpc* m_body = nullptr;
+    int32_t m_runEffect = 0;
 };
 
 TEST_F(SClientPlayerCtrMgrAutoTest, AGotoInTheMapRunsItsLegAndEndsOnArrival)
@@ -244,8 +272,9 @@ TEST_F(SClientPlayerCtrMgrAutoTest, AGotoInTheMapRunsItsLegAndEndsOnArrival)
     m_body->MoveToPos(SLogicVectorBase{9450, 9000, 0}, 1, 1);
     Tick();
     EXPECT_EQ(Ctr().IsAutoPathing(), 0);
-    EXPECT_EQ(Events(), (Lines{"NpcRepresent.RmvBodyEF(" + Body() + ", 6)",
-                               "OnPlayerEvent.EndAutoRun()", "G_PlayerSet:AutorunDone()"}));
+    EXPECT_EQ(Events(), (Lines{RunEffectStopped(), "OnPlayerEvent.EndAutoRun()",
+                               "G_PlayerSet:AutorunDone()"}));
+    EXPECT_EQ(WearsRunEffect(), 0);
     // Arrival reports the position, and so does the end of the goto.
     EXPECT_EQ(Requests(), (Lines{"ReqRecPos(3", "ReqRecPos(3"}));
     EXPECT_EQ(m_body->IsRunning(), 0);
@@ -267,8 +296,8 @@ TEST_F(SClientPlayerCtrMgrAutoTest, NoRouteWaitsAndTheScriptsMayEndTheGoto)
                                "OnPlayerEvent.BeginAutoRun(9500, 9000)"}));
     Ctr().StartAutorun();
     EXPECT_EQ(Ctr().IsAutoPathing(), 0);
-    EXPECT_EQ(Events(),
-              (Lines{"NpcRepresent.RmvBodyEF(" + Body() + ", 6)", "OnPlayerEvent.EndAutoRun()"}));
+    EXPECT_EQ(Events(), (Lines{RunEffectStopped(), "OnPlayerEvent.EndAutoRun()"}));
+    EXPECT_EQ(WearsRunEffect(), 0);
     EXPECT_EQ(Requests(), (Lines{"ReqRecPos(1"}));
     EXPECT_EQ(m_body->IsRunning(), 0);
 }
@@ -282,8 +311,8 @@ TEST_F(SClientPlayerCtrMgrAutoTest, EnteringAMapEndsTheGoto)
     Events();
     Ctr().OnEnterMap(0, 0);
     EXPECT_EQ(Ctr().IsAutoPathing(), 0);
-    EXPECT_EQ(Events(),
-              (Lines{"NpcRepresent.RmvBodyEF(" + Body() + ", 6)", "OnPlayerEvent.EndAutoRun()"}));
+    EXPECT_EQ(Events(), (Lines{RunEffectStopped(), "OnPlayerEvent.EndAutoRun()"}));
+    EXPECT_EQ(WearsRunEffect(), 0);
     EXPECT_EQ(m_body->IsRunning(), 0);
 }
 

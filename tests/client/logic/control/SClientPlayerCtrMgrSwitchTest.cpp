@@ -1,6 +1,7 @@
 #include "client/logic/control/SClientPlayerCtrMgr.h"
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "engine/base/io/SStrOutput.h"
 #include "engine/base/system/STime.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 #include "tests/client/logic/actor/bench/TBenchPacket.h"
 #include "tests/client/logic/support/TNoRepresentScenceServices.h"
 
@@ -175,6 +177,8 @@ class SClientPlayerCtrMgrSwitchTest : public TPlayerFixture
 protected:
     void SetUp() override
     {
+        // Before the NPC pool: every NPC's representation asks for its units at construction.
+        m_units.emplace(&Journal());
         TPlayerFixture::SetUp();
         SLogicEnv::Get().logicGraphic = &m_graphic;
         WriteNpcResTables();
@@ -205,6 +209,7 @@ protected:
         Ctr().UnInit();
         SLogicEnv::Get().logicGraphic = &Maps().Graphic();
         TPlayerFixture::TearDown();
+        m_units.reset();
     }
 
     virtual std::vector<std::pair<std::string, std::string>> PlayerVars() const
@@ -241,6 +246,7 @@ protected:
     SClientPlayerCtrMgr& Ctr() { return Net().Modules().GetPlayerCtrMgr(); }
     std::string Body() const { return std::to_string(m_body->GetPoolIndex()); }
 
+    std::optional<TNpcRepresentUnits> m_units;
     TSwitchGraphic m_graphic{&Journal()};
     TSwitchScene m_scene{&Journal()};
     TFakeRepresentCameraServices m_camera;
@@ -475,7 +481,12 @@ TEST_F(SClientPlayerCtrMgrSwitchTest, ASwitchCompletesWithSceneMusicWeatherNpcsC
                      "Scene.Fade(0, 1000)"}));
     const Lines& lines = Journal().Lines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), "NpcRepresent.SetPos(" + b + ", (1000, 2000, 0), 1, 0, 0, -1, -1)");
+    // The body's model is placed where the body stands, at once, before anything else.
+    EXPECT_EQ(lines.front(), "Unit.SetPosition(" +
+                                 std::to_string(m_body->GetRepresent().GetActiveUnit()) +
+                                 ", 1000, 2000, 0)");
+    EXPECT_EQ(m_body->GetRepresent().GetStoredPos().x, 1000);
+    EXPECT_EQ(m_body->GetRepresent().GetStoredPos().y, 2000);
     EXPECT_EQ(Journal().Matching("NpcRepresent.SetVisible"),
               Lines{"NpcRepresent.SetVisible(" + b + ", 1, 1, 1250)"});
     // The camera point of the map is chosen, then the presentation ends, then the script runs.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "client/logic/world/SMapSet.h"
 #include "engine/base/system/STime.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 #include "tests/client/logic/support/TNoRepresentCameraServices.h"
 #include "tests/client/logic/support/TNoRepresentScenceServices.h"
 #include "tests/client/logic/support/TToluaTypes.h"
@@ -200,6 +202,9 @@ class SClientPlayerCtrMgrTest : public TPlayerFixture
 protected:
     void SetUp() override
     {
+        // Before the NPC pool: every NPC's representation asks for its units at construction,
+        // and each model's represent id is its node's (100 + its unit).
+        m_units.emplace(&Journal());
         TPlayerFixture::SetUp();
         m_npcs.reset();
         m_ctrNpcs.emplace(&Journal());
@@ -237,6 +242,7 @@ protected:
         SLogicEnv::Get().logicGraphic = &Maps().Graphic();
         m_ctrNpcs.reset();
         TPlayerFixture::TearDown();
+        m_units.reset();
     }
 
     // Camera sets 1 and 2, each cell telling its set and style.
@@ -313,6 +319,7 @@ protected:
 
     std::optional<TCtrNpcServices> m_ctrNpcs;
     TCtrGraphic m_graphic{&Journal()};
+    std::optional<TNpcRepresentUnits> m_units;
     TCtrCamera m_camera{&Journal()};
     TCtrScene m_scene{&Journal()};
     SLMap* m_map = nullptr;
@@ -371,7 +378,9 @@ TEST_F(SClientPlayerCtrMgrTest, TheMapLoadedEventNotifiesAndEndsTheLoading)
 
 TEST_F(SClientPlayerCtrMgrTest, FollowCameraAndScrollSnapBetweenTwoDistances)
 {
-    const int32_t unit = SGetNpcRepresentServices().GetRPID(m_body->GetPoolIndex());
+    // The camera focuses the body's model node.
+    const int32_t unit = m_body->GetRepresent().GetRPID();
+    ASSERT_GT(unit, 100);
     Ctr().SwitchCameraCtrl(2, 0, 1000, -1);
     EXPECT_EQ(Ctr().GetCurViewDistance(), 400);
     EXPECT_EQ(Journal().Matching("G."), (Lines{"G.SetCurrentViewDistance(0, \"400\")",
@@ -472,7 +481,9 @@ TEST_F(SClientPlayerCtrMgrTest, TheCombatCameraPlaysOnceUntilTheLineChanges)
     Ctr().RefreshCameraStyle(1);
     Ctr().DoUseCamera(2, 1, 2000);
     Ctr().DoUseCamera(2, 1, 2000);
-    const int32_t unit = SGetNpcRepresentServices().GetRPID(focus->GetPoolIndex());
+    // The camera aims at the focus's model node.
+    const int32_t unit = focus->GetRepresent().GetRPID();
+    ASSERT_GT(unit, 100);
     EXPECT_EQ(Journal().Matching("Cam."),
               (Lines{"Cam.PlayCurve(\"res21\", \"circle21\", 1021, 2021, 3021, 4021, 500, 0, 1, "
                      "2000, \"routine21\", \"routine21\")",
@@ -556,8 +567,7 @@ TEST_F(SClientPlayerCtrMgrTest, AnUnknownPlayerClearsTheTarget)
 TEST_F(SClientPlayerCtrMgrTest, AudioIdsPlayTheirNamesAndCutScenesSilenceThem)
 {
     TFakeMovieSceneServices& movie = *Fakes().movie;
-    const std::string unit =
-        std::to_string(SGetNpcRepresentServices().GetRPID(m_body->GetPoolIndex()));
+    const std::string unit = std::to_string(m_body->GetRepresent().GetRPID());
     Ctr().PlayAudio(1, 3, 0, 4, 5, nullptr);
     Ctr().PlayAudio(2, 3, 0, 4, 5, nullptr); // an empty name
     Ctr().PlayAudio(9, 3, 0, 4, 5, nullptr); // outside the table

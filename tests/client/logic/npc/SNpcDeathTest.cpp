@@ -20,20 +20,17 @@
 #include "client/logic/world/SLMap.h"
 #include "engine/base/math/SLogicMath.h"
 #include "tests/client/logic/actor/TNpcCombatFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 
 namespace
 {
 using Lines = std::vector<std::string>;
 
-// The representation with the pick flag and the camera parameter in the journal.
+// The representation with the camera parameter in the journal.
 class TDeathRepresent : public TCombatRepresent
 {
 public:
     explicit TDeathRepresent(TBenchJournal* journal) : TCombatRepresent(journal), m_log(journal) {}
-    void ResetPickFlag(int32_t npcIndex, int32_t value) override
-    {
-        m_log->Call("NpcRepresent.ResetPickFlag", npcIndex, value);
-    }
     void SetCameraParam(int32_t value) override
     {
         m_log->Call("NpcRepresent.SetCameraParam", value);
@@ -176,6 +173,12 @@ protected:
     static std::string Obj(const SNpc* npc) { return "SNpc#" + Idx(npc); }
 
     // The journal lines that start with one of `prefixes`, in order.
+    // The journal line of `npc`'s model made unpickable.
+    static std::string PickOff(const SNpc* npc)
+    {
+        return "Unit.ResetPickFlag(" + std::to_string(npc->GetRepresent().GetMainUnit()) + ", 0)";
+    }
+
     Lines Only(const Lines& prefixes)
     {
         Lines out;
@@ -191,6 +194,9 @@ protected:
 
     TDeathPlayers& Players() { return static_cast<TDeathPlayers&>(*Fakes().players); }
 
+    // The models' units, for the test's whole life; a model's pick flag shows as
+    // "Unit.ResetPickFlag(unit, value)".
+    TNpcRepresentUnits m_units{&Journal()};
     TSlopeNavigation m_slope;
     SLMap* m_otherMap = nullptr;
 };
@@ -302,10 +308,10 @@ TEST_F(SNpcDeathTest, AKilledBossSettlesItsDeathInOrder)
     Journal().Clear();
     boss->Kill(killer->GetPoolIndex());
     EXPECT_EQ(boss->GetDoing(), SNpcAction::KIND_DEATH);
-    EXPECT_EQ(Only({"NpcAI.", "Players.", "OnMapEvent.", "NpcRepresent.ResetPickFlag",
+    EXPECT_EQ(Only({"NpcAI.", "Players.", "OnMapEvent.", "Unit.ResetPickFlag",
                     "NpcRepresent.ExportSetAction"}),
               (Lines{"NpcAI.OnDeath(" + Idx(boss) + ", " + Idx(boss) + ")",
-                     "OnMapEvent.OnBossDead()", "NpcRepresent.ResetPickFlag(" + Idx(boss) + ", 0)",
+                     "OnMapEvent.OnBossDead()", PickOff(boss),
                      "NpcRepresent.ExportSetAction(" + Idx(boss) + ", 14, 1, 1, 2, 0, 0, 1)"}));
     EXPECT_EQ(boss->GetLife(), 0);
     EXPECT_NE(boss->GetDirtyFlags() & SNpc::DIRTY_HEAD, 0u);
@@ -330,7 +336,7 @@ TEST_F(SNpcDeathTest, ThePlayersDeathHandlingMayEndTheSettling)
     Journal().Clear();
     // A combat death the server reports through the dead bit.
     body->SetSyncState(1, body->GetSyncState(1) | 0x400u);
-    EXPECT_EQ(Only({"NpcAI.", "Players.", "NpcRepresent.ResetPickFlag"}),
+    EXPECT_EQ(Only({"NpcAI.", "Players.", "Unit.ResetPickFlag"}),
               (Lines{"NpcAI.OnDeath(" + Idx(body) + ", " + Idx(body) + ")", "Players.OnDeath(0)"}));
     EXPECT_EQ(body->GetLifeValue(), 0);
 
@@ -364,8 +370,7 @@ TEST_F(SNpcDeathTest, TheDeadBitSettlesOnlyACombatDeathAndItsClearingRevives)
     npc->SetSyncState(1, npc->GetSyncState(1) | 0x400u);
     EXPECT_EQ(Journal().Matching("NpcAI."),
               Lines{"NpcAI.OnDeath(" + Idx(npc) + ", " + Idx(npc) + ")"});
-    EXPECT_EQ(Journal().Matching("NpcRepresent.ResetPickFlag"),
-              Lines{"NpcRepresent.ResetPickFlag(" + Idx(npc) + ", 0)"});
+    EXPECT_EQ(Journal().Matching("Unit.ResetPickFlag"), Lines{PickOff(npc)});
 
     // The server revives it: the dead flag goes first, then the bit.
     npc->SetCombatUnitDead(0, 0);

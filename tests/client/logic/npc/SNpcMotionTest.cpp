@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "client/logic/action/SNpcAction.h"
 #include "client/logic/npc/SNpc.h"
 #include "tests/client/logic/actor/TNpcPlaceFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 
 namespace
 {
@@ -21,6 +23,25 @@ constexpr int32_t I32_MAX = std::numeric_limits<int32_t>::max();
 class SNpcMotionTest : public TNpcPlaceFixture
 {
 protected:
+    void SetUp() override
+    {
+        // Before the NPC pool: every NPC's representation asks for its units at construction.
+        m_units.emplace(&Journal());
+        TNpcPlaceFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        TNpcPlaceFixture::TearDown();
+        m_units.reset();
+    }
+
+    // The journal line of the model's motion handed to the NPC's active model unit.
+    std::string ModelMotion(const std::string& motion) const
+    {
+        return "Unit.ChgEnv(" + std::to_string(m_npc->GetRepresent().GetActiveUnit()) + ", " +
+               motion + ")";
+    }
+
     SNpcMotion& Begin(SLogicVectorBase pos = {1000, 1000, 0}, SLMap* map = nullptr)
     {
         Start(3);
@@ -59,6 +80,7 @@ protected:
 
     TBenchMaps& Maps() const { return const_cast<SNpcMotionTest*>(this)->TActorBench::Maps(); }
 
+    std::optional<TNpcRepresentUnits> m_units;
     SNpc* m_npc = nullptr;
 };
 
@@ -204,15 +226,12 @@ TEST_F(SNpcMotionTest, GroundMovesHeadForASetTarget)
 TEST_F(SNpcMotionTest, ModelDrivenHandsThePerSecondMotionToTheModel)
 {
     SNpcMotion& motion = Begin();
-    const std::string index = std::to_string(m_npc->GetPoolIndex());
     motion.SetSlot0({2048, 0, 0}, {1024, 0, 0}, 1);
     motion.SetModelDriven(1);
-    EXPECT_EQ(Journal().Take(),
-              Lines{"NpcRepresent.SetModelMovement(" + index + ", (40, 0, 0), (400, 0, 0))"});
+    EXPECT_EQ(Journal().Take(), Lines{ModelMotion("(40, 0, 0), (400, 0, 0)")});
     m_npc->GetAction().SetFrameDivisor(2);
     motion.SetModelDriven(1);
-    EXPECT_EQ(Journal().Take(),
-              Lines{"NpcRepresent.SetModelMovement(" + index + ", (20, 0, 0), (100, 0, 0))"});
+    EXPECT_EQ(Journal().Take(), Lines{ModelMotion("(20, 0, 0), (100, 0, 0)")});
     // While model-driven nothing is integrated: the NPC follows its model.
     EXPECT_EQ(motion.Integrate(50).x, 0);
     Represent().SetPos(m_npc->GetPoolIndex(), {1500, 1200, 0}, 0, 0, 0, 0, 0);
@@ -221,14 +240,12 @@ TEST_F(SNpcMotionTest, ModelDrivenHandsThePerSecondMotionToTheModel)
     EXPECT_EQ(m_npc->GetPosition().y, 1200);
     Journal().Clear();
     motion.SetModelDriven(0);
-    EXPECT_EQ(Journal().Take(),
-              Lines{"NpcRepresent.SetModelMovement(" + index + ", (0, 0, 0), (0, 0, 0))"});
+    EXPECT_EQ(Journal().Take(), Lines{ModelMotion("(0, 0, 0), (0, 0, 0)")});
 }
 
 TEST_F(SNpcMotionTest, HugeValuesSaturateInsteadOfOverflowing)
 {
     SNpcMotion& motion = Begin();
-    const std::string index = std::to_string(m_npc->GetPoolIndex());
     // Whole units times 1024 past the range.
     motion.SetSlot(0, {3000000, -3000000, 5}, {I32_MAX, 0, 0}, 0, 0, 0);
     SLogicVectorBase v;
@@ -242,8 +259,7 @@ TEST_F(SNpcMotionTest, HugeValuesSaturateInsteadOfOverflowing)
     for (int32_t s = 1; s < SNpcMotion::SLOT_COUNT; ++s)
         motion.SetSlot(s, {I32_MAX, 0, 0}, {I32_MAX, 0, 0}, 0, 0, 1);
     motion.SetModelDriven(1);
-    EXPECT_EQ(Journal().Take(), Lines{"NpcRepresent.SetModelMovement(" + index +
-                                      ", (2097151, -2097152, 100), (2097151, 0, 0))"});
+    EXPECT_EQ(Journal().Take(), Lines{ModelMotion("(2097151, -2097152, 100), (2097151, 0, 0)")});
     motion.SetModelDriven(0);
 
     // Sums of full slots: exact in 64 bits, the fraction carried.

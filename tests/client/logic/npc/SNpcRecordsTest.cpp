@@ -11,29 +11,10 @@
 #include "client/logic/npc/SNpcMotion.h"
 #include "client/logic/npc/SNpcRef.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
-#include "tests/client/logic/support/TNoNpcRepresentServices.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 
 namespace
 {
-// The model movement the motion hands to the representation.
-class TMovementRecorder : public TNoNpcRepresentServices
-{
-public:
-    explicit TMovementRecorder(TBenchJournal* journal) : m_journal(journal)
-    {
-        SLogicEnv::Get().npcRepresentServices = this;
-    }
-    ~TMovementRecorder() override { SLogicEnv::Get().npcRepresentServices = nullptr; }
-    void SetModelMovement(int32_t npcIndex, const SLogicVectorBase& velocity,
-                          const SLogicVectorBase& acceleration) override
-    {
-        m_journal->Call("NpcRepresent.SetModelMovement", npcIndex, velocity, acceleration);
-    }
-
-private:
-    TBenchJournal* m_journal;
-};
-
 class SNpcRecordsTest : public TNpcSetFixture
 {
 protected:
@@ -357,7 +338,7 @@ TEST_F(SNpcRecordsTest, TheMotionIsBoundByTheActionPartAndHandsItsSumToTheModel)
     motion.Unbind();
     EXPECT_EQ(motion.GetNpcIndex(), -1);
 
-    TMovementRecorder recorder(&Journal());
+    TNpcRepresentUnits units(&Journal());
     const int32_t index = Make(7);
     Journal().Clear();
     SNpcMotion& bound = Pool().GetNpc(index)->GetAction().GetMotion();
@@ -366,8 +347,9 @@ TEST_F(SNpcRecordsTest, TheMotionIsBoundByTheActionPartAndHandsItsSumToTheModel)
     EXPECT_EQ(bound.IsModelDriven(), 1u);
     // Unbound, nothing reaches the model.
     motion.SetModelDriven(1);
-    const std::string line =
-        "NpcRepresent.SetModelMovement(" + std::to_string(index) + ", (0, 0, 0), (0, 0, 0))";
+    const std::string line = "Unit.ChgEnv(" +
+                             std::to_string(Pool().GetNpc(index)->GetRepresent().GetActiveUnit()) +
+                             ", (0, 0, 0), (0, 0, 0))";
     EXPECT_EQ(Journal().Take(), (std::vector<std::string>{line, line}));
 
     SNpcAction action;

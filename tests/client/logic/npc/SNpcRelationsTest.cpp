@@ -1,6 +1,7 @@
 #include "client/logic/npc/SNpc.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "client/logic/services/INpcSkillUseServices.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
+#include "tests/client/logic/actor/bench/TBenchTables.h"
 
 namespace
 {
@@ -26,6 +29,8 @@ class SNpcRelationsTest : public TNpcSetFixture
 protected:
     void SetUp() override
     {
+        // Before the NPC pool: every NPC's representation asks for its units at construction.
+        m_units.emplace(&Journal());
         TNpcSetFixture::SetUp();
         WriteNpcTemplates(
             {{{"npcta_name", "wolf"},
@@ -40,6 +45,11 @@ protected:
         fights.width = 2 * SLMap::CELL_SIZE;
         fights.height = 2 * SLMap::CELL_SIZE;
         WriteTemplates({fights, fights});
+        // Body effects 11 (attached "e11" at position 1) and 12 ("e12" at position 4).
+        std::vector<std::vector<std::string>> bodyEFs(10, {"1", "0", "", "0", "0", "0", "", ""});
+        bodyEFs.push_back({"1", "0", "e11", "0", "0", "0", "", ""});
+        bodyEFs.push_back({"4", "0", "e12", "0", "0", "0", "", ""});
+        TWriteBodyEFTables(bodyEFs);
         StartSet();
         m_map = Maps().LoadMap(1)->GetIndex();
         m_other = Maps().LoadMap(2)->GetIndex();
@@ -67,6 +77,19 @@ protected:
         return "SNpc#" + std::to_string(npc->GetPoolIndex());
     }
 
+    void TearDown() override
+    {
+        TNpcSetFixture::TearDown();
+        m_units.reset();
+    }
+
+    // The journal line of the selection effect of `npc`'s model taken off.
+    static std::string SelectionOff(const SNpc* npc)
+    {
+        return "Unit.EnableSelEF(" + std::to_string(npc->GetRepresent().GetMainUnit()) + ", 0)";
+    }
+
+    std::optional<TNpcRepresentUnits> m_units;
     int32_t m_map = -1;
     int32_t m_other = -1;
 };
@@ -85,15 +108,12 @@ TEST_F(SNpcRelationsTest, TheOwnPlayersTargetChangesAreReported)
     own->SetTargetNpc(bear);
     own->SetTargetNpc(nullptr);
     own->SetTargetNpc(nullptr);
-    const std::string wolfIndex = std::to_string(wolf->GetPoolIndex());
-    const std::string bearIndex = std::to_string(bear->GetPoolIndex());
     EXPECT_EQ(Journal().Take(),
-              (Lines{"NpcRepresent.EnableSelEF(" + std::to_string(own->GetPoolIndex()) + ", 0)",
+              (Lines{SelectionOff(own),
                      "OnTargetNpcEvent.TargetChged(" + Self(own) + ", " + Self(wolf) + ")",
-                     "NpcRepresent.EnableSelEF(" + wolfIndex + ", 0)",
+                     SelectionOff(wolf),
                      "OnTargetNpcEvent.TargetChged(" + Self(wolf) + ", " + Self(bear) + ")",
-                     "NpcRepresent.EnableSelEF(" + bearIndex + ", 0)",
-                     "OnTargetNpcEvent.TargetChged(" + Self(bear) + ", nil)"}));
+                     SelectionOff(bear), "OnTargetNpcEvent.TargetChged(" + Self(bear) + ", nil)"}));
     // An index without a valid NPC changes nothing; other NPCs report nothing.
     own->SetTargetNpc(wolf);
     Journal().Clear();
@@ -116,8 +136,7 @@ TEST_F(SNpcRelationsTest, ATargetInAnotherMapIsClearedWhenAskedFor)
     EXPECT_EQ(own->GetTargetNpc(), nullptr);
     EXPECT_EQ(own->GetTargetIndex(), -1);
     EXPECT_EQ(Journal().Take(),
-              (Lines{"NpcRepresent.EnableSelEF(" + std::to_string(wolf->GetPoolIndex()) + ", 0)",
-                     "OnTargetNpcEvent.TargetChged(" + Self(wolf) + ", nil)"}));
+              (Lines{SelectionOff(wolf), "OnTargetNpcEvent.TargetChged(" + Self(wolf) + ", nil)"}));
     // A destroyed target no longer resolves either.
     SNpc* bear = Enter(4);
     own->SetTargetNpc(bear);
@@ -315,8 +334,8 @@ TEST_F(SNpcRelationsTest, ACombatCopyTakesTheSourcesFightingValues)
         copy->SetCompoundAttr(attr, kCopyAppend, 3);
     }
     source->SetName("original");
-    Fakes().represent->bodyEffects[std::make_tuple(source->GetPoolIndex(), 0, 0)] = 11;
-    Fakes().represent->bodyEffects[std::make_tuple(source->GetPoolIndex(), 4, 7)] = 12;
+    ASSERT_GT(source->GetRepresent().AddBodyEF(11, 1, 1), 0);
+    ASSERT_GT(source->GetRepresent().AddBodyEF(12, 1, 1), 0);
     copy->SetSyncState(1, 0x2193);
     Journal().Clear();
 
@@ -335,15 +354,24 @@ TEST_F(SNpcRelationsTest, ACombatCopyTakesTheSourcesFightingValues)
     EXPECT_STREQ(copy->GetName(), "original");
     EXPECT_EQ(copy->GetSyncState(1), 0x190u);
     const std::string to = std::to_string(copy->GetPoolIndex());
-    EXPECT_EQ(
-        Journal().Take(),
-        (Lines{"G_NpcSet:CombatCpyFrom(" + Self(copy) + ", " + Self(source) + ")",
-               "SkillList.CopyFrom(" + to + ", " + std::to_string(source->GetPoolIndex()) + ")",
-               "NpcRepresent.AddBodyEF(" + to + ", 11, 1, 1)",
-               "NpcRepresent.AddBodyEF(" + to + ", 12, 1, 1)",
-               "OnRepresentEvent.MinistunLStateChged(" + Self(copy) + ")",
-               "OnRepresentEvent.MinistunLStateChged(" + Self(copy) + ")",
-               "OnRepresentEvent.MinistunLStateChged(" + Self(copy) + ")"}));
+    // The copy's model wears the source's body effects, played in slot order.
+    const std::string played =
+        "Unit.PlayAttachedEF(" + std::to_string(copy->GetRepresent().GetActiveUnit()) + ", ";
+    EXPECT_EQ(Journal().Matching("Unit.PlayAttachedEF"),
+              (Lines{played + "1, \"e11\", 0, -1, (0, 0, 0), 0, 30, 0, 1, 1, -1)",
+                     played + "4, \"e12\", 0, -1, (0, 0, 0), 0, 30, 0, 1, 1, -1)"}));
+    EXPECT_EQ(copy->GetRepresent().GetBodyEF(1, SNpcRepresent::BODY_EF_SLOTS - 1), 11);
+    EXPECT_EQ(copy->GetRepresent().GetBodyEF(4, SNpcRepresent::BODY_EF_SLOTS - 1), 12);
+    Lines rest;
+    for (const std::string& line : Journal().Take())
+        if (line.rfind("Unit.", 0) != 0)
+            rest.push_back(line);
+    EXPECT_EQ(rest, (Lines{"G_NpcSet:CombatCpyFrom(" + Self(copy) + ", " + Self(source) + ")",
+                           "SkillList.CopyFrom(" + to + ", " +
+                               std::to_string(source->GetPoolIndex()) + ")",
+                           "OnRepresentEvent.MinistunLStateChged(" + Self(copy) + ")",
+                           "OnRepresentEvent.MinistunLStateChged(" + Self(copy) + ")",
+                           "OnRepresentEvent.MinistunLStateChged(" + Self(copy) + ")"}));
 }
 
 TEST_F(SNpcRelationsTest, ACombatCopyHookThatAnswersHandledTakesItOver)

@@ -19,7 +19,7 @@
 #include "client/logic/world/SMapSet.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"
 #include "tests/client/logic/actor/TRepresentFakes.h"
-#include "tests/client/logic/movie/TSceneRecorder.h"
+#include "tests/client/logic/movie/TRecordedSceneCamera.h"
 
 namespace
 {
@@ -238,7 +238,12 @@ TEST_F(SPlayerSetTest, SwitchMapEntersTheBodyThenAnsweringTheSameMapOnlyEndsTheS
                                     .Text("owner", 256)
                                     .Bytes();
     ASSERT_EQ(message.size(), 278u);
+    body->StorePosition({700, 800, 9});
     ASSERT_EQ(Net().Deliver(message), 1);
+    // The body's model is placed at once where the body stood before the switch.
+    EXPECT_EQ(body->GetRepresent().GetStoredPos().x, 700);
+    EXPECT_EQ(body->GetRepresent().GetStoredPos().y, 800);
+    EXPECT_EQ(body->GetRepresent().GetStoredPos().z, 9);
     SLMap* map = Net().Modules().GetMapSet().GetClientMap();
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->GetInstanceId(), 77);
@@ -381,35 +386,6 @@ TEST_F(SPlayerSetTest, ExitDestroysThePlayerAndClearsMe)
     EXPECT_EQ(Journal().Matching("G_PlayerSet:OnExit"), Lines{"G_PlayerSet:OnExit()"});
 }
 
-// The scene camera of the client over a facade that records its calls, installed for the
-// object's life in place of the bench's camera and graphics.
-class TRecordedSceneCamera
-{
-public:
-    TRecordedSceneCamera()
-        : m_graphic(SLogicEnv::Get().logicGraphic),
-          m_cameraServices(SLogicEnv::Get().representCameraServices)
-    {
-        SLogicEnv::Get().logicGraphic = &graphic;
-        SLogicEnv::Get().representCameraServices = &services;
-    }
-    ~TRecordedSceneCamera()
-    {
-        SLogicEnv::Get().representCameraServices = m_cameraServices;
-        SLogicEnv::Get().logicGraphic = m_graphic;
-    }
-    TRecordedSceneCamera(const TRecordedSceneCamera&) = delete;
-    TRecordedSceneCamera& operator=(const TRecordedSceneCamera&) = delete;
-
-    TSceneRecorder graphic;
-    SRepresentCamera camera;
-    SRepresentCameraServices services{camera};
-
-private:
-    ILogicGraphic* m_graphic;
-    IRepresentCameraServices* m_cameraServices;
-};
-
 // The players' module over the NPCs' own representation services and recorded model units (for
 // the test's whole life: the maps' combat managers hold units of their own).
 class SPlayerSetRepresentTest : public TPlayerFixture
@@ -438,6 +414,24 @@ TEST_F(SPlayerSetRepresentTest, ExitLeavesTheSceneCameraFollowingNothing)
     PlayerSet().OnExit();
     EXPECT_EQ(scene.camera.GetTarget(), SRepresentCamera::NO_TARGET);
     EXPECT_EQ(scene.graphic.CallsOf("SetViewFocus"), Lines{"SetViewFocus(-1)"});
+}
+
+TEST_F(SPlayerSetRepresentTest, StartingTheGameMakesTheBodysModelUnpickable)
+{
+    TWriteTabTable("./settings/npc/npcfigures.txt", {"npc_figure_id", "npc_figure_res"},
+                   {{"1", "hero"}});
+    Start();
+    SLogicEnv::Get().npcRepresentServices = &SNpcRepresentServices::Get();
+    SNpc* body = MakeBody(MakePlayer(), Maps().LoadMap(1));
+    ASSERT_NE(body, nullptr);
+    body->SetSyncState(3, 1);
+    body->GetRepresent().ResetPickFlag(1);
+    Journal().Clear();
+    ASSERT_EQ(Net().Deliver(TBenchPacket(22).Bytes()), 1);
+    EXPECT_EQ(
+        Journal().Matching("Unit.ResetPickFlag"),
+        Lines{"Unit.ResetPickFlag(" + std::to_string(body->GetRepresent().GetMainUnit()) + ", 0)"});
+    EXPECT_EQ(body->GetRepresent().GetPickFlag(), 0);
 }
 
 TEST_F(SPlayerSetTest, FindPlayerByNameNeedsAName)
@@ -502,6 +496,8 @@ TEST_F(SPlayerSetTest, ClientChgMapEntersTheBodyOnlyForAnOwnPlayer)
 
     SPlayer* player = MakePlayer();
     SNpc* body = MakeBody(player, nullptr);
+    body->GetRepresent().SetPos({1000, 2000, 0}, 0, 0, 0, -1, -1);
+    const SLogicVectorBase stored = body->GetRepresent().GetStoredPos();
     Net().Modules().GetLoginMgr().SetLoginState(SClientLoginMgr::STATE_IN_GAME);
     PlayerSet().ClientChgMap(2, 0, 1600, 2600, 0);
     SLMap* map = Net().Modules().GetMapSet().GetClientMap();
@@ -512,10 +508,8 @@ TEST_F(SPlayerSetTest, ClientChgMapEntersTheBodyOnlyForAnOwnPlayer)
     EXPECT_EQ(Net().TakeRequests(), Lines{"MapLReady()"});
     EXPECT_EQ(Journal().Matching("Ctr.OnEnterMap"), Lines{"Ctr.OnEnterMap(0, 0)"});
     // The representation keeps its place: that step belongs to message 12.
-    EXPECT_TRUE(
-        Journal()
-            .Matching("NpcRepresent.SetPos(" + std::to_string(body->GetPoolIndex()) + ", (1000")
-            .empty());
+    EXPECT_EQ(body->GetRepresent().GetStoredPos().x, stored.x);
+    EXPECT_EQ(body->GetRepresent().GetStoredPos().y, stored.y);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "client/logic/player/SPlayer.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
+#include "tests/client/logic/movie/TRecordedSceneCamera.h"
 
 namespace
 {
@@ -20,6 +23,8 @@ class SPlayerTest : public TPlayerFixture
 protected:
     void SetUp() override
     {
+        // Before the NPC pool: every NPC's representation asks for its units at construction.
+        m_units.emplace(&Journal());
         TPlayerFixture::SetUp();
         Start();
         m_map = Maps().LoadMap(1);
@@ -35,6 +40,24 @@ protected:
         Journal().Clear();
     }
 
+    void TearDown() override
+    {
+        TPlayerFixture::TearDown();
+        m_units.reset();
+    }
+
+    // The journal lines of both model units of `npc` shown or hidden (`shown`) over 1250 ms.
+    static Lines ShowHideLines(const SNpc* npc, int32_t shown)
+    {
+        Lines lines;
+        for (const int32_t unit :
+             {npc->GetRepresent().GetMainUnit(), npc->GetRepresent().GetSecondUnit()})
+            lines.push_back("Unit.ShowHide(" + std::to_string(unit) + ", " + std::to_string(shown) +
+                            ", 0, 1250)");
+        return lines;
+    }
+
+    std::optional<TNpcRepresentUnits> m_units;
     SLMap* m_map = nullptr;
     SPlayer* m_player = nullptr;
 };
@@ -232,8 +255,13 @@ TEST_F(SPlayerTest, MovesRaiseTheStepEventsAwayFromTheRegisteredPosition)
 
 TEST_F(SPlayerTest, DeathMapEntryAndTickReachTheirModules)
 {
-    m_player->OnDeath();
-    EXPECT_EQ(Journal().Take(), (Lines{"Ctr.StopAutoAct()", "OnPlayerEvent.Death()"}));
+    {
+        // The scene camera turns to its death effect.
+        TRecordedSceneCamera scene;
+        m_player->OnDeath();
+        EXPECT_EQ(Journal().Take(), (Lines{"Ctr.StopAutoAct()", "OnPlayerEvent.Death()"}));
+        EXPECT_EQ(scene.graphic.CallsOf("SetPostEffect"), Lines{"SetPostEffect(1)"});
+    }
     // Without a body only the map module hears of the entry.
     m_player->OnChgMapDone();
     EXPECT_EQ(Journal().Take(), Lines{"G_MapSet:OnChgMapDone()"});
@@ -286,16 +314,20 @@ TEST_F(SPlayerTest, TheGodViewerFollowsItsTargetInsideTheBodysMap)
     viewer->Focus(1234); // no body: nothing
     EXPECT_EQ(viewer->IsViewing(), 0u);
     SNpc* body = MakeBody(m_player, m_map, {1000, 2000, 0});
-    const std::string b = std::to_string(body->GetPoolIndex());
     SNpc* target = MakeNpc(2, m_map, {3000, 4000, 0});
     viewer->Focus(target->GetSerial());
     EXPECT_EQ(viewer->IsViewing(), 1u);
     EXPECT_EQ(viewer->GetTargetIndex(), -1);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetVisible"),
-              Lines{"NpcRepresent.SetVisible(" + b + ", 0, 0, 1250)"});
+    // The body's model is hidden by its vote 0.
+    EXPECT_EQ(Journal().Matching("Unit.ShowHide"), ShowHideLines(body, 0));
+    EXPECT_EQ(body->GetRepresent().GetVote(0), 0);
     Journal().Clear();
+    TRecordedSceneCamera scene;
     m_player->TimeTrigger1FPS();
     EXPECT_EQ(viewer->GetTargetIndex(), target->GetPoolIndex());
+    // The scene camera follows the target's model.
+    ASSERT_GT(target->GetRepresent().GetRPID(), 100);
+    EXPECT_EQ(scene.camera.GetTarget(), target->GetRepresent().GetRPID());
     EXPECT_EQ(body->GetPosition().x, 3000);
     EXPECT_EQ(body->GetPosition().y, 4000);
     Journal().Clear();
@@ -312,8 +344,11 @@ TEST_F(SPlayerTest, TheGodViewerFollowsItsTargetInsideTheBodysMap)
     viewer->StopView();
     EXPECT_EQ(viewer->IsViewing(), 0u);
     EXPECT_EQ(viewer->GetTargetSerial(), 0u);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetVisible").back(),
-              "NpcRepresent.SetVisible(" + b + ", 0, 1, 1250)");
+    // ... and shown again: the vote is taken back.
+    const Lines shown = Journal().Matching("Unit.ShowHide");
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(Lines(shown.end() - 2, shown.end()), ShowHideLines(body, 1));
+    EXPECT_EQ(body->GetRepresent().GetVote(0), 1);
 }
 
 TEST_F(SPlayerTest, TheBodyAnswersForLevelProfessionTeamAndColour)
