@@ -315,8 +315,9 @@ void SNpcAction::SetMotionSlot0(int32_t a, const SLogicVectorBase& velocity,
 {
     if (!GetNpc())
         return;
-    if (flags & 2)
-        SGetNpcRepresentServices().SetMotionParam(m_npcIndex, a);
+    // Flag 2 would hand `a` to the model, which takes no motion value: it moves by the
+    // kinematics below.
+    (void)a;
     SLogicVectorBase curVelocity;
     SLogicVectorBase curAcceleration;
     m_motion.GetSlot0(&curVelocity, &curAcceleration, 0);

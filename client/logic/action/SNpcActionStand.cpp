@@ -184,8 +184,8 @@ void SNpcAction::UpdateStandMode(int32_t value)
     const int32_t mode = GetDirCtrl() ? value : 0;
     if (mode == m_standMode)
         return;
+    // The model has no stand mode of its own: the mode is kept here for the action's checks.
     m_standMode = mode;
-    SGetNpcRepresentServices().SetStandMode(m_npcIndex, mode);
 }
 
 void SNpcAction::EndAction()

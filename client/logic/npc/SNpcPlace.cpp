@@ -85,7 +85,6 @@ void SNpc::PlaceAt(const SLogicVectorBase& pos, int32_t moveFlag, int32_t speedK
         SNpcMotion::Saturate(int64_t{m_action->GetSpeedWord()} * FRAMES_PER_SECOND);
     represent.SetPos(m_poolIndex, pos, moveFlag, MODEL_UNIT_FLAG, speed, m_action->GetCurAct(),
                      NO_EFFECT);
-    represent.SetUnitLogicPos(m_poolIndex, pos);
     if (moved && withHooks)
         RunMovedHooks(old, pos, speedKind);
 }

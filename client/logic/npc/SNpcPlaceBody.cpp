@@ -112,8 +112,8 @@ void SNpc::RefreshBodyMotion()
     if (GetBarrierKind() != BARRIER_MOTION || !(m_syncStates[1] & STATE1_BLOCKING) ||
         m_mapBody.shape != SHAPE_MOTION)
         return;
+    // The body's height follows the act; the model takes its shape from its own animation.
     m_mapBody.height = GetBodyMotionHeight();
-    SGetNpcRepresentServices().SetMotionValue(m_poolIndex, m_mapBody.height);
     m_modelUpdate = 0;
 }
 

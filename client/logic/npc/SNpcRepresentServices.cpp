@@ -209,14 +209,6 @@ void SNpcRepresentServices::SetCameraParam(int32_t value)
     SGetRepresentCameraServices().SetCameraParam(value);
 }
 
-void SNpcRepresentServices::SetUnitLogicPos(int32_t, const SLogicVectorBase&)
-{
-}
-
-void SNpcRepresentServices::SetMotionValue(int32_t, int32_t)
-{
-}
-
 // The action component's animations, turns and model controls.
 
 void SNpcRepresentServices::ExportSetActionRate(int32_t npcIndex, int32_t actionId, int32_t a,
@@ -250,14 +242,6 @@ void SNpcRepresentServices::TurnBodyPart(int32_t npcIndex, int32_t part, int32_t
 void SNpcRepresentServices::EnableMoveRPCtrl(int32_t npcIndex, int32_t on)
 {
     SHandleCall::On(Represent(npcIndex), &SNpcRepresent::EnableMoveRPCtrl, on);
-}
-
-void SNpcRepresentServices::SetStandMode(int32_t, int32_t)
-{
-}
-
-void SNpcRepresentServices::SetMotionParam(int32_t, int32_t)
-{
 }
 
 void SNpcRepresentServices::ResetDmgTriggerBase(int32_t npcIndex, int32_t action,
@@ -370,10 +354,6 @@ int32_t SNpcRepresentServices::SetFigure(int32_t npcIndex, int32_t part, int32_t
 void SNpcRepresentServices::SetLogicCollision(int32_t npcIndex, int32_t a, int32_t b)
 {
     SHandleCall::On(Represent(npcIndex), &SNpcRepresent::SetLogicCollision, a, b);
-}
-
-void SNpcRepresentServices::SetExtraHeight(int32_t, int32_t)
-{
 }
 
 void SNpcRepresentServices::CastEFAt(int32_t npcIndex, const char* name,

@@ -58,10 +58,6 @@ public:
     void SetCameraParam(int32_t value) override;
 
     // Placement and turning.
-    /// Nothing: the representation keeps no logic position of its second unit.
-    void SetUnitLogicPos(int32_t npcIndex, const SLogicVectorBase& pos) override;
-    /// Nothing: the representation keeps no motion value.
-    void SetMotionValue(int32_t npcIndex, int32_t value) override;
 
     // The action component's animations, turns and model controls.
     void ExportSetActionRate(int32_t npcIndex, int32_t actionId, int32_t a, int32_t b, int32_t c,
@@ -72,10 +68,6 @@ public:
     /// At once for 0 ms, else over `ms`.
     void TurnBodyPart(int32_t npcIndex, int32_t part, int32_t angle, int32_t ms) override;
     void EnableMoveRPCtrl(int32_t npcIndex, int32_t on) override;
-    /// Nothing: the representation has no stand mode.
-    void SetStandMode(int32_t npcIndex, int32_t mode) override;
-    /// Nothing: the representation has no motion parameter.
-    void SetMotionParam(int32_t npcIndex, int32_t value) override;
 
     // The combat display and the client-side commands.
     void ResetDmgTriggerBase(int32_t npcIndex, int32_t action, SNpcActionTriggerCallback callback,
@@ -106,8 +98,6 @@ public:
                  uint32_t flags) override;
     int32_t SetFigure(int32_t npcIndex, int32_t part, int32_t record) override;
     void SetLogicCollision(int32_t npcIndex, int32_t a, int32_t b) override;
-    /// Nothing: the representation keeps no extra height.
-    void SetExtraHeight(int32_t npcIndex, int32_t height) override;
     void CastEFAt(int32_t npcIndex, const char* name, const SLogicVectorBase& offset,
                   int32_t value) override;
 };

@@ -134,11 +134,6 @@ void SNpc::OnResChged(int32_t unused, int32_t flag)
         if (!SGetMovieSceneServices().IsPlaying())
             SGetRepresentCameraServices().Target(represent.GetRPID(poolIndex), 0);
     }
-    SNpcTemplateRow row;
-    row.Fetch(m_templateId);
-    const int32_t extraHeight = row.IsValid() ? row.GetInt(SNpcTemplateCol::NPCTA_EXTEND_H) : 0;
-    if (extraHeight > 0)
-        represent.SetExtraHeight(poolIndex, extraHeight);
     m_action->StandIfAlive();
 }
 

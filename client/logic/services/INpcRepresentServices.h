@@ -101,13 +101,9 @@ public:
 
     // Placement and turning.
 
-    /// Sets the logic position that the NPC's second model unit keeps.
-    virtual void SetUnitLogicPos(int32_t npcIndex, const SLogicVectorBase& pos) = 0;
     /// The yaw of the NPC's model (a 16-bit direction) into `yaw`; 0, `yaw` unchanged, when the
     /// NPC has no model.
     virtual int32_t GetRotation(int32_t npcIndex, int32_t* yaw) = 0;
-    /// The motion value of the NPC's model (the height of a body shaped by its motion).
-    virtual void SetMotionValue(int32_t npcIndex, int32_t value) = 0;
 
     // The action component's animations, turns and model controls.
 
@@ -124,10 +120,6 @@ public:
     virtual void TurnBodyPart(int32_t npcIndex, int32_t part, int32_t angle, int32_t ms) = 0;
     /// The model moves with its animation's own translation (1) or not (0).
     virtual void EnableMoveRPCtrl(int32_t npcIndex, int32_t on) = 0;
-    /// The model's stand mode.
-    virtual void SetStandMode(int32_t npcIndex, int32_t mode) = 0;
-    /// Passes the value of the action component's motion slot 0 to the model.
-    virtual void SetMotionParam(int32_t npcIndex, int32_t value) = 0;
     // The model moves of cast and hurt key frames.
     /// Moves the model by `delta` over `ms` (SNpcRepresent::ChgMovement).
     virtual void ChgMovement(int32_t npcIndex, const SLogicVectorBase& delta, int32_t ms) = 0;
@@ -191,8 +183,6 @@ public:
     virtual int32_t SetFigure(int32_t npcIndex, int32_t part, int32_t record) = 0;
     /// The logic collision of the NPC's model units (SNpcRepresent::SetLogicCollision).
     virtual void SetLogicCollision(int32_t npcIndex, int32_t a, int32_t b) = 0;
-    /// The model's extra height (the template's `npcta_extend_h`).
-    virtual void SetExtraHeight(int32_t npcIndex, int32_t height) = 0;
     /// Plays effect `name` attached to the model at `offset` from it, aimed with `value`
     /// (SNpcRepresent::CastEF with attach and an offset).
     virtual void CastEFAt(int32_t npcIndex, const char* name, const SLogicVectorBase& offset,

@@ -58,10 +58,6 @@ public:
     {
         m_journal->Call("NpcRepresent.EnableMoveRPCtrl", npcIndex, on);
     }
-    void SetStandMode(int32_t npcIndex, int32_t mode) override
-    {
-        m_journal->Call("NpcRepresent.SetStandMode", npcIndex, mode);
-    }
 
     int32_t playing = -1;
     // The facing of the model's part 1.

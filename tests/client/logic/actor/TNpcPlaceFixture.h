@@ -11,15 +11,11 @@
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 
 // The representation with what placement and turning add: the model's yaw
-// (`yaw`, none while -1) and the motion value ("NpcRepresent.SetMotionValue(3,
-// 40)").
+// (`yaw`, none while -1).
 class TPlaceRepresent : public TFakeNpcRepresent
 {
 public:
-    explicit TPlaceRepresent(TBenchJournal* journal)
-        : TFakeNpcRepresent(journal), m_journal(journal)
-    {
-    }
+    explicit TPlaceRepresent(TBenchJournal* journal) : TFakeNpcRepresent(journal) {}
     int32_t GetRotation(int32_t, int32_t* out) override
     {
         if (yaw < 0)
@@ -27,15 +23,8 @@ public:
         *out = yaw;
         return 1;
     }
-    void SetMotionValue(int32_t npcIndex, int32_t value) override
-    {
-        m_journal->Call("NpcRepresent.SetMotionValue", npcIndex, value);
-    }
 
     int32_t yaw = -1;
-
-private:
-    TBenchJournal* m_journal;
 };
 
 // The player module with what the movement of NPCs tells it: the flag word,

@@ -475,11 +475,6 @@ TEST_F(SNpcPlaceTest, ABodyShapedByItsMotionFollowsTheAct)
     EXPECT_EQ(npc->GetMapBody().shape, 1u);
     Journal().Clear();
     npc->RefreshBodyMotion();
-    EXPECT_EQ(
-        Journal()
-            .Matching("NpcRepresent.SetMotionValue(" + std::to_string(npc->GetPoolIndex()) + ", ")
-            .size(),
-        1u);
     EXPECT_EQ(npc->IsModelUpdate(), 0u);
     // A cylinder body does not follow.
     SNpc* plain = Enter(5, {1000, 1000, 0});

@@ -218,32 +218,6 @@ TEST_F(SNpcRepresentServicesTest, TheCameraCallsReachTheSceneCamera)
     EXPECT_EQ(Journal().Take(), (Lines{}));
 }
 
-TEST_F(SNpcRepresentServicesTest, TheCallsTheRepresentationHasNoOperationForDoNothing)
-{
-    // The NPC's own code and the player make these calls; the representation passes none of
-    // them on, neither to the model units nor to the scene camera.
-    TRecordingCamera camera(&Journal());
-    const struct
-    {
-        const char* what;
-        std::function<void(INpcRepresentServices&, int32_t)> call;
-    } cases[] = {
-        {"SetUnitLogicPos",
-         [](INpcRepresentServices& rp, int32_t i) {
-             rp.SetUnitLogicPos(i, {5, 6, 7});
-         }},
-        {"SetMotionValue", [](INpcRepresentServices& rp, int32_t i) { rp.SetMotionValue(i, 40); }},
-        {"SetStandMode", [](INpcRepresentServices& rp, int32_t i) { rp.SetStandMode(i, 2); }},
-        {"SetMotionParam", [](INpcRepresentServices& rp, int32_t i) { rp.SetMotionParam(i, 3); }},
-        {"SetExtraHeight", [](INpcRepresentServices& rp, int32_t i) { rp.SetExtraHeight(i, 30); }},
-    };
-    for (const auto& c : cases)
-    {
-        c.call(SGetNpcRepresentServices(), m_index);
-        EXPECT_EQ(Journal().Take(), (Lines{})) << c.what;
-    }
-}
-
 // The maps reach an NPC's model through the NPC services the client installs.
 TEST_F(SNpcRepresentServicesTest, AMapsDirectorNpcIsMadeHidden)
 {

@@ -43,10 +43,6 @@ public:
     {
         m_journal->Call("NpcRepresent.SetLogicCollision", npcIndex, a, b);
     }
-    void SetExtraHeight(int32_t npcIndex, int32_t height) override
-    {
-        m_journal->Call("NpcRepresent.SetExtraHeight", npcIndex, height);
-    }
     void CastEFAt(int32_t npcIndex, const char* name, const SLogicVectorBase& offset,
                   int32_t value) override
     {
@@ -220,7 +216,7 @@ TEST_F(SNpcResHooksTest, AResourceChangeRemakesThePlacedScaledModel)
     const std::string i = I(ghost);
     EXPECT_EQ(Take({"OnRepresentEvent", "NpcRepresent.Init", "NpcRepresent.SetPos",
                     "NpcRepresent.SetDir", "NpcRepresent.SetScale", "NpcRepresent.SetLogic",
-                    "NpcRepresent.SetFigure", "NpcRepresent.SetExtraHeight", "Camera"}),
+                    "NpcRepresent.SetFigure", "Camera"}),
               (Lines{"OnRepresentEvent.RmvHeadInfo(" + Self(ghost) + ")",
                      "OnRepresentEvent.OnNpcRPDestroy(" + Self(ghost) + ")",
                      "NpcRepresent.Init(" + i + ", 3, " + i + ", 0, 2)",
@@ -249,7 +245,7 @@ TEST_F(SNpcResHooksTest, TheFadeBitsSurviveAResourceChangeAndTheOthersFollowTheF
     EXPECT_EQ(Journal().Matching("NpcRepresent.Init"),
               (Lines{"NpcRepresent.Init(" + I(wolf) + ", 1, " + I(wolf) + ", 0, 32)"}));
     Journal().Clear();
-    // A template that forces its word: option bit 1 goes to the model, and its extra height.
+    // A template that forces its word: option bit 1 goes to the model.
     wolf->ChgTemplateId(5);
     EXPECT_EQ(wolf->GetTemplateId(), 5);
     EXPECT_TRUE(Journal().Matching("NpcRepresent.Init").empty()); // the same resource 1
@@ -257,8 +253,6 @@ TEST_F(SNpcResHooksTest, TheFadeBitsSurviveAResourceChangeAndTheOthersFollowTheF
     EXPECT_EQ(wolf->GetRPFlag(), SNpc::RP_NO_FADE_IN | SNpc::RP_LOAD_OPTION);
     EXPECT_EQ(Journal().Matching("NpcRepresent.Init"),
               (Lines{"NpcRepresent.Init(" + I(wolf) + ", 1, " + I(wolf) + ", 1, 32)"}));
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetExtraHeight"),
-              (Lines{"NpcRepresent.SetExtraHeight(" + I(wolf) + ", 30)"}));
 }
 
 TEST_F(SNpcResHooksTest, ANewNpcWithAModelIsLoadedThenItsHeadHidden)

@@ -49,9 +49,7 @@ public:
     void CameraFollowNpc(int32_t) override {}
     void ClearCameraFollow() override {}
     void SetCameraParam(int32_t) override {}
-    void SetUnitLogicPos(int32_t, const SLogicVectorBase&) override {}
     int32_t GetRotation(int32_t, int32_t*) override { return 0; }
-    void SetMotionValue(int32_t, int32_t) override {}
     void ExportSetActionRate(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                              float) override
     {
@@ -61,8 +59,6 @@ public:
     void SetActionRate(int32_t, int32_t, float) override {}
     void TurnBodyPart(int32_t, int32_t, int32_t, int32_t) override {}
     void EnableMoveRPCtrl(int32_t, int32_t) override {}
-    void SetStandMode(int32_t, int32_t) override {}
-    void SetMotionParam(int32_t, int32_t) override {}
     void ChgMovement(int32_t, const SLogicVectorBase&, int32_t) override {}
     int32_t IsActionDone(int32_t) override { return 1; }
     void ResetDmgTriggerBase(int32_t, int32_t, SNpcActionTriggerCallback, uint32_t, uint32_t,
@@ -93,6 +89,5 @@ public:
     int32_t Init(int32_t, int32_t, int32_t, int32_t, uint32_t) override { return 1; }
     int32_t SetFigure(int32_t, int32_t, int32_t) override { return 0; }
     void SetLogicCollision(int32_t, int32_t, int32_t) override {}
-    void SetExtraHeight(int32_t, int32_t) override {}
     void CastEFAt(int32_t, const char*, const SLogicVectorBase&, int32_t) override {}
 };
