@@ -12,7 +12,6 @@
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/npc/SNpcSet.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSpawnCfg.h"
 
@@ -141,16 +140,15 @@ void SNpc::ProcessSync(const uint8_t* packet, uint32_t length)
                                              SMapSpawnCfg::COL_NAME));
     if (!m_hideAction)
     {
-        INpcRepresentServices& represent = SGetNpcRepresentServices();
         const SLMap* map = GetMap();
         if (m_kind == npc_type_player && map && !map->IsSpecialFlag14())
-            represent.SetVisible(m_poolIndex, VOTE_PLAYER, 0, VISIBLE_FADE_MS);
+            m_represent.SetVisible(VOTE_PLAYER, 0, 0, VISIBLE_FADE_MS);
         const SNpcSet* set = SGetNpcSet();
         if (set && set->GetVisibleForOtherPlayers() == 0 && IsHideCandidate())
-            represent.SetVisible(m_poolIndex, VOTE_OTHERS, 0, VISIBLE_FADE_MS);
+            m_represent.SetVisible(VOTE_OTHERS, 0, 0, VISIBLE_FADE_MS);
         IMovieSceneServices& movie = SGetMovieSceneServices();
         if (movie.IsPlaying() && !movie.IsCurLocal())
-            represent.SetVisible(m_poolIndex, VOTE_MOVIE, 0, VISIBLE_FADE_MS);
+            m_represent.SetVisible(VOTE_MOVIE, 0, 0, VISIBLE_FADE_MS);
     }
     Turn(ReadU16(packet + FULL_DIRECTION), ROT_CHG_SYNC, 1, 1, 0);
     m_action->ForceStand();
@@ -181,15 +179,14 @@ void SNpc::ProcessSyncTiny(const uint8_t* packet, uint32_t length)
     if (!m_hideAction)
     {
         m_action->ForceStand();
-        INpcRepresentServices& represent = SGetNpcRepresentServices();
         if (m_kind == npc_type_player && m_playerIndex != 0)
-            represent.SetVisible(m_poolIndex, VOTE_PLAYER_TINY, 0, VISIBLE_FADE_MS);
+            m_represent.SetVisible(VOTE_PLAYER_TINY, 0, 0, VISIBLE_FADE_MS);
         const SNpcSet* set = SGetNpcSet();
         if (set && set->GetVisibleForOtherPlayers() == 0 && IsHideCandidate())
-            represent.SetVisible(m_poolIndex, VOTE_OTHERS, 0, VISIBLE_FADE_MS);
+            m_represent.SetVisible(VOTE_OTHERS, 0, 0, VISIBLE_FADE_MS);
         IMovieSceneServices& movie = SGetMovieSceneServices();
         if (movie.IsPlaying() && !movie.IsCurLocal())
-            represent.SetVisible(m_poolIndex, VOTE_MOVIE, 0, VISIBLE_FADE_MS);
+            m_represent.SetVisible(VOTE_MOVIE, 0, 0, VISIBLE_FADE_MS);
     }
     m_syncFlags |= SYNC_FLAG_SYNCED;
     m_bloodShowTime = 0;

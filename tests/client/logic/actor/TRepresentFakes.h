@@ -253,6 +253,10 @@ public:
     {
         m_journal->Call("Unit.SetActionRate", unit, name, Hundredths(rate));
     }
+    void SetActionDeltaRate(int32_t unit, float rate) override
+    {
+        m_journal->Call("Unit.SetActionDeltaRate", unit, Hundredths(rate));
+    }
     void EnableMoveRPCtrl(int32_t unit, int32_t value) override
     {
         m_journal->Call("Unit.EnableMoveRPCtrl", unit, value);

@@ -12,7 +12,9 @@
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 #include "tests/client/logic/support/TBytes.h"
+#include "tests/client/logic/support/TNoRepresentCameraServices.h"
 
 namespace
 {
@@ -20,13 +22,17 @@ using Lines = std::vector<std::string>;
 constexpr int32_t kSyncBase = SCompoundVar::compound_base_idx;
 constexpr int32_t kSyncCurrent = SCompoundVar::compound_current_idx;
 
-// The representation fake with the camera parameter journalled too.
-class TSyncRepresent : public TFakeNpcRepresent
+// The scene camera with its parameter journalled.
+class TSyncCamera : public TNoRepresentCameraServices
 {
 public:
-    explicit TSyncRepresent(TBenchJournal* journal) : TFakeNpcRepresent(journal), m_journal(journal)
+    explicit TSyncCamera(TBenchJournal* journal) : m_journal(journal)
     {
+        SLogicEnv::Get().representCameraServices = this;
     }
+    ~TSyncCamera() override { SLogicEnv::Get().representCameraServices = nullptr; }
+    TSyncCamera(const TSyncCamera&) = delete;
+    TSyncCamera& operator=(const TSyncCamera&) = delete;
     void SetCameraParam(int32_t value) override { m_journal->Call("Camera.SetCameraParam", value); }
 
 private:
@@ -84,7 +90,7 @@ protected:
     void SetUp() override
     {
         TNpcSetFixture::SetUp();
-        SLogicEnv::Get().npcRepresentServices = &m_represent;
+        UseRealRepresent();
         WriteNpcTemplates({{{"npcta_name", "wolf"}, {"npcta_type", "1"}},
                            {{"npcta_name", "hero"}, {"npcta_type", "0"}},
                            {{"npcta_name", "cat"}, {"npcta_type", "3"}}});
@@ -100,12 +106,6 @@ protected:
         StartSet();
         m_map = Maps().LoadMap(1);
         ASSERT_NE(m_map, nullptr);
-    }
-
-    void TearDown() override
-    {
-        SLogicEnv::Get().npcRepresentServices = Fakes().represent.get();
-        TNpcSetFixture::TearDown();
     }
 
     SNpc* Enter(int32_t templateId, SLMap* map = nullptr)
@@ -159,14 +159,33 @@ protected:
         npc->OnMsgLoginSync(packet.data(), static_cast<uint32_t>(packet.size()), found);
     }
 
-    TSyncRepresent m_represent{&Journal()};
+    // The journal lines of the model's shows and hides: a visibility vote shows or hides the
+    // main unit by all votes together ("Unit.ShowHide(unit, shown, 0, 1250)").
+    Lines Shows(const SNpc* npc)
+    {
+        return Journal().Matching("Unit.ShowHide(" +
+                                  std::to_string(npc->GetRepresent().GetMainUnit()) + ", ");
+    }
+
+    // The visibility votes of `npc`'s model that are 0, in vote order.
+    static std::vector<int32_t> HiddenVotes(const SNpc* npc)
+    {
+        std::vector<int32_t> votes;
+        for (int32_t vote = 0; vote < SNpcRepresent::VOTE_COUNT; ++vote)
+            if (npc->GetRepresent().GetVote(vote) == 0)
+                votes.push_back(vote);
+        return votes;
+    }
+
+    // The models' units for the test's whole life; the camera for the own player's resets.
+    TNpcRepresentUnits m_units{&Journal()};
+    TSyncCamera m_camera{&Journal()};
     SLMap* m_map = nullptr;
 };
 
 TEST_F(SNpcSyncTest, StatesSkipUnknownIndexesAndUnchangedValues)
 {
     SNpc* npc = Enter(1);
-    const std::string index = std::to_string(npc->GetPoolIndex());
     // Index 8 is skipped; state 2 = 50 sets the action rate; the three bytes left over are not
     // a record.
     const std::string batch = Bytes("1D 07 00 00 00 08 01 00 00 00 02 32 00 00 00 03 04 05");
@@ -174,7 +193,10 @@ TEST_F(SNpcSyncTest, StatesSkipUnknownIndexesAndUnchangedValues)
     States(npc, batch);
     EXPECT_EQ(npc->GetSyncState(2), 50u);
     EXPECT_EQ(npc->GetSyncState(3), state3);
-    EXPECT_EQ(Journal().Take(), Lines{"NpcRepresent.SetActRate(" + index + ", 50)"});
+    // The model's animations run at half speed.
+    EXPECT_EQ(Journal().Take(),
+              Lines{"Unit.SetActionDeltaRate(" +
+                    std::to_string(npc->GetRepresent().GetActiveUnit()) + ", 50)"});
     // The same values again raise nothing.
     States(npc, batch);
     EXPECT_TRUE(Journal().Take().empty());
@@ -288,10 +310,10 @@ TEST_F(SNpcSyncTest, FullSyncSetsThePlayerAndCallsTheScriptsLast)
     EXPECT_EQ(npc->GetBloodShowTime(), 0u);
     // Another player's NPC in a map without flag 14 is hidden (vote 1), and so is a hide
     // candidate while other players are not shown (vote 2).
-    const std::string index = std::to_string(npc->GetPoolIndex());
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetVisible"),
-              (Lines{"NpcRepresent.SetVisible(" + index + ", 1, 0, 1250)",
-                     "NpcRepresent.SetVisible(" + index + ", 2, 0, 1250)"}));
+    const std::string hide =
+        "Unit.ShowHide(" + std::to_string(npc->GetRepresent().GetMainUnit()) + ", 0, 0, 1250)";
+    EXPECT_EQ(Shows(npc), (Lines{hide, hide}));
+    EXPECT_EQ(HiddenVotes(npc), (std::vector<int32_t>{1, 2}));
     // Nothing after byte 71: the scripts get the NPC alone, as the last thing.
     ASSERT_FALSE(Journal().Lines().empty());
     EXPECT_EQ(Journal().Lines().back(), "G_NpcSet:ProcessSync(" + Self(npc) + ")");
@@ -324,27 +346,30 @@ TEST_F(SNpcSyncTest, FullSyncHandsTheTaggedValuesOnUntilOneFailsToDecode)
 TEST_F(SNpcSyncTest, FullSyncVotesFollowTheMapTheFlagsAndTheCutScene)
 {
     SNpc* npc = Enter(2);
-    const std::string index = std::to_string(npc->GetPoolIndex());
     // Flag 14 keeps players shown; other players are shown; a cut-scene that is not local hides.
     m_map->SetSpecialFlags(SLMap::FLAG_14);
     Set().VisibleForAllPlayer(1);
     Fakes().movie->playing = 1;
     Journal().Clear();
     Full(npc, FullSync(0));
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetVisible"),
-              Lines{"NpcRepresent.SetVisible(" + index + ", 1, 0, 1250)"});
+    EXPECT_EQ(Shows(npc),
+              Lines{"Unit.ShowHide(" + std::to_string(npc->GetRepresent().GetMainUnit()) +
+                    ", 0, 0, 1250)"});
+    EXPECT_EQ(HiddenVotes(npc), std::vector<int32_t>{1});
     // A normal NPC is no hide candidate.
     Set().VisibleForAllPlayer(0);
     Fakes().movie->playing = 0;
     SNpc* normal = Enter(1);
     Full(normal, FullSync(0));
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.SetVisible").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.ShowHide").empty());
+    EXPECT_TRUE(HiddenVotes(normal).empty());
     // While a cut-scene drives the NPC no vote changes.
     m_map->SetSpecialFlags(0);
     npc->SetHideAction(1);
     Journal().Clear();
     Full(npc, FullSync(0));
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.SetVisible").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.ShowHide").empty());
+    EXPECT_EQ(HiddenVotes(npc), std::vector<int32_t>{1});
     EXPECT_EQ(Journal().Matching("G_NpcSet").size(), 1u);
 }
 
@@ -372,7 +397,8 @@ TEST_F(SNpcSyncTest, ShortSyncTakesTheSpawnRowsNameAndFacing)
     EXPECT_EQ(npc->GetSpawnGroupName(), "south");
     EXPECT_EQ(npc->GetWantedDirection(), 222);
     EXPECT_EQ(npc->GetSyncFlags() & 1u, 1u);
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.SetVisible").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.ShowHide").empty());
+    EXPECT_TRUE(HiddenVotes(npc).empty());
     ASSERT_FALSE(Journal().Lines().empty());
     EXPECT_EQ(Journal().Lines().back(), "G_NpcSet:ProcessSyncTiny(" + Self(npc) + ", 7)");
     // 0x3FF: no spawn point, no name, facing 0.
@@ -387,25 +413,26 @@ TEST_F(SNpcSyncTest, ShortSyncHidesOtherPlayersByVoteZero)
     SNpc* player = Enter(2);
     SNpc* own = Enter(2);
     MakeOwn(own);
-    const std::string index = std::to_string(player->GetPoolIndex());
     Set().VisibleForAllPlayer(0);
     Fakes().movie->playing = 1;
     Journal().Clear();
     Tiny(player, TinySync(0));
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetVisible"),
-              (Lines{"NpcRepresent.SetVisible(" + index + ", 0, 0, 1250)",
-                     "NpcRepresent.SetVisible(" + index + ", 2, 0, 1250)",
-                     "NpcRepresent.SetVisible(" + index + ", 1, 0, 1250)"}));
+    // Votes 0 (another player), 2 (other players unseen) and 1 (a cut-scene) each hide.
+    const std::string hide =
+        "Unit.ShowHide(" + std::to_string(player->GetRepresent().GetMainUnit()) + ", 0, 0, 1250)";
+    EXPECT_EQ(Shows(player), (Lines{hide, hide, hide}));
+    EXPECT_EQ(HiddenVotes(player), (std::vector<int32_t>{0, 1, 2}));
     // The own player's NPC is neither another player nor a hide candidate.
     Fakes().movie->playing = 0;
     Journal().Clear();
     Tiny(own, TinySync(0));
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.SetVisible").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.ShowHide").empty());
+    EXPECT_TRUE(HiddenVotes(own).empty());
     // A hidden-action NPC keeps its votes and its action.
     player->SetHideAction(1);
     Journal().Clear();
     Tiny(player, TinySync(0));
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.SetVisible").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.ShowHide").empty());
 }
 
 TEST_F(SNpcSyncTest, LoginSyncAppliesTheLoginData)
