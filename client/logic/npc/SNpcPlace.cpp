@@ -195,7 +195,7 @@ int32_t SNpc::TransToPos(const SLogicVectorBase& pos, int32_t movieId, int32_t f
             if (movieFlags & MOVIE_FLAG_TELEPORT)
             {
                 int32_t yaw = static_cast<int32_t>(m_direction);
-                SGetNpcRepresentServices().GetRotation(m_poolIndex, &yaw);
+                m_represent.GetRotation(&yaw);
                 if (movies.LoadFacing(movieId, movieFlags, adjusted, yaw))
                     movies.Play(0);
                 moveFlag = 0;

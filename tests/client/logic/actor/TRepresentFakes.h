@@ -64,6 +64,16 @@ public:
         *z = found->second.z;
         return 1;
     }
+    int32_t GetRotation(int32_t unit, int32_t* yaw, int32_t* pitch, int32_t* roll) override
+    {
+        auto found = yaws.find(unit);
+        if (found == yaws.end())
+            return 0;
+        *yaw = found->second;
+        *pitch = 0;
+        *roll = 0;
+        return 1;
+    }
     void SetRotation(int32_t unit, int32_t yaw, int32_t pitch, int32_t roll) override
     {
         m_journal->Call("Unit.SetRotation", unit, yaw, pitch, roll);
@@ -301,6 +311,8 @@ public:
     int32_t createResult = 1;
     std::set<int32_t> noNode;
     std::map<int32_t, SLogicVectorBase> positions;
+    // unit -> the model's yaw; a unit without one answers no rotation.
+    std::map<int32_t, int32_t> yaws;
     // (unit, part) -> stored rotation; (unit, direction) pairs that are restored; (unit, part) ->
     // the node point's angle.
     std::map<std::pair<int32_t, int32_t>, int32_t> storedRotations;

@@ -14,6 +14,7 @@
 #include "client/logic/world/SLMapCell.h"
 #include "client/logic/world/SMapSet.h"
 #include "tests/client/logic/actor/TNpcPlaceFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 
 namespace
 {
@@ -22,6 +23,45 @@ using Lines = std::vector<std::string>;
 class SNpcPlaceTest : public TNpcPlaceFixture
 {
 protected:
+    void SetUp() override
+    {
+        TNpcPlaceFixture::SetUp();
+        UseRealRepresent();
+    }
+
+    // The journal line of the unit services' `operation` on `npc`'s active model unit with
+    // `args`: Unit(npc, "SetPosition", "1000, 1000, 0").
+    static std::string Unit(const SNpc* npc, const std::string& operation, const std::string& args)
+    {
+        return "Unit." + operation + "(" + std::to_string(npc->GetRepresent().GetActiveUnit()) +
+               ", " + args + ")";
+    }
+
+    // The placements of `npc`'s model journalled, in order.
+    Lines Placements(const SNpc* npc)
+    {
+        const std::string unit = "(" + std::to_string(npc->GetRepresent().GetActiveUnit()) + ", ";
+        Lines out;
+        for (const std::string& line : Journal().Lines())
+            for (const char* operation :
+                 {"Unit.SetPosition", "Unit.ChgPosition", "Unit.ForcePosition"})
+                if (line.rfind(operation + unit, 0) == 0)
+                    out.push_back(line);
+        return out;
+    }
+
+    // The body turns of the models journalled (part 2 is the body), in order.
+    Lines BodyTurns()
+    {
+        Lines out;
+        for (const std::string& line : Journal().Lines())
+            if (line.rfind("Unit.SetBodyRotation(", 0) == 0 ||
+                line.rfind("Unit.ChgBodyRotation(", 0) == 0 ||
+                line.rfind("Unit.ForceBodyRotation(", 0) == 0)
+                out.push_back(line);
+        return out;
+    }
+
     bool CellLists(int32_t cell, const SNpc* npc) const
     {
         const SLMapCell* record = m_map->GetCell(cell);
@@ -30,6 +70,9 @@ protected:
         const auto& npcs = record->GetNpcs();
         return std::find(npcs.begin(), npcs.end(), npc->GetPoolIndex()) != npcs.end();
     }
+
+    // The models' units for the test's whole life.
+    TNpcRepresentUnits m_units{&Journal()};
 };
 
 TEST_F(SNpcPlaceTest, TurnWrapsOnceAndKeepsTheWantedDirection)
@@ -81,9 +124,9 @@ TEST_F(SNpcPlaceTest, TheWantedDirectionAppliesOnTheStepOnceTheActionLetsTurn)
     Journal().Clear();
     npc->TimeTrigger20FPS();
     EXPECT_EQ(npc->GetDirection(), 4000);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetDir"),
-              Lines{"NpcRepresent.SetDir(" + std::to_string(npc->GetPoolIndex()) +
-                    ", 4000, 0, 0, -1, 0)"});
+    // The body turns over its time: the difference / 13, at most 300 ms.
+    EXPECT_EQ(BodyTurns(), Lines{Unit(npc, "ChgBodyRotation", "2, 4000, 0, 0, 300, 2")});
+    EXPECT_EQ(npc->GetRepresent().GetDirection(), 4000);
 }
 
 TEST_F(SNpcPlaceTest, TurnToNeedsMoreThanEightUnitsOnAnAxis)
@@ -94,7 +137,7 @@ TEST_F(SNpcPlaceTest, TurnToNeedsMoreThanEightUnitsOnAnAxis)
     npc->TurnTo({992, 1000, 0});
     npc->TurnToPos(1000, 992, 0);
     EXPECT_EQ(npc->GetDirection(), 0);
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.SetDir").empty());
+    EXPECT_TRUE(BodyTurns().empty());
 
     npc->TurnTo({991, 1000, 0});
     EXPECT_EQ(npc->GetDirection(), 32768);
@@ -150,9 +193,12 @@ TEST_F(SNpcPlaceTest, FollowersTurnAroundAndMoveWithTheirLeader)
     leader->MoveToPos({1050, 1000, 0});
     EXPECT_EQ(follower->GetPosition().x, turned.x + 50);
     EXPECT_EQ(follower->GetPosition().y, turned.y);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetPos(" + std::to_string(follower->GetPoolIndex())),
-              Lines{"NpcRepresent.SetPos(" + std::to_string(follower->GetPoolIndex()) + ", " +
-                    Pos(follower->GetPosition()) + ", 2, 1, 0, 140, -1)"});
+    const SLogicVectorBase& moved = follower->GetPosition();
+    EXPECT_EQ(Placements(follower),
+              Lines{Unit(follower, "ChgPosition",
+                         std::to_string(moved.x) + ", " + std::to_string(moved.y) + ", " +
+                             std::to_string(moved.z) + ", 136")});
+    EXPECT_EQ(Pos(follower->GetRepresent().GetStoredPos()), Pos(moved));
 
     // A follower that left is no longer moved and its node goes.
     follower->SetLeader(-1);
@@ -202,8 +248,7 @@ TEST_F(SNpcPlaceTest, MoveToPosKeepsToTheCellsOfTheMap)
     EXPECT_EQ(npc->IsModelUpdate(), 1u);
     EXPECT_EQ(npc->GetAction().IsSupportDirty(), 1u);
     EXPECT_EQ(Journal().Take(),
-              Lines{"NpcRepresent.SetPos(" + std::to_string(npc->GetPoolIndex()) + ", (" +
-                    std::to_string(CELL + 10) + ", 1000, 0), 1, 1, 0, 140, -1)"});
+              Lines{Unit(npc, "SetPosition", std::to_string(CELL + 10) + ", 1000, 0")});
 
     // An NPC in no cell is not moved, but SetPos places it.
     SNpc* loose = Npc(Set().Create(1, 1, 0, 0, 0, 0, 1));
@@ -300,9 +345,7 @@ TEST_F(SNpcPlaceTest, TeleportsNeedAPointInTheMapWithAFloor)
     Journal().Clear();
     EXPECT_EQ(npc->TransToPos({2000, 1000, 500}, 0, 1), 1);
     EXPECT_EQ(npc->GetPosition().z, 40);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetPos"),
-              Lines{"NpcRepresent.SetPos(" + std::to_string(npc->GetPoolIndex()) +
-                    ", (2000, 1000, 40), 1, 1, 0, 140, -1)"});
+    EXPECT_EQ(Placements(npc), Lines{Unit(npc, "SetPosition", "2000, 1000, 40")});
     EXPECT_TRUE(Journal().Matching("PlayerCtr").empty());
     // A template that keeps the height is not dropped.
     SNpc* keeper = Enter(7, {1000, 1000, 0});
@@ -326,15 +369,14 @@ TEST_F(SNpcPlaceTest, TheOwnPlayersTeleportTellsTheControlAndMayPlayItsMovie)
     // A movie whose flags have bit 1 plays facing the model's way; the model is not moved at
     // once.
     Movies().movieFlags = 2;
-    Represent().yaw = 300;
+    m_units.yaws[body->GetRepresent().GetActiveUnit()] = 300;
     Journal().Clear();
     EXPECT_EQ(body->TransToPos({3000, 1000, 0}, 9, 1), 1);
     EXPECT_EQ(Journal().Matching("PlayerCtr"), Lines{"PlayerCtr.OnEnterMap(0, 1)"});
     EXPECT_EQ(Journal().Matching("Movie"),
               (Lines{"Movie.LoadFacing(9, 2, (3000, 1000, 0), 300)", "MoviePlay 0"}));
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetPos"),
-              Lines{"NpcRepresent.SetPos(" + std::to_string(body->GetPoolIndex()) +
-                    ", (3000, 1000, 0), 0, 1, 0, 140, -1)"});
+    EXPECT_TRUE(Placements(body).empty());
+    EXPECT_EQ(Pos(body->GetRepresent().GetStoredPos()), "(3000, 1000, 0)");
 }
 
 TEST_F(SNpcPlaceTest, RevivePointsOfTheMap)
@@ -538,9 +580,7 @@ TEST_F(SNpcPlaceTest, CastingNpcsTurnThroughTheirCast)
     // The cast does not take the turn: the NPC turns itself, in the synchronised mode.
     npc->Turn(2000, SNpc::ROT_CHG_NORMAL, 1, 1, 0);
     EXPECT_EQ(npc->GetDirection(), 2000);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetDir"),
-              Lines{"NpcRepresent.SetDir(" + std::to_string(npc->GetPoolIndex()) +
-                    ", 2000, 1, 0, -1, 0)"});
+    EXPECT_EQ(BodyTurns(), Lines{Unit(npc, "SetBodyRotation", "2, 2000, 0, 0, 2")});
     // The server's turn of a cast: the wanted direction follows.
     npc->SyncTurn(3000, 0, -1);
     EXPECT_EQ(npc->GetDirection(), 3000);
@@ -581,9 +621,7 @@ TEST_F(SNpcPlaceTest, TheOwnPlayerHearsOfNpcsEnteringAndLeavingItsMap)
     ASSERT_NE(desc, nullptr);
     EXPECT_EQ(desc->GetPosition().x, 500);
     EXPECT_EQ(desc->GetPosition().y, 600);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetPos(" + std::to_string(desc->GetPoolIndex())),
-              Lines{"NpcRepresent.SetPos(" + std::to_string(desc->GetPoolIndex()) +
-                    ", (500, 600, 0), 1, 1, 0, 140, -1)"});
+    EXPECT_EQ(Placements(desc), Lines{Unit(desc, "SetPosition", "500, 600, 0")});
     const int32_t earlyIndex = early->GetPoolIndex();
     Journal().Clear();
     Set().Destroy(earlyIndex);
