@@ -71,13 +71,12 @@ void SNpc::SetLevel(uint32_t level)
     if (IsClientPlayer())
         SGetPlayerServices().OnLevelUp(m_playerIndex, static_cast<int32_t>(m_level),
                                        static_cast<int32_t>(oldLevel));
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
-    if (m_kind == npc_type_player && !m_hideAction && represent.IsVisible(m_poolIndex))
+    if (m_kind == npc_type_player && !m_hideAction && m_represent.IsVisible())
     {
         const SPlayerCfg* common = SPlayerComVar();
         const int32_t effect = common ? common->GetInt(0, player_lvup_effect) : 0;
         if (effect > 0)
-            represent.CastImdEF(m_poolIndex, effect, -1, 1);
+            m_represent.CastImdEF(effect, -1, 1);
     }
 }
 
@@ -185,7 +184,7 @@ void SNpc::OnSpawnPointChg()
         return;
     const int32_t row = SpawnRow(m_syncStates[STATE_SPAWN]);
     if (spawns->GetIntAttr(row, SPAWN_MOVIESTAY) != 0 && SGetMovieSceneServices().IsPlaying())
-        SGetNpcRepresentServices().SetVisible(m_poolIndex, SPAWN_VOTE, 1, SPAWN_FADE_MS);
+        m_represent.SetVisible(SPAWN_VOTE, 1, 0, SPAWN_FADE_MS);
     SetSpawnGroupName(spawns->GetStrAttr(row, SPAWN_NAME));
 }
 
@@ -193,7 +192,7 @@ void SNpc::ApplyActRate(uint32_t value)
 {
     constexpr float ACT_RATE_UNIT = 100.0f;
     const int32_t speed = std::min(ACT_SPEED_MAX, std::max(0, static_cast<int32_t>(value)));
-    SGetNpcRepresentServices().SetActRate(m_poolIndex, static_cast<float>(speed) / ACT_RATE_UNIT);
+    m_represent.SetActionDeltaRate(static_cast<float>(speed) / ACT_RATE_UNIT);
 }
 
 void SNpc::SetColor(uint32_t colour)

@@ -102,6 +102,7 @@ public:
     {
         m_journal->Call("Unit.SetFade", unit, a, time);
     }
+    int32_t IsVisible(int32_t unit) override { return shown.count(unit) ? 1 : 0; }
     void ShowHide(int32_t unit, int32_t visible, int32_t mode, int32_t time) override
     {
         m_journal->Call("Unit.ShowHide", unit, visible, mode, time);
@@ -310,6 +311,8 @@ public:
 
     int32_t createResult = 1;
     std::set<int32_t> noNode;
+    // The units that answer as shown on the screen.
+    std::set<int32_t> shown;
     std::map<int32_t, SLogicVectorBase> positions;
     // unit -> the model's yaw; a unit without one answers no rotation.
     std::map<int32_t, int32_t> yaws;

@@ -9,6 +9,8 @@
 #include "client/logic/player/SPlayer.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
+#include "tests/client/logic/actor/bench/TBenchTables.h"
 
 namespace
 {
@@ -16,13 +18,17 @@ using Lines = std::vector<std::string>;
 
 // The NPC operations that serve the own player's body: template 1 a player character, 2 a
 // dialogue NPC (style 0), 3 and 4 dialogue NPCs with styles 8 + 2 and 2 + 4; the level-up
-// effect 42.
+// effect 42, body effect row 42 the attached effect "lvup" at position 1.
 class SNpcOwnPlayerTest : public TPlayerFixture
 {
 protected:
     void SetUp() override
     {
         TPlayerFixture::SetUp();
+        UseRealRepresent();
+        std::vector<std::vector<std::string>> bodyEFs(41, {"1", "0", "", "0", "0", "0", "", ""});
+        bodyEFs.push_back({"1", "0", "lvup", "0", "0", "0", "", ""});
+        TWriteBodyEFTables(bodyEFs);
         WriteIni("./settings/player/playercfg.ini", "PlayerCommonVar",
                  {{"player_lvup_effect", "42"}});
         Start({{{"npcta_type", "2"}, {"npcta_dlgstyle", "10"}},
@@ -31,6 +37,8 @@ protected:
         ASSERT_NE(m_map, nullptr);
     }
 
+    // The models' units for the test's whole life.
+    TNpcRepresentUnits m_units{&Journal()};
     SLMap* m_map = nullptr;
 };
 
@@ -113,32 +121,22 @@ TEST_F(SNpcOwnPlayerTest, TheBodysLevelChangeReachesThePlayer)
 
 namespace
 {
-// A representation whose models are shown; the effects played on them go to the journal.
-class TShownRepresent : public TFakeNpcRepresent
-{
-public:
-    using TFakeNpcRepresent::TFakeNpcRepresent;
-    int32_t IsVisible(int32_t) override { return 1; }
-    void CastImdEF(int32_t npcIndex, int32_t effectId, int32_t value, int32_t flag) override
-    {
-        journal->Call("NpcRepresent.CastImdEF", npcIndex, effectId, value, flag);
-    }
-
-    TBenchJournal* journal = nullptr;
-};
-
 TEST_F(SNpcOwnPlayerTest, APlayerNpcShowsTheLevelUpEffectOfTheCommonValues)
 {
-    Fakes().represent.reset();
-    TShownRepresent represent(&Journal());
-    represent.journal = &Journal();
     SPlayer* player = MakePlayer();
     SNpc* body = MakeBody(player, m_map);
     SNpc* smith = MakeNpc(2, m_map);
+    SNpc* hidden = MakeNpc(1, m_map);
+    ASSERT_EQ(hidden->GetKind(), npc_type_player);
+    // The body and the smith are on the screen; the other player character is not.
+    m_units.shown = {body->GetRepresent().GetMainUnit(), smith->GetRepresent().GetMainUnit()};
     body->SetLevel(2);
     smith->SetLevel(2);
-    EXPECT_EQ(
-        Journal().Matching("NpcRepresent.CastImdEF"),
-        Lines{"NpcRepresent.CastImdEF(" + std::to_string(body->GetPoolIndex()) + ", 42, -1, 1)"});
+    hidden->SetLevel(2);
+    // Only the shown player's model plays the effect once; it keeps no body effect.
+    EXPECT_EQ(Journal().Matching("Unit.PlayAttachedEF"),
+              Lines{"Unit.PlayAttachedEF(" + std::to_string(body->GetRepresent().GetActiveUnit()) +
+                    ", 1, \"lvup\", 1, -1, (0, 0, 0), 0, 30, 0, 1, 1, -1)"});
+    EXPECT_EQ(body->GetRepresent().GetBodyEF(1, 0), 0);
 }
 } // namespace

@@ -14,6 +14,7 @@
 #include "client/logic/world/ITeamServices.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 
 namespace
 {
@@ -66,6 +67,7 @@ protected:
         second.movieStay = 1;
         WriteSpawns(1, {first, second});
         StartSet();
+        UseRealRepresent();
         m_map = Maps().LoadMap(1);
         ASSERT_NE(m_map, nullptr);
     }
@@ -84,6 +86,14 @@ protected:
         return "SNpc#" + std::to_string(npc->GetPoolIndex());
     }
 
+    // The journal line of the unit services' `operation` on `unit` with `args`.
+    static std::string Unit(int32_t unit, const std::string& operation, const std::string& args)
+    {
+        return "Unit." + operation + "(" + std::to_string(unit) + ", " + args + ")";
+    }
+
+    // The models' units for the test's whole life.
+    TNpcRepresentUnits m_units{&Journal()};
     SLMap* m_map = nullptr;
 };
 
@@ -142,15 +152,16 @@ TEST_F(SNpcStateTest, ActionSpeedSetsTheModelsRateWithinItsBounds)
 {
     Start();
     SNpc* npc = Enter(1);
-    const int32_t i = npc->GetPoolIndex();
+    const int32_t unit = npc->GetRepresent().GetActiveUnit();
     npc->SetActAccPercent(150);
     npc->SetActAccPercent(300);
     npc->SetActAccPercent(0xFFFFFFFFu);
     npc->ModActAccPercent(51);
-    EXPECT_EQ(Journal().Take(), (Lines{"NpcRepresent.SetActRate(" + std::to_string(i) + ", 150)",
-                                       "NpcRepresent.SetActRate(" + std::to_string(i) + ", 255)",
-                                       "NpcRepresent.SetActRate(" + std::to_string(i) + ", 0)",
-                                       "NpcRepresent.SetActRate(" + std::to_string(i) + ", 50)"}));
+    // The model's animations run at 1.5, 2.55, 0 and 0.5 times their speed.
+    EXPECT_EQ(
+        Journal().Take(),
+        (Lines{Unit(unit, "SetActionDeltaRate", "150"), Unit(unit, "SetActionDeltaRate", "255"),
+               Unit(unit, "SetActionDeltaRate", "0"), Unit(unit, "SetActionDeltaRate", "50")}));
     EXPECT_EQ(npc->GetActAccPercent(), 50u);
     EXPECT_EQ(npc->GetActSpeed(), 50);
     npc->SetActAccPercent(400);
@@ -208,10 +219,15 @@ TEST_F(SNpcStateTest, SpawnPointStatesReadTheMapsSpawnTable)
     // A point that stays visible in cut-scenes is shown while one plays.
     EXPECT_TRUE(Journal().Take().empty());
     Fakes().movie->playing = 1;
+    // The cut-scene's start hid the model by its vote 1; the point's vote shows it again.
+    SNpcRepresent& model = npc->GetRepresent();
+    model.SetVisible(1, 0);
+    Journal().Clear();
     npc->SetSyncState(4, 1);
     npc->SetSyncState(4, 0);
-    EXPECT_EQ(Journal().Take(), Lines{"NpcRepresent.SetVisible(" +
-                                      std::to_string(npc->GetPoolIndex()) + ", 1, 1, 1250)"});
+    EXPECT_EQ(model.GetVote(1), 1);
+    EXPECT_EQ(Journal().Take(), (Lines{Unit(model.GetMainUnit(), "ShowHide", "1, 0, 1250"),
+                                       Unit(model.GetSecondUnit(), "ShowHide", "1, 0, 1250")}));
     Fakes().movie->playing = 0;
     // A point beyond the table reads 0 and names no group.
     npc->SetSyncState(4, 5);
