@@ -20,7 +20,6 @@
 #include "client/logic/npc/SNpcSkillUseServices.h"
 #include "client/logic/services/INpcAIServices.h"
 #include "client/logic/services/INpcHeadServices.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SLMapHandle.h"
@@ -781,7 +780,7 @@ void SNpcSet::InitModel(int32_t slot, int32_t templateId)
     if (!npc)
         return;
     npc->InitWithParams(index, serial, templateId, DISPLAY_LEVEL, DISPLAY_LEVEL_GROUP, RES_FLAG, 1);
-    SGetNpcRepresentServices().SetVisible(index, 0, 0, VISIBLE_FADE_MS);
+    npc->GetRepresent().SetVisible(0, 0, 0, VISIBLE_FADE_MS);
     npc->GetActionPart().ForceStand();
 }
 
@@ -809,7 +808,7 @@ SNpc* SNpcSet::GetModelNpc(int32_t slot) const
 int32_t SNpcSet::GetClientModelID() const
 {
     const SNpc* npc = GetModelNpc(CLIENT_MODEL_SLOT);
-    return npc ? SGetNpcRepresentServices().GetRPID(npc->GetPoolIndex()) : -1;
+    return npc ? npc->GetRepresent().GetRPID() : -1;
 }
 
 SNpc* SNpcSet::GetDescNpc(int32_t templateId)
@@ -856,10 +855,10 @@ void SNpcSet::SetAllVisible(int32_t value, int32_t vote)
             continue;
         clientSeen = clientSeen || entry.second == client;
         const int32_t show = npc->IsSpawnAlwaysVisible() != 0 ? 1 : value;
-        SGetNpcRepresentServices().SetVisible(entry.second, vote, show, VISIBLE_FADE_MS);
+        npc->GetRepresent().SetVisible(vote, show, 0, VISIBLE_FADE_MS);
     }
-    if (!clientSeen && ValidNpc(client))
-        SGetNpcRepresentServices().SetVisible(client, vote, value, VISIBLE_FADE_MS);
+    if (SNpc* own = clientSeen ? nullptr : ValidNpc(client))
+        own->GetRepresent().SetVisible(vote, value, 0, VISIBLE_FADE_MS);
 }
 
 void SNpcSet::VisibleForAllPlayer(int32_t value)
@@ -867,8 +866,9 @@ void SNpcSet::VisibleForAllPlayer(int32_t value)
     m_visibleForOthers = value;
     for (const auto& entry : m_active)
     {
-        if (ValidNpc(entry.second) && SGetNpcHeadServices().IsHideCandidate(entry.second))
-            SGetNpcRepresentServices().SetVisible(entry.second, 2, value, VISIBLE_FADE_MS);
+        SNpc* npc = ValidNpc(entry.second);
+        if (npc && SGetNpcHeadServices().IsHideCandidate(entry.second))
+            npc->GetRepresent().SetVisible(2, value, 0, VISIBLE_FADE_MS);
     }
 }
 

@@ -246,6 +246,17 @@ protected:
     SClientPlayerCtrMgr& Ctr() { return Net().Modules().GetPlayerCtrMgr(); }
     std::string Body() const { return std::to_string(m_body->GetPoolIndex()); }
 
+    // The journal lines of both units of the body's model shown or hidden over 1250 ms.
+    Lines BodyShows(int32_t shown) const
+    {
+        const SNpcRepresent& model = m_body->GetRepresent();
+        Lines lines;
+        for (int32_t unit : {model.GetMainUnit(), model.GetSecondUnit()})
+            lines.push_back("Unit.ShowHide(" + std::to_string(unit) + ", " + std::to_string(shown) +
+                            ", 0, 1250)");
+        return lines;
+    }
+
     std::optional<TNpcRepresentUnits> m_units;
     TSwitchGraphic m_graphic{&Journal()};
     TSwitchScene m_scene{&Journal()};
@@ -472,9 +483,10 @@ TEST_F(SClientPlayerCtrMgrSwitchTest, ASwitchCompletesWithSceneMusicWeatherNpcsC
     Ctr().WaitLoadDone(1, 0);
     Ctr().ReqDlySwitchScene("s2", 1, 1, 0, "m2", 0, 1, "rain", 1);
     Ctr().PushDlySwitchScript("OnMapEvent.SwitchMap()");
+    // A cut-scene had hidden the body's model by its vote 1.
+    m_body->GetRepresent().SetVisible(1, 0);
     Journal().Clear();
     Ctr().FlushDlySwitchScene();
-    const std::string b = Body();
     EXPECT_EQ(Journal().Matching("Scene."),
               (Lines{"Scene.LoadScene(\"s2\")", "Scene.ActivateScene(\"s2\")",
                      "Scene.SetMapMusicName(\"m2\")", "Scene.SetWeather(\"rain\")",
@@ -487,8 +499,9 @@ TEST_F(SClientPlayerCtrMgrSwitchTest, ASwitchCompletesWithSceneMusicWeatherNpcsC
                                  ", 1000, 2000, 0)");
     EXPECT_EQ(m_body->GetRepresent().GetStoredPos().x, 1000);
     EXPECT_EQ(m_body->GetRepresent().GetStoredPos().y, 2000);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetVisible"),
-              Lines{"NpcRepresent.SetVisible(" + b + ", 1, 1, 1250)"});
+    // Every NPC is shown again by vote 1.
+    EXPECT_EQ(Journal().Matching("Unit.ShowHide"), BodyShows(1));
+    EXPECT_EQ(m_body->GetRepresent().GetVote(1), 1);
     // The camera point of the map is chosen, then the presentation ends, then the script runs.
     const Lines tail(lines.end() - 4, lines.end());
     EXPECT_EQ(tail, (Lines{"G.ChangeRelativePos(11, 12, 13, 0)", "OnRepresentEvent.EndLoadMap()",
@@ -589,16 +602,20 @@ TEST_F(SClientPlayerCtrMgrSwitchTest, ALaterRequestDoesNotTakeBackShowingAllNpcs
     Ctr().ReqDlySwitchScene("s2", 1, 1, 0, "", 0, 0, "", 1);
     Ctr().ReqDlySwitchScene("s2", 1, 1, 0, "", 0, 0, "", 0);
     EXPECT_EQ(Ctr().GetShowAllNpcs(), 1u);
-    // A cut-scene that plays keeps the NPCs as they are.
+    // A cut-scene that plays, and has hidden the body's model by vote 1, keeps the NPCs as
+    // they are.
     Fakes().movie->playing = 1;
+    m_body->GetRepresent().SetVisible(1, 0);
+    Journal().Clear();
     Ctr().FlushDlySwitchScene();
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetVisible"), Lines{});
+    EXPECT_EQ(Journal().Matching("Unit.ShowHide"), Lines{});
+    EXPECT_EQ(m_body->GetRepresent().GetVote(1), 0);
     Fakes().movie->playing = 0;
     Ctr().ReqDlySwitchScene("s2", 1, 1, 0, "", 0, 0, "", 1);
     Ctr().ReqDlySwitchScene("s2", 1, 1, 0, "", 0, 0, "", 0);
     Ctr().FlushDlySwitchScene();
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetVisible"),
-              Lines{"NpcRepresent.SetVisible(" + Body() + ", 1, 1, 1250)"});
+    EXPECT_EQ(Journal().Matching("Unit.ShowHide"), BodyShows(1));
+    EXPECT_EQ(m_body->GetRepresent().GetVote(1), 1);
 }
 
 TEST_F(SClientPlayerCtrMgrSwitchTest, TheTickCompletesADelayedSwitchWhenItIsDue)

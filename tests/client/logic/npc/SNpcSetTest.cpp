@@ -1,5 +1,6 @@
 #include "client/logic/npc/SNpcSet.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,10 +11,12 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/npc/SNpc.h"
+#include "client/logic/npc/SNpcPool.h"
 #include "client/logic/player/SPlayer.h"
 #include "client/logic/services/INpcServices.h"
 #include "engine/base/io/SStrOutput.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 
 namespace
 {
@@ -28,6 +31,12 @@ int DestroyFromScript(lua_State* L)
 class SNpcSetTest : public TNpcSetFixture
 {
 protected:
+    void SetUp() override
+    {
+        TNpcSetFixture::SetUp();
+        UseRealRepresent();
+    }
+
     // Templates: 1 a normal NPC, 2 a dialog NPC, 3 a creature, 4 and 5 players.
     void WriteCommonTemplates()
     {
@@ -78,6 +87,37 @@ protected:
         Journal().Clear();
         return lines;
     }
+
+    // The journal taken, its model units' lines only for the operations in `unitOps`
+    // ("Unit.SetPosition"); every other line stays.
+    std::vector<std::string> TakeWithUnits(const std::vector<std::string>& unitOps)
+    {
+        std::vector<std::string> kept;
+        for (const std::string& line : Journal().Take())
+        {
+            const bool unit = line.rfind("Unit.", 0) == 0;
+            const bool wanted = std::any_of(unitOps.begin(), unitOps.end(),
+                                            [&line](const std::string& op)
+                                            { return line.rfind(op + "(", 0) == 0; });
+            if (!unit || wanted)
+                kept.push_back(line);
+        }
+        return kept;
+    }
+
+    // The journal lines of both model units of NPC `index` shown or hidden over 1250 ms.
+    static std::vector<std::string> Shows(int32_t index, int32_t shown)
+    {
+        const SNpcRepresent& model = SNpcPool::Get().GetNpc(index)->GetRepresent();
+        std::vector<std::string> lines;
+        for (int32_t unit : {model.GetMainUnit(), model.GetSecondUnit()})
+            lines.push_back("Unit.ShowHide(" + std::to_string(unit) + ", " + std::to_string(shown) +
+                            ", 0, 1250)");
+        return lines;
+    }
+
+    // The models' units for the test's whole life.
+    TNpcRepresentUnits m_units{&Journal()};
 };
 
 TEST_F(SNpcSetTest, InitPublishesTheSetLoadsThePreloadScriptOnlyAndRegistersThreeTriggers)
@@ -167,20 +207,28 @@ TEST_F(SNpcSetTest, AnNpcIsCreatedEnteredFoundAndDestroyedWithItsEventsInOrder)
     SNpc* npc = Npc(index);
     ASSERT_NE(npc, nullptr);
     const std::string self = "SNpc#" + std::to_string(index);
-    EXPECT_EQ(
-        Journal().Take(),
-        (std::vector<std::string>{
-            "NpcAI.LoadTemplate(" + std::to_string(index) + ", 0)",
-            "OnRepresentEvent.RmvHeadInfo(" + self + ")",
-            "OnRepresentEvent.OnNpcRPDestroy(" + self + ")",
-            "NpcRepresent.SetPos(" + std::to_string(index) + ", (-1, -1, -1), 1, 0, 0, -1, -1)",
-            "NpcRepresent.SetDir(" + std::to_string(index) + ", 0, 1, 0, -1, 0)",
-            "NpcRepresent.SetDir(" + std::to_string(index) + ", 0, 0, 0, -1, 0)",
-            "OnRepresentEvent.MinistunLStateChged(" + self + ")",
-            "OnRepresentEvent.OnNpcRPCreate(" + self + ")",
-            // Placed standing (action 0).
-            "NpcRepresent.SetPos(" + std::to_string(index) + ", (1000, 2000, 0), 1, 1, 0, 0, -1)",
-            "G_NpcSet:CreateScriptNpc(" + self + ")"}));
+    const int32_t mainUnit = npc->GetRepresent().GetMainUnit();
+    const int32_t secondUnit = npc->GetRepresent().GetSecondUnit();
+    const std::string unit = std::to_string(mainUnit) + ", ";
+    EXPECT_EQ(TakeWithUnits({"Unit.MeshCreate", "Unit.SetPosition", "Unit.SetBodyRotation",
+                             "Unit.ChgBodyRotation"}),
+              (std::vector<std::string>{"NpcAI.LoadTemplate(" + std::to_string(index) + ", 0)",
+                                        "OnRepresentEvent.RmvHeadInfo(" + self + ")",
+                                        "OnRepresentEvent.OnNpcRPDestroy(" + self + ")",
+                                        // The model is made for the NPC's pool index, facing 0.
+                                        "Unit.MeshCreate(" + unit + "1, 1, " +
+                                            std::to_string(index) + ", 1)",
+                                        "Unit.SetBodyRotation(" + unit + "2, 0, 0, 0, 2)",
+                                        // Off the map until it enters, turned to 0 at once, then
+                                        // over the shortest turn.
+                                        "Unit.SetPosition(" + unit + "-1, -1, -1)",
+                                        "Unit.SetBodyRotation(" + unit + "2, 0, 0, 0, 2)",
+                                        "Unit.ChgBodyRotation(" + unit + "2, 0, 0, 0, 20, 2)",
+                                        "OnRepresentEvent.MinistunLStateChged(" + self + ")",
+                                        "OnRepresentEvent.OnNpcRPCreate(" + self + ")",
+                                        // Placed at once where it entered.
+                                        "Unit.SetPosition(" + unit + "1000, 2000, 0)",
+                                        "G_NpcSet:CreateScriptNpc(" + self + ")"}));
     EXPECT_EQ(npc->GetMap(), map);
     EXPECT_EQ(npc->GetLevel(), 3u);
     EXPECT_STREQ(npc->GetName(), "wolf");
@@ -202,12 +250,16 @@ TEST_F(SNpcSetTest, AnNpcIsCreatedEnteredFoundAndDestroyedWithItsEventsInOrder)
 
     const uint32_t serial = npc->GetSerial();
     Set().Destroy(index);
-    EXPECT_EQ(Journal().Take(), (std::vector<std::string>{
-                                    "G_NpcSet:DestroyScriptNpc(" + self + ")",
-                                    "OnRepresentEvent.RmvHeadInfo(" + self + ")",
-                                    "OnMapEvent.NpcInfoDel(" + self + ")",
-                                    "OnRepresentEvent.OnNpcRPDestroy(" + self + ")",
-                                }));
+    // Both model units go last.
+    EXPECT_EQ(TakeWithUnits({"Unit.Destory"}),
+              (std::vector<std::string>{
+                  "G_NpcSet:DestroyScriptNpc(" + self + ")",
+                  "OnRepresentEvent.RmvHeadInfo(" + self + ")",
+                  "OnMapEvent.NpcInfoDel(" + self + ")",
+                  "OnRepresentEvent.OnNpcRPDestroy(" + self + ")",
+                  "Unit.Destory(" + std::to_string(mainUnit) + ")",
+                  "Unit.Destory(" + std::to_string(secondUnit) + ")",
+              }));
     EXPECT_EQ(Set().FindNpcByID(serial), nullptr);
     EXPECT_EQ(Set().GetActiveCount(), 0);
     EXPECT_EQ(Pool().GetNpc(index), nullptr);
@@ -557,24 +609,31 @@ TEST_F(SNpcSetTest, VisibilityVotesReachEveryActiveNpcAndTheOwnPlayers)
     Fakes().players->npc = own;
     Journal().Clear();
     Set().SetAllVisible(0, 1);
-    auto line = [](int32_t index, int32_t vote, int32_t show)
+    // Vote 1 hides every active NPC's model, then the own player's, which is in no map.
+    auto vote = [](int32_t index, int32_t which)
+    { return SNpcPool::Get().GetNpc(index)->GetRepresent().GetVote(which); };
+    std::vector<std::string> hidden;
+    for (int32_t index : {a, b, own})
     {
-        return "NpcRepresent.SetVisible(" + std::to_string(index) + ", " + std::to_string(vote) +
-               ", " + std::to_string(show) + ", 1250)";
-    };
-    EXPECT_EQ(Journal().Take(),
-              (std::vector<std::string>{line(a, 1, 0), line(b, 1, 0), line(own, 1, 0)}));
+        for (const std::string& line : Shows(index, 0))
+            hidden.push_back(line);
+        EXPECT_EQ(vote(index, 1), 0) << index;
+    }
+    EXPECT_EQ(Journal().Take(), hidden);
     m_head.hideCandidates.insert(b);
     Set().VisibleForAllPlayer(0);
     EXPECT_EQ(Set().GetVisibleForOtherPlayers(), 0);
-    EXPECT_EQ(Journal().Take(), std::vector<std::string>{line(b, 2, 0)});
+    // Vote 2 of the hide candidate alone.
+    EXPECT_EQ(Journal().Take(), Shows(b, 0));
+    EXPECT_EQ(vote(b, 2), 0);
+    EXPECT_EQ(vote(a, 2), 1);
     // Only recorded: no NPC's vote changes until the next VisibleForAllPlayer.
     Set().SetVisibleForOtherPlayers(1);
     EXPECT_EQ(Set().GetVisibleForOtherPlayers(), 1);
     EXPECT_TRUE(Journal().Take().empty());
     Set().VisibleForAllPlayer(0);
     EXPECT_EQ(Set().GetVisibleForOtherPlayers(), 0);
-    EXPECT_EQ(Journal().Take(), std::vector<std::string>{line(b, 2, 0)});
+    EXPECT_EQ(Journal().Take(), Shows(b, 0));
 }
 
 TEST_F(SNpcSetTest, TemplateTargetsComeFromTheAutopathColumns)
