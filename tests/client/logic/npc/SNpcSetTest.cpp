@@ -596,6 +596,24 @@ TEST_F(SNpcSetTest, ThePlayerMapWalkStepsOverEntriesErasedUnderIt)
     EXPECT_EQ(Set().NextLocalPlayerNpcIter(), Npc(first));
 }
 
+TEST_F(SNpcSetTest, ModelNpcsStartHiddenAndTheClientModelNamesItsModelsRepresentId)
+{
+    WriteCommonTemplates();
+    StartSet();
+    EXPECT_EQ(Set().GetClientModelID(), -1);
+    Set().InitModel(0, 4);
+    const SNpc* model = Set().GetModelNpc(0);
+    ASSERT_NE(model, nullptr);
+    // Hidden by vote 0 until a script shows it; its units answer represent id 100 + handle.
+    EXPECT_EQ(model->GetRepresent().GetVote(0), 0);
+    EXPECT_EQ(model->GetRepresent().GetVote(1), 1);
+    EXPECT_EQ(Set().GetClientModelID(), 100 + model->GetRepresent().GetActiveUnit());
+    // A model of another slot is not the client's.
+    Set().UnitModel(0);
+    Set().InitModel(1, 4);
+    EXPECT_EQ(Set().GetClientModelID(), -1);
+}
+
 TEST_F(SNpcSetTest, VisibilityVotesReachEveryActiveNpcAndTheOwnPlayers)
 {
     WriteCommonTemplates();
