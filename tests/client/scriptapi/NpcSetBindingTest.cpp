@@ -12,6 +12,7 @@
 #include "client/logic/creature/SNpcTemplateSet.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcSet.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 #include "tests/client/scriptapi/TActorBindingTest.h"
 
 // The NPC module through its global NpcSet and the template table, on the
@@ -218,6 +219,9 @@ TEST_F(NpcSetBindingTest, ModelSlotsStayWithinTheFiveSlots)
 
 TEST_F(NpcSetBindingTest, VisibilityOfOtherPlayersIsRecordedOrApplied)
 {
+    // The NPCs' models are the real representation's, over units that journal their shows.
+    TNpcRepresentUnits units(&Journal());
+    UseRealRepresent();
     SNpc* other = Enter(1);
     SNpc* plain = Enter(2);
     ASSERT_NE(other, nullptr);
@@ -226,10 +230,16 @@ TEST_F(NpcSetBindingTest, VisibilityOfOtherPlayersIsRecordedOrApplied)
     Run("NpcSet:SetVisibleForOtherPlayers(0)");
     EXPECT_TRUE(Journal().Take().empty());
     EXPECT_EQ(Eval("NpcSet:GetVisibleForOtherPlayers()"), "0");
+    Journal().Clear();
     Run("NpcSet:VisibleForAllPlayer(0)");
+    // The hide candidate's model alone is hidden by its vote 2, both units over 1250 ms.
+    const SNpcRepresent& model = other->GetRepresent();
     EXPECT_EQ(Journal().Take(),
-              std::vector<std::string>{"NpcRepresent.SetVisible(" +
-                                       std::to_string(other->GetPoolIndex()) + ", 2, 0, 1250)"});
+              (std::vector<std::string>{
+                  "Unit.ShowHide(" + std::to_string(model.GetMainUnit()) + ", 0, 0, 1250)",
+                  "Unit.ShowHide(" + std::to_string(model.GetSecondUnit()) + ", 0, 0, 1250)"}));
+    EXPECT_EQ(model.GetVote(2), 0);
+    EXPECT_EQ(plain->GetRepresent().GetVote(2), 1);
     Run("NpcSet:SetVisibleForOtherPlayers(1)");
     EXPECT_EQ(Eval("NpcSet:GetVisibleForOtherPlayers()"), "1");
     Run("NpcSet:SetVisibleForOtherPlayers(4294967295)");
