@@ -76,7 +76,7 @@ void SNpc::TickFrames(int32_t n)
         // A step may run scripts that destroy the NPC.
         if (m_poolIndex != index || m_serial != serial || serial == 0)
             return;
-        SGetNpcRepresentServices().Seek(m_poolIndex, TICK_MS);
+        m_represent.Seek(TICK_MS);
     }
 }
 
@@ -85,7 +85,7 @@ void SNpc::SetHideAction(uint32_t on)
     m_hideAction = on;
     m_action->ClearRunBlock();
     if (on)
-        SGetNpcRepresentServices().EnableFade(m_poolIndex, 0);
+        m_represent.EnableFade(0);
 }
 
 void SNpc::ClientResetColFilterToNut()
@@ -114,26 +114,25 @@ void SNpc::ClientAttachMovieRole(const char* roleName, const char* tag, const ch
     const int32_t node = SGetMovieSceneServices().FindNodeRole(roleName);
     if (node < 0)
         return;
-    SGetNpcRepresentServices().AttachToNode(m_poolIndex, node, tag, seat);
+    m_represent.AttachToNode(tag, seat, static_cast<uint32_t>(node));
 }
 
 void SNpc::ClientChgFace(const char* faceAct, int32_t value)
 {
-    SGetNpcRepresentServices().PlayFaceAct(m_poolIndex, faceAct ? faceAct : "", value);
+    m_represent.PlayFaceAct(faceAct ? faceAct : "", value);
 }
 
 void SNpc::ClientChgScale(int32_t scale)
 {
     constexpr float UNIT_SCALE = 1000.0f;
-    SGetNpcRepresentServices().SetScale(m_poolIndex, scale, static_cast<float>(scale) / UNIT_SCALE,
-                                        UNIT_SCALE);
+    m_represent.SetScale(scale, static_cast<float>(scale) / UNIT_SCALE, UNIT_SCALE);
 }
 
 void SNpc::Fade(int32_t in, int32_t ms)
 {
     constexpr int32_t FADE_OUT = 2;
     constexpr int32_t FADE_IN = 1;
-    SGetNpcRepresentServices().Fade(m_poolIndex, in != 0 ? FADE_IN : FADE_OUT, ms);
+    m_represent.Fade(in != 0 ? FADE_IN : FADE_OUT, ms);
 }
 
 void SNpc::SetVisible(int32_t value, int32_t vote)
@@ -144,22 +143,20 @@ void SNpc::SetVisible(int32_t value, int32_t vote)
 
 void SNpc::ResetSoundScale(int32_t ms)
 {
-    SGetNpcRepresentServices().ResetSoundScale(m_poolIndex,
-                                               static_cast<float>(ms) / SOUND_SCALE_MS);
+    m_represent.ResetSoundScale(static_cast<float>(ms) / SOUND_SCALE_MS);
 }
 
 void SNpc::ResetSoundType(int32_t type)
 {
-    SGetNpcRepresentServices().ResetSoundType(m_poolIndex, type);
+    m_represent.ResetSoundType(type);
 }
 
 void SNpc::ResetAlpha(int32_t percent)
 {
     if (percent == FULL_ALPHA)
-        SGetNpcRepresentServices().ResetAlpha(m_poolIndex, 0, 1.0f);
+        m_represent.ResetAlpha(0, 1.0f);
     else
-        SGetNpcRepresentServices().ResetAlpha(m_poolIndex, 1,
-                                              static_cast<float>(percent) / FULL_ALPHA);
+        m_represent.ResetAlpha(1, static_cast<float>(percent) / FULL_ALPHA);
 }
 
 void SNpc::EnableResPause(int32_t on)
@@ -167,24 +164,22 @@ void SNpc::EnableResPause(int32_t on)
     const int32_t before = m_resPauseCount;
     m_resPauseCount += on != 0 ? 1 : -1;
     if (before <= 0 && m_resPauseCount > 0)
-        SGetNpcRepresentServices().PauseAction(m_poolIndex, -1);
+        m_represent.PauseAction(-1);
     else if (before > 0 && m_resPauseCount <= 0)
-        SGetNpcRepresentServices().ResumeAction(m_poolIndex);
+        m_represent.ResumeAction();
 }
 
 void SNpc::ClientSleepTrigger(const char* aniName, const char* trigger)
 {
-    SGetNpcRepresentServices().EnableCommonTrigger(m_poolIndex, aniName ? aniName : "",
-                                                   trigger ? trigger : "", 0);
+    m_represent.EnableCommonTrigger(aniName ? aniName : "", trigger ? trigger : "", 0);
 }
 
 void SNpc::ClientEnableTrigger(int32_t actionId, const char* trigger, int32_t on)
 {
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
-    const char* name = represent.GetAniName(m_poolIndex, actionId);
+    const char* name = SNpcRepresent::GetAniName(actionId);
     if (!HasText(name))
         return;
-    represent.EnableCommonTrigger(m_poolIndex, name, trigger ? trigger : "", on);
+    m_represent.EnableCommonTrigger(name, trigger ? trigger : "", on);
 }
 
 void SNpc::EnableActTrigger(const char* trigger, int32_t on)
@@ -259,7 +254,7 @@ void SNpc::CalcFetchPos(const SSkill* skill, int32_t* dir, int32_t* pitch, int32
 
 int32_t SNpc::GetModelFacing() const
 {
-    return SGetNpcRepresentServices().GetPartRotation(m_poolIndex, MODEL_PART_FACING);
+    return m_represent.GetPartRotation(MODEL_PART_FACING);
 }
 
 void SNpc::CastCallbackEF(int32_t group, const char* hitEf, const char* beatenEf,

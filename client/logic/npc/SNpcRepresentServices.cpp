@@ -297,8 +297,7 @@ void SNpcRepresentServices::SetScale(int32_t npcIndex, int32_t scale, float fact
 
 void SNpcRepresentServices::Fade(int32_t npcIndex, int32_t mode, int32_t ms)
 {
-    if (SNpcRepresent* rp = Represent(npcIndex))
-        SGetRepresentUnitServices().SetFade(rp->GetMainUnit(), mode, ms);
+    SHandleCall::On(Represent(npcIndex), &SNpcRepresent::Fade, mode, ms);
 }
 
 void SNpcRepresentServices::ResetSoundScale(int32_t npcIndex, float scale)
@@ -319,8 +318,7 @@ void SNpcRepresentServices::ResetAlpha(int32_t npcIndex, int32_t mode, float alp
 void SNpcRepresentServices::EnableCommonTrigger(int32_t npcIndex, const char* aniName,
                                                 const char* trigger, int32_t on)
 {
-    if (SNpcRepresent* rp = Represent(npcIndex))
-        SGetRepresentUnitServices().EnableCommonTrigger(rp->GetMainUnit(), aniName, trigger, on);
+    SHandleCall::On(Represent(npcIndex), &SNpcRepresent::EnableCommonTrigger, aniName, trigger, on);
 }
 
 const char* SNpcRepresentServices::GetAniName(int32_t npcIndex, int32_t actionId)

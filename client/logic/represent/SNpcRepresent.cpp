@@ -234,6 +234,16 @@ void SNpcRepresent::EnableSelEF(int32_t on)
     SGetRepresentUnitServices().EnableSelEF(m_mainUnit, on);
 }
 
+void SNpcRepresent::Fade(int32_t mode, int32_t ms)
+{
+    SGetRepresentUnitServices().SetFade(m_mainUnit, mode, ms);
+}
+
+void SNpcRepresent::EnableCommonTrigger(const char* aniName, const char* trigger, int32_t on)
+{
+    SGetRepresentUnitServices().EnableCommonTrigger(m_mainUnit, aniName, trigger, on);
+}
+
 void SNpcRepresent::ResetAlpha(int32_t a, float b)
 {
     SGetRepresentUnitServices().ResetAlpha(m_mainUnit, a, b);

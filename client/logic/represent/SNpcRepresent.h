@@ -138,6 +138,8 @@ public:
     void ResetActDoneTriggerProp(int32_t action, SActDoneCallback callback, int32_t slot);
     /// Installs on the active unit a trigger of the animation of its action channel 0 whose
     /// callback does nothing; the integers and the texts (each may be null) travel with it.
+    /// Switches the main unit's common trigger `trigger` of animation `aniName`.
+    void EnableCommonTrigger(const char* aniName, const char* trigger, int32_t on);
     void NotifyCurActTrigger(int32_t a = -1, int32_t b = -1, int32_t c = 0,
                              const char* text1 = nullptr, const char* text2 = nullptr,
                              const char* text3 = nullptr);
@@ -170,6 +172,8 @@ public:
     void SetVisible(int32_t vote, int32_t value, int32_t a = 0, int32_t b = FADE_MS);
     int32_t IsVisible() const;
     void EnableFade(int32_t on);
+    /// The main unit fades by `mode` (1 in, 2 out) over `ms`.
+    void Fade(int32_t mode, int32_t ms);
     void EnableSelEF(int32_t on);
     /// Mode `a` 0: the model's own alpha; 1: alpha `b` (0 to 1).
     void ResetAlpha(int32_t a, float b);

@@ -8,6 +8,7 @@
 
 #include "client/logic/action/SNpcAction.h"
 #include "tests/client/logic/actor/TNpcCombatFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 
 namespace
 {
@@ -21,11 +22,26 @@ protected:
     void SetUp() override
     {
         TNpcCombatFixture::SetUp();
+        UseRealRepresent();
         StartCombat();
     }
 
     SNpc* Cmd() { return Npc(m_owner); }
     std::string Index() const { return std::to_string(m_owner); }
+    // The commanded NPC's model units.
+    int32_t Main() { return Cmd()->GetRepresent().GetMainUnit(); }
+    int32_t Second() { return Cmd()->GetRepresent().GetSecondUnit(); }
+    // The journal line of the unit services' `operation` on `unit` with `args`.
+    static std::string Unit(int32_t unit, const std::string& operation,
+                            const std::string& args = "")
+    {
+        return "Unit." + operation + "(" + std::to_string(unit) + (args.empty() ? "" : ", ") +
+               args + ")";
+    }
+
+    // The models' units for the test's whole life (the combat bench names animations 0 to 43
+    // "ani0" to "ani43").
+    TNpcRepresentUnits m_units{&Journal()};
 };
 
 TEST_F(SNpcClientCmdTest, NestedResPausesPauseAndResumeTheModelOnce)
@@ -33,9 +49,11 @@ TEST_F(SNpcClientCmdTest, NestedResPausesPauseAndResumeTheModelOnce)
     Cmd()->EnableResPause(1);
     Cmd()->EnableResPause(1);
     Cmd()->EnableResPause(0);
-    EXPECT_EQ(Journal().Take(), (Lines{"NpcRepresent.PauseAction(" + Index() + ", -1)"}));
+    // Both model units pause without an end, then go on.
+    EXPECT_EQ(Journal().Take(),
+              (Lines{Unit(Main(), "Pause", "-1"), Unit(Second(), "Pause", "-1")}));
     Cmd()->EnableResPause(0);
-    EXPECT_EQ(Journal().Take(), (Lines{"NpcRepresent.ResumeAction(" + Index() + ")"}));
+    EXPECT_EQ(Journal().Take(), (Lines{Unit(Main(), "GoOn"), Unit(Second(), "GoOn")}));
     // Below zero nothing changes, and climbing back to zero does not pause.
     Cmd()->EnableResPause(0);
     Cmd()->EnableResPause(1);
@@ -48,39 +66,40 @@ TEST_F(SNpcClientCmdTest, ThinSwitchesHandTheirValuesToTheModel)
     Cmd()->ClientChgScale(1500);
     Cmd()->Fade(1, 300);
     Cmd()->Fade(0, 200);
+    Cmd()->SetVisible(0, 3);
+    EXPECT_EQ(Cmd()->GetRepresent().GetVote(3), 0);
     Cmd()->SetVisible(1, 3);
+    EXPECT_EQ(Cmd()->GetRepresent().GetVote(3), 1);
     Cmd()->ResetSoundScale(2500);
     Cmd()->ResetSoundType(4);
     Cmd()->ResetAlpha(100);
     Cmd()->ResetAlpha(40);
     Cmd()->ClientChgFace("smile", 2);
     Cmd()->ClientSleepTrigger("idle", "hit");
-    const std::string i = Index();
-    EXPECT_EQ(Journal().Take(),
-              (Lines{"NpcRepresent.SetScale(" + i + ", 1500, 1500, 1000000)",
-                     "NpcRepresent.Fade(" + i + ", 1, 300)", "NpcRepresent.Fade(" + i + ", 2, 200)",
-                     "NpcRepresent.SetVisible(" + i + ", 3, 1, 1250)",
-                     "NpcRepresent.ResetSoundScale(" + i + ", 2500)",
-                     "NpcRepresent.ResetSoundType(" + i + ", 4)",
-                     "NpcRepresent.ResetAlpha(" + i + ", 0, 1000)",
-                     "NpcRepresent.ResetAlpha(" + i + ", 1, 400)",
-                     "NpcRepresent.PlayFaceAct(" + i + ", \"smile\", 2)",
-                     "NpcRepresent.EnableCommonTrigger(" + i + ", \"idle\", \"hit\", 0)"}));
+    // Floats in hundredths: scale 1.5 of 1000, sound scale 2.5, alphas 1 and 0.4.
+    EXPECT_EQ(
+        Journal().Take(),
+        (Lines{Unit(Second(), "SetScale", "1500, 150, 100000"),
+               Unit(Main(), "SetScale", "1500, 150, 100000"), Unit(Main(), "SetFade", "1, 300"),
+               Unit(Main(), "SetFade", "2, 200"), Unit(Main(), "ShowHide", "0, 0, 1250"),
+               Unit(Second(), "ShowHide", "0, 0, 1250"), Unit(Main(), "ShowHide", "1, 0, 1250"),
+               Unit(Second(), "ShowHide", "1, 0, 1250"), Unit(Main(), "ResetSoundScale", "250"),
+               Unit(Main(), "ResetSoundType", "4"), Unit(Main(), "ResetAlpha", "0, 100"),
+               Unit(Main(), "ResetAlpha", "1, 40"), Unit(Main(), "PlayFaceAct", "\"smile\", 2"),
+               Unit(Main(), "EnableCommonTrigger", "\"idle\", \"hit\", 0")}));
 }
 
 TEST_F(SNpcClientCmdTest, TriggersByActionNeedAnAnimationName)
 {
-    Represent().aniNames.assign(141, "");
-    Represent().aniNames[0] = "stand";
-    Represent().aniNames[2] = "run";
     Cmd()->ClientEnableTrigger(2, "dmg", 1);
-    Cmd()->ClientEnableTrigger(1, "dmg", 1);
+    // No animation of action 500, nor of a negative one.
     Cmd()->ClientEnableTrigger(500, "dmg", 1);
+    Cmd()->ClientEnableTrigger(-1, "dmg", 1);
     // A new NPC stands (action 0) once its model is loaded.
     Cmd()->EnableActTrigger("end", 0);
     EXPECT_EQ(Journal().Take(),
-              (Lines{"NpcRepresent.EnableCommonTrigger(" + Index() + ", \"run\", \"dmg\", 1)",
-                     "NpcRepresent.EnableCommonTrigger(" + Index() + ", \"stand\", \"end\", 0)"}));
+              (Lines{Unit(Main(), "EnableCommonTrigger", "\"ani2\", \"dmg\", 1"),
+                     Unit(Main(), "EnableCommonTrigger", "\"ani0\", \"end\", 0")}));
 }
 
 TEST_F(SNpcClientCmdTest, HideActionStopsTheFadeOnlyWhenSet)
@@ -89,7 +108,10 @@ TEST_F(SNpcClientCmdTest, HideActionStopsTheFadeOnlyWhenSet)
     EXPECT_EQ(Cmd()->IsHideAction(), 1u);
     Cmd()->SetHideAction(0);
     EXPECT_EQ(Cmd()->IsHideAction(), 0u);
-    EXPECT_EQ(Journal().Take(), (Lines{"NpcRepresent.EnableFade(" + Index() + ", 0)"}));
+    // The model's fade stops on both units, once.
+    EXPECT_EQ(Journal().Take(),
+              (Lines{Unit(Main(), "SetFade", "0, 1250"), Unit(Second(), "SetFade", "0, 1250")}));
+    EXPECT_EQ(Cmd()->GetRepresent().GetFlags() & SNpcRepresent::FLAG_FADE_OUT, 0u);
     EXPECT_EQ(Cmd()->GetAction().GetRunBlockFrames(), 0);
 }
 
@@ -98,12 +120,19 @@ TEST_F(SNpcClientCmdTest, TickFramesStepsTheNpcAndSeeksTheModel)
     const uint32_t ticks = Cmd()->GetTickCount();
     Cmd()->TickFrames(3);
     EXPECT_EQ(Cmd()->GetTickCount(), ticks + 3);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.Seek"),
-              (Lines(3, "NpcRepresent.Seek(" + Index() + ", 50)")));
+    Lines seeks;
+    for (int32_t tick = 0; tick < 3; ++tick)
+    {
+        seeks.push_back(Unit(Second(), "Seek", "50"));
+        seeks.push_back(Unit(Main(), "Seek", "50"));
+    }
+    EXPECT_EQ(Journal().Matching("Unit.Seek"), seeks);
 }
 
 TEST_F(SNpcClientCmdTest, ModelPositionIsMinusOneWithoutAModel)
 {
+    // The representation layer has the model at its place.
+    m_units.positions[Cmd()->GetRepresent().GetActiveUnit()] = {1000, 1000, 0};
     const SLogicVector placed = Cmd()->GetRPPos();
     EXPECT_EQ(placed.x, 1000);
     EXPECT_EQ(placed.y, 1000);
@@ -132,15 +161,17 @@ TEST_F(SNpcClientCmdTest, AttachToAMovieNodeNeedsAllThreeNames)
     Cmd()->ClientAttachMovieRole("table", "tag", "seat");
     Cmd()->ClientAttachMovieRole(nullptr, "tag", "seat");
     Cmd()->ClientAttachMovieRole("chair", "tag", "seat");
-    EXPECT_EQ(Journal().Take(),
-              (Lines{"NpcRepresent.AttachToNode(" + Index() + ", 900, \"tag\", \"seat\")"}));
+    // Onto the node's represent id 900.
+    EXPECT_EQ(Journal().Take(), (Lines{Unit(Main(), "AttachTo", "\"tag\", 900, 1, \"seat\"")}));
 }
 
 TEST_F(SNpcClientCmdTest, ModelFacingIsTheRotationOfPartOne)
 {
-    Represent().partRotation = 1234;
+    const int32_t unit = Cmd()->GetRepresent().GetActiveUnit();
+    m_units.currentAngles[{unit, 1}] = 1234;
+    m_units.currentAngles[{unit, 2}] = 99;
     EXPECT_EQ(Cmd()->GetModelFacing(), 1234);
-    EXPECT_EQ(Journal().Take(), (Lines{"NpcRepresent.GetPartRotation(" + Index() + ", 1)"}));
+    EXPECT_TRUE(Journal().Take().empty());
 }
 
 TEST_F(SNpcClientCmdTest, EditorShapesAnswerZeroWithoutAnEditorHost)
