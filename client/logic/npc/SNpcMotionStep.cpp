@@ -10,7 +10,6 @@
 #include "client/logic/core/SLogicVector.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/math/SLogicMath.h"
 
@@ -104,7 +103,7 @@ void SNpcMotion::Step(uint32_t ms)
     {
         // Without a model the logic position is the model's: the NPC follows itself.
         SLogicVectorBase point = npc->GetPosition();
-        SGetNpcRepresentServices().GetPosition(m_npcIndex, &point);
+        npc->GetRepresent().GetPosition(&point);
         if (point.x >= 1 && point.y >= 1)
             npc->MoveToPos(point, 0, 0);
     }

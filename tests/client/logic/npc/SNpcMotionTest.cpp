@@ -28,6 +28,7 @@ protected:
         // Before the NPC pool: every NPC's representation asks for its units at construction.
         m_units.emplace(&Journal());
         TNpcPlaceFixture::SetUp();
+        UseRealRepresent();
     }
     void TearDown() override
     {
@@ -234,7 +235,8 @@ TEST_F(SNpcMotionTest, ModelDrivenHandsThePerSecondMotionToTheModel)
     EXPECT_EQ(Journal().Take(), Lines{ModelMotion("(20, 0, 0), (100, 0, 0)")});
     // While model-driven nothing is integrated: the NPC follows its model.
     EXPECT_EQ(motion.Integrate(50).x, 0);
-    Represent().SetPos(m_npc->GetPoolIndex(), {1500, 1200, 0}, 0, 0, 0, 0, 0);
+    // The representation layer has moved the model.
+    m_units->positions[m_npc->GetRepresent().GetActiveUnit()] = {1500, 1200, 0};
     motion.Step(50);
     EXPECT_EQ(m_npc->GetPosition().x, 1500);
     EXPECT_EQ(m_npc->GetPosition().y, 1200);
