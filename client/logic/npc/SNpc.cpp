@@ -328,7 +328,7 @@ void SNpc::Release()
         }
     }
     SClientCallScript("OnRepresentEvent", "OnNpcRPDestroy", 0, SSCRIPTOBJARG(this, "SNpc"));
-    SGetNpcRepresentServices().Release(m_poolIndex);
+    m_represent.Unit();
     Invalidate();
 }
 
