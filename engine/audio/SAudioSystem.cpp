@@ -287,6 +287,7 @@ int32_t SAudioSystem::OpenDevice(uint32_t sourceCount)
         SScopedLock guard(m_interruptLock);
         m_devicePause.Attach(m_device);
         m_devicePaused.store(0);
+        m_lastPlayed = SGetMilliSecondes();
     }
 
     uint32_t count = sourceCount < MAX_SOURCES ? sourceCount : MAX_SOURCES;

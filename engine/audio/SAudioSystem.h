@@ -51,6 +51,9 @@ public:
     static constexpr uint32_t MUSIC_WAIT_MS = 10000;
     /// Files unused for longer than this are evicted, by a sweep as often.
     static constexpr uint32_t CACHE_SWEEP_MS = 30000;
+    /// The output device stops mixing once nothing has played for this long: a pause waits for
+    /// the device's mixer to end its pass, too long to pay between two close sounds.
+    static constexpr uint32_t DEVICE_IDLE_MS = 1000;
     /// Bytes of a name field of a posted command, terminator included.
     static constexpr uint32_t COMMAND_NAME_SIZE = 64;
     /// The longest lower-cased path of a file.
@@ -148,8 +151,8 @@ public:
     /// Sets the facade's sound play rate as the pitch of every sound that is not music.
     void ApplySoundPlayRate();
     /// The frame's work: listener, finished channels, fades, owners' positions, and the sweep of
-    /// waiting requests and unused files. When no source plays and no music streams, the output
-    /// device stops mixing until the next source starts.
+    /// waiting requests and unused files. When no source has played and no music has streamed
+    /// for DEVICE_IDLE_MS, the output device stops mixing until the next source starts.
     void Update(const SVector3& position, const SVector3& up, const SVector3& direction,
                 float seconds);
 
@@ -249,7 +252,7 @@ private:
     void EndFinishedChannels(uint32_t now);
     void PlaySource(uint32_t source);
     void ResumeDevice();
-    void PauseDeviceWhenSilent();
+    void PauseDeviceWhenIdle(uint32_t now);
     bool AnythingPlays();
     void StepChannel(SSourceChannel& channel, float seconds, int32_t suspended);
     void SweepDelayed(uint32_t now);
@@ -285,6 +288,7 @@ private:
     std::atomic<int32_t> m_devicePaused{0};
     SMutex m_interruptLock; // serialises the interruption handlers, Update and the device pause
     SAudioDevicePause m_devicePause;        // under m_interruptLock
+    uint32_t m_lastPlayed = 0;              // under m_interruptLock: when a source last played
     IAudioHost* m_host;                     // not owned
     IAudioSession* m_session = nullptr;     // not owned
     IAudioDeviceOpener* m_opener = nullptr; // not owned; null: m_systemOpener

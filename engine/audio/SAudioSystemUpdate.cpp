@@ -244,7 +244,7 @@ void SAudioSystem::Update(const SVector3& position, const SVector3& up, const SV
         m_lastCacheSweep = now;
         SweepCache(now);
     }
-    PauseDeviceWhenSilent();
+    PauseDeviceWhenIdle(now);
 }
 
 void SAudioSystem::PlaySource(uint32_t source)
@@ -259,14 +259,18 @@ void SAudioSystem::ResumeDevice()
     SScopedLock guard(m_interruptLock);
     m_devicePause.Resume();
     m_devicePaused.store(0);
+    m_lastPlayed = SGetMilliSecondes();
 }
 
-void SAudioSystem::PauseDeviceWhenSilent()
+void SAudioSystem::PauseDeviceWhenIdle(uint32_t now)
 {
     SScopedLock guard(m_interruptLock);
-    if (m_devicePause.IsPaused() || AnythingPlays())
+    if (m_devicePause.IsPaused())
         return;
-    m_devicePaused.store(m_devicePause.Pause());
+    if (AnythingPlays())
+        m_lastPlayed = now;
+    else if (now - m_lastPlayed >= DEVICE_IDLE_MS)
+        m_devicePaused.store(m_devicePause.Pause());
 }
 
 bool SAudioSystem::AnythingPlays()

@@ -44,24 +44,39 @@ protected:
         return offset;
     }
 
+    // Moves the test clock on by `milliseconds`, then runs a frame.
+    void FrameAfter(uint32_t milliseconds)
+    {
+        m_now += milliseconds;
+        STimeSetTestMilliSecondes(m_now);
+        Frame(0.02f);
+    }
+
+    // A frame once nothing would have played for the idle time.
+    void IdleFrame() { FrameAfter(SAudioSystem::DEVICE_IDLE_MS); }
+
     // Whether the channel's source moves on from where it stands now.
     static bool Advances(const SSourceChannel* channel)
     {
         const ALint from = Offset(channel);
         return TWaitFor([channel, from]() { return Offset(channel) > from; });
     }
+
+    uint32_t m_now = START_MS;
 };
 
-TEST_F(SAudioSystemDevicePauseTest, TheDeviceStopsMixingOnceTheLastSoundEndsAndAPlayStartsIt)
+TEST_F(SAudioSystemDevicePauseTest, TheDeviceStopsMixingOnceNothingHasPlayedForTheIdleTime)
 {
     Frame(0.02f);
-    EXPECT_EQ(m_audio->IsDevicePaused(), 1) << "nothing plays from the start";
+    EXPECT_EQ(m_audio->IsDevicePaused(), 0) << "the device has just opened";
+    IdleFrame();
+    EXPECT_EQ(m_audio->IsDevicePaused(), 1) << "nothing has played since";
 
     Loaded(LONG);
     Loaded(CLICK);
     ASSERT_EQ(Play(LONG, 1), 1);
     EXPECT_EQ(m_audio->IsDevicePaused(), 0);
-    Frame(0.02f);
+    IdleFrame();
     EXPECT_EQ(m_audio->IsDevicePaused(), 0) << "a sound plays";
     EXPECT_TRUE(Advances(WithKey(1)));
 
@@ -70,12 +85,14 @@ TEST_F(SAudioSystemDevicePauseTest, TheDeviceStopsMixingOnceTheLastSoundEndsAndA
     const SSourceChannel* click = WithKey(2);
     ASSERT_NE(click, nullptr);
     EXPECT_TRUE(TWaitFor([click]() { return State(click) == AL_STOPPED; }));
-    Frame(0.02f);
+    IdleFrame();
     EXPECT_EQ(m_audio->IsDevicePaused(), 0);
 
     m_audio->StopSound(LONG, 1);
-    EXPECT_EQ(m_audio->IsDevicePaused(), 0) << "until the update looks";
     Frame(0.02f);
+    FrameAfter(SAudioSystem::DEVICE_IDLE_MS - 1);
+    EXPECT_EQ(m_audio->IsDevicePaused(), 0) << "silent for less than the idle time";
+    FrameAfter(1);
     EXPECT_EQ(m_audio->IsDevicePaused(), 1);
 
     // Played on the paused device, the sound runs to its end.
@@ -84,9 +101,11 @@ TEST_F(SAudioSystemDevicePauseTest, TheDeviceStopsMixingOnceTheLastSoundEndsAndA
     click = WithKey(3);
     ASSERT_NE(click, nullptr);
     EXPECT_TRUE(TWaitFor([click]() { return State(click) == AL_STOPPED; }));
-    Frame(0.02f);
-    EXPECT_EQ(m_audio->IsDevicePaused(), 1);
+    FrameAfter(SAudioSystem::DEVICE_IDLE_MS - 1);
+    EXPECT_EQ(m_audio->IsDevicePaused(), 0) << "the idle time counts from the play";
     EXPECT_EQ(WithKey(3), nullptr) << "the ended sound gave its channel back";
+    FrameAfter(1);
+    EXPECT_EQ(m_audio->IsDevicePaused(), 1);
 }
 
 TEST_F(SAudioSystemDevicePauseTest, APausedSoundLetsTheDevicePauseAndItsResumeMovesOn)
@@ -109,7 +128,7 @@ TEST_F(SAudioSystemDevicePauseTest, APausedSoundLetsTheDevicePauseAndItsResumeMo
         ASSERT_NE(channel, nullptr) << c.what;
         EXPECT_TRUE(Advances(channel)) << c.what;
         c.pause(m_audio, 1);
-        Frame(0.02f);
+        IdleFrame();
         EXPECT_EQ(State(channel), AL_PAUSED) << c.what;
         EXPECT_EQ(m_audio->IsDevicePaused(), 1) << c.what;
 
@@ -117,7 +136,7 @@ TEST_F(SAudioSystemDevicePauseTest, APausedSoundLetsTheDevicePauseAndItsResumeMo
         EXPECT_EQ(m_audio->IsDevicePaused(), 0) << c.what;
         EXPECT_EQ(State(channel), AL_PLAYING) << c.what;
         EXPECT_TRUE(Advances(channel)) << c.what;
-        Frame(0.02f);
+        IdleFrame();
         EXPECT_EQ(m_audio->IsDevicePaused(), 0) << c.what;
         m_audio->StopSound(LONG, 1);
     }
@@ -125,7 +144,7 @@ TEST_F(SAudioSystemDevicePauseTest, APausedSoundLetsTheDevicePauseAndItsResumeMo
 
 TEST_F(SAudioSystemDevicePauseTest, AMusicStartedOnThePausedDeviceStreamsAndKeepsItRunning)
 {
-    Frame(0.02f);
+    IdleFrame();
     ASSERT_EQ(m_audio->IsDevicePaused(), 1);
     ASSERT_EQ(Play(MUSIC, 5), 1);
     EXPECT_EQ(m_audio->IsDevicePaused(), 1) << "the music waits for its file";
@@ -134,12 +153,12 @@ TEST_F(SAudioSystemDevicePauseTest, AMusicStartedOnThePausedDeviceStreamsAndKeep
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(m_audio->IsDevicePaused(), 0);
     EXPECT_TRUE(Advances(channel));
-    Frame(0.02f);
+    IdleFrame();
     EXPECT_EQ(m_audio->IsDevicePaused(), 0);
     EXPECT_TRUE(Advances(channel));
 
     m_audio->StopSound(MUSIC, 5);
-    Frame(0.02f);
+    IdleFrame();
     EXPECT_EQ(m_audio->IsDevicePaused(), 1);
 }
 } // namespace
