@@ -283,6 +283,12 @@ int32_t SAudioSystem::OpenDevice(uint32_t sourceCount)
         return 0;
     }
     alcMakeContextCurrent(static_cast<ALCcontext*>(m_context));
+    {
+        SScopedLock guard(m_interruptLock);
+        m_devicePause.Attach(m_device);
+        m_devicePaused.store(0);
+        m_lastPlayed = SGetMilliSecondes();
+    }
 
     uint32_t count = sourceCount < MAX_SOURCES ? sourceCount : MAX_SOURCES;
     // Requests of 30 and more give five fewer: 32 gives 27 channels.
@@ -312,6 +318,11 @@ int32_t SAudioSystem::OpenDevice(uint32_t sourceCount)
 
 void SAudioSystem::CloseDevice()
 {
+    {
+        SScopedLock guard(m_interruptLock);
+        m_devicePause.Detach();
+        m_devicePaused.store(0);
+    }
     for (const SSourceChannel& channel : m_channels)
     {
         if (alIsSource(channel.source))

@@ -9,6 +9,7 @@
 
 #include "engine/audio/IAudioSystem.h"
 #include "engine/audio/SAudioDeviceOpener.h"
+#include "engine/audio/SAudioDevicePause.h"
 #include "engine/audio/SDelayPlay.h"
 #include "engine/audio/SOggStream.h"
 #include "engine/audio/SPlaySoundDesc.h"
@@ -36,7 +37,9 @@ class SGraphicObject;
 /// thread through the host when it runs one. The getters read atomics. The music decoder runs
 /// its own thread, started by Init and stopped by the shutdown. BeginInterruption,
 /// EndInterruption and the session's listener run on the main thread; one lock serialises them
-/// with Update. AddRef and Release belong to the facade and the host at start-up and shutdown.
+/// with Update and with the pause and resume of the output device, which stops mixing while
+/// nothing plays and starts again before any source plays. AddRef and Release belong to the facade
+/// and the host at start-up and shutdown.
 class SAudioSystem : public IAudioSystem
 {
 public:
@@ -48,6 +51,9 @@ public:
     static constexpr uint32_t MUSIC_WAIT_MS = 10000;
     /// Files unused for longer than this are evicted, by a sweep as often.
     static constexpr uint32_t CACHE_SWEEP_MS = 30000;
+    /// The output device stops mixing once nothing has played for this long: a pause waits for
+    /// the device's mixer to end its pass, too long to pay between two close sounds.
+    static constexpr uint32_t DEVICE_IDLE_MS = 1000;
     /// Bytes of a name field of a posted command, terminator included.
     static constexpr uint32_t COMMAND_NAME_SIZE = 64;
     /// The longest lower-cased path of a file.
@@ -145,7 +151,8 @@ public:
     /// Sets the facade's sound play rate as the pitch of every sound that is not music.
     void ApplySoundPlayRate();
     /// The frame's work: listener, finished channels, fades, owners' positions, and the sweep of
-    /// waiting requests and unused files.
+    /// waiting requests and unused files. When no source has played and no music has streamed
+    /// for DEVICE_IDLE_MS, the output device stops mixing until the next source starts.
     void Update(const SVector3& position, const SVector3& up, const SVector3& direction,
                 float seconds);
 
@@ -179,6 +186,8 @@ public:
     int32_t IsInterrupted() const { return m_interrupted.load(); }
     /// 1 while a resume after an interruption failed and Update retries it.
     int32_t IsResumeRetrying() const { return m_resumeRetry.load(); }
+    /// 1 while the output device's mixing is stopped because nothing plays.
+    int32_t IsDevicePaused() const { return m_devicePaused.load(); }
     /// The channels (render thread).
     const std::vector<SSourceChannel>& GetChannels() const { return m_channels; }
     /// The waiting music requests (render thread).
@@ -241,6 +250,10 @@ private:
     int32_t ScaleFileMusic(SAudioFile* file, float scale);
     void SetGain(const SSourceChannel& channel, float gain);
     void EndFinishedChannels(uint32_t now);
+    void PlaySource(uint32_t source);
+    void ResumeDevice();
+    void PauseDeviceWhenIdle(uint32_t now);
+    bool AnythingPlays();
     void StepChannel(SSourceChannel& channel, float seconds, int32_t suspended);
     void SweepDelayed(uint32_t now);
     void SweepCache(uint32_t now);
@@ -272,7 +285,10 @@ private:
     std::atomic<uint32_t> m_refCount{1};
     std::atomic<int32_t> m_interrupted{0};
     std::atomic<int32_t> m_resumeRetry{0};
-    SMutex m_interruptLock;                 // serialises the interruption handlers with Update
+    std::atomic<int32_t> m_devicePaused{0};
+    SMutex m_interruptLock; // serialises the interruption handlers, Update and the device pause
+    SAudioDevicePause m_devicePause;        // under m_interruptLock
+    uint32_t m_lastPlayed = 0;              // under m_interruptLock: when a source last played
     IAudioHost* m_host;                     // not owned
     IAudioSession* m_session = nullptr;     // not owned
     IAudioDeviceOpener* m_opener = nullptr; // not owned; null: m_systemOpener

@@ -231,7 +231,7 @@ void SAudioSystem::RefillStream(SSourceChannel& channel)
     stream->next = (stream->next + 1) % int32_t(SStreamChannel::BUFFER_COUNT);
     if (stream->restart)
     {
-        alSourcePlay(channel.source);
+        PlaySource(channel.source);
         stream->restart = 0;
     }
 }

@@ -263,7 +263,7 @@ void SAudioSystem::StartOnChannel(SSourceChannel& channel, const SPlaySoundDesc&
         alSourceQueueBuffers(source, SStreamChannel::BUFFER_COUNT, stream->buffers);
     else
         alSourcei(source, AL_BUFFER, static_cast<ALint>(desc.file->GetBuffer()));
-    alSourcePlay(source);
+    PlaySource(source);
     if (m_allPaused)
         PauseOwnerSound(desc.owner, desc.file, 1, desc.key);
 }
@@ -533,7 +533,7 @@ void SAudioSystem::PauseOwnerSound(SGraphicObject* owner, SAudioFile* file, int3
         if (paused)
             alSourcePause(channel.source);
         else
-            alSourcePlay(channel.source);
+            PlaySource(channel.source);
     }
 }
 
@@ -557,7 +557,7 @@ void SAudioSystem::_PauseAllSound(int32_t pause)
         if (paused)
             alSourcePause(channel.source);
         else
-            alSourcePlay(channel.source);
+            PlaySource(channel.source);
     }
     m_allPaused = pause;
 }

@@ -244,6 +244,50 @@ void SAudioSystem::Update(const SVector3& position, const SVector3& up, const SV
         m_lastCacheSweep = now;
         SweepCache(now);
     }
+    PauseDeviceWhenIdle(now);
+}
+
+void SAudioSystem::PlaySource(uint32_t source)
+{
+    // A source started on a stopped device would stand still.
+    ResumeDevice();
+    alSourcePlay(source);
+}
+
+void SAudioSystem::ResumeDevice()
+{
+    SScopedLock guard(m_interruptLock);
+    m_devicePause.Resume();
+    m_devicePaused.store(0);
+    m_lastPlayed = SGetMilliSecondes();
+}
+
+void SAudioSystem::PauseDeviceWhenIdle(uint32_t now)
+{
+    SScopedLock guard(m_interruptLock);
+    if (m_devicePause.IsPaused())
+        return;
+    if (AnythingPlays())
+        m_lastPlayed = now;
+    else if (now - m_lastPlayed >= DEVICE_IDLE_MS)
+        m_devicePaused.store(m_devicePause.Pause());
+}
+
+bool SAudioSystem::AnythingPlays()
+{
+    for (const SSourceChannel& channel : m_channels)
+    {
+        // A music between two refills may have run dry: its stream still plays.
+        const SStreamChannel* stream = StreamOf(channel);
+        if (channel.inUse && !channel.paused && stream != nullptr && stream->active)
+            return true;
+        // A query that fails (no current context during an interruption) counts as playing.
+        ALint state = AL_PLAYING;
+        alGetSourcei(channel.source, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING)
+            return true;
+    }
+    return false;
 }
 
 void SAudioSystem::EndFinishedChannels(uint32_t now)
