@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "engine/graphic/device/SFixedPurposePixelGenerator.h"
 #include "engine/graphic/device/SMaterialPixelGenerator.h"
 #include "engine/graphic/device/SPreShaderConfig.h"
 #include "engine/graphic/device/SShaderText.h"
-#include "engine/graphic/device/SSpecialPixelGenerator.h"
 #include "engine/graphic/device/SStageCombinerGenerator.h"
 #include "engine/graphic/device/SVertexTypeTable.h"
 
@@ -19,22 +19,22 @@ using Generator = bool (*)(const SPreShaderConfig& key, SShaderText* text);
 
 // The fragment generators by pixel class.
 const Generator GENERATORS[SPC_COUNT] = {
-    &SMaterialPixelGenerator::Generate, // 0 material
-    &SSpecialPixelGenerator::Generate,  // 1 terrain, one layer
-    &SSpecialPixelGenerator::Generate,  // 2 terrain, two layers
-    &SSpecialPixelGenerator::Generate,  // 3 terrain, three layers
-    &SStageCombinerGenerator::Generate, // 4 texture stages
-    &SSpecialPixelGenerator::Generate,  // 5 depth pass
-    &SSpecialPixelGenerator::Generate,  // 6 projected texture
-    &SSpecialPixelGenerator::Generate,  // 7 radial blur
-    &SSpecialPixelGenerator::Generate,  // 8 bloom bright pass
-    &SSpecialPixelGenerator::Generate,  // 9 horizontal blur
-    &SSpecialPixelGenerator::Generate,  // 10 vertical blur
-    &SSpecialPixelGenerator::Generate,  // 11 bloom combine
-    &SSpecialPixelGenerator::Generate,  // 12 depth of field
-    &SSpecialPixelGenerator::Generate,  // 13 noise distortion
-    &SSpecialPixelGenerator::Generate,  // 14 radial noise distortion
-    &SSpecialPixelGenerator::Generate,  // 15 motion-blur fade
+    &SMaterialPixelGenerator::Generate,     // 0 material
+    &SFixedPurposePixelGenerator::Generate, // 1 terrain, one layer
+    &SFixedPurposePixelGenerator::Generate, // 2 terrain, two layers
+    &SFixedPurposePixelGenerator::Generate, // 3 terrain, three layers
+    &SStageCombinerGenerator::Generate,     // 4 texture stages
+    &SFixedPurposePixelGenerator::Generate, // 5 depth pass
+    &SFixedPurposePixelGenerator::Generate, // 6 projected texture
+    &SFixedPurposePixelGenerator::Generate, // 7 radial blur
+    &SFixedPurposePixelGenerator::Generate, // 8 bloom bright pass
+    &SFixedPurposePixelGenerator::Generate, // 9 horizontal blur
+    &SFixedPurposePixelGenerator::Generate, // 10 vertical blur
+    &SFixedPurposePixelGenerator::Generate, // 11 bloom combine
+    &SFixedPurposePixelGenerator::Generate, // 12 depth of field
+    &SFixedPurposePixelGenerator::Generate, // 13 noise distortion
+    &SFixedPurposePixelGenerator::Generate, // 14 radial noise distortion
+    &SFixedPurposePixelGenerator::Generate, // 15 motion-blur fade
 };
 } // namespace
 

@@ -10,7 +10,7 @@
 /// blur (7), bloom bright pass (8), five-tap blur (9, 10), bloom combine (11),
 /// depth of field (12), noise distortion (13, 14) and motion-blur fade (15).
 /// Each registers exactly the uniforms it declares.
-class SSpecialPixelGenerator : private SPixelShaderWriter
+class SFixedPurposePixelGenerator : private SPixelShaderWriter
 {
 public:
     /// Appends the text that follows the precision header; false for a class it does not
@@ -19,7 +19,7 @@ public:
     static bool Generate(const SPreShaderConfig& key, SShaderText* text);
 
 private:
-    SSpecialPixelGenerator(const SPreShaderConfig& key, SShaderText* text);
+    SFixedPurposePixelGenerator(const SPreShaderConfig& key, SShaderText* text);
 
     void WriteTerrain(int32_t layers);
     void WriteDepthPass();

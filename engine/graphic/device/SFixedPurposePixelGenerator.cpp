@@ -1,4 +1,4 @@
-#include "engine/graphic/device/SSpecialPixelGenerator.h"
+#include "engine/graphic/device/SFixedPurposePixelGenerator.h"
 
 #include "engine/graphic/device/SPreShaderConfig.h"
 #include "engine/graphic/device/SShaderText.h"
@@ -11,11 +11,11 @@ constexpr int32_t DOF_SAMPLES = 12;
 constexpr int32_t NOISE_STAGES = 3;
 } // namespace
 
-bool SSpecialPixelGenerator::Generate(const SPreShaderConfig& key, SShaderText* text)
+bool SFixedPurposePixelGenerator::Generate(const SPreShaderConfig& key, SShaderText* text)
 {
     if (text == nullptr)
         return false;
-    SSpecialPixelGenerator generator(key, text);
+    SFixedPurposePixelGenerator generator(key, text);
     switch (key.PixelClass)
     {
     case SPC_TERRAIN1:
@@ -61,12 +61,13 @@ bool SSpecialPixelGenerator::Generate(const SPreShaderConfig& key, SShaderText* 
     }
 }
 
-SSpecialPixelGenerator::SSpecialPixelGenerator(const SPreShaderConfig& key, SShaderText* text)
+SFixedPurposePixelGenerator::SFixedPurposePixelGenerator(const SPreShaderConfig& key,
+                                                         SShaderText* text)
     : SPixelShaderWriter(key, text)
 {
 }
 
-void SSpecialPixelGenerator::WriteTerrain(int32_t layers)
+void SFixedPurposePixelGenerator::WriteTerrain(int32_t layers)
 {
     DeclareLighting();
     DeclareFogColor();
@@ -106,7 +107,7 @@ void SSpecialPixelGenerator::WriteTerrain(int32_t layers)
     EndMain();
 }
 
-void SSpecialPixelGenerator::TerrainLayers(int32_t layers)
+void SFixedPurposePixelGenerator::TerrainLayers(int32_t layers)
 {
     const bool bareBase = layers == 1 && PixelFlag(SPF_NO_BASE_MASK);
     for (int32_t k = 0; k < layers; ++k)
@@ -131,7 +132,7 @@ void SSpecialPixelGenerator::TerrainLayers(int32_t layers)
     Body("mediump vec4 ResultColor = " + sum + ";");
 }
 
-void SSpecialPixelGenerator::WriteDepthPass()
+void SFixedPurposePixelGenerator::WriteDepthPass()
 {
     const bool alphaTest = PixelFlag(SPF_ALPHA_TEST);
     if (alphaTest)
@@ -150,7 +151,7 @@ void SSpecialPixelGenerator::WriteDepthPass()
     EndMain();
 }
 
-void SSpecialPixelGenerator::WriteProjected()
+void SFixedPurposePixelGenerator::WriteProjected()
 {
     const bool fog = PixelFlag(SPF_FOG);
     DeclareSampler(0);
@@ -171,7 +172,7 @@ void SSpecialPixelGenerator::WriteProjected()
     EndMain();
 }
 
-void SSpecialPixelGenerator::WriteRadialBlur()
+void SFixedPurposePixelGenerator::WriteRadialBlur()
 {
     DeclareSampler(0);
     Text()->Uniform(SUT_TexCoordSpeed, "mediump vec2");
@@ -191,7 +192,7 @@ void SSpecialPixelGenerator::WriteRadialBlur()
     EndMain();
 }
 
-void SSpecialPixelGenerator::WriteBrightPass()
+void SFixedPurposePixelGenerator::WriteBrightPass()
 {
     DeclareSampler(0);
     Text()->Uniform(SUT_BloomLuminance, "lowp float");
@@ -203,7 +204,7 @@ void SSpecialPixelGenerator::WriteBrightPass()
     EndMain();
 }
 
-void SSpecialPixelGenerator::WriteBlur(bool vertical)
+void SFixedPurposePixelGenerator::WriteBlur(bool vertical)
 {
     DeclareSampler(0);
     const std::string taps = "[" + std::to_string(BLUR_TAPS) + "]";
@@ -224,7 +225,7 @@ void SSpecialPixelGenerator::WriteBlur(bool vertical)
     EndMain();
 }
 
-void SSpecialPixelGenerator::WriteBloomCombine()
+void SFixedPurposePixelGenerator::WriteBloomCombine()
 {
     DeclareSampler(0); // the bloom image
     DeclareSampler(1); // the scene
@@ -248,7 +249,7 @@ void SSpecialPixelGenerator::WriteBloomCombine()
     EndMain();
 }
 
-void SSpecialPixelGenerator::WriteDepthOfField()
+void SFixedPurposePixelGenerator::WriteDepthOfField()
 {
     DeclareSampler(0); // the blurred, reduced image
     DeclareSampler(1); // the sharp image; its alpha is the depth-blur factor
@@ -283,7 +284,7 @@ void SSpecialPixelGenerator::WriteDepthOfField()
     EndMain();
 }
 
-void SSpecialPixelGenerator::WriteNoise(bool radial)
+void SFixedPurposePixelGenerator::WriteNoise(bool radial)
 {
     DeclareLighting();
     DeclareCommon();
@@ -340,7 +341,7 @@ void SSpecialPixelGenerator::WriteNoise(bool radial)
     EndMain();
 }
 
-void SSpecialPixelGenerator::WriteBlurFade()
+void SFixedPurposePixelGenerator::WriteBlurFade()
 {
     DeclareSampler(0); // this frame
     DeclareSampler(1); // the previous result
@@ -353,7 +354,7 @@ void SSpecialPixelGenerator::WriteBlurFade()
     EndMain();
 }
 
-void SSpecialPixelGenerator::DeclareTexCoordVarying()
+void SFixedPurposePixelGenerator::DeclareTexCoordVarying()
 {
     Text()->EmptyLine();
     Text()->Varying("mediump vec2", "TexCoord0");
