@@ -18,38 +18,10 @@
 #include <type_traits>
 
 #include "bench/client/gameios/BGLCallLog.h"
-#include "client/gameios/host/DecodeImageFile.h"
 #include "client/gameios/host/SAppDelegate.h"
 #include "client/gameios/host/SIOSApp.h"
-#include "client/gameios/launcher/SPushService.h"
-#include "client/gameios/view/SViewController.h"
-#include "client/logic/assembly/SClientInterface.h"
-#include "client/logic/assembly/SClientScriptOpeners.h"
-#include "client/scriptapi/CfgToolOpen.h"
-#include "client/scriptapi/ClientAllOpen.h"
-#include "engine/base/resource/SGraphicObject.h"
-#include "engine/base/resource/SMapTrackStore.h"
-#include "engine/graphic/device/SSceneCreators.h"
+#include "client/gameios/program/SClientProgram.h"
 #include "engine/graphic/facade/SGraphic.h"
-#include "engine/scene/camera/SCamera.h"
-#include "engine/scene/camera/SCameraAction.h"
-#include "engine/scene/core/SFontGlyphTable.h"
-#include "engine/scene/effect/SEffect.h"
-#include "engine/scene/map/SNavigation.h"
-#include "engine/scene/material/SMeshEdgeMateiral.h"
-#include "engine/scene/mesh/SStaticMeshTree.h"
-#include "engine/scene/node/SSceneNode.h"
-#include "engine/scene/octree/SOctreeSceneManager.h"
-#include "engine/scene/overlay/SCasualDrawList.h"
-#include "engine/scene/overlay/SImageUnit.h"
-#include "engine/scene/terrain/STerrain.h"
-#include "platform/audio/SPlatformSoundOutput.h"
-#include "platform/driver/SPlatformSdlDriver.h"
-#include "ui/gameui/config/SUIGameConfigs.h"
-#include "ui/gameui/manager/SUIManager.h"
-#include "ui/gameui/manager/SUIScriptPackages.h"
-#include "ui/gameui/scriptapi/GameUIOpen.h"
-#include "ui/gameui/scriptapi/layout/LayoutScriptApi.h"
 
 namespace
 {
@@ -419,55 +391,6 @@ IGraphic* CreateRecordedGraphic(SOutput* log)
     InstallRecorder();
     return CreateGraphic(log);
 }
-
-SPlatformHeadlessDriver* MakeWindowDriver()
-{
-    SPlatformSdlDriver* driver = new SPlatformSdlDriver();
-    driver->GetCompositor()->SetImageDecoder(&DecodeImageFile, &FreeImageData);
-    return driver;
-}
-
-std::unique_ptr<SPushService> g_pushService;
-
-IRootViewController* MakeRootViewController(SAppDelegate* delegate, const char* nibName)
-{
-    SViewController* controller =
-        static_cast<SViewController*>(SViewController::Make(delegate, nibName));
-    if (g_pushService == nullptr)
-        g_pushService.reset(new SPushService(delegate->driver()));
-    controller->SetPushSetup(g_pushService.get());
-    delegate->setPushHooks(g_pushService.get());
-    return controller;
-}
-
-// As the client program installs them.
-void InstallClient()
-{
-    SSceneCreators creators = SGetSceneCreators();
-    creators.CreateCamera = &SCamera::Create;
-    creators.CreateFontGlyphTable = &SFontGlyphTable::Create;
-    creators.CreateStaticMeshTree = &SStaticMeshTree::Create;
-    creators.CreateCasualDrawList = &SCasualDrawList::Create;
-    creators.CreateSceneManager = &SOctreeSceneManager::Create;
-    creators.CreateImageUnit = &SImageUnit::Create;
-    creators.LoadNavigation = &SNavigation::LoadNavigation;
-    creators.CreateEdgePass = &SMeshEdgeMateiral::CreatePass;
-    creators.ReleaseTerrainDrawState = &STerrain::ReleaseSharedDrawState;
-    SSetSceneCreators(&creators);
-    SSetSceneNodeSerializeFunc(&SSceneNode::SerializeNodePart);
-    SSetEffectResSerializeFunc(&SEffect::SerializeEffectResPart);
-    SSetCameraActionMapNameFunc(&SCameraAction::SetMapNameFunc);
-    SClientScriptOpeners openers;
-    openers.ClientAllOpen = &tolua_client_all_open;
-    openers.CfgToolOpen = &tolua_cfgtool_open;
-    SSetClientScriptOpeners(&openers);
-    const SClientInterfaceCreators clientCreators = SClientInterface::GetCreators();
-    SSetClientInterfaceCreators(&clientCreators);
-    SSetGameCommonConfigs(&SUIGameConfigs::GetCommonConfigs());
-    SSetUiManagerCreator(&SUIManager::Create);
-    SUIScriptPackages::Add(&tolua_GameUI_open);
-    SUIScriptPackages::Add(&RegisterLayoutScriptApi);
-}
 } // namespace
 
 // The platform presents a frame with a flush of its own, outside the device's table: this
@@ -482,10 +405,8 @@ extern "C" void glFlush(void)
 
 int main(int argc, char** argv)
 {
-    SPlatformSoundOutput::ChooseOutput();
-    SAppDelegate::SetRootViewControllerMaker(&MakeRootViewController);
-    SAppDelegate::SetWindowDriverMaker(&MakeWindowDriver);
+    // The client as the program installs it, with the graphics facade's GL calls logged.
+    SClientProgram::Install();
     SIOSApp::SetGraphicCreator(&CreateRecordedGraphic);
-    InstallClient();
     return SAppDelegate::Main(argc, argv, 1);
 }
