@@ -9,26 +9,27 @@ file(REMOVE_RECURSE ${WORK})
 set(failures "")
 set(index 0)
 
-# Checks one file of `layer` that includes `include` with the rules of `params` (a file that
-# sets ROOT, LAYER, ALLOWED, KNOWN and ORDER); `expected` is "pass" or the reason printed.
-function(check_case params layerFolder include expected)
+# Checks one file of `layerFolder` whose one line is `text` with the rules of `params` (a file
+# that sets ROOT, LAYER, ALLOWED, KNOWN and ORDER); `description` says what the file holds in a
+# failure, `refusal` is "pass" or the line the check must print about the file.
+function(run_case params layerFolder text description refusal)
     math(EXPR index "${index} + 1")
     set(index ${index} PARENT_SCOPE)
     set(source ${layerFolder}/Case${index}.cpp)
-    file(WRITE ${WORK}/${source} "#include \"${include}\"\n")
+    file(WRITE ${WORK}/${source} "${text}\n")
     file(WRITE ${WORK}/case${index}.cmake
          "include(\"${params}\")\nset(ROOT_DIR \"${WORK}\")\nset(FILES \"${source}\")\n")
     execute_process(COMMAND ${CMAKE_COMMAND} -DPARAMS=${WORK}/case${index}.cmake -P ${CHECK_SCRIPT}
                     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
     # CMake folds long messages: compare with the line breaks taken out.
     string(REGEX REPLACE "[ \n]+" " " out "${out}")
-    set(what "case ${index} (${source} includes ${include})")
-    if(expected STREQUAL "pass")
+    set(what "case ${index} (${source} ${description})")
+    if(refusal STREQUAL "pass")
         if(NOT status EQUAL 0)
             string(APPEND failures "${what} failed: ${out}\n")
         endif()
     else()
-        set(line "${source}: #include \"${include}\" (${expected})")
+        set(line "${source}: ${refusal}")
         string(FIND "${out}" "${line}" at)
         if(status EQUAL 0)
             string(APPEND failures "${what} passed\n")
@@ -39,32 +40,27 @@ function(check_case params layerFolder include expected)
     set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
-# Checks one file of `layerFolder` whose one line is `text` with the rules of `params`;
-# `expected` is "pass" or the name the check must say the file names.
-function(check_text params layerFolder text expected)
-    math(EXPR index "${index} + 1")
-    set(index ${index} PARENT_SCOPE)
-    set(source ${layerFolder}/Case${index}.cpp)
-    file(WRITE ${WORK}/${source} "${text}\n")
-    file(WRITE ${WORK}/case${index}.cmake
-         "include(\"${params}\")\nset(ROOT_DIR \"${WORK}\")\nset(FILES \"${source}\")\n")
-    execute_process(COMMAND ${CMAKE_COMMAND} -DPARAMS=${WORK}/case${index}.cmake -P ${CHECK_SCRIPT}
-                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    string(REGEX REPLACE "[ \n]+" " " out "${out}")
-    set(what "case ${index} (${source} holds \"${text}\")")
-    if(expected STREQUAL "pass")
-        if(NOT status EQUAL 0)
-            string(APPEND failures "${what} failed: ${out}\n")
-        endif()
-    else()
-        set(line "${source}: names ${expected}")
-        string(FIND "${out}" "${line}" at)
-        if(status EQUAL 0)
-            string(APPEND failures "${what} passed\n")
-        elseif(at EQUAL -1)
-            string(APPEND failures "${what} did not say \"${line}\": ${out}\n")
-        endif()
+# Checks one file of `layerFolder` that includes `include`; `expected` is "pass" or the reason
+# printed.
+function(check_case params layerFolder include expected)
+    set(refusal "${expected}")
+    if(NOT expected STREQUAL "pass")
+        set(refusal "#include \"${include}\" (${expected})")
     endif()
+    run_case(${params} ${layerFolder} "#include \"${include}\"" "includes ${include}" "${refusal}")
+    set(index ${index} PARENT_SCOPE)
+    set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+# Checks one file of `layerFolder` whose one line is `text`; `expected` is "pass" or the name the
+# check must say the file names.
+function(check_text params layerFolder text expected)
+    set(refusal "${expected}")
+    if(NOT expected STREQUAL "pass")
+        set(refusal "names ${expected}")
+    endif()
+    run_case(${params} ${layerFolder} "${text}" "holds \"${text}\"" "${refusal}")
+    set(index ${index} PARENT_SCOPE)
     set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
