@@ -175,7 +175,7 @@ void SNpcAction::LeaveAction(int32_t newKind, int32_t newParam1)
     case KIND_STAND:
         UpdateStandMode(0);
         if (m_state.idleAni != ANI_NONE)
-            represent.EnableActLoop(m_npcIndex, m_state.idleAni, 0);
+            npc->GetRepresent().EnableActLoop(m_state.idleAni, 0);
         break;
     case KIND_RUN:
         if (newKind != KIND_RUN)
@@ -201,7 +201,7 @@ void SNpcAction::LeaveAction(int32_t newKind, int32_t newParam1)
         if (m_curCmd.param1 == SPECIAL_SKILL_WAIT)
             represent.RmvBodyEF(m_npcIndex, skillWaitEffect);
         if (m_state.specialBaseAni != ANI_NONE)
-            represent.EnableActLoop(m_npcIndex, m_state.specialBaseAni, 0);
+            npc->GetRepresent().EnableActLoop(m_state.specialBaseAni, 0);
         break;
     case KIND_ATTACH:
         npc->RegisterBody();
@@ -333,13 +333,15 @@ void SNpcAction::SetBodyAngle(int32_t angle, int32_t immediate)
 {
     constexpr int32_t BODY_TURN_MS = 200;
     constexpr int32_t BODY_PART_LOWER = 2;
-    if (!GetNpc())
+    SNpc* npc = GetNpc();
+    if (!npc)
         return;
+    SNpcRepresent& model = npc->GetRepresent();
     if (m_curCmd.kind == KIND_DEATH)
-        SGetNpcRepresentServices().TurnBodyPart(m_npcIndex, BODY_PART_LOWER, angle,
-                                                immediate ? 0 : BODY_TURN_MS);
+        model.TurnPart(BODY_PART_LOWER, angle, immediate ? 1 : 0, 0, immediate ? 0 : BODY_TURN_MS,
+                       0);
     else if (m_curCmd.kind == KIND_SKILL)
-        SGetNpcRepresentServices().TurnBodyPart(m_npcIndex, BODY_PART_CAST, angle, BODY_TURN_MS);
+        model.TurnPart(BODY_PART_CAST, angle, 0, 0, BODY_TURN_MS, 0);
 }
 
 // Queries.
