@@ -108,7 +108,8 @@ int32_t SNpcAction::CanTurn(int32_t a) const
 
 void SNpcAction::Reface(int32_t direction, int32_t strafe, int32_t modelFlag)
 {
-    if (!GetNpc())
+    SNpc* npc = GetNpc();
+    if (!npc)
         return;
     switch (m_curCmd.kind)
     {
@@ -122,7 +123,7 @@ void SNpcAction::Reface(int32_t direction, int32_t strafe, int32_t modelFlag)
         FaceSpecial(strafe, direction);
         return;
     default:
-        SGetNpcRepresentServices().SetDir(m_npcIndex, direction, strafe, 0, -1, modelFlag);
+        npc->GetRepresent().SetDir(direction, strafe, 0, -1, modelFlag);
         return;
     }
 }

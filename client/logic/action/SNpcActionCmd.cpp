@@ -205,10 +205,10 @@ void SNpcAction::LeaveAction(int32_t newKind, int32_t newParam1)
         break;
     case KIND_ATTACH:
         npc->RegisterBody();
-        represent.DettachFrom(m_npcIndex);
-        represent.ResetPickFlag(m_npcIndex, npc->IsClientPlayer() ? PICK_OWN : PICK_OTHER);
+        npc->GetRepresent().DettachFrom();
+        npc->GetRepresent().ResetPickFlag(npc->IsClientPlayer() ? PICK_OWN : PICK_OTHER);
         represent.SetPos(m_npcIndex, npc->GetPosition(), MODEL_PLACE_SMOOTH, 1, 0, GetCurAct(), -1);
-        represent.SetDir(m_npcIndex, npc->GetDirection(), 0, 0, -1, 0);
+        npc->GetRepresent().SetDir(npc->GetDirection(), 0, 0, -1, 0);
         break;
     default:
         break;

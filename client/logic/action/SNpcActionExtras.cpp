@@ -107,7 +107,7 @@ int32_t SNpcAction::StartSpecial(int32_t firstPlay, int32_t chained, int32_t cha
     INpcRepresentServices& represent = SGetNpcRepresentServices();
     const uint32_t p4 = static_cast<uint32_t>(m_curCmd.param4);
     const int32_t count = static_cast<int32_t>(p4 & BYTE);
-    if (!(represent.IsActionPlaying(m_npcIndex, id) && mode != 0))
+    if (!(npc->GetRepresent().IsActionPlayed(id) && mode != 0))
         represent.ExportSetAction(m_npcIndex, id, firstPlay, count == COUNT_ENDLESS ? -1 : 1, 0, 0,
                                   0, 1);
     npc->GetRepresent().SetActionRate(id, m_state.specialSpeed);
@@ -277,10 +277,9 @@ void SNpcAction::MakeAttachment(SNpc* npc, SNpc* other)
         FormatTagName(common.catchedTagFmt, slot, seat, sizeof(seat));
         target = other->GetRepresent().GetMainUnit();
     }
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
-    represent.AttachTo(m_npcIndex, target, tag, seat);
+    SGetNpcRepresentServices().AttachTo(m_npcIndex, target, tag, seat);
     if (npc->IsClientPlayer())
-        represent.ResetPickFlag(m_npcIndex, PICK_NONE);
+        npc->GetRepresent().ResetPickFlag(PICK_NONE);
 }
 
 // Normal acts.

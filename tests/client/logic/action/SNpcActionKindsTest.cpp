@@ -626,6 +626,26 @@ TEST_F(SNpcActionKindsTest, AWaitHoldsUntilReplaced)
     EXPECT_EQ(action.GetCurKind(), 1);
 }
 
+TEST_F(SNpcActionKindsTest, InAnotherKindATurnTurnsOnlyTheModelsBody)
+{
+    SNpc* npc = Begin(Anis({0}));
+    SNpcAction& action = npc->GetAction();
+    npc->StartWait(5);
+    ASSERT_EQ(action.GetCurKind(), 14);
+    Journal().Clear();
+    // A normal turn goes over the time of the angle (8192 / 13, at most 300 ms), a sync turn at
+    // once; a model mode of 2 leaves the model as it is.
+    npc->Turn(0x2000, SNpc::ROT_CHG_NORMAL, 1, 1, 0);
+    npc->Turn(0x3000, SNpc::ROT_CHG_SYNC, 1, 1, 0);
+    npc->Turn(0x4000, SNpc::ROT_CHG_NORMAL, 1, 1, 2);
+    EXPECT_EQ(PartTurns(), (Lines{Unit(Main(npc), "ChgBodyRotation", "2, 8192, 0, 0, 300, 2"),
+                                  Unit(Main(npc), "SetBodyRotation", "2, 12288, 0, 0, 2")}));
+    EXPECT_EQ(npc->GetRepresent().GetDirection(), 0x3000);
+    EXPECT_TRUE(Plays().empty());
+    EXPECT_EQ(action.GetCurKind(), 14);
+    EXPECT_EQ(npc->GetDirection(), 0x4000);
+}
+
 TEST_F(SNpcActionKindsTest, KeyFrameTextSeesTheNpcAsPRoleAndRestoresIt)
 {
     SNpc* npc = Begin(Anis({0}));
