@@ -158,6 +158,7 @@ void SNpcAction::LeaveAction(int32_t newKind, int32_t newParam1)
     SNpc* npc = GetNpc();
     if (!npc)
         return;
+    SNpcRepresent& model = npc->GetRepresent();
     INpcRepresentServices& represent = SGetNpcRepresentServices();
     const SLogicVectorBase zero{0, 0, 0};
     m_motion.SetSlot0(zero, zero, 1);
@@ -169,13 +170,13 @@ void SNpcAction::LeaveAction(int32_t newKind, int32_t newParam1)
     const int32_t skillWaitEffect =
         figure.IsValid() ? figure.GetInt(SNpcFigureCol::NPC_FIGURE_SKILLWAIT_RES) : 0;
     if (newKind == KIND_SPECIAL && newParam1 == SPECIAL_SKILL_WAIT)
-        represent.AddBodyEF(m_npcIndex, skillWaitEffect, 1, 1);
+        model.AddBodyEF(skillWaitEffect, 1, 1);
     switch (m_curCmd.kind)
     {
     case KIND_STAND:
         UpdateStandMode(0);
         if (m_state.idleAni != ANI_NONE)
-            npc->GetRepresent().EnableActLoop(m_state.idleAni, 0);
+            model.EnableActLoop(m_state.idleAni, 0);
         break;
     case KIND_RUN:
         if (newKind != KIND_RUN)
@@ -199,16 +200,16 @@ void SNpcAction::LeaveAction(int32_t newKind, int32_t newParam1)
         break;
     case KIND_SPECIAL:
         if (m_curCmd.param1 == SPECIAL_SKILL_WAIT)
-            represent.RmvBodyEF(m_npcIndex, skillWaitEffect);
+            model.RmvBodyEF(skillWaitEffect);
         if (m_state.specialBaseAni != ANI_NONE)
-            npc->GetRepresent().EnableActLoop(m_state.specialBaseAni, 0);
+            model.EnableActLoop(m_state.specialBaseAni, 0);
         break;
     case KIND_ATTACH:
         npc->RegisterBody();
-        npc->GetRepresent().DettachFrom();
-        npc->GetRepresent().ResetPickFlag(npc->IsClientPlayer() ? PICK_OWN : PICK_OTHER);
+        model.DettachFrom();
+        model.ResetPickFlag(npc->IsClientPlayer() ? PICK_OWN : PICK_OTHER);
         represent.SetPos(m_npcIndex, npc->GetPosition(), MODEL_PLACE_SMOOTH, 1, 0, GetCurAct(), -1);
-        npc->GetRepresent().SetDir(npc->GetDirection(), 0, 0, -1, 0);
+        model.SetDir(npc->GetDirection(), 0, 0, -1, 0);
         break;
     default:
         break;

@@ -646,6 +646,32 @@ TEST_F(SNpcActionKindsTest, InAnotherKindATurnTurnsOnlyTheModelsBody)
     EXPECT_EQ(npc->GetDirection(), 0x4000);
 }
 
+TEST_F(SNpcActionKindsTest, TheSkillWaitWearsTheFiguresWaitEffectUntilItEnds)
+{
+    // Body effect 77, the skill-wait effect of figure 1: "wait" attached at position 1.
+    std::vector<std::vector<std::string>> effects(76, {"0", "0", "", "0", "0", "0", "", ""});
+    effects.push_back({"1", "0", "wait", "0", "0", "0", "", ""});
+    TWriteBodyEFTables(effects);
+    SNpc* npc = Begin(Anis({0, 84}));
+    SNpcAction& action = npc->GetAction();
+    ASSERT_EQ(action.Special(84, 0, 255, 0, 0, 1, 100, 1, 1, SNpcAction::ANI_NONE, 0), 1);
+    const std::vector<std::string> played = Journal().Matching("Unit.PlayAttachedEF(");
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].rfind("Unit.PlayAttachedEF(" + Main(npc) + ", 1, \"wait\", 0, ", 0), 0u)
+        << played[0];
+    Journal().Clear();
+    action.ForceStand();
+    // The effect's first handle (501) stops.
+    EXPECT_EQ(Journal().Matching("Unit.StopAttachedEF("),
+              Lines{Unit(Main(npc), "StopAttachedEF", "1, 501")});
+    // Another special leaves no effect to stop.
+    ASSERT_EQ(action.Special(0, 0, 255, 0, 0, 1, 100, 1, 1, SNpcAction::ANI_NONE, 0), 1);
+    Journal().Clear();
+    action.ForceStand();
+    EXPECT_TRUE(Journal().Matching("Unit.StopAttachedEF(").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.PlayAttachedEF(").empty());
+}
+
 TEST_F(SNpcActionKindsTest, KeyFrameTextSeesTheNpcAsPRoleAndRestoresIt)
 {
     SNpc* npc = Begin(Anis({0}));
