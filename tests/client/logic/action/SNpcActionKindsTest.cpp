@@ -655,7 +655,7 @@ TEST_F(SNpcActionKindsTest, TheSkillWaitWearsTheFiguresWaitEffectUntilItEnds)
     SNpc* npc = Begin(Anis({0, 84}));
     SNpcAction& action = npc->GetAction();
     ASSERT_EQ(action.Special(84, 0, 255, 0, 0, 1, 100, 1, 1, SNpcAction::ANI_NONE, 0), 1);
-    const std::vector<std::string> played = Journal().Matching("Unit.PlayAttachedEF(");
+    const Lines played = Journal().Matching("Unit.PlayAttachedEF(");
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].rfind("Unit.PlayAttachedEF(" + Main(npc) + ", 1, \"wait\", 0, ", 0), 0u)
         << played[0];
