@@ -12,7 +12,6 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SLogicMath.h"
 
@@ -336,11 +335,11 @@ int32_t SNpcAction::StepMove(int32_t type)
     {
         // The run lasts while the model lags behind the logic position. Without a graphics
         // facade that always applies; with one only while the model is shown.
-        const SNpcRepresent& represent = npc->GetRepresent();
+        const SNpcRepresent& rp = npc->GetRepresent();
         SLogicVectorBase model = pos;
-        if (!represent.GetPosition(&model))
+        if (!rp.GetPosition(&model))
             model = pos;
-        const bool watched = !SGetLogicGraphic() || represent.IsVisible();
+        const bool watched = !SGetLogicGraphic() || rp.IsVisible();
         return watched && SLogicSquaredDistance(model, pos) > ARRIVE_SQ ? 1 : 0;
     }
     const int64_t speed = m_state.runSpeed != 0

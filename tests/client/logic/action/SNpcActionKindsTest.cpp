@@ -664,9 +664,9 @@ TEST_F(SNpcActionKindsTest, TheSkillWaitWearsTheFiguresWaitEffectUntilItEnds)
     // The effect's first handle (501) stops.
     EXPECT_EQ(Journal().Matching("Unit.StopAttachedEF("),
               Lines{Unit(Main(npc), "StopAttachedEF", "1, 501")});
-    // Another special leaves no effect to stop.
-    ASSERT_EQ(action.Special(0, 0, 255, 0, 0, 1, 100, 1, 1, SNpcAction::ANI_NONE, 0), 1);
+    // Another special wears no effect, and its end stops none.
     Journal().Clear();
+    ASSERT_EQ(action.Special(0, 0, 255, 0, 0, 1, 100, 1, 1, SNpcAction::ANI_NONE, 0), 1);
     action.ForceStand();
     EXPECT_TRUE(Journal().Matching("Unit.StopAttachedEF(").empty());
     EXPECT_TRUE(Journal().Matching("Unit.PlayAttachedEF(").empty());
