@@ -411,6 +411,56 @@ TEST_F(SNpcActionBodyTest, HurtKeyFramesKnockTheNpcBackward)
     EXPECT_EQ(ms, 150);
 }
 
+// A key frame in the attacker's frame moves the NPC, along the attacker's facing, to the point
+// the offset names beside the attacker: measured from the models where the representation
+// layer places them, else from the logic positions.
+TEST_F(SNpcActionBodyTest, AttackerFrameKeysAimFromTheModelsPositions)
+{
+    Open();
+    SSkillDDDeferData group;
+    group.EndFrame = 5;
+    SSkillDDTransKeyFrame key;
+    key.Flag = 0x2; // in the attacker's frame
+    key.DeltaX = 300;
+    key.DeltaFrame = 2;
+    group.KeyFrames[0] = key;
+    Data(1)->DeferData[0] = group;
+    SNpc* attacker = Make(1, {1000, 2000, 0});
+    SNpc* npc = Make(1);
+    struct Case
+    {
+        bool placed; // the models placed: the attacker's at (500, 2000, 50), the NPC's at its point
+        int32_t x;
+        int32_t z;
+    };
+    for (const Case& c : {Case{false, 300, 0}, Case{true, -200, 50}})
+    {
+        SCOPED_TRACE(c.placed);
+        if (c.placed)
+        {
+            m_units.positions[Model(attacker)] = {500, 2000, 50};
+            m_units.positions[Model(npc)] = {1000, 1000, 0};
+        }
+        Journal().Clear();
+        ASSERT_EQ(npc->GetAction().Hurt(1, 0, attacker->GetPoolIndex(), 2), 1);
+        Frames(npc, 1);
+        const Lines moves = Journal().Matching("Unit.ChgMovement");
+        ASSERT_EQ(moves.size(), 1u);
+        int32_t unit = -1, x = 0, y = 0, z = 0, ms = 0;
+        ASSERT_EQ(std::sscanf(moves[0].c_str(), "Unit.ChgMovement(%d, %d, %d, %d, %d)", &unit, &x,
+                              &y, &z, &ms),
+                  5);
+        EXPECT_EQ(unit, Model(npc));
+        // Wobbled by -5 .. 4 across the ground.
+        EXPECT_GE(x, c.x - 5);
+        EXPECT_LE(x, c.x + 4);
+        EXPECT_GE(y, -5);
+        EXPECT_LE(y, 4);
+        EXPECT_EQ(z, c.z);
+        EXPECT_EQ(ms, 100);
+    }
+}
+
 // Deaths and revives
 
 TEST_F(SNpcActionBodyTest, ADefaultDeathSettlesAtItsFirstFrameAndIsDoneAtItsThird)
