@@ -14,6 +14,7 @@
 #include "client/logic/creature/SNpcFigureSet.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
+#include "client/logic/represent/SNpcRepresent.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SLMap.h"

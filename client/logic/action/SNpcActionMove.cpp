@@ -12,6 +12,7 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
 #include "client/logic/npc/SNpc.h"
+#include "client/logic/represent/SNpcRepresent.h"
 #include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SLogicMath.h"
 
@@ -335,11 +336,11 @@ int32_t SNpcAction::StepMove(int32_t type)
     {
         // The run lasts while the model lags behind the logic position. Without a graphics
         // facade that always applies; with one only while the model is shown.
-        const SNpcRepresent& rp = npc->GetRepresent();
+        const SNpcRepresent& represent = npc->GetRepresent();
         SLogicVectorBase model = pos;
-        if (!rp.GetPosition(&model))
+        if (!represent.GetPosition(&model))
             model = pos;
-        const bool watched = !SGetLogicGraphic() || rp.IsVisible();
+        const bool watched = !SGetLogicGraphic() || represent.IsVisible();
         return watched && SLogicSquaredDistance(model, pos) > ARRIVE_SQ ? 1 : 0;
     }
     const int64_t speed = m_state.runSpeed != 0
