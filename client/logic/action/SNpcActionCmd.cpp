@@ -160,7 +160,6 @@ void SNpcAction::LeaveAction(int32_t newKind, int32_t newParam1)
     if (!npc)
         return;
     SNpcRepresent& model = npc->GetRepresent();
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
     const SLogicVectorBase zero{0, 0, 0};
     m_motion.SetSlot0(zero, zero, 1);
     m_motion.SetTarget(SLogicVectorBase{-1, -1, -1});
@@ -195,7 +194,7 @@ void SNpcAction::LeaveAction(int32_t newKind, int32_t newParam1)
         npc->RegisterBody();
         npc->SetGroundTilt(0, 1);
         if (npc->IsClientPlayer())
-            represent.SetCameraParam(0);
+            SGetNpcRepresentServices().SetCameraParam(0);
         if (newKind != KIND_DEATH)
             m_deathStarted = 0;
         break;
@@ -209,7 +208,7 @@ void SNpcAction::LeaveAction(int32_t newKind, int32_t newParam1)
         npc->RegisterBody();
         model.DettachFrom();
         model.ResetPickFlag(npc->IsClientPlayer() ? PICK_OWN : PICK_OTHER);
-        represent.SetPos(m_npcIndex, npc->GetPosition(), MODEL_PLACE_SMOOTH, 1, 0, GetCurAct(), -1);
+        model.SetPos(npc->GetPosition(), MODEL_PLACE_SMOOTH, 1, 0, GetCurAct(), -1);
         model.SetDir(npc->GetDirection(), 0, 0, -1, 0);
         break;
     default:
