@@ -10,7 +10,6 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/npc/SNpcMotion.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
