@@ -17,6 +17,7 @@
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcRef.h"
 #include "client/logic/npc/SNpcSet.h"
+#include "client/logic/represent/SNpcRepresent.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "engine/base/math/SLogicMath.h"
 
@@ -200,8 +201,11 @@ void SNpcAction::ApplyKeyFrameMove(const SLogicVectorBase& d, uint32_t frames)
     constexpr int32_t FRAME_MS = 50;
     if (d.x == 0 && d.y == 0 && d.z == 0)
         return;
+    SNpc* npc = GetNpc();
+    if (!npc)
+        return;
     const int64_t ms = int64_t{frames} * FRAME_MS;
-    SGetNpcRepresentServices().ChgMovement(m_npcIndex, d, SNpcMotion::Saturate(ms));
+    npc->GetRepresent().ChgMovement(d, SNpcMotion::Saturate(ms));
 }
 
 void SNpcAction::CancelCast(int32_t quiet)

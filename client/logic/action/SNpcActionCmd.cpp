@@ -14,6 +14,7 @@
 #include "client/logic/creature/SNpcFigureSet.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
+#include "client/logic/represent/SNpcRepresent.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SLMap.h"
@@ -169,7 +170,7 @@ void SNpcAction::LeaveAction(int32_t newKind, int32_t newParam1)
     const int32_t skillWaitEffect =
         figure.IsValid() ? figure.GetInt(SNpcFigureCol::NPC_FIGURE_SKILLWAIT_RES) : 0;
     if (newKind == KIND_SPECIAL && newParam1 == SPECIAL_SKILL_WAIT)
-        represent.AddBodyEF(m_npcIndex, skillWaitEffect, 1, 1);
+        npc->GetRepresent().AddBodyEF(skillWaitEffect, 1, 1);
     switch (m_curCmd.kind)
     {
     case KIND_STAND:

@@ -12,6 +12,7 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
 #include "client/logic/npc/SNpc.h"
+#include "client/logic/represent/SNpcRepresent.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SLogicMath.h"
@@ -332,15 +333,15 @@ int32_t SNpcAction::StepMove(int32_t type)
     bool arrived = m_motion.IsSlotIdle(0) != 0;
     if (pushesIdle)
         arrived = m_state.runArrived || DistSq(dx, dy) < ARRIVE_SQ;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
     if (arrived)
     {
         // The run lasts while the model lags behind the logic position. Without a graphics
         // facade that always applies; with one only while the model is shown.
+        const SNpcRepresent& represent = npc->GetRepresent();
         SLogicVectorBase model = pos;
-        if (!represent.GetPosition(m_npcIndex, &model))
+        if (!represent.GetPosition(&model))
             model = pos;
-        const bool watched = !SGetLogicGraphic() || represent.IsVisible(m_npcIndex);
+        const bool watched = !SGetLogicGraphic() || represent.IsVisible();
         return watched && SLogicSquaredDistance(model, pos) > ARRIVE_SQ ? 1 : 0;
     }
     const int64_t speed = m_state.runSpeed != 0
