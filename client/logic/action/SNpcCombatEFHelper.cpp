@@ -295,10 +295,9 @@ void SNpcCombatEFHelper::NotifylDmgCallBack(uint32_t receiverId, int32_t group, 
         return;
     const uint32_t cookieA =
         (m_curDlySkillTicket & 0xFFFFu) | (static_cast<uint32_t>(m_ownerIndex) << 16);
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
-    represent.ResetDmgTriggerBase(
-        m_ownerIndex, DMG_TRIGGER_ACTION, &SNpcCombatEFHelper::OnDmgTrigger, cookieA, receiverId,
-        represent.GetRPID(receiver->GetPoolIndex()), group, weakness, hitEf, beatenEf, callbackEf);
+    owner->GetRepresent().ResetDmgTriggerBase(
+        DMG_TRIGGER_ACTION, &SNpcCombatEFHelper::OnDmgTrigger, cookieA, receiverId,
+        receiver->GetRepresent().GetRPID(), group, weakness, hitEf, beatenEf, callbackEf);
 }
 
 void SNpcCombatEFHelper::OnDlySkillCancel()
