@@ -72,7 +72,6 @@ protected:
     void SetUp() override
     {
         TNpcCombatFixture::SetUp();
-        UseRealRepresent();
         StartCombat();
     }
 

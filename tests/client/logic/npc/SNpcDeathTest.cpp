@@ -89,7 +89,6 @@ protected:
     void SetUp() override
     {
         TNpcCombatFixture::SetUp();
-        UseRealRepresent();
         Fakes().players.reset();
         Fakes().players = std::make_unique<TDeathPlayers>(&Journal());
     }
