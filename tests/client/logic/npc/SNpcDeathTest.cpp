@@ -585,6 +585,7 @@ TEST_F(SNpcDeathTest, SummonsKeepDialogNpcsAndHideCreaturesDuringACutScene)
     SNpc* owner = Make(MONSTER);
     SNpc* dialoger = Set().SummonFollowCreature(2, owner);
     ASSERT_NE(dialoger, nullptr);
+    EXPECT_EQ(dialoger->GetTemplateId(), DIALOGER);
     EXPECT_EQ(dialoger->GetKind(), npc_type_dialoger);
     Movies().playing = 1;
     Journal().Clear();
