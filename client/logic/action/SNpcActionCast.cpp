@@ -18,7 +18,6 @@
 #include "client/logic/npc/SNpcRef.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/represent/SNpcRepresent.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "engine/base/math/SLogicMath.h"
 
 namespace
@@ -219,8 +218,7 @@ void SNpcAction::CancelCast(int32_t quiet)
         return;
     m_state.castFlags |= CAST_CANCELLED;
     if (!quiet)
-        SGetNpcRepresentServices().SetPos(m_npcIndex, npc->GetPosition(), PLACE_FORCE_ACTION, 0, 0,
-                                          ANI_NONE, 0);
+        npc->GetRepresent().SetPos(npc->GetPosition(), PLACE_FORCE_ACTION, 0, 0, ANI_NONE, 0);
 }
 
 void SNpcAction::ChkCancelSkill()

@@ -12,7 +12,6 @@
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/represent/SNpcRepresent.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "engine/base/system/STime.h"
 
@@ -89,8 +88,8 @@ void SNpc::OnResChged(int32_t unused, int32_t flag)
 
     const int32_t own = IsClientPlayer();
     const int32_t option = own ? 0 : static_cast<int32_t>((m_rpFlag & RP_LOAD_OPTION) != 0);
-    SGetNpcRepresentServices().Init(poolIndex, static_cast<int32_t>(resId), poolIndex, option,
-                                    CalcResLoadFlags(m_rpFlag, own, flag));
+    m_represent.Init(static_cast<int32_t>(resId), poolIndex, option,
+                     CalcResLoadFlags(m_rpFlag, own, flag));
     if (own)
     {
         if (SNpcSet* set = SGetNpcSet())
