@@ -390,7 +390,7 @@ SDlyInfo* SNpcCombatEFHelper::GetDlyInfo(int32_t frame)
 // Engine-facing.
 
 uint32_t SNpcCombatEFHelper::OnDmgTrigger(int32_t type, uint32_t cookie,
-                                          const SNpcActionTriggerRecord* fired)
+                                          const SRepresentTriggerRecord* fired)
 {
     (void)type;
     const int32_t ownerIndex = static_cast<int32_t>(cookie >> 16);

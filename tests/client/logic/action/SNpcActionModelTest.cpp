@@ -16,7 +16,6 @@
 
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcRepresentServices.h"
 #include "tests/client/logic/actor/TNpcPlaceFixture.h"
 #include "tests/client/logic/actor/TRepresentFakes.h"
 #include "tests/client/logic/actor/TSctBuilder.h"
@@ -51,7 +50,6 @@ protected:
         std::ofstream("settings/npc/motion/full.sct", std::ios::binary | std::ios::trunc)
             << TSct::File(2, {TSct::Group("body", animations)});
         Start();
-        SLogicEnv::Get().npcRepresentServices = &SNpcRepresentServices::Get();
         // Standing on the floor.
         Nav().pointResult = 2;
         return Another(pos);

@@ -135,7 +135,6 @@ protected:
     void SetUp() override
     {
         TSkillBench::SetUp();
-        UseRealRepresent();
         // The NPC set's bench installed its own head recorder over this one.
         SLogicEnv::Get().npcHeadServices = &m_head;
         Fakes().control.reset();

@@ -43,7 +43,6 @@ protected:
         TNpcSetFixture::SetUp();
         Fakes().players.reset();
         m_player.emplace(Journal().Sink());
-        UseRealRepresent();
         // The bench's maps set the logic's graphics; these tests record theirs.
         SLogicEnv::Get().logicGraphic = &m_graphic;
     }
