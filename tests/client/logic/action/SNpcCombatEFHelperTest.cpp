@@ -28,44 +28,6 @@ int CombatEFCallOnShow(lua_State*)
     return 0;
 }
 
-// The models' units with every animation trigger the representation installs kept, so that a
-// test can fire one on the logic thread as the animation would: the fired record carries the
-// trigger's cookies and, as its group, the second of its integers.
-class TCombatUnits : public TNpcRepresentUnits
-{
-public:
-    struct Trigger
-    {
-        SRepresentTriggerCallback callback;
-        uint32_t cookieA;
-        uint32_t cookieB;
-        int32_t group;
-    };
-
-    explicit TCombatUnits(TBenchJournal* journal) : TNpcRepresentUnits(journal) {}
-    void SetActionTrigger(int32_t unit, const char* name, SRepresentTriggerCallback callback,
-                          uint32_t cookieA, uint32_t cookieB, int32_t i1, int32_t i2, int32_t i3,
-                          const char* name1, const char* name2, const char* name3) override
-    {
-        TNpcRepresentUnits::SetActionTrigger(unit, name, callback, cookieA, cookieB, i1, i2, i3,
-                                             name1, name2, name3);
-        triggers.push_back({callback, cookieA, cookieB, i2});
-    }
-
-    // Fires trigger `n`; the callback's result.
-    uint32_t Fire(size_t n)
-    {
-        const Trigger& trigger = triggers.at(n);
-        SRepresentTriggerRecord fired;
-        fired.cookieA = trigger.cookieA;
-        fired.groupIdx = trigger.group;
-        fired.cookieB = trigger.cookieB;
-        return trigger.callback(0, trigger.cookieA, &fired);
-    }
-
-    std::vector<Trigger> triggers;
-};
-
 class SNpcCombatEFHelperTest : public TNpcCombatFixture
 {
 protected:
@@ -114,7 +76,7 @@ protected:
 
     // The models' units, for the test's whole life (the combat bench names animations 0 to 43
     // "ani0" to "ani43").
-    TCombatUnits m_units{&Journal()};
+    TTriggerUnits m_units{&Journal()};
 };
 
 TEST_F(SNpcCombatEFHelperTest, ResultShownAtOnceGoesThroughTheScriptsInOrder)

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
@@ -333,6 +334,46 @@ private:
     IRepresentUnitServices* m_replaced;
     int32_t m_next = 0;
     int32_t m_handle = 500;
+};
+
+// The models' units with every animation trigger the representation installs kept, so that a
+// test can fire one on the logic thread as the graphics layer would: the fired record carries
+// the trigger's cookies and, as its group, the second of its integers.
+class TTriggerUnits : public TNpcRepresentUnits
+{
+public:
+    struct Trigger
+    {
+        int32_t unit;
+        SRepresentTriggerCallback callback;
+        uint32_t cookieA;
+        uint32_t cookieB;
+        int32_t group;
+    };
+
+    using TNpcRepresentUnits::TNpcRepresentUnits;
+
+    void SetActionTrigger(int32_t unit, const char* name, SRepresentTriggerCallback callback,
+                          uint32_t cookieA, uint32_t cookieB, int32_t i1, int32_t i2, int32_t i3,
+                          const char* name1, const char* name2, const char* name3) override
+    {
+        TNpcRepresentUnits::SetActionTrigger(unit, name, callback, cookieA, cookieB, i1, i2, i3,
+                                             name1, name2, name3);
+        triggers.push_back({unit, callback, cookieA, cookieB, i2});
+    }
+
+    // Fires kept trigger `n`; the callback's result.
+    uint32_t Fire(size_t n)
+    {
+        const Trigger& trigger = triggers.at(n);
+        SRepresentTriggerRecord fired;
+        fired.cookieA = trigger.cookieA;
+        fired.groupIdx = trigger.group;
+        fired.cookieB = trigger.cookieB;
+        return trigger.callback(0, trigger.cookieA, &fired);
+    }
+
+    std::vector<Trigger> triggers;
 };
 
 // The graphics facade's calls of the NPC representation, journalled as

@@ -22,45 +22,6 @@ namespace
 {
 using Lines = std::vector<std::string>;
 
-// The models' units, keeping every animation trigger set on them so that a test can fire one on
-// the logic thread as the animation would, with the cookies and the group installed with it.
-class TCastUnits : public TNpcRepresentUnits
-{
-public:
-    struct Trigger
-    {
-        int32_t unit;
-        SRepresentTriggerCallback callback;
-        uint32_t cookieA;
-        uint32_t cookieB;
-        int32_t group;
-    };
-
-    using TNpcRepresentUnits::TNpcRepresentUnits;
-
-    void SetActionTrigger(int32_t unit, const char* name, SRepresentTriggerCallback callback,
-                          uint32_t cookieA, uint32_t cookieB, int32_t i1, int32_t i2, int32_t i3,
-                          const char* name1, const char* name2, const char* name3) override
-    {
-        TNpcRepresentUnits::SetActionTrigger(unit, name, callback, cookieA, cookieB, i1, i2, i3,
-                                             name1, name2, name3);
-        triggers.push_back({unit, callback, cookieA, cookieB, i2});
-    }
-
-    // Fires trigger `n`; the callback's result.
-    uint32_t Fire(size_t n)
-    {
-        const Trigger& trigger = triggers.at(n);
-        SRepresentTriggerRecord fired;
-        fired.cookieA = trigger.cookieA;
-        fired.groupIdx = trigger.group;
-        fired.cookieB = trigger.cookieB;
-        return trigger.callback(0, trigger.cookieA, &fired);
-    }
-
-    std::vector<Trigger> triggers;
-};
-
 // The combat bench with cast control data 1 (3 frames) and skills 3 to 6 that use it: 3 aims
 // at a target NPC (and hurts, from cast action 0 of figure 1), 4 at a direction, 5 at a point,
 // 6 at a target NPC but may not be learnt on the spot (column 97). Skills 1 and 2 have no
@@ -114,7 +75,7 @@ protected:
             Cmd()->GetAction().Tick(50);
     }
 
-    TCastUnits m_units{&Journal()};
+    TTriggerUnits m_units{&Journal()};
 };
 
 // Client casts.
