@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/assembly/SClientServices.h"
-#include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcRepresentServices.h"
@@ -92,7 +91,7 @@ TEST_F(SClientTeamMgrMarkTest, AMarkedMembersVisibleNpcWearsTheMarksBodyEffectOn
     SPlayer* player = MakePlayer();
     ASSERT_NE(player, nullptr);
     ASSERT_EQ(Net().Deliver(LoginDone()), 1);
-    SNpc* body = Npc(SNpcPool::Get().GetClientNpcIndex());
+    SNpc* body = Npc(Pool().GetClientNpcIndex());
     ASSERT_NE(body, nullptr);
     ASSERT_EQ(Set().FindPlayerNpc(ROLE_ID), body);
     const std::string main = std::to_string(body->GetRepresent().GetMainUnit());
