@@ -40,7 +40,6 @@ struct SNpcAttrParam;
 class SNpcTemplateRow;
 class SLMap;
 class SLMapCell;
-class SLogicMath;
 
 /// The logic object of every actor the client shows: monsters, dialog NPCs,
 /// creatures, scene objects, other players and the own player's body. Records
@@ -489,8 +488,12 @@ public:
     void SetLeader(int32_t index);
     /// The leader's pool index while the reference resolves, else -1 (the reference reset).
     int32_t GetLeaderIndex();
+    /// The leader reference as it is stored (GetLeaderIndex resolves it).
+    const SNpcRef& GetLeaderRef() const { return m_leader; }
     const std::list<SNpcFollower>& GetFollowers() const { return m_followers.GetList(); }
     std::list<SNpcFollower>& GetFollowers() { return m_followers.GetList(); }
+    /// 1 while the NPC's followers move or turn with it.
+    uint32_t IsWalkingFollowers() const { return m_followers.IsWalking(); }
     /// The target of the last cast (reset, then set when `index` names a valid NPC).
     void SetCastTarget(int32_t index);
     const SNpcRef& GetCastTargetRef() const { return m_castTarget; }
@@ -830,19 +833,6 @@ private:
     void RunMovedHooks(const SLogicVectorBase& from, const SLogicVectorBase& to, int32_t speedKind);
     /// OnPlayerEvent.Step and .Moved of the own player's NPC.
     void RaiseStepEvents();
-    /// Moves every follower by the offset `delta` through the geometry, or places a follower at
-    /// the end of `delta` from its own position; stale follower nodes are dropped.
-    void MoveFollowers(const SLogicVectorBase& delta);
-    /// Turns every follower around this NPC by `angle`.
-    void TurnFollowers(int32_t angle);
-    /// Moves follower `follower` by `delta` through the map's 3-D move test.
-    void MoveFollowerBy(SNpc* follower, const SLogicVectorBase& delta);
-    /// Turns follower `follower` around this NPC by `angle`.
-    void TurnFollowerBy(SNpc* follower, const SLogicMath& math, int32_t angle);
-    /// Drops the follower nodes that no longer resolve.
-    void PruneFollowers();
-    /// The follower of a node while it still names this NPC as its leader, else null.
-    SNpc* ResolveFollower(const SNpcFollower& node) const;
     /// Fills the map body from the NPC.
     void BuildBody();
     /// The height of a body shaped by the current act's motion.

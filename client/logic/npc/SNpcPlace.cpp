@@ -94,9 +94,9 @@ void SNpc::RunMovedHooks(const SLogicVectorBase& from, const SLogicVectorBase& t
 {
     // Every hook may call out (scripts, the player); a hook that removed the NPC ends them.
     const uint32_t serial = m_serial;
-    MoveFollowers(SLogicVectorBase{SNpcMotion::Saturate(int64_t{to.x} - from.x),
-                                   SNpcMotion::Saturate(int64_t{to.y} - from.y),
-                                   SNpcMotion::Saturate(int64_t{to.z} - from.z)});
+    m_followers.MoveAll(*this, SLogicVectorBase{SNpcMotion::Saturate(int64_t{to.x} - from.x),
+                                                SNpcMotion::Saturate(int64_t{to.y} - from.y),
+                                                SNpcMotion::Saturate(int64_t{to.z} - from.z)});
     if (m_serial != serial)
         return;
     if (IsClientPlayer())
