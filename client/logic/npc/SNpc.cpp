@@ -7,7 +7,6 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/SUserFuncMgr.h"
-#include "client/logic/creature/SNpcCfg.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
 #include "client/logic/npc/INpcPartFactory.h"
 #include "client/logic/npc/SNpcCombatEFServices.h"
@@ -115,7 +114,6 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_killerGuard = -1;
     m_playerSex = 0;
     m_tickCount = 0;
-    m_lastMoveTick = 0;
     m_templateId = 0;
     m_attrs.ResetBuffsAndClamp();
     m_mapAreaId = 0;
@@ -144,7 +142,6 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_followers.Clear();
     m_leader.Reset();
     m_castTarget.Reset();
-    m_serialCopy = serial;
     m_groundState = -1;
     m_combatUnit = nullptr;
     m_combatDead = 0;
@@ -179,10 +176,6 @@ void SNpc::InitParts(int32_t poolIndex)
     std::memset(m_figures, 0, sizeof(m_figures));
     m_texts.ClearTitles();
     m_action->Init(poolIndex);
-    const SNpcCfg* cfg = SNpcComVar();
-    const int32_t relax = cfg ? cfg->GetInt(0, npc_relax_interval) : 0;
-    m_relaxCountdown[0] = relax;
-    m_relaxCountdown[1] = relax;
     m_numeric.Init(poolIndex);
     m_skillList->Init(poolIndex);
     // A record set up while the status module is not there (before the modules start, in

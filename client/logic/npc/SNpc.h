@@ -16,6 +16,7 @@
 #include "client/logic/npc/SNpcFollowers.h"
 #include "client/logic/npc/SNpcMapBody.h"
 #include "client/logic/npc/SNpcNumeric.h"
+#include "client/logic/npc/SNpcPendingDrops.h"
 #include "client/logic/npc/SNpcPosMarker.h"
 #include "client/logic/npc/SNpcRef.h"
 #include "client/logic/npc/SNpcScriptMarks.h"
@@ -624,10 +625,10 @@ public:
     /// The NPC leaves its map: its leader, its trap area and its held drops go.
     void LeaveMap();
     /// Holds world object `objectId` until the NPC dies or leaves its map.
-    void AddPendingDrop(uint32_t objectId);
+    void AddPendingDrop(uint32_t objectId) { m_pendingDrops.Add(objectId); }
     /// Lets every held world object fly from the NPC to its landing point.
-    void ReleasePendingDrops();
-    int32_t GetPendingDropCount() const { return static_cast<int32_t>(m_pendingDrops.size()); }
+    void ReleasePendingDrops() { m_pendingDrops.Release(*this); }
+    int32_t GetPendingDropCount() const { return m_pendingDrops.GetCount(); }
     int32_t GetDirection() const { return static_cast<int32_t>(m_direction); }
     int32_t GetWantedDirection() const { return static_cast<int32_t>(m_wantedDirection); }
     uint32_t CanTurnNow() const { return m_canTurn; }
@@ -757,7 +758,6 @@ private:
     int32_t m_killerGuard = -1;
     uint32_t m_playerSex = 0;
     uint32_t m_tickCount = 0;
-    uint32_t m_lastMoveTick = 0;
     int32_t m_templateId = 0;
     SNpcTexts m_texts;
     // Made by the installed part factory; driven through INpcAIServices.
@@ -785,7 +785,6 @@ private:
     uint32_t m_figures[FIGURE_COUNT] = {};
     // Made by the installed part factory; bound at Init and unbound at release.
     std::unique_ptr<INpcAction> m_action;
-    int32_t m_relaxCountdown[2] = {};
     SNpcNumeric m_numeric;
     // Made by the installed part factory.
     std::unique_ptr<INpcSkillList> m_skillList;
@@ -799,7 +798,6 @@ private:
     SNpcFollowers m_followers;
     SNpcRef m_leader;
     SNpcRef m_castTarget;
-    uint32_t m_serialCopy = 0;
     int32_t m_groundState = -1;
     std::string m_spawnGroupName;
     SCombatUnit* m_combatUnit = nullptr;
@@ -815,7 +813,7 @@ private:
     // SNpcCombatEFServices.
     int32_t m_collisionMask = -1;
     uint32_t m_lastUIShowType = 0;
-    std::list<int32_t> m_pendingDrops;
+    SNpcPendingDrops m_pendingDrops;
     uint32_t m_syncFlags = 0;
     uint32_t m_dirtyFlags = 0;
     uint32_t m_bloodShowTime = 0;

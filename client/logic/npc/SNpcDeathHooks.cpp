@@ -155,7 +155,6 @@ void SNpc::Revive(int32_t silent)
     m_life = GetLifeUpLimit();
     m_mana = 0;
     m_tickCount = 0;
-    m_lastMoveTick = 0;
     if (silent)
         m_action->Revive();
     else

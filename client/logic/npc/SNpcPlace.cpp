@@ -107,7 +107,6 @@ void SNpc::RunMovedHooks(const SLogicVectorBase& from, const SLogicVectorBase& t
         SGetPlayerServices().OnBodyMoved(m_playerIndex);
     if (m_serial != serial)
         return;
-    m_lastMoveTick = m_tickCount;
     if (m_kind == npc_type_player || (GetTemplateFlags() & SPECIAL_TRAPS))
         UpdateTrapArea(from, to, speedKind);
 }
