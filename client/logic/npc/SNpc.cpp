@@ -131,12 +131,10 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_canTurn = 1;
     m_profession = 0;
     m_level = MIN_LEVEL;
-    m_life = 100;
-    m_mana = 100;
+    m_vitals.Reset();
     m_camp = 0;
     std::memcpy(m_syncStates, INIT_SYNC_STATES, sizeof(m_syncStates));
     m_killExp = 0;
-    m_noDmgDeathCount = 0;
     m_targetIndex = -1;
     m_targetSerial = 0;
     m_followers.Clear();
@@ -229,7 +227,7 @@ int32_t SNpc::ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGro
             LoadLevelAttr(levelGroup);
             ApplyTemplateSkills(row);
         }
-        m_life = m_attrs.Compound(CA_LIFEUPLIMIT).Get(SCompoundVar::compound_base_idx);
+        m_vitals.StoreLife(m_attrs.Compound(CA_LIFEUPLIMIT).Get(SCompoundVar::compound_base_idx));
         const int32_t aiType = row.GetInt(Col::NPCTA_AITYPE);
         SGetNpcAIServices().LoadTemplate(m_poolIndex, aiType < 0 ? 0 : aiType);
     }
@@ -516,7 +514,7 @@ void SNpc::CombatModLifeUpLimit(int32_t member, int32_t delta)
     ModCompoundAttr(CA_LIFEUPLIMIT, member, delta);
     const int64_t newMax = GetLifeUpLimit();
     // 64-bit sums: the same results as 32 bits wherever those did not overflow.
-    const int64_t kept = std::min<int64_t>(m_life, newMax) + newMax - oldMax;
+    const int64_t kept = std::min<int64_t>(m_vitals.GetLifeValue(), newMax) + newMax - oldMax;
     const int64_t life = std::min<int64_t>(newMax, kept);
     SetLife(static_cast<int32_t>(std::max<int64_t>(0, life)));
 }
@@ -525,11 +523,6 @@ void SNpc::SetPairAttr(int32_t rangeAttr, int32_t group, int32_t member, int32_t
 {
     if (rangeAttr == 0 && m_attrs.SetPairAttr(group, member, value) && m_playerIndex == 0)
         m_dirtyFlags |= DIRTY_ATTRS;
-}
-
-int32_t SNpc::GetLife() const
-{
-    return std::min(m_life, GetLifeUpLimit());
 }
 
 int32_t SNpc::IsClientTarget() const
@@ -543,12 +536,8 @@ int32_t SNpc::IsClientTarget() const
 
 void SNpc::SetLife(int32_t value)
 {
-    const int32_t life = value < 0 ? 0 : value;
-    if (life == m_life)
+    if (!m_vitals.SetLife(value))
         return;
-    m_life = life;
-    if (value <= 0 && m_noDmgDeathCount != 0)
-        m_life = 1;
     m_dirtyFlags |= DIRTY_ATTRS | DIRTY_LIFE;
     m_bloodShowTime = SGetMilliSecondes();
     if (m_playerIndex == 0)
@@ -565,7 +554,7 @@ void SNpc::ModLife(int32_t delta)
     const int32_t maximum = GetLifeUpLimit();
     if (m_combatDead || delta == 0 || maximum <= 0)
         return;
-    const int64_t life = static_cast<int64_t>(m_life) + delta;
+    const int64_t life = static_cast<int64_t>(m_vitals.GetLifeValue()) + delta;
     SetLife(static_cast<int32_t>(std::min<int64_t>(maximum, std::max<int64_t>(0, life))));
 }
 
@@ -585,16 +574,6 @@ void SNpc::ModLifeP(int32_t percent)
     else
         delta = static_cast<int32_t>(d / 100);
     ModLife(delta);
-}
-
-int32_t SNpc::GetLifePercent() const
-{
-    const int32_t maximum = GetLifeUpLimit();
-    if (maximum <= 0)
-        return 0;
-    // A 64-bit product: a life above 21,474,836 would overflow 32 bits.
-    const int64_t percent = static_cast<int64_t>(std::min(m_life, maximum)) * 100 / maximum;
-    return static_cast<int32_t>(std::min<int64_t>(100, std::max<int64_t>(0, percent)));
 }
 
 void SNpc::SetLifePercent(int32_t percent)
@@ -621,11 +600,8 @@ void SNpc::OnLifeChged()
 
 void SNpc::SetMana(int32_t value)
 {
-    const int32_t mana = value < 0 ? 0 : value;
-    if (mana == m_mana)
-        return;
-    m_mana = mana;
-    OnManaChged();
+    if (m_vitals.SetMana(value))
+        OnManaChged();
 }
 
 void SNpc::OnManaChged()

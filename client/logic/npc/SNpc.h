@@ -22,6 +22,7 @@
 #include "client/logic/npc/SNpcScriptMarks.h"
 #include "client/logic/npc/SNpcTexts.h"
 #include "client/logic/npc/SNpcType.h"
+#include "client/logic/npc/SNpcVitals.h"
 #include "client/logic/represent/SNpcRepresent.h"
 #include "engine/base/math/SLogicVectorBase.h"
 
@@ -274,23 +275,23 @@ public:
     const SCompoundVar* GetRangeAttr(int32_t group) const { return m_attrs.GetRangeAttr(group); }
 
     /// The smaller of life and the life maximum.
-    int32_t GetLife() const;
+    int32_t GetLife() const { return m_vitals.GetLife(GetLifeUpLimit()); }
     /// The stored life, which may stand above the maximum.
-    int32_t GetLifeValue() const { return m_life; }
+    int32_t GetLifeValue() const { return m_vitals.GetLifeValue(); }
     void SetLife(int32_t value);
     void ModLife(int32_t delta);
     void ModLifeP(int32_t percent);
-    int32_t GetLifePercent() const;
+    int32_t GetLifePercent() const { return m_vitals.GetLifePercent(GetLifeUpLimit()); }
     void SetLifePercent(int32_t percent);
     /// Marks a life change for the display (and the own player's attribute event).
     void OnLifeChged();
-    void ForceNoDmgDead(int32_t on) { m_noDmgDeathCount += on != 0 ? 1 : -1; }
+    void ForceNoDmgDead(int32_t on) { m_vitals.ForceNoDmgDead(on); }
     /// The no-damage-death count: while it is not 0 the life does not fall to 0.
-    int32_t GetNoDmgDeadCount() const { return m_noDmgDeathCount; }
+    int32_t GetNoDmgDeadCount() const { return m_vitals.GetNoDmgDeadCount(); }
     /// The smaller of mana and its maximum 0: a stored mana never shows.
-    int32_t GetMana() const { return m_mana < 0 ? m_mana : 0; }
+    int32_t GetMana() const { return m_vitals.GetMana(); }
     /// The stored mana.
-    int32_t GetManaValue() const { return m_mana; }
+    int32_t GetManaValue() const { return m_vitals.GetManaValue(); }
     int32_t GetManaUpLimit() const { return 0; }
     int32_t GetManaPercent() const { return m_playerIndex == 0 ? 0 : 100; }
     void SetMana(int32_t value);
@@ -777,8 +778,7 @@ private:
     uint32_t m_canTurn = 1;
     int32_t m_profession = 0;
     uint32_t m_level = 1;
-    int32_t m_life = 100;
-    int32_t m_mana = 100;
+    SNpcVitals m_vitals;
     int32_t m_camp = 0;
     uint32_t m_syncStates[SYNC_STATE_COUNT] = {};
     SNpcAttrs m_attrs;
@@ -792,7 +792,6 @@ private:
     // which the status module answers.
     std::unique_ptr<INpcStatusList> m_statusList;
     uint32_t m_killExp = 0;
-    int32_t m_noDmgDeathCount = 0;
     int32_t m_targetIndex = -1;
     uint32_t m_targetSerial = 0;
     SNpcFollowers m_followers;
