@@ -85,8 +85,9 @@ SNpc::SNpc()
     m_statusList = parts->MakeStatusList();
 }
 
-// The members go in reverse order of declaration: the pending drops first, the
-// AI part's place last.
+// The members go in reverse order of declaration: the script marks, the position
+// markers and the representation first, then the status, skill and action parts,
+// the AI part last.
 SNpc::~SNpc()
 {
     // Records are made in place in the pool's slots, so the slot's next NPC has this address: a
@@ -135,8 +136,7 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_camp = 0;
     std::memcpy(m_syncStates, INIT_SYNC_STATES, sizeof(m_syncStates));
     m_killExp = 0;
-    m_targetIndex = -1;
-    m_targetSerial = 0;
+    m_target.Reset();
     m_followers.Clear();
     m_leader.Reset();
     m_castTarget.Reset();
@@ -528,8 +528,8 @@ void SNpc::SetPairAttr(int32_t rangeAttr, int32_t group, int32_t member, int32_t
 int32_t SNpc::IsClientTarget() const
 {
     const SNpc* own = SNpcPool::Get().GetNpc(SNpcPool::Get().GetClientNpcIndex());
-    return own && own != this && own->m_targetIndex == m_poolIndex &&
-                   own->m_targetSerial == m_serial && m_serial != 0
+    return own && own != this && own->m_target.GetPoolIndex() == m_poolIndex &&
+                   own->m_target.GetSerial() == m_serial && m_serial != 0
                ? 1
                : 0;
 }
