@@ -108,7 +108,8 @@ int32_t SNpcAction::CanTurn(int32_t a) const
 
 void SNpcAction::Reface(int32_t direction, int32_t strafe, int32_t modelFlag)
 {
-    if (!GetNpc())
+    SNpc* npc = GetNpc();
+    if (!npc)
         return;
     switch (m_curCmd.kind)
     {
@@ -122,7 +123,7 @@ void SNpcAction::Reface(int32_t direction, int32_t strafe, int32_t modelFlag)
         FaceSpecial(strafe, direction);
         return;
     default:
-        SGetNpcRepresentServices().SetDir(m_npcIndex, direction, strafe, 0, -1, modelFlag);
+        npc->GetRepresent().SetDir(direction, strafe, 0, -1, modelFlag);
         return;
     }
 }
@@ -156,12 +157,12 @@ void SNpcAction::Tick(int32_t ms)
     constexpr int32_t SYNC_ACTION_SPEED = 2;
     constexpr int32_t SPEED_PERCENT_MAX = 255;
     SEfStatScope scope(SEFSTAT_CLIENT_MOTION);
-    const SNpc* npc = GetNpc();
+    SNpc* npc = GetNpc();
     if (!npc)
         return;
     const int32_t percent = std::clamp(static_cast<int32_t>(npc->GetSyncState(SYNC_ACTION_SPEED)),
                                        0, SPEED_PERCENT_MAX);
-    SGetNpcRepresentServices().SetActRate(m_npcIndex, static_cast<float>(percent) / 100.0f);
+    npc->GetRepresent().SetActionDeltaRate(static_cast<float>(percent) / 100.0f);
     const uint32_t elapsed = ms > 0 ? static_cast<uint32_t>(ms) : 0u;
     const uint32_t scaled = static_cast<uint32_t>(percent) * elapsed / 100u + m_tickRemainderMs;
     const uint32_t frames = scaled / FRAME_MS;
@@ -304,8 +305,8 @@ void SNpcAction::PauseAction(int32_t frames)
 void SNpcAction::StopPauseAction()
 {
     m_pauseFrames = 0;
-    if (GetNpc())
-        SGetNpcRepresentServices().ResumeAction(m_npcIndex);
+    if (SNpc* npc = GetNpc())
+        npc->GetRepresent().ResumeAction();
 }
 
 int32_t SNpcAction::StepAngleToward(int32_t target, int32_t current, int32_t step)

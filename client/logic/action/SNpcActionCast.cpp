@@ -17,7 +17,7 @@
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcRef.h"
 #include "client/logic/npc/SNpcSet.h"
-#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/represent/SNpcRepresent.h"
 #include "engine/base/math/SLogicMath.h"
 
 namespace
@@ -200,8 +200,11 @@ void SNpcAction::ApplyKeyFrameMove(const SLogicVectorBase& d, uint32_t frames)
     constexpr int32_t FRAME_MS = 50;
     if (d.x == 0 && d.y == 0 && d.z == 0)
         return;
+    SNpc* npc = GetNpc();
+    if (!npc)
+        return;
     const int64_t ms = int64_t{frames} * FRAME_MS;
-    SGetNpcRepresentServices().ChgMovement(m_npcIndex, d, SNpcMotion::Saturate(ms));
+    npc->GetRepresent().ChgMovement(d, SNpcMotion::Saturate(ms));
 }
 
 void SNpcAction::CancelCast(int32_t quiet)
@@ -215,8 +218,7 @@ void SNpcAction::CancelCast(int32_t quiet)
         return;
     m_state.castFlags |= CAST_CANCELLED;
     if (!quiet)
-        SGetNpcRepresentServices().SetPos(m_npcIndex, npc->GetPosition(), PLACE_FORCE_ACTION, 0, 0,
-                                          ANI_NONE, 0);
+        npc->GetRepresent().SetPos(npc->GetPosition(), PLACE_FORCE_ACTION, 0, 0, ANI_NONE, 0);
 }
 
 void SNpcAction::ChkCancelSkill()

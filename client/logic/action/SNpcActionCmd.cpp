@@ -14,6 +14,7 @@
 #include "client/logic/creature/SNpcFigureSet.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
+#include "client/logic/represent/SNpcRepresent.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SLMap.h"
@@ -158,7 +159,7 @@ void SNpcAction::LeaveAction(int32_t newKind, int32_t newParam1)
     SNpc* npc = GetNpc();
     if (!npc)
         return;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
+    SNpcRepresent& model = npc->GetRepresent();
     const SLogicVectorBase zero{0, 0, 0};
     m_motion.SetSlot0(zero, zero, 1);
     m_motion.SetTarget(SLogicVectorBase{-1, -1, -1});
@@ -169,13 +170,13 @@ void SNpcAction::LeaveAction(int32_t newKind, int32_t newParam1)
     const int32_t skillWaitEffect =
         figure.IsValid() ? figure.GetInt(SNpcFigureCol::NPC_FIGURE_SKILLWAIT_RES) : 0;
     if (newKind == KIND_SPECIAL && newParam1 == SPECIAL_SKILL_WAIT)
-        represent.AddBodyEF(m_npcIndex, skillWaitEffect, 1, 1);
+        model.AddBodyEF(skillWaitEffect, 1, 1);
     switch (m_curCmd.kind)
     {
     case KIND_STAND:
         UpdateStandMode(0);
         if (m_state.idleAni != ANI_NONE)
-            represent.EnableActLoop(m_npcIndex, m_state.idleAni, 0);
+            model.EnableActLoop(m_state.idleAni, 0);
         break;
     case KIND_RUN:
         if (newKind != KIND_RUN)
@@ -193,22 +194,22 @@ void SNpcAction::LeaveAction(int32_t newKind, int32_t newParam1)
         npc->RegisterBody();
         npc->SetGroundTilt(0, 1);
         if (npc->IsClientPlayer())
-            represent.SetCameraParam(0);
+            SGetNpcRepresentServices().SetCameraParam(0);
         if (newKind != KIND_DEATH)
             m_deathStarted = 0;
         break;
     case KIND_SPECIAL:
         if (m_curCmd.param1 == SPECIAL_SKILL_WAIT)
-            represent.RmvBodyEF(m_npcIndex, skillWaitEffect);
+            model.RmvBodyEF(skillWaitEffect);
         if (m_state.specialBaseAni != ANI_NONE)
-            represent.EnableActLoop(m_npcIndex, m_state.specialBaseAni, 0);
+            model.EnableActLoop(m_state.specialBaseAni, 0);
         break;
     case KIND_ATTACH:
         npc->RegisterBody();
-        represent.DettachFrom(m_npcIndex);
-        represent.ResetPickFlag(m_npcIndex, npc->IsClientPlayer() ? PICK_OWN : PICK_OTHER);
-        represent.SetPos(m_npcIndex, npc->GetPosition(), MODEL_PLACE_SMOOTH, 1, 0, GetCurAct(), -1);
-        represent.SetDir(m_npcIndex, npc->GetDirection(), 0, 0, -1, 0);
+        model.DettachFrom();
+        model.ResetPickFlag(npc->IsClientPlayer() ? PICK_OWN : PICK_OTHER);
+        model.SetPos(npc->GetPosition(), MODEL_PLACE_SMOOTH, 1, 0, GetCurAct(), -1);
+        model.SetDir(npc->GetDirection(), 0, 0, -1, 0);
         break;
     default:
         break;
@@ -333,13 +334,15 @@ void SNpcAction::SetBodyAngle(int32_t angle, int32_t immediate)
 {
     constexpr int32_t BODY_TURN_MS = 200;
     constexpr int32_t BODY_PART_LOWER = 2;
-    if (!GetNpc())
+    SNpc* npc = GetNpc();
+    if (!npc)
         return;
+    SNpcRepresent& model = npc->GetRepresent();
     if (m_curCmd.kind == KIND_DEATH)
-        SGetNpcRepresentServices().TurnBodyPart(m_npcIndex, BODY_PART_LOWER, angle,
-                                                immediate ? 0 : BODY_TURN_MS);
+        model.TurnPart(BODY_PART_LOWER, angle, immediate ? 1 : 0, 0, immediate ? 0 : BODY_TURN_MS,
+                       0);
     else if (m_curCmd.kind == KIND_SKILL)
-        SGetNpcRepresentServices().TurnBodyPart(m_npcIndex, BODY_PART_CAST, angle, BODY_TURN_MS);
+        model.TurnPart(BODY_PART_CAST, angle, 0, 0, BODY_TURN_MS, 0);
 }
 
 // Queries.

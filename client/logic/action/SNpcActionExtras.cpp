@@ -15,7 +15,6 @@
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/represent/SNpcRepresent.h"
-#include "client/logic/services/INpcRepresentServices.h"
 
 namespace
 {
@@ -104,13 +103,12 @@ int32_t SNpcAction::StartSpecial(int32_t firstPlay, int32_t chained, int32_t cha
     m_state.specialBaseAni = ANI_NONE;
     m_state.specialSpeed =
         static_cast<float>(static_cast<uint32_t>(m_curCmd.param2) >> 16) / 100.0f;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
+    SNpcRepresent& represent = npc->GetRepresent();
     const uint32_t p4 = static_cast<uint32_t>(m_curCmd.param4);
     const int32_t count = static_cast<int32_t>(p4 & BYTE);
-    if (!(represent.IsActionPlaying(m_npcIndex, id) && mode != 0))
-        represent.ExportSetAction(m_npcIndex, id, firstPlay, count == COUNT_ENDLESS ? -1 : 1, 0, 0,
-                                  0, 1);
-    npc->GetRepresent().SetActionRate(id, m_state.specialSpeed);
+    if (!(represent.IsActionPlayed(id) && mode != 0))
+        represent.SetAction(id, firstPlay, count == COUNT_ENDLESS ? -1 : 1, 0, 0, 0, 1.0f);
+    represent.SetActionRate(id, m_state.specialSpeed);
     const int32_t direction = (p4 >> 24) != 0 ? -1 : static_cast<int32_t>((p4 >> 8) & WORD);
     FaceSpecial(GetDirCtrl(), direction);
     if (!GetNpc())
@@ -139,7 +137,7 @@ void SNpcAction::UpdateSpecial()
     const int32_t count = static_cast<int32_t>(static_cast<uint32_t>(m_curCmd.param4) & BYTE);
     if (count == COUNT_ENDLESS)
         return;
-    if (!SGetNpcRepresentServices().IsActionDone(m_npcIndex))
+    if (!npc->GetRepresent().IsActionDone())
     {
         FaceSpecial(0, -1);
         return;
@@ -221,8 +219,7 @@ int32_t SNpcAction::StartAttach()
     m_state.attachOther = -1;
     m_state.attachHold = HOLD_UNLIMITED;
     if (m_curCmd.param3 == 0)
-        SGetNpcRepresentServices().ExportSetAction(m_npcIndex, ANI_ATTACH_POSE + m_curCmd.param2, 1,
-                                                   -1, 2, 0, 0, 1);
+        npc->GetRepresent().SetAction(ANI_ATTACH_POSE + m_curCmd.param2, 1, -1, 2, 0, 0, 1.0f);
     npc->UnregisterBody();
     return 1;
 }
@@ -247,7 +244,7 @@ void SNpcAction::UpdateAttach()
         const int32_t index =
             set ? set->FindIndexBySerial(static_cast<uint32_t>(m_curCmd.param1)) : -1;
         other = SNpcPool::Get().GetValidNpc(index);
-        if (!other || SGetNpcRepresentServices().GetRPID(index) < 0)
+        if (!other || other->GetRepresent().GetRPID() < 0)
             return;
         MakeAttachment(npc, other);
         m_state.attachOther = index;
@@ -277,10 +274,10 @@ void SNpcAction::MakeAttachment(SNpc* npc, SNpc* other)
         FormatTagName(common.catchedTagFmt, slot, seat, sizeof(seat));
         target = other->GetRepresent().GetMainUnit();
     }
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
-    represent.AttachTo(m_npcIndex, target, tag, seat);
+    SNpcRepresent& represent = npc->GetRepresent();
+    represent.AttachTo(tag, seat, target);
     if (npc->IsClientPlayer())
-        represent.ResetPickFlag(m_npcIndex, PICK_NONE);
+        represent.ResetPickFlag(PICK_NONE);
 }
 
 // Normal acts.

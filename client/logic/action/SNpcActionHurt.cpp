@@ -12,7 +12,7 @@
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcRef.h"
-#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/represent/SNpcRepresent.h"
 #include "engine/base/math/SLogicMath.h"
 
 namespace
@@ -43,10 +43,10 @@ SSkillDDDeferData* HurtData(int32_t skillId, int32_t param3)
 }
 
 // The model position of the NPC, its logic position without a model.
-SLogicVectorBase ModelPos(const SNpc& npc, int32_t npcIndex)
+SLogicVectorBase ModelPos(const SNpc& npc)
 {
     SLogicVectorBase pos = npc.GetPosition();
-    SGetNpcRepresentServices().GetPosition(npcIndex, &pos);
+    npc.GetRepresent().GetPosition(&pos);
     return pos;
 }
 
@@ -153,8 +153,8 @@ void SNpcAction::UpdateHurt()
         // The NPC moves only along the attacker's facing, to the point the offset names in
         // the attacker's frame.
         const int32_t attackerDir = attacker->GetDirection();
-        const SLogicVectorBase a = ModelPos(*attacker, m_state.hurtAttackerIndex);
-        const SLogicVectorBase p = ModelPos(*npc, m_npcIndex);
+        const SLogicVectorBase a = ModelPos(*attacker);
+        const SLogicVectorBase p = ModelPos(*npc);
         SLogicVectorBase offset{0, 0, 0};
         math->TransDeltaLocalToWorld(Scaled(keyFrame.DeltaX, scale), Scaled(keyFrame.DeltaY, scale),
                                      attackerDir, &offset.x, &offset.y);
@@ -178,8 +178,8 @@ void SNpcAction::UpdateHurt()
     {
         d.x = SNpcMotion::Saturate(int64_t{d.x} + Jitter());
         d.y = SNpcMotion::Saturate(int64_t{d.y} + Jitter());
-        SGetNpcRepresentServices().ChgMovement(
-            m_npcIndex, d, SNpcMotion::Saturate(int64_t{keyFrame.DeltaFrame} * FRAME_MS));
+        npc->GetRepresent().ChgMovement(
+            d, SNpcMotion::Saturate(int64_t{keyFrame.DeltaFrame} * FRAME_MS));
     }
     RunKeyFrameText(keyFrame.GetScript());
 }

@@ -12,7 +12,7 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/represent/SNpcRepresent.h"
 #include "engine/base/math/SLogicDistance.h"
 #include "engine/base/math/SLogicMath.h"
 
@@ -303,19 +303,19 @@ void SNpcAction::PlayMoveAni(int32_t direction, int32_t mode, int32_t dirCtrl, f
     SNpc* npc = GetNpc();
     if (!npc)
         return;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
+    SNpcRepresent& model = npc->GetRepresent();
     const SNpcMoveAni choice = ChooseMoveAni(mode, direction, npc->GetDirection(), IsFight());
-    if (!represent.IsActionPlaying(m_npcIndex, choice.ani))
-        represent.ExportSetActionRate(m_npcIndex, choice.ani, 1, -1, 2, 0, 0, 1.0f);
+    if (!model.IsActionPlayed(choice.ani))
+        model.SetAction(choice.ani, 1, -1, 2, 0, 0, 1.0f);
     const int32_t body =
         GetBodyDir(direction, choice.dirClass, choice.hasBackward, choice.hasSide, dirCtrl);
-    represent.TurnBodyPart(m_npcIndex, BODY_PART_LOWER, body,
-                           dirCtrl ? BODY_TURN_DIRCTRL_MS : BODY_TURN_MS);
+    // Over its time, not at once (the turn's last arguments: no same-angle skip, a plain turn).
+    model.TurnPart(BODY_PART_LOWER, body, 0, 0, dirCtrl ? BODY_TURN_DIRCTRL_MS : BODY_TURN_MS, 0);
     const int32_t speed = choice.mode == MODE_WALK ? npc->GetCompoundAttr(SNpc::CA_WALKSPEED)
                                                    : npc->GetCompoundAttr(SNpc::CA_RUNSPEED);
-    represent.SetActionRate(m_npcIndex, choice.ani, static_cast<float>(speed) / 100.0f * scale);
+    model.SetActionRate(choice.ani, static_cast<float>(speed) / 100.0f * scale);
     const bool straight = choice.dirClass == CLASS_FORWARD || choice.dirClass == CLASS_BACKWARD;
-    represent.EnableMoveRPCtrl(m_npcIndex, straight && m_motion.ArePushesIdle() ? 1 : 0);
+    model.EnableMoveRPCtrl(straight && m_motion.ArePushesIdle() ? 1 : 0);
 }
 
 int32_t SNpcAction::StepMove(int32_t type)
@@ -332,15 +332,15 @@ int32_t SNpcAction::StepMove(int32_t type)
     bool arrived = m_motion.IsSlotIdle(0) != 0;
     if (pushesIdle)
         arrived = m_state.runArrived || DistSq(dx, dy) < ARRIVE_SQ;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
     if (arrived)
     {
         // The run lasts while the model lags behind the logic position. Without a graphics
         // facade that always applies; with one only while the model is shown.
+        const SNpcRepresent& represent = npc->GetRepresent();
         SLogicVectorBase model = pos;
-        if (!represent.GetPosition(m_npcIndex, &model))
+        if (!represent.GetPosition(&model))
             model = pos;
-        const bool watched = !SGetLogicGraphic() || represent.IsVisible(m_npcIndex);
+        const bool watched = !SGetLogicGraphic() || represent.IsVisible();
         return watched && SLogicSquaredDistance(model, pos) > ARRIVE_SQ ? 1 : 0;
     }
     const int64_t speed = m_state.runSpeed != 0

@@ -121,15 +121,15 @@ void SNpcAction::PlayIdleTurn(int32_t ani, int32_t strafe, int32_t direction, in
     SNpc* npc = GetNpc();
     if (!npc)
         return;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
+    SNpcRepresent& model = npc->GetRepresent();
     const int32_t target = direction == -1 ? npc->GetDirection() : direction;
     if (!HasAni(ani))
     {
-        represent.SetDir(m_npcIndex, target, strafe, 0, -1, 0);
+        SGetNpcRepresentServices().SetDir(m_npcIndex, target, strafe, 0, -1, 0);
         return;
     }
     // The facing of the model's part 1: 0 without a model.
-    const int32_t facing = represent.GetPartRotation(m_npcIndex, 1);
+    const int32_t facing = model.GetPartRotation(1);
     const int32_t diff = AngleDist(target, facing);
     const bool player = npc->GetKind() == npc_type_player;
     const int32_t threshold = player ? TURN_THRESHOLD_PLAYER : TURN_THRESHOLD_NPC;
@@ -148,31 +148,31 @@ void SNpcAction::PlayIdleTurn(int32_t ani, int32_t strafe, int32_t direction, in
         const SMotionRecord* motion = npc->GetMotion(turnAni);
         if (motion && motion->frameCount != 0)
             duration = int64_t{diff} * motion->frameCount * 1000 / TURN_FRAME_SCALE;
-        if (count == PLAY_LOOP && !represent.IsActionPlaying(m_npcIndex, turnAni))
+        if (count == PLAY_LOOP && !model.IsActionPlayed(turnAni))
         {
             m_state.idleAni = turnAni;
-            represent.ExportSetActionRate(m_npcIndex, turnAni, 1, PLAY_TURN_COUNT, 2, 0, 0, 1.0f);
+            model.SetAction(turnAni, 1, PLAY_TURN_COUNT, 2, 0, 0, 1.0f);
         }
-        represent.SetDir(m_npcIndex, target, strafe, 0, SNpcMotion::Saturate(duration), 0);
+        model.SetDir(target, strafe, 0, SNpcMotion::Saturate(duration), 0);
         return;
     }
-    if (m_state.idleAni != ANI_NONE && represent.IsActionPlaying(m_npcIndex, m_state.idleAni))
+    if (m_state.idleAni != ANI_NONE && model.IsActionPlayed(m_state.idleAni))
     {
         if (diff <= TURN_ONLY_LIMIT)
         {
             if (count != 0)
-                represent.ExportSetActionRate(m_npcIndex, ani, 1, count, 2, 0, 0, 1.0f);
+                model.SetAction(ani, 1, count, 2, 0, 0, 1.0f);
             else
-                represent.EnableActLoop(m_npcIndex, m_state.idleAni, 0);
+                model.EnableActLoop(m_state.idleAni, 0);
         }
     }
-    else if (!represent.IsActionPlaying(m_npcIndex, ani))
+    else if (!model.IsActionPlayed(ani))
     {
         m_state.idleAni = ANI_NONE;
         if (count != 0)
-            represent.ExportSetActionRate(m_npcIndex, ani, 1, count, 2, 0, 0, 1.0f);
+            model.SetAction(ani, 1, count, 2, 0, 0, 1.0f);
     }
-    represent.SetDir(m_npcIndex, target, strafe, 0, SNpcMotion::Saturate(duration), 0);
+    model.SetDir(target, strafe, 0, SNpcMotion::Saturate(duration), 0);
 }
 
 void SNpcAction::UpdateStandMode(int32_t value)
@@ -248,9 +248,9 @@ int32_t SNpcAction::StartJump()
     npc = GetNpc();
     if (!npc)
         return 0;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
-    represent.ExportSetActionRate(m_npcIndex, ani, 1, PLAY_ONCE, 2, 0, 0, 1.0f);
-    represent.SetDir(m_npcIndex, npc->GetDirection(), 0, 0, -1, 0);
+    SNpcRepresent& model = npc->GetRepresent();
+    model.SetAction(ani, 1, PLAY_ONCE, 2, 0, 0, 1.0f);
+    model.SetDir(npc->GetDirection(), 0, 0, -1, 0);
     m_motion.SetModelDriven(1);
     m_motion.SetSlot0(velocity, SLogicVectorBase{0, 0, 0}, 0);
     m_motion.SetMode(SNpcMotion::MODE_3D);
@@ -271,9 +271,9 @@ void SNpcAction::StartDodge()
     npc = GetNpc();
     if (!npc)
         return;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
-    represent.ExportSetActionRate(m_npcIndex, ani, 1, PLAY_ONCE, 2, 0, 0, 1.0f);
-    represent.SetDir(m_npcIndex, npc->GetDirection(), 0, 0, -1, 0);
+    SNpcRepresent& model = npc->GetRepresent();
+    model.SetAction(ani, 1, PLAY_ONCE, 2, 0, 0, 1.0f);
+    model.SetDir(npc->GetDirection(), 0, 0, -1, 0);
     m_motion.SetModelDriven(1);
 }
 
@@ -300,8 +300,8 @@ void SNpcAction::StartTurn()
         return;
     const int32_t percent = m_curCmd.param3 == 0 ? 1 : m_curCmd.param3;
     const float rate = percent > TURN_RATE_LIMIT ? 2.0f : static_cast<float>(percent) / 100.0f;
-    SGetNpcRepresentServices().ExportSetActionRate(m_npcIndex, ani, 1, PLAY_ONCE, 2, 1,
-                                                   positive ? QUARTER : -QUARTER, rate);
+    GetNpc()->GetRepresent().SetAction(ani, 1, PLAY_ONCE, 2, 1, positive ? QUARTER : -QUARTER,
+                                       rate);
     m_motion.SetModelDriven(1);
 }
 

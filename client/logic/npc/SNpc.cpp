@@ -14,7 +14,6 @@
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcAIServices.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcSkillListServices.h"
 #include "client/logic/services/INpcStatusListServices.h"
 #include "client/logic/world/SLMap.h"
@@ -693,5 +692,5 @@ void SNpc::SetCombatUnit(SCombatUnit* unit)
     m_syncStates[1] |= fighting;
     if (m_syncStates[1] != old)
         OnSyncStateChg(1, old);
-    SGetNpcRepresentServices().EnableFade(m_poolIndex, 0);
+    m_represent.EnableFade(0);
 }

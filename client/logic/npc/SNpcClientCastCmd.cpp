@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "client/logic/movie/IMovieSceneServices.h"
-#include "client/logic/services/INpcRepresentServices.h"
 
 namespace
 {
@@ -55,7 +54,7 @@ void SNpc::ClientNormalAct(const char* actName, int32_t a, int32_t b, int32_t c,
     const uint32_t serial = m_serial;
     m_action->NormalAct(actName, a, b, c);
     if (seek != 0 && m_serial == serial && serial != 0)
-        SGetNpcRepresentServices().Seek(m_poolIndex, seek);
+        m_represent.Seek(seek);
 }
 
 void SNpc::UIStartSpecial(int32_t act, int32_t a, int32_t b, int32_t c)

@@ -190,7 +190,7 @@ void SNpc::EnableActTrigger(const char* trigger, int32_t on)
 SLogicVector SNpc::GetRPPos() const
 {
     SLogicVectorBase pos{-1, -1, -1};
-    if (!SGetNpcRepresentServices().GetPosition(m_poolIndex, &pos))
+    if (!m_represent.GetPosition(&pos))
         return SLogicVector(-1, -1, -1);
     return SLogicVector(pos);
 }

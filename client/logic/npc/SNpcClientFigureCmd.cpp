@@ -4,7 +4,6 @@
 #include "client/logic/npc/SNpc.h"
 
 #include "client/logic/creature/SNpcTemplateSet.h"
-#include "client/logic/services/INpcRepresentServices.h"
 
 namespace
 {
@@ -32,19 +31,18 @@ void SNpc::ClientLoadRes()
     row.Fetch(m_templateId);
     if (!row.IsValid())
         return;
-    const int32_t poolIndex = m_poolIndex;
     const uint32_t resId = static_cast<uint32_t>(row.GetInt(SNpcTemplateCol::NPCTA_RES));
     if (m_syncStates[STATE_RES] != resId)
     {
         m_syncStates[STATE_RES] = resId;
         OnResChged(0, 1);
     }
-    SGetNpcRepresentServices().ForceReleaseRes(poolIndex, RELEASE_NOW);
+    m_represent.ForceReleaseRes(RELEASE_NOW);
 }
 
 void SNpc::ClientReleaseRes()
 {
-    SGetNpcRepresentServices().ForceReleaseRes(m_poolIndex, RELEASE_NOW);
+    m_represent.ForceReleaseRes(RELEASE_NOW);
     if (m_syncStates[STATE_RES] == 0)
         return;
     m_syncStates[STATE_RES] = 0;

@@ -10,7 +10,6 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/npc/SNpcMotion.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
@@ -80,11 +79,9 @@ void SNpc::PlaceAt(const SLogicVectorBase& pos, int32_t moveFlag, int32_t speedK
     // A registered body would be updated in the geometry here; the geometry keeps no copy.
     if (IsOffMap(pos))
         return;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
     const int32_t speed =
         SNpcMotion::Saturate(int64_t{m_action->GetSpeedWord()} * FRAMES_PER_SECOND);
-    represent.SetPos(m_poolIndex, pos, moveFlag, MODEL_UNIT_FLAG, speed, m_action->GetCurAct(),
-                     NO_EFFECT);
+    m_represent.SetPos(pos, moveFlag, MODEL_UNIT_FLAG, speed, m_action->GetCurAct(), NO_EFFECT);
     if (moved && withHooks)
         RunMovedHooks(old, pos, speedKind);
 }

@@ -6,7 +6,6 @@
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/creature/SNpcMotionSet.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"

@@ -11,7 +11,7 @@
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcSet.h"
-#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/represent/SNpcRepresent.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "engine/base/system/STime.h"
 
@@ -88,9 +88,8 @@ void SNpc::OnResChged(int32_t unused, int32_t flag)
 
     const int32_t own = IsClientPlayer();
     const int32_t option = own ? 0 : static_cast<int32_t>((m_rpFlag & RP_LOAD_OPTION) != 0);
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
-    represent.Init(poolIndex, static_cast<int32_t>(resId), poolIndex, option,
-                   CalcResLoadFlags(m_rpFlag, own, flag));
+    m_represent.Init(static_cast<int32_t>(resId), poolIndex, option,
+                     CalcResLoadFlags(m_rpFlag, own, flag));
     if (own)
     {
         if (SNpcSet* set = SGetNpcSet())
@@ -104,12 +103,12 @@ void SNpc::OnResChged(int32_t unused, int32_t flag)
         }
     }
 
-    represent.SetPos(poolIndex, m_pos, 1, 0, 0, -1, -1);
-    represent.SetDir(poolIndex, static_cast<int32_t>(m_direction), 1, 0, -1, 0);
+    m_represent.SetPos(m_pos, 1, 0, 0, -1, -1);
+    m_represent.SetDir(static_cast<int32_t>(m_direction), 1, 0, -1, 0);
     const int32_t scale = GetScaleP();
-    represent.SetScale(poolIndex, scale, static_cast<float>(scale) / UNIT_SCALE, UNIT_SCALE);
+    m_represent.SetScale(scale, static_cast<float>(scale) / UNIT_SCALE, UNIT_SCALE);
     if (GetMap())
-        represent.SetLogicCollision(poolIndex, COLLISION_MODE, COLLISION_MODE);
+        m_represent.SetLogicCollision(COLLISION_MODE, COLLISION_MODE);
 
     m_dirtyFlags |= DIRTY_ATTRS | DIRTY_LIFE | DIRTY_MANA;
     m_bloodShowTime = SGetMilliSecondes();
@@ -132,7 +131,7 @@ void SNpc::OnResChged(int32_t unused, int32_t flag)
         if (!StillHere(this, poolIndex, serial))
             return;
         if (!SGetMovieSceneServices().IsPlaying())
-            SGetRepresentCameraServices().Target(represent.GetRPID(poolIndex), 0);
+            SGetRepresentCameraServices().Target(m_represent.GetRPID(), 0);
     }
     m_action->StandIfAlive();
 }
@@ -163,7 +162,7 @@ void SNpc::ChgFigure(int32_t slot, int32_t value)
     const uint32_t serial = m_serial;
     const int32_t figureValue = GetFigureValue();
     m_figures[slot] = static_cast<uint32_t>(value);
-    SGetNpcRepresentServices().SetFigure(poolIndex, slot, value);
+    m_represent.SetFigure(slot, value);
     if (IsClientPlayer())
     {
         SNpcSet* set = SGetNpcSet();
@@ -210,13 +209,14 @@ void SNpc::CastEF(int32_t effectId, int32_t unused, SNpc* target, int32_t immedi
     const SNpcBodyEF* row = res ? res->GetBodyEFRow(effectId) : nullptr;
     if (!row)
         return;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
-    const int32_t aim =
-        target && target->IsValid() ? represent.GetRPID(target->GetPoolIndex()) : -1;
+    const int32_t aim = target && target->IsValid() ? target->GetRepresent().GetRPID() : -1;
     if (immediate)
-        represent.CastImdEF(m_poolIndex, effectId, aim, 1);
-    else
-        represent.CastEFAt(m_poolIndex, row->resName, SLogicVectorBase{-1, -1, GetH() / 2}, aim);
+    {
+        m_represent.CastImdEF(effectId, aim, 1);
+        return;
+    }
+    const SLogicVectorBase offset{-1, -1, GetH() / 2};
+    m_represent.CastEF(row->resName, 1, &offset, aim);
 }
 
 uint32_t SNpc::AddStatusTo(SNpc* target, int32_t statusId, int32_t b, int32_t c, int32_t d,

@@ -4,7 +4,6 @@
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcSet.h"
-#include "client/logic/services/INpcRepresentServices.h"
 
 namespace
 {
@@ -186,8 +185,8 @@ void SNpcServices::AddPendingDrop(int32_t npcIndex, uint32_t objectId)
 void SNpcServices::RepresentSetVisible(int32_t npcIndex, int32_t vote, int32_t show, int32_t,
                                        int32_t fadeMs)
 {
-    if (Npc(npcIndex))
-        SGetNpcRepresentServices().SetVisible(npcIndex, vote, show, fadeMs);
+    if (SNpc* npc = Npc(npcIndex))
+        npc->GetRepresent().SetVisible(vote, show, 0, fadeMs);
 }
 
 int32_t SNpcServices::CreateNpcInMap(int32_t templateId, int32_t level, int32_t mapIndex,
@@ -413,8 +412,8 @@ void SNpcServices::PlayDeathEF(int32_t npcIndex)
     // at the origin whenever its model is made anew, so it need not be where the NPC is.
     constexpr int32_t ON_MODEL = 1;
     constexpr int32_t NO_VALUE = -1;
-    if (const SNpc* npc = Npc(npcIndex))
-        SGetNpcRepresentServices().CastEF(npcIndex, npc->GetDeathEF(), ON_MODEL, NO_VALUE);
+    if (SNpc* npc = Npc(npcIndex))
+        npc->GetRepresent().CastEF(npc->GetDeathEF(), ON_MODEL, nullptr, NO_VALUE);
 }
 
 int32_t SNpcServices::GetLevel(int32_t npcIndex)

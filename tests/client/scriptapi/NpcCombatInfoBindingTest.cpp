@@ -9,6 +9,7 @@
 #include "client/logic/action/SNpcCombatEFHelper.h"
 #include "client/logic/npc/SCombatInfoDesc.h"
 #include "tests/client/logic/actor/TNpcCombatFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 #include "tests/client/scriptapi/TActorBindingTest.h"
 #include "tests/client/scriptapi/TBindingProbe.h"
 
@@ -62,6 +63,20 @@ protected:
     SNpcSyncCombatElemType m_now = npc_sync_combat_elem_now;
     SCombatInfoDesc m_record;
     SCombatInfoDesc m_other;
+};
+
+// The same bench with the NPCs' real representations, whose models' units go to the journal.
+class NpcCombatInfoModelBindingTest : public NpcCombatInfoBindingTest
+{
+protected:
+    void SetUp() override
+    {
+        NpcCombatInfoBindingTest::SetUp();
+        UseRealRepresent();
+    }
+
+    // Installed before the bench makes the NPCs' models.
+    TNpcRepresentUnits m_units{&Journal()};
 };
 
 TEST_F(NpcCombatInfoBindingTest, HelperAndRecordsExposeExactlyTheirMembers)
@@ -133,7 +148,7 @@ TEST_F(NpcCombatInfoBindingTest, CombatInfoTakesItsDefaultsAndNoMoreThanItsArgum
     EXPECT_EQ(TakeSeen(), "");
 }
 
-TEST_F(NpcCombatInfoBindingTest, LongEffectNamesAreCutToTheirFields)
+TEST_F(NpcCombatInfoModelBindingTest, LongEffectNamesAreCutToTheirFields)
 {
     Run("long = string.rep('h', 100)");
     Script().Hook("G_CombatMgr.ShowCombatInfo",
@@ -148,8 +163,15 @@ TEST_F(NpcCombatInfoBindingTest, LongEffectNamesAreCutToTheirFields)
     ASSERT_NE(StartDelayedSkill(), 0u);
     Journal().Clear();
     Run("helper:NotifylDmgCallBack(receiver, 0, 0, long, nil, 'c')");
-    const std::vector<std::string> armed = Journal().Matching("NpcRepresent.ResetDmgTriggerBase");
+    // The owner's model gets the trigger with the whole hit name.
+    const std::vector<std::string> armed = Journal().Matching("Unit.SetActionTrigger");
     ASSERT_EQ(armed.size(), 1u);
+    EXPECT_EQ(armed[0].rfind("Unit.SetActionTrigger(" +
+                                 std::to_string(Npc(m_owner)->GetRepresent().GetActiveUnit()) +
+                                 ", ",
+                             0),
+              0u)
+        << armed[0];
     EXPECT_NE(armed[0].find("\"" + std::string(100, 'h') + "\""), std::string::npos) << armed[0];
 }
 

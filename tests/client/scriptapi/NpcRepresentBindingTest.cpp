@@ -187,8 +187,9 @@ TEST_F(NpcRepresentBindingTest, DeleteRefusesWhatTheScriptDoesNotOwn)
     }
     EXPECT_EQ(m_units.deleted[npcUnit], 0);
     EXPECT_EQ(m_units.deleted[local], 0);
-    // Both stay whole and usable.
-    EXPECT_EQ(Eval("npc:GetRepresent():IsValid() .. ',' .. rp:IsValid()"), "0,0");
+    // Both stay whole and usable: the NPC's keeps the model its resource made, the script's
+    // own was never given one.
+    EXPECT_EQ(Eval("npc:GetRepresent():IsValid() .. ',' .. rp:IsValid()"), "1,0");
     Run("rp = nil collectgarbage('collect')");
     EXPECT_EQ(m_units.deleted[local], 1);
 

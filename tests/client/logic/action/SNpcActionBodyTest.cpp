@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -18,39 +16,31 @@
 #include "client/logic/combat/SSkillDDData.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcServices.h"
+#include "client/logic/represent/SNpcRepresent.h"
 #include "client/logic/services/INpcServices.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
+#include "tests/client/logic/actor/bench/TBenchTables.h"
 #include "tests/client/logic/combat/TSkillBench.h"
 
 namespace
 {
 using Lines = std::vector<std::string>;
 
-// The representation with the key-frame moves of the model
-// ("NpcRepresent.ChgMovement(3, (0, 100, 0), 100)") and its named effects.
-class TBodyActRepresent : public TFakeNpcRepresent
+// The representation layer's units under the NPCs' real representations, with the key-frame
+// moves of a model journalled ("Unit.ChgMovement(1, 0, 150, 0, 100)") and every action of a
+// model reported done at once (one frame per play).
+class TBodyActUnits : public TNpcRepresentUnits
 {
 public:
-    explicit TBodyActRepresent(TBenchJournal* journal)
-        : TFakeNpcRepresent(journal), m_bodyJournal(journal)
+    explicit TBodyActUnits(TBenchJournal* journal)
+        : TNpcRepresentUnits(journal), m_bodyJournal(journal)
     {
     }
-    void ChgMovement(int32_t npcIndex, const SLogicVectorBase& delta, int32_t ms) override
+    void ChgMovement(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t value) override
     {
-        m_bodyJournal->Call("NpcRepresent.ChgMovement", npcIndex, delta, ms);
+        m_bodyJournal->Call("Unit.ChgMovement", unit, x, y, z, value);
     }
-    void CastEF(int32_t npcIndex, const char* name, int32_t attach, int32_t value) override
-    {
-        m_bodyJournal->Call("NpcRepresent.CastEF", npcIndex, std::string(name), attach, value);
-    }
-    void AttachTo(int32_t npcIndex, int32_t targetId, const char* tag, const char* seat) override
-    {
-        m_bodyJournal->Call("NpcRepresent.AttachTo", npcIndex, targetId, std::string(tag),
-                            std::string(seat));
-    }
-    // Models exist for the NPCs of `withModel` only.
-    int32_t GetRPID(int32_t npcIndex) override { return withModel.count(npcIndex) ? npcIndex : -1; }
-
-    std::set<int32_t> withModel;
+    int32_t IsActionDone(int32_t) override { return 1; }
 
 private:
     TBenchJournal* m_bodyJournal;
@@ -65,13 +55,6 @@ class SNpcActionBodyTest : public TSkillBench
 {
 protected:
     static constexpr int32_t BIG = 3;
-
-    void SetUp() override
-    {
-        TSkillBench::SetUp();
-        Fakes().represent.reset();
-        Fakes().represent = std::make_unique<TBodyActRepresent>(&Journal());
-    }
 
     void Open()
     {
@@ -91,6 +74,7 @@ protected:
                      {{"skill_attr_cast_ctrl_id", "3"}, {"skill_attr_chgdir_angle_limit", "5"}},
                      {{"skill_attr_cast_ctrl_id", "1"}, {"skill_attr_casttype", "1"}}});
         WriteStrings();
+        WriteModelTables();
         StartSet();
         Maps().UseNavigation().freeMoves = true;
         m_map = Maps().LoadMap(1);
@@ -103,6 +87,23 @@ protected:
         ASSERT_NE(Data(1), nullptr);
         Data(1)->TotalFrames = 3;
         Journal().Clear();
+    }
+
+    // The model tables: the animation names ("ani0" to "ani139", every action id), the tag
+    // names of rides, one figure.
+    static void WriteModelTables()
+    {
+        std::vector<std::vector<std::string>> names;
+        for (int32_t id = 0; id < SNpcAction::ANI_NONE; ++id)
+            names.push_back({"ani" + std::to_string(id)});
+        TWriteTabTable("./settings/npc/res/aniname.txt", {"ani_name"}, names);
+        TWriteTabTable("./settings/npc/res/anigroup.txt", {"action_group_name"}, {{"body"}});
+        TWriteIniTable("./settings/npc/res/common.ini", "Data",
+                       {{"CommonRideTagName", "ride%d"}, {"CommonRideSeatName", "seat"}});
+        TWriteTabTable("./settings/npc/res/figuredesc.txt", {"figure_name"}, {{"body"}});
+        TWriteTabTable("./settings/npc/res/bodyef.txt", {"body_ef_pos"}, {{"0"}});
+        TWriteTabTable("./settings/npc/npcfigures.txt", {"npc_figure_id", "npc_figure_res"},
+                       {{"1", "body"}});
     }
 
     SSkillDDData* Data(int32_t ctrlId)
@@ -120,6 +121,8 @@ protected:
         npc->Turn(direction, SNpc::ROT_CHG_NULL, 1, 1, 0);
         for (int32_t id = 1; id <= 4; ++id)
             npc->GetSkillList().AddSkill(id, 1);
+        // Its model has a scene node.
+        EXPECT_GE(npc->GetRepresent().GetRPID(), 0);
         Journal().Clear();
         return npc;
     }
@@ -130,7 +133,21 @@ protected:
             npc->GetAction().Tick(50);
     }
 
-    static std::string Idx(const SNpc* npc) { return std::to_string(npc->GetPoolIndex()); }
+    // The NPC's model unit: the main unit, no body effect makes the second one active here.
+    static int32_t Model(const SNpc* npc) { return npc->GetRepresent().GetActiveUnit(); }
+    static std::string ModelText(const SNpc* npc) { return std::to_string(Model(npc)); }
+
+    // The line of the model playing animation `ani` once or endlessly (`loop` -1), on part
+    // `part`, at rate 1.
+    static std::string Play(const SNpc* npc, int32_t ani, int32_t loop, int32_t part)
+    {
+        return "Unit.ExportSetAction(" + ModelText(npc) + ", \"ani" + std::to_string(ani) +
+               "\", 1, " + std::to_string(loop) + ", " + std::to_string(part) +
+               ", 0, 1, 0, 100, 0)";
+    }
+
+    // The models' units for the test's whole life.
+    TBodyActUnits m_units{&Journal()};
 };
 
 TEST_F(SNpcActionBodyTest, ACastRunsItsControlDataFramesThenStands)
@@ -216,14 +233,14 @@ TEST_F(SNpcActionBodyTest, KeyFramesMoveTheModelByTheScaledTurnedOffset)
     ASSERT_EQ(npc->GetScaleP(), 1500);
     ASSERT_EQ(npc->GetAction().CastSkill(1, 0, 0, 0), 0);
     Frames(npc, 2);
-    const Lines moves = Journal().Matching("NpcRepresent.ChgMovement");
+    const Lines moves = Journal().Matching("Unit.ChgMovement");
     ASSERT_EQ(moves.size(), 1u);
     // (150, 0) turned a quarter: (0, 150) within the rounding of the sine table.
-    int32_t index = -1, x = 0, y = 0, z = 0, ms = 0;
-    ASSERT_EQ(std::sscanf(moves[0].c_str(), "NpcRepresent.ChgMovement(%d, (%d, %d, %d), %d)",
-                          &index, &x, &y, &z, &ms),
+    int32_t unit = -1, x = 0, y = 0, z = 0, ms = 0;
+    ASSERT_EQ(std::sscanf(moves[0].c_str(), "Unit.ChgMovement(%d, %d, %d, %d, %d)", &unit, &x, &y,
+                          &z, &ms),
               5);
-    EXPECT_EQ(index, npc->GetPoolIndex());
+    EXPECT_EQ(unit, Model(npc));
     EXPECT_LE(std::abs(x), 1);
     EXPECT_GE(y, 149);
     EXPECT_LE(y, 150);
@@ -244,7 +261,7 @@ TEST_F(SNpcActionBodyTest, KeyFrameTextRunsWithTheNpcAsRole)
                  "RoleLeft = pRole ~= nil and 'yes' or 'no'");
     EXPECT_EQ(Script().Text("KeyRoleSet"), "yes") << Script().Printed();
     EXPECT_EQ(Script().Text("RoleLeft"), "no");
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.ChgMovement").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.ChgMovement").empty());
 }
 
 TEST_F(SNpcActionBodyTest, ACancelledCastRunsToItsEndAndCancelsOnce)
@@ -257,12 +274,14 @@ TEST_F(SNpcActionBodyTest, ACancelledCastRunsToItsEndAndCancelsOnce)
     action.ChkCancelSkill();
     EXPECT_EQ(action.GetState().castFlags & 0x8, 0x8);
     EXPECT_EQ(action.CanCancelCast(), 0);
-    const Lines stops = Journal().Matching("NpcRepresent.SetPos");
-    ASSERT_EQ(stops.size(), 1u);
-    EXPECT_EQ(stops[0], "NpcRepresent.SetPos(" + Idx(npc) + ", (1000, 1000, 0), 5, 0, 0, 140, 0)");
+    // The model is forced to the NPC's place, with no animation (action 140 has none).
+    EXPECT_EQ(Journal().Matching("Unit.ForcePosition"),
+              Lines{"Unit.ForcePosition(" + ModelText(npc) + ", 1000, 1000, 0, \"\", 0)"});
+    EXPECT_EQ(npc->GetRepresent().GetStoredPos().x, 1000);
+    EXPECT_EQ(npc->GetRepresent().GetStoredPos().y, 1000);
     Journal().Clear();
     action.CancelCast(0);
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.SetPos").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.ForcePosition").empty());
     Frames(npc, 2);
     EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_SKILL);
     Frames(npc, 1);
@@ -376,12 +395,13 @@ TEST_F(SNpcActionBodyTest, HurtKeyFramesKnockTheNpcBackward)
     SNpc* npc = Make(1);
     ASSERT_EQ(npc->GetAction().Hurt(1, 0, attacker->GetPoolIndex(), 2), 1);
     Frames(npc, 1);
-    const Lines moves = Journal().Matching("NpcRepresent.ChgMovement");
+    const Lines moves = Journal().Matching("Unit.ChgMovement");
     ASSERT_EQ(moves.size(), 1u);
-    int32_t index = -1, x = 0, y = 0, z = 0, ms = 0;
-    ASSERT_EQ(std::sscanf(moves[0].c_str(), "NpcRepresent.ChgMovement(%d, (%d, %d, %d), %d)",
-                          &index, &x, &y, &z, &ms),
+    int32_t unit = -1, x = 0, y = 0, z = 0, ms = 0;
+    ASSERT_EQ(std::sscanf(moves[0].c_str(), "Unit.ChgMovement(%d, %d, %d, %d, %d)", &unit, &x, &y,
+                          &z, &ms),
               5);
+    EXPECT_EQ(unit, Model(npc));
     // Facing 0, the push of 100 goes toward -x, wobbled by -5 .. 4 on both axes.
     EXPECT_GE(x, -100 - 6);
     EXPECT_LE(x, -100 + 5);
@@ -389,6 +409,56 @@ TEST_F(SNpcActionBodyTest, HurtKeyFramesKnockTheNpcBackward)
     EXPECT_LE(y, 5);
     EXPECT_EQ(z, 30);
     EXPECT_EQ(ms, 150);
+}
+
+// A key frame in the attacker's frame moves the NPC, along the attacker's facing, to the point
+// the offset names beside the attacker: measured from the models where the representation
+// layer places them, else from the logic positions.
+TEST_F(SNpcActionBodyTest, AttackerFrameKeysAimFromTheModelsPositions)
+{
+    Open();
+    SSkillDDDeferData group;
+    group.EndFrame = 5;
+    SSkillDDTransKeyFrame key;
+    key.Flag = 0x2; // in the attacker's frame
+    key.DeltaX = 300;
+    key.DeltaFrame = 2;
+    group.KeyFrames[0] = key;
+    Data(1)->DeferData[0] = group;
+    SNpc* attacker = Make(1, {1000, 2000, 0});
+    SNpc* npc = Make(1);
+    struct Case
+    {
+        bool placed; // the models placed: the attacker's at (500, 2000, 50), the NPC's at its point
+        int32_t x;
+        int32_t z;
+    };
+    for (const Case& c : {Case{false, 300, 0}, Case{true, -200, 50}})
+    {
+        SCOPED_TRACE(c.placed);
+        if (c.placed)
+        {
+            m_units.positions[Model(attacker)] = {500, 2000, 50};
+            m_units.positions[Model(npc)] = {1000, 1000, 0};
+        }
+        Journal().Clear();
+        ASSERT_EQ(npc->GetAction().Hurt(1, 0, attacker->GetPoolIndex(), 2), 1);
+        Frames(npc, 1);
+        const Lines moves = Journal().Matching("Unit.ChgMovement");
+        ASSERT_EQ(moves.size(), 1u);
+        int32_t unit = -1, x = 0, y = 0, z = 0, ms = 0;
+        ASSERT_EQ(std::sscanf(moves[0].c_str(), "Unit.ChgMovement(%d, %d, %d, %d, %d)", &unit, &x,
+                              &y, &z, &ms),
+                  5);
+        EXPECT_EQ(unit, Model(npc));
+        // Wobbled by -5 .. 4 across the ground.
+        EXPECT_GE(x, c.x - 5);
+        EXPECT_LE(x, c.x + 4);
+        EXPECT_GE(y, -5);
+        EXPECT_LE(y, 4);
+        EXPECT_EQ(z, c.z);
+        EXPECT_EQ(ms, 100);
+    }
 }
 
 // Deaths and revives
@@ -404,14 +474,17 @@ TEST_F(SNpcActionBodyTest, ADefaultDeathSettlesAtItsFirstFrameAndIsDoneAtItsThir
     EXPECT_EQ(action.GetDeathPhase(), SNpcAction::DEATH_DYING);
     // The fall value is filled in (at least 1).
     EXPECT_EQ((action.GetCurCmd().param4 >> 16) & 0xFF, 1);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.ExportSetAction"),
-              Lines{"NpcRepresent.ExportSetAction(" + Idx(npc) + ", 14, 1, 1, 2, 0, 0, 1)"});
+    // The model falls once, on the whole body.
+    EXPECT_EQ(Journal().Matching("Unit.ExportSetAction"), Lines{Play(npc, 14, 1, 2)});
     EXPECT_EQ(action.IsSettled(), 0);
+    EXPECT_EQ(npc->GetRepresent().GetFlags() & SNpcRepresent::FLAG_FADE_OUT, 0u);
     Frames(npc, 1);
     EXPECT_EQ(action.GetDeathPhase(), SNpcAction::DEATH_SETTLED);
     EXPECT_EQ(action.IsSettled(), 1);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.EnableFade"),
-              Lines{"NpcRepresent.EnableFade(" + Idx(npc) + ", 1)"});
+    // Settled, the model may fade out: the representation marks it, no unit fades yet.
+    EXPECT_EQ(npc->GetRepresent().GetFlags() & SNpcRepresent::FLAG_FADE_OUT,
+              SNpcRepresent::FLAG_FADE_OUT);
+    EXPECT_TRUE(Journal().Matching("Unit.SetFade").empty());
     Frames(npc, 1);
     EXPECT_EQ(action.GetDeathPhase(), SNpcAction::DEATH_SETTLED);
     Frames(npc, 1);
@@ -423,7 +496,7 @@ TEST_F(SNpcActionBodyTest, ADefaultDeathSettlesAtItsFirstFrameAndIsDoneAtItsThir
     Journal().Clear();
     action.DoCmd(SNpcAction::KIND_DEATH, 0, 0, 0, 2 << 28);
     EXPECT_EQ(action.GetDeathPhase(), SNpcAction::DEATH_DONE);
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.ExportSetAction").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.ExportSetAction").empty());
 }
 
 TEST_F(SNpcActionBodyTest, DeathWordsHoldOrEndByTheirPhase)
@@ -447,10 +520,10 @@ TEST_F(SNpcActionBodyTest, DeathWordsHoldOrEndByTheirPhase)
         SNpc* npc = Make(1);
         SNpcAction& action = npc->GetAction();
         action.DoCmd(SNpcAction::KIND_DEATH, 0, 0, 0, int32_t(c.word));
-        const Lines plays = Journal().Matching("NpcRepresent.ExportSetAction");
+        const Lines plays = Journal().Matching("Unit.ExportSetAction");
         ASSERT_EQ(plays.size(), 1u);
-        EXPECT_EQ(plays[0].rfind("NpcRepresent.ExportSetAction(" + Idx(npc) + ", " +
-                                     std::to_string(c.ani) + ",",
+        EXPECT_EQ(plays[0].rfind("Unit.ExportSetAction(" + ModelText(npc) + ", \"ani" +
+                                     std::to_string(c.ani) + "\",",
                                  0),
                   0u);
         int32_t frames = 0;
@@ -504,8 +577,12 @@ TEST_F(SNpcActionBodyTest, ASpecialActionPlaysItsCountThenStands)
     EXPECT_EQ(action.IsInterruptible(), 0u);
     EXPECT_EQ(action.CanBreakForMove(), 1);
     EXPECT_FLOAT_EQ(action.GetState().specialSpeed, 1.5f);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.ExportSetAction"),
-              Lines{"NpcRepresent.ExportSetAction(" + Idx(npc) + ", 10, 1, 1, 0, 0, 0, 1)"});
+    EXPECT_EQ(Journal().Matching("Unit.ExportSetAction"), Lines{Play(npc, 10, 1, 0)});
+    // At the special's speed on both units.
+    EXPECT_EQ(Journal().Matching("Unit.SetActionRate"),
+              (Lines{"Unit.SetActionRate(" + ModelText(npc) + ", \"ani10\", 150)",
+                     "Unit.SetActionRate(" + std::to_string(npc->GetRepresent().GetSecondUnit()) +
+                         ", \"ani10\", 150)"}));
     // The model reports every action done: one frame per play.
     Frames(npc, 1);
     EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_SPECIAL);
@@ -531,8 +608,7 @@ TEST_F(SNpcActionBodyTest, APlayerFacingAnNpcMakesItPlayTheGreeting)
     EXPECT_EQ(action.GetCurCmd().param4, static_cast<int32_t>((0xFFFFFFFFu << 8) | 1u));
     EXPECT_EQ(action.IsInterruptible(), 1u);
     EXPECT_EQ(action.GetState().specialChained, SNpc::GREET_ACTION);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.ExportSetAction"),
-              Lines{"NpcRepresent.ExportSetAction(" + Idx(sage) + ", 80, 1, 1, 0, 0, 0, 1)"});
+    EXPECT_EQ(Journal().Matching("Unit.ExportSetAction"), Lines{Play(sage, 80, 1, 0)});
     // The player does not greet back: the sage's dialogue style does not ask for it.
     EXPECT_NE(hero->GetAction().GetCurKind(), SNpcAction::KIND_SPECIAL);
 }
@@ -621,15 +697,20 @@ TEST_F(SNpcActionBodyTest, AnAttachWaitsForTheOtherNpcsModel)
     EXPECT_EQ(action.IsAttached(), 1);
     Frames(npc, 5);
     EXPECT_EQ(action.GetCurKind(), SNpcAction::KIND_ATTACH);
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.AttachTo").empty());
-    // The other NPC is there but has no model yet: still nothing.
+    EXPECT_TRUE(Journal().Matching("Unit.AttachTo").empty());
+    // The other NPC is there but its model has no scene node yet: still nothing.
+    m_units.noNode.insert(Model(horse));
+    ASSERT_EQ(horse->GetRepresent().GetRPID(), -1);
     action.DoCmd(SNpcAction::KIND_ATTACH, int32_t(horse->GetSerial()), 1, 1, 0);
     Frames(npc, 1);
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.AttachTo").empty());
-    static_cast<TBodyActRepresent&>(*Fakes().represent).withModel.insert(horse->GetPoolIndex());
+    EXPECT_TRUE(Journal().Matching("Unit.AttachTo").empty());
+    m_units.noNode.clear();
     Frames(npc, 1);
-    const Lines attached = Journal().Matching("NpcRepresent.AttachTo");
-    ASSERT_EQ(attached.size(), 1u);
+    // A ride: the rider's model sits on the horse's second unit by the ride tag of slot 1 + 1.
+    const uint32_t seatNode = m_units.GetRepresentID(horse->GetRepresent().GetSecondUnit());
+    EXPECT_EQ(Journal().Matching("Unit.AttachTo"),
+              Lines{"Unit.AttachTo(" + ModelText(npc) + ", \"ride2\", " + std::to_string(seatNode) +
+                    ", 1, \"seat\")"});
     EXPECT_EQ(npc->GetPosition().x, 1500);
     // A detach ends the attach two frames later.
     action.Detach();
@@ -679,7 +760,7 @@ TEST_F(SNpcActionBodyTest, KillStartsTheDeathOnceAndEmptiesTheLife)
     Journal().Clear();
     npc->Kill(-1);
     EXPECT_EQ(npc->GetLife(), 10);
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.ExportSetAction").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.ExportSetAction").empty());
 }
 
 TEST_F(SNpcActionBodyTest, TheNpcsSpecialRefusesOutOfRangeValuesAndEndsOnRequest)

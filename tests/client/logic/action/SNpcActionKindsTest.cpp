@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,60 +14,16 @@
 #include "client/logic/npc/SNpc.h"
 #include "engine/base/math/SLogicMath.h"
 #include "tests/client/logic/actor/TNpcPlaceFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 #include "tests/client/logic/actor/TSctBuilder.h"
 
 namespace
 {
 using Lines = std::vector<std::string>;
 
-// The representation with what the action component adds: animations played ("NpcRepresent.Play(3,
-// 24, 1, -1, 2, 0, 0, 100)" with the rate in hundredths), body-part turns, animation rates,
-// the move control and the stand mode. `playing` answers the action-playing test.
-class TActionRepresent : public TPlaceRepresent
-{
-public:
-    explicit TActionRepresent(TBenchJournal* journal) : TPlaceRepresent(journal), m_journal(journal)
-    {
-    }
-    void ExportSetActionRate(int32_t npcIndex, int32_t actionId, int32_t a, int32_t b, int32_t c,
-                             int32_t d, int32_t e, float rate) override
-    {
-        m_journal->Call("NpcRepresent.Play", npcIndex, actionId, a, b, c, d, e,
-                        static_cast<int32_t>(std::lround(rate * 100.0f)));
-    }
-    int32_t IsActionPlaying(int32_t, int32_t actionId) override
-    {
-        return actionId == playing ? 1 : 0;
-    }
-    void EnableActLoop(int32_t npcIndex, int32_t actionId, int32_t on) override
-    {
-        m_journal->Call("NpcRepresent.EnableActLoop", npcIndex, actionId, on);
-    }
-    void SetActionRate(int32_t npcIndex, int32_t actionId, float rate) override
-    {
-        m_journal->Call("NpcRepresent.SetActionRate", npcIndex, actionId,
-                        static_cast<int32_t>(std::lround(rate * 100.0f)));
-    }
-    int32_t GetPartRotation(int32_t, int32_t part) override { return part == 1 ? facing : 0; }
-    void TurnBodyPart(int32_t npcIndex, int32_t part, int32_t angle, int32_t ms) override
-    {
-        m_journal->Call("NpcRepresent.TurnBodyPart", npcIndex, part, angle, ms);
-    }
-    void EnableMoveRPCtrl(int32_t npcIndex, int32_t on) override
-    {
-        m_journal->Call("NpcRepresent.EnableMoveRPCtrl", npcIndex, on);
-    }
-
-    int32_t playing = -1;
-    // The facing of the model's part 1.
-    int32_t facing = 0;
-
-private:
-    TBenchJournal* m_journal;
-};
-
 // Figures: 1 "full" with the animations a test gives (10 frames each unless said), 2 "bare"
 // with only the stand animation. Run distance 30 (walk 20, backward 15 and 10) per frame.
+// The models are the real representation's; animation id n is named "ani<n>".
 class SNpcActionKindsTest : public TNpcPlaceFixture
 {
 protected:
@@ -78,11 +33,8 @@ protected:
     void SetUp() override
     {
         TNpcPlaceFixture::SetUp();
-        Fakes().represent.reset();
-        Fakes().represent = std::make_unique<TActionRepresent>(&Journal());
+        UseRealRepresent();
     }
-
-    TActionRepresent& Rep() { return static_cast<TActionRepresent&>(*Fakes().represent); }
 
     // Writes the animation tables and motion files, starts the bench and enters a plain NPC of
     // figure `figure` at `pos`.
@@ -140,7 +92,50 @@ protected:
         return out;
     }
 
-    static std::string N(const SNpc* npc) { return std::to_string(npc->GetPoolIndex()); }
+    static std::string Main(const SNpc* npc)
+    {
+        return std::to_string(npc->GetRepresent().GetMainUnit());
+    }
+    static std::string Second(const SNpc* npc)
+    {
+        return std::to_string(npc->GetRepresent().GetSecondUnit());
+    }
+
+    // The journal line of the unit services' `operation` on model unit `unit` with `args`.
+    static std::string Unit(const std::string& unit, const std::string& operation,
+                            const std::string& args)
+    {
+        return "Unit." + operation + "(" + unit + ", " + args + ")";
+    }
+
+    // The main model unit playing animation `ani` (`loop` 1 once, -1 for ever) with `extra` and
+    // `direction`, at `rate` in hundredths; the representation plays in part 2 with value 0 and
+    // option 1.
+    static std::string Play(const SNpc* npc, int32_t ani, int32_t loop, int32_t extra,
+                            int32_t direction, int32_t rate)
+    {
+        return Unit(Main(npc), "ExportSetAction",
+                    "\"ani" + std::to_string(ani) + "\", 1, " + std::to_string(loop) +
+                        ", 2, 0, 1, " + std::to_string(extra) + ", " + std::to_string(rate) + ", " +
+                        std::to_string(direction));
+    }
+
+    Lines Plays() { return Journal().Matching("Unit.ExportSetAction("); }
+
+    // The body-part turns of the models journalled, in order.
+    Lines PartTurns()
+    {
+        Lines out;
+        for (const std::string& line : Journal().Lines())
+            for (const char* operation :
+                 {"Unit.SetBodyRotation(", "Unit.ChgBodyRotation(", "Unit.ForceBodyRotation("})
+                if (line.rfind(operation, 0) == 0)
+                    out.push_back(line);
+        return out;
+    }
+
+    // The models' units for the test's whole life.
+    TNpcRepresentUnits m_units{&Journal()};
 };
 
 TEST_F(SNpcActionKindsTest, TheFigureMotionsAndTheSkillMotionIndex)
@@ -290,8 +285,7 @@ TEST_F(SNpcActionKindsTest, ADodgePlaysItsAnimationAndEndsAtTheNextFrame)
     SNpcAction& action = npc->GetAction();
     action.Dodge(2, 0);
     EXPECT_EQ(action.GetCurKind(), 13);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.Play"),
-              Lines{"NpcRepresent.Play(" + N(npc) + ", 29, 1, 1, 2, 0, 0, 100)"});
+    EXPECT_EQ(Plays(), Lines{Play(npc, 29, 1, 0, 0, 100)});
     EXPECT_EQ(action.GetMotion().IsModelDriven(), 1u);
     EXPECT_EQ(action.IsSettled(), 0);
     action.Dodge(1, 1);
@@ -306,8 +300,7 @@ TEST_F(SNpcActionKindsTest, AQueuedTurnStartsAtTheFrameAfterTheCurrentTurnEnds)
     SNpcAction& action = npc->GetAction();
     action.DoCmd(15, 0x1000, 1, 100, 0);
     ASSERT_EQ(action.GetCurKind(), 15);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.Play"),
-              Lines{"NpcRepresent.Play(" + N(npc) + ", 107, 1, 1, 2, 1, 16384, 100)"});
+    EXPECT_EQ(Plays(), Lines{Play(npc, 107, 1, 1, 16384, 100)});
     action.DoCmd(15, -1, 1, 300, 0);
     EXPECT_EQ(action.GetNewCmd().kind, 15);
     EXPECT_EQ(action.IsInterruptible(), 0u);
@@ -319,8 +312,7 @@ TEST_F(SNpcActionKindsTest, AQueuedTurnStartsAtTheFrameAfterTheCurrentTurnEnds)
     // The queued turn starts at the next frame, and that frame's work completes it.
     action.Tick(50);
     EXPECT_EQ(action.GetNewCmd().kind, 0);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.Play").front(),
-              "NpcRepresent.Play(" + N(npc) + ", 107, 1, 1, 2, 1, 16384, 200)");
+    EXPECT_EQ(Plays().front(), Play(npc, 107, 1, 1, 16384, 200));
     EXPECT_EQ(npc->GetDirection(), 0x9000);
     EXPECT_EQ(action.GetCurKind(), 1);
 }
@@ -331,7 +323,7 @@ TEST_F(SNpcActionKindsTest, QuarterTurnsWrapBy0xFFFFAndNeedNoAnimation)
     SNpcAction& action = npc->GetAction();
     action.DoCmd(15, 0xF000, 1, 0, 0);
     EXPECT_EQ(npc->GetDirection(), 0);
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.Play").empty());
+    EXPECT_TRUE(Plays().empty());
     action.Tick(50);
     EXPECT_EQ(npc->GetDirection(), 0x3001);
     EXPECT_EQ(action.GetCurKind(), 1);
@@ -390,21 +382,27 @@ TEST_F(SNpcActionKindsTest, TheRunStartsItsAnimationMotionAndFacing)
     EXPECT_EQ(slot->velocity.x, ((30 * int64_t{math->Cos(dir)}) >> 16) * 1024);
     EXPECT_EQ(slot->velocity.y, ((30 * int64_t{math->Sin(dir)}) >> 16) * 1024);
     EXPECT_EQ(slot->remaining, 2001);
-    const std::string n = N(npc);
+    const std::string main = Main(npc);
+    const std::string second = Second(npc);
     // Class 3 turns the body a quarter back, wrapping by 0xBFFF below 0.
     const std::string side = std::to_string(dir >= 0x4000 ? dir - 0x4000 : dir + 0xBFFF);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.Play"),
-              (Lines{"NpcRepresent.Play(" + n + ", 32, 1, -1, 2, 0, 0, 100)",
-                     "NpcRepresent.Play(" + n + ", 3, 1, -1, 2, 0, 0, 100)"}));
-    EXPECT_EQ(Journal().Matching("NpcRepresent.TurnBodyPart"),
-              (Lines{"NpcRepresent.TurnBodyPart(" + n + ", 2, " + side + ", 150)",
-                     "NpcRepresent.TurnBodyPart(" + n + ", 2, " + std::to_string(dir) + ", 150)"}));
-    EXPECT_EQ(Journal().Matching("NpcRepresent.EnableMoveRPCtrl"),
-              (Lines{"NpcRepresent.EnableMoveRPCtrl(" + n + ", 0)",
-                     "NpcRepresent.EnableMoveRPCtrl(" + n + ", 1)"}));
-    // Run speed 100 at scale 1.
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetActionRate").back(),
-              "NpcRepresent.SetActionRate(" + n + ", 3, 100)");
+    EXPECT_EQ(Plays(), (Lines{Play(npc, 32, -1, 0, 0, 100), Play(npc, 3, -1, 0, 0, 100)}));
+    // Both model units turn their body part (2) over 150 ms.
+    const auto turn = [](const std::string& unit, const std::string& angle)
+    { return Unit(unit, "ChgBodyRotation", "2, " + angle + ", 0, 0, 150, 2"); };
+    const std::string forward = std::to_string(dir);
+    EXPECT_EQ(PartTurns(), (Lines{turn(main, side), turn(second, side), turn(main, forward),
+                                  turn(second, forward)}));
+    // The model's own move control is off while the side animation starts, then on again.
+    EXPECT_EQ(Journal().Matching("Unit.EnableMoveRPCtrl("),
+              (Lines{Unit(main, "EnableMoveRPCtrl", "0"), Unit(second, "EnableMoveRPCtrl", "0"),
+                     Unit(main, "EnableMoveRPCtrl", "1"), Unit(second, "EnableMoveRPCtrl", "1")}));
+    // Run speed 100 at scale 1, for each animation the run plays.
+    EXPECT_EQ(Journal().Matching("Unit.SetActionRate("),
+              (Lines{Unit(main, "SetActionRate", "\"ani32\", 100"),
+                     Unit(second, "SetActionRate", "\"ani32\", 100"),
+                     Unit(main, "SetActionRate", "\"ani3\", 100"),
+                     Unit(second, "SetActionRate", "\"ani3\", 100")}));
 }
 
 TEST_F(SNpcActionKindsTest, OutOfFightRunsStepAtHalfRateWithADoubledStep)
@@ -451,7 +449,7 @@ TEST_F(SNpcActionKindsTest, ARunGoesOnWhileItsMovesArriveAndStandsWhenTheMapStop
     action.Tick(50);
     EXPECT_EQ(action.GetCurKind(), 1);
     EXPECT_EQ(action.GetPrevCmd().kind, 1);
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.Play(" + N(npc) + ", 96").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.ExportSetAction(" + Main(npc) + ", \"ani96\"").empty());
 }
 
 TEST_F(SNpcActionKindsTest, ARefreshReissuesTheRunOrStands)
@@ -512,8 +510,8 @@ TEST_F(SNpcActionKindsTest, TheIdleTurnsOverTheTimeOfTheAngle)
     SNpc* npc = Begin(Anis({0}));
     SNpcAction& action = npc->GetAction();
     action.PlayIdleTurn(0, 0, 20000, -1);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetDir"),
-              Lines{"NpcRepresent.SetDir(" + N(npc) + ", 20000, 0, 0, 266, 0)"});
+    // The model's body (part 2) turns over the time.
+    EXPECT_EQ(PartTurns(), Lines{Unit(Main(npc), "ChgBodyRotation", "2, 20000, 0, 0, 266, 2")});
 }
 
 TEST_F(SNpcActionKindsTest, ATurnAnimationStretchesTheIdleTurnBeyond32Bits)
@@ -525,10 +523,8 @@ TEST_F(SNpcActionKindsTest, ATurnAnimationStretchesTheIdleTurnBeyond32Bits)
     SNpc* npc = Begin(anis);
     SNpcAction& action = npc->GetAction();
     action.PlayIdleTurn(0, 0, 0x8000, -1);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.Play"),
-              Lines{"NpcRepresent.Play(" + N(npc) + ", 108, 1, 2, 2, 0, 0, 100)"});
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetDir"),
-              Lines{"NpcRepresent.SetDir(" + N(npc) + ", 32768, 0, 0, 7000, 0)"});
+    EXPECT_EQ(Plays(), Lines{Play(npc, 108, 2, 0, 0, 100)});
+    EXPECT_EQ(PartTurns(), Lines{Unit(Main(npc), "ChgBodyRotation", "2, 32768, 0, 0, 7000, 2")});
     EXPECT_EQ(action.GetState().idleAni, 108);
 }
 
@@ -537,16 +533,14 @@ TEST_F(SNpcActionKindsTest, StandPlaysTheIdleOfTheNpcsState)
     SNpc* npc = Begin(Anis({0, 1}));
     SNpcAction& action = npc->GetAction();
     action.ForceStand();
-    EXPECT_EQ(Journal().Matching("NpcRepresent.Play"),
-              Lines{"NpcRepresent.Play(" + N(npc) + ", 0, 1, -1, 2, 0, 0, 100)"});
+    EXPECT_EQ(Plays(), Lines{Play(npc, 0, -1, 0, 0, 100)});
     EXPECT_EQ(action.GetCurAct(), 0);
     npc->SetFightState(1);
     // Combat action 0 is an animation the figure has.
     npc->SetCombatAction(static_cast<uint32_t>(-1));
     Journal().Clear();
     action.PlayStandAni(0, -1, 0);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.Play"),
-              Lines{"NpcRepresent.Play(" + N(npc) + ", 1, 1, -1, 2, 0, 0, 100)"});
+    EXPECT_EQ(Plays(), Lines{Play(npc, 1, -1, 0, 0, 100)});
     EXPECT_EQ(action.GetCurAct(), 1);
     action.Tick(50);
     action.Tick(50);
@@ -565,8 +559,7 @@ TEST_F(SNpcActionKindsTest, HighAboveTheFloorAStandFalls)
     EXPECT_EQ(action.GetState().jumpLevel, 1);
     EXPECT_EQ(action.IsAirAction(), 1);
     EXPECT_EQ(action.GetMotion().GetMode(), SNpcMotion::MODE_3D);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.Play").back(),
-              "NpcRepresent.Play(" + N(npc) + ", 18, 1, 1, 2, 0, 0, 100)");
+    EXPECT_EQ(Plays().back(), Play(npc, 18, 1, 0, 0, 100));
 }
 
 TEST_F(SNpcActionKindsTest, WithoutAFallAnimationTheNpcIsPlacedOnTheFloor)
@@ -587,16 +580,14 @@ TEST_F(SNpcActionKindsTest, AJumpPlaysItsLevelAndStandsAtTheNextFrame)
     EXPECT_EQ(action.Jump(1, 2, 3, 2, 0), 1);
     EXPECT_EQ(action.GetCurKind(), 11);
     EXPECT_EQ(action.IsInterruptible(), 0u);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.Play").back(),
-              "NpcRepresent.Play(" + N(npc) + ", 19, 1, 1, 2, 0, 0, 100)");
+    EXPECT_EQ(Plays().back(), Play(npc, 19, 1, 0, 0, 100));
     const SNpcMotionSlot* slot = action.GetMotion().GetSlotRecord(0);
     EXPECT_EQ(slot->velocity.x, 1024);
     EXPECT_EQ(slot->velocity.z, 3 * 1024);
     npc->SetFightState(1);
     Journal().Clear();
     action.Jump(0, 0, 0, 2, 0);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.Play").back(),
-              "NpcRepresent.Play(" + N(npc) + ", 22, 1, 1, 2, 0, 0, 100)");
+    EXPECT_EQ(Plays().back(), Play(npc, 22, 1, 0, 0, 100));
     action.Tick(50);
     EXPECT_EQ(action.GetCurKind(), 1);
 }
@@ -633,6 +624,52 @@ TEST_F(SNpcActionKindsTest, AWaitHoldsUntilReplaced)
     EXPECT_EQ(action.GetCurKind(), 14);
     npc->ForceStand();
     EXPECT_EQ(action.GetCurKind(), 1);
+}
+
+TEST_F(SNpcActionKindsTest, InAnotherKindATurnTurnsOnlyTheModelsBody)
+{
+    SNpc* npc = Begin(Anis({0}));
+    SNpcAction& action = npc->GetAction();
+    npc->StartWait(5);
+    ASSERT_EQ(action.GetCurKind(), 14);
+    Journal().Clear();
+    // A normal turn goes over the time of the angle (8192 / 13, at most 300 ms), a sync turn at
+    // once; a model mode of 2 leaves the model as it is.
+    npc->Turn(0x2000, SNpc::ROT_CHG_NORMAL, 1, 1, 0);
+    npc->Turn(0x3000, SNpc::ROT_CHG_SYNC, 1, 1, 0);
+    npc->Turn(0x4000, SNpc::ROT_CHG_NORMAL, 1, 1, 2);
+    EXPECT_EQ(PartTurns(), (Lines{Unit(Main(npc), "ChgBodyRotation", "2, 8192, 0, 0, 300, 2"),
+                                  Unit(Main(npc), "SetBodyRotation", "2, 12288, 0, 0, 2")}));
+    EXPECT_EQ(npc->GetRepresent().GetDirection(), 0x3000);
+    EXPECT_TRUE(Plays().empty());
+    EXPECT_EQ(action.GetCurKind(), 14);
+    EXPECT_EQ(npc->GetDirection(), 0x4000);
+}
+
+TEST_F(SNpcActionKindsTest, TheSkillWaitWearsTheFiguresWaitEffectUntilItEnds)
+{
+    // Body effect 77, the skill-wait effect of figure 1: "wait" attached at position 1.
+    std::vector<std::vector<std::string>> effects(76, {"0", "0", "", "0", "0", "0", "", ""});
+    effects.push_back({"1", "0", "wait", "0", "0", "0", "", ""});
+    TWriteBodyEFTables(effects);
+    SNpc* npc = Begin(Anis({0, 84}));
+    SNpcAction& action = npc->GetAction();
+    ASSERT_EQ(action.Special(84, 0, 255, 0, 0, 1, 100, 1, 1, SNpcAction::ANI_NONE, 0), 1);
+    const Lines played = Journal().Matching("Unit.PlayAttachedEF(");
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].rfind("Unit.PlayAttachedEF(" + Main(npc) + ", 1, \"wait\", 0, ", 0), 0u)
+        << played[0];
+    Journal().Clear();
+    action.ForceStand();
+    // The effect's first handle (501) stops.
+    EXPECT_EQ(Journal().Matching("Unit.StopAttachedEF("),
+              Lines{Unit(Main(npc), "StopAttachedEF", "1, 501")});
+    // Another special wears no effect, and its end stops none.
+    Journal().Clear();
+    ASSERT_EQ(action.Special(0, 0, 255, 0, 0, 1, 100, 1, 1, SNpcAction::ANI_NONE, 0), 1);
+    action.ForceStand();
+    EXPECT_TRUE(Journal().Matching("Unit.StopAttachedEF(").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.PlayAttachedEF(").empty());
 }
 
 TEST_F(SNpcActionKindsTest, KeyFrameTextSeesTheNpcAsPRoleAndRestoresIt)

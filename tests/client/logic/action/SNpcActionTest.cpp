@@ -8,16 +8,23 @@
 
 #include "client/logic/npc/SNpc.h"
 #include "tests/client/logic/actor/TNpcPlaceFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 
 namespace
 {
 using Lines = std::vector<std::string>;
 
 // A plain NPC of map 1 at (1000, 1000, 0) whose motion moves it one unit east per action
-// frame, so that its x counts the frames a tick runs.
+// frame, so that its x counts the frames a tick runs. Its model is the real representation's.
 class SNpcActionTest : public TNpcPlaceFixture
 {
 protected:
+    void SetUp() override
+    {
+        TNpcPlaceFixture::SetUp();
+        UseRealRepresent();
+    }
+
     // A new such NPC (the bench starts once per test).
     SNpcAction& Begin(uint32_t speedPercent)
     {
@@ -46,8 +53,18 @@ protected:
         return const_cast<SNpcAction::SNpcActionCmd&>(m_npc->GetAction().GetCurCmd());
     }
 
-    std::string Self() const { return std::to_string(m_npc->GetPoolIndex()); }
+    // The journal line of the unit services' `operation` on the model unit `unit` with `args`.
+    static std::string Unit(int32_t unit, const std::string& operation,
+                            const std::string& args = "")
+    {
+        return "Unit." + operation + "(" + std::to_string(unit) + (args.empty() ? "" : ", ") +
+               args + ")";
+    }
+    int32_t Main() const { return m_npc->GetRepresent().GetMainUnit(); }
+    int32_t Second() const { return m_npc->GetRepresent().GetSecondUnit(); }
 
+    // The models' units for the test's whole life.
+    TNpcRepresentUnits m_units{&Journal()};
     SNpc* m_npc = nullptr;
     bool m_started = false;
 };
@@ -86,21 +103,23 @@ TEST_F(SNpcActionTest, TheModelActsAtTheClampedSpeed)
 {
     SNpcAction& action = Begin(300);
     action.Tick(50);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetActRate"),
-              Lines{"NpcRepresent.SetActRate(" + Self() + ", 255)"});
+    // The model's animations run at the percent as a rate, in hundredths here.
+    EXPECT_EQ(Journal().Matching("Unit.SetActionDeltaRate"),
+              Lines{Unit(Main(), "SetActionDeltaRate", "255")});
     m_npc->SetActAccPercent(40);
     Journal().Clear();
     action.Tick(0);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetActRate"),
-              Lines{"NpcRepresent.SetActRate(" + Self() + ", 40)"});
+    EXPECT_EQ(Journal().Matching("Unit.SetActionDeltaRate"),
+              Lines{Unit(Main(), "SetActionDeltaRate", "40")});
 }
 
 TEST_F(SNpcActionTest, PauseFramesEndTheirTicksAndLoseTheirTime)
 {
     SNpcAction& action = Begin(100);
     action.PauseAction(3);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.PauseAction"),
-              Lines{"NpcRepresent.PauseAction(" + Self() + ", 150)"});
+    // Both model units pause for the three frames' time.
+    EXPECT_EQ(Journal().Matching("Unit.Pause("),
+              (Lines{Unit(Main(), "Pause", "150"), Unit(Second(), "Pause", "150")}));
     for (int32_t left = 2; left >= 0; --left)
     {
         EXPECT_EQ(TickFrames(action, 60), 0);
@@ -119,12 +138,12 @@ TEST_F(SNpcActionTest, StoppingAPauseResumesTheModel)
 {
     SNpcAction& action = Begin(100);
     action.PauseAction(0);
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.PauseAction").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.Pause(").empty());
     action.PauseAction(5);
     action.StopPauseAction();
     EXPECT_EQ(action.GetPauseFrames(), 0);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.ResumeAction"),
-              Lines{"NpcRepresent.ResumeAction(" + Self() + ")"});
+    EXPECT_EQ(Journal().Matching("Unit.GoOn"),
+              (Lines{Unit(Main(), "GoOn"), Unit(Second(), "GoOn")}));
     EXPECT_EQ(TickFrames(action, 50), 1);
 }
 

@@ -12,12 +12,14 @@
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/movie/IRepresentUnitServices.h"
 #include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SMapSpawnCfg.h"
 #include "client/logic/world/SMapTemplateSet.h"
 #include "engine/base/system/STime.h"
 #include "engine/script/SScriptCallHelper.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 #include "tests/client/logic/support/TBytes.h"
 
 namespace
@@ -57,16 +59,18 @@ protected:
 
 TEST_F(TActorBenchTest, ScriptCallbacksAndSeamCallsShareOneJournalInTheirOrder)
 {
+    // The representation layer's units record into the bench's journal as well.
+    TNpcRepresentUnits units(&Journal());
     TNpcStub npc{3};
     CallWithNpc("OnPlayerEvent", "LifeChged", 0, &npc, 100, 50);
-    SGetNpcRepresentServices().SetPos(3, {1000, 2000, 0}, 1, 0, 0, -1, -1);
+    SGetRepresentUnitServices().SetPosition(3, 1000, 2000, 0);
     CallWithNpc("G_NpcSet", "CreateScriptNpc", 1, &npc, 7, -8);
     SGetMovieSceneServices().Play(0);
     Net().Modules().GetUserFuncMgr().CallUserFunc(7, reinterpret_cast<SNpc*>(&npc));
     Net().Modules().GetUserFuncMgr().CallUserFunc(8, nullptr);
     EXPECT_EQ(Journal().Take(), (std::vector<std::string>{
                                     "OnPlayerEvent.LifeChged(SNpc#3, 100, 50)",
-                                    "NpcRepresent.SetPos(3, (1000, 2000, 0), 1, 0, 0, -1, -1)",
+                                    "Unit.SetPosition(3, 1000, 2000, 0)",
                                     "G_NpcSet:CreateScriptNpc(SNpc#3, 7, -8)",
                                     "MoviePlay 0",
                                     "UserFunc[7](SNpc#3)",

@@ -64,6 +64,30 @@ public:
     std::map<std::string, std::vector<SLogicVectorBase>> routes;
 };
 
+// The model units stand where the representation last put them, as the scene's units do once a
+// move has run its course: the auto-run reads the model's place to tell an arrival.
+class TAutoUnits : public TNpcRepresentUnits
+{
+public:
+    using TNpcRepresentUnits::TNpcRepresentUnits;
+    int32_t SetPosition(int32_t unit, int32_t x, int32_t y, int32_t z) override
+    {
+        positions[unit] = SLogicVectorBase{x, y, z};
+        return TNpcRepresentUnits::SetPosition(unit, x, y, z);
+    }
+    int32_t ChgPosition(int32_t unit, int32_t x, int32_t y, int32_t z, int32_t time) override
+    {
+        positions[unit] = SLogicVectorBase{x, y, z};
+        return TNpcRepresentUnits::ChgPosition(unit, x, y, z, time);
+    }
+    void ForcePosition(int32_t unit, int32_t x, int32_t y, int32_t z, const char* action,
+                       int32_t value) override
+    {
+        positions[unit] = SLogicVectorBase{x, y, z};
+        TNpcRepresentUnits::ForcePosition(unit, x, y, z, action, value);
+    }
+};
+
 // A bench of the auto-run: maps 1 (the own map) and 2 ordinary maps, map 3 of type 2 reached
 // through a trap of map 1 at (9000, 2000); map 1's revive points 1 (1000, 2000), 2 (6000, 6000,
 // a camera point) and 3 (10000, 10000), all at height 5; traps 1 (9000, 2000) to map 3 and 2
@@ -228,7 +252,7 @@ protected:
 
     SClientPlayerCtrMgr& Ctr() { return Net().Modules().GetPlayerCtrMgr(); }
 
-    std::optional<TNpcRepresentUnits> m_units;
+    std::optional<TAutoUnits> m_units;
     TAutoScene m_scene;
     TFakeRepresentCameraServices m_camera;
     TAutoNavigation m_navigation;

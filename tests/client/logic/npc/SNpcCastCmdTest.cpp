@@ -16,16 +16,57 @@
 #include "client/logic/npc/SNpcSkillUseServices.h"
 #include "engine/base/math/SLogicMath.h"
 #include "tests/client/logic/actor/TNpcCombatFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 
 namespace
 {
 using Lines = std::vector<std::string>;
 
+// The models' units, keeping every animation trigger set on them so that a test can fire one on
+// the logic thread as the animation would, with the cookies and the group installed with it.
+class TCastUnits : public TNpcRepresentUnits
+{
+public:
+    struct Trigger
+    {
+        int32_t unit;
+        SRepresentTriggerCallback callback;
+        uint32_t cookieA;
+        uint32_t cookieB;
+        int32_t group;
+    };
+
+    using TNpcRepresentUnits::TNpcRepresentUnits;
+
+    void SetActionTrigger(int32_t unit, const char* name, SRepresentTriggerCallback callback,
+                          uint32_t cookieA, uint32_t cookieB, int32_t i1, int32_t i2, int32_t i3,
+                          const char* name1, const char* name2, const char* name3) override
+    {
+        TNpcRepresentUnits::SetActionTrigger(unit, name, callback, cookieA, cookieB, i1, i2, i3,
+                                             name1, name2, name3);
+        triggers.push_back({unit, callback, cookieA, cookieB, i2});
+    }
+
+    // Fires trigger `n`; the callback's result.
+    uint32_t Fire(size_t n)
+    {
+        const Trigger& trigger = triggers.at(n);
+        SRepresentTriggerRecord fired;
+        fired.cookieA = trigger.cookieA;
+        fired.groupIdx = trigger.group;
+        fired.cookieB = trigger.cookieB;
+        return trigger.callback(0, trigger.cookieA, &fired);
+    }
+
+    std::vector<Trigger> triggers;
+};
+
 // The combat bench with cast control data 1 (3 frames) and skills 3 to 6 that use it: 3 aims
 // at a target NPC (and hurts, from cast action 0 of figure 1), 4 at a direction, 5 at a point,
 // 6 at a target NPC but may not be learnt on the spot (column 97). Skills 1 and 2 have no
 // control data. The owner monster (`m_owner`, at (1000, 1000, 0)) is the NPC commanded, the
-// receiver stands at (1200, 1000, 0).
+// receiver stands at (1200, 1000, 0). The NPCs' models are the real representation's, over the
+// units of `m_units`.
 class SNpcCastCmdTest : public TNpcCombatFixture
 {
 protected:
@@ -38,6 +79,7 @@ protected:
     void SetUp() override
     {
         TNpcCombatFixture::SetUp();
+        UseRealRepresent();
         WriteGameFile("settings/skill/data/1.sdd",
                       std::string("\x00\x00\x00\x00\x1E\x00\x28\x00\xC8\x00\x00\x00\x00\x00", 14));
         StartCombat({{{"skill_attr_cast_ctrl_id", "1"}, {"skill_attr_npcdamage_percent", "50"}},
@@ -52,7 +94,14 @@ protected:
 
     SNpc* Cmd() { return Npc(m_owner); }
     SNpc* Other() { return Npc(m_receiver); }
-    std::string Index() const { return std::to_string(m_owner); }
+    // The commanded NPC's model units.
+    int32_t Main() { return Cmd()->GetRepresent().GetMainUnit(); }
+    int32_t Second() { return Cmd()->GetRepresent().GetSecondUnit(); }
+    // The journal line of the unit services' `operation` on `unit` with `args`.
+    static std::string Unit(int32_t unit, const std::string& operation, const std::string& args)
+    {
+        return "Unit." + operation + "(" + std::to_string(unit) + ", " + args + ")";
+    }
     // The current command as (kind, p1, p2, p3, p4).
     std::vector<int32_t> Cur()
     {
@@ -65,6 +114,8 @@ protected:
         for (int32_t i = 0; i < n; ++i)
             Cmd()->GetAction().Tick(50);
     }
+
+    TCastUnits m_units{&Journal()};
 };
 
 // Client casts.
@@ -118,9 +169,12 @@ TEST_F(SNpcCastCmdTest, ClientCastAtAnNpcHoldsItsOwnResultsUntilTheBlows)
     EXPECT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_SKILL);
     EXPECT_EQ(Owner().GetDlySkill(ticket)->flags, SCombatDlyEF::FLAG_CLIENT_AUTO);
     EXPECT_EQ(Lent(), 2);
-    ASSERT_EQ(Represent().triggers.size(), 2u);
+    // One damage trigger per key on the owner's model, the receiver's serial its second cookie.
+    ASSERT_EQ(m_units.triggers.size(), 2u);
+    EXPECT_EQ(m_units.triggers[0].unit, Cmd()->GetRepresent().GetActiveUnit());
+    EXPECT_EQ(m_units.triggers[0].cookieB, Serial(m_receiver));
     EXPECT_TRUE(CombatInfos().empty());
-    Represent().Fire(1);
+    m_units.Fire(1);
     EXPECT_EQ(CombatInfos().size(), 2u);
     EXPECT_EQ(Lent(), 0);
 }
@@ -153,16 +207,18 @@ TEST_F(SNpcCastCmdTest, StopActionCancelsTheCastOnceAndTheCastRunsToItsEnd)
     Journal().Clear();
     Cmd()->StopAction();
     EXPECT_EQ(Cmd()->GetAction().GetState().castFlags & 0x8, 0x8);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetPos").size(), 1u);
+    // The model is put at the NPC's place at once, once.
+    const Lines placed{Unit(Main(), "ForcePosition", "1000, 1000, 0, \"\", 0")};
+    EXPECT_EQ(Journal().Matching("Unit.ForcePosition"), placed);
     Cmd()->StopAction();
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetPos").size(), 1u);
+    EXPECT_EQ(Journal().Matching("Unit.ForcePosition"), placed);
     EXPECT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_SKILL);
     Frames(3);
     EXPECT_NE(Cmd()->GetDoing(), SNpcAction::KIND_SKILL);
     // Not casting: nothing to stop.
     Journal().Clear();
     Cmd()->StopAction();
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.SetPos").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.ForcePosition").empty());
 }
 
 TEST_F(SNpcCastCmdTest, TheSkillModulesStopReachesTheNpc)
@@ -186,11 +242,12 @@ TEST_F(SNpcCastCmdTest, NormalActPlaysTheNamedAnimationAndSeeksOnRequest)
     Cmd()->ClientNormalAct("wave", 1, 0, 1000);
     EXPECT_EQ(Cmd()->GetDoing(), SNpcAction::KIND_NORMAL_ACT);
     EXPECT_EQ(Cmd()->GetAction().GetCurCmd().text, "wave");
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.Seek").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.Seek").empty());
     Cmd()->ClientNormalAct("bow", 1, 1, 1000, 300);
     EXPECT_EQ(Cmd()->GetAction().GetCurCmd().text, "bow");
-    EXPECT_EQ(Journal().Matching("NpcRepresent.Seek"),
-              (Lines{"NpcRepresent.Seek(" + Index() + ", 300)"}));
+    // Both model units seek into the new animation.
+    EXPECT_EQ(Journal().Matching("Unit.Seek"),
+              (Lines{Unit(Second(), "Seek", "300"), Unit(Main(), "Seek", "300")}));
 }
 
 TEST_F(SNpcCastCmdTest, UISpecialPlaysInTheOwnFacingThenItsChainedAction)

@@ -18,6 +18,12 @@ namespace
 class SNpcRecordsTest : public TNpcSetFixture
 {
 protected:
+    void SetUp() override
+    {
+        TNpcSetFixture::SetUp();
+        UseRealRepresent();
+    }
+
     // Templates: 1 a normal NPC with skills, 2 a scene object, 3 to 6 players (template 5 a
     // warlock), 7 a normal NPC that the map's function bits mark.
     void LoadNpcTables()
@@ -59,6 +65,9 @@ protected:
             1);
         return index;
     }
+
+    // The models' units for the test's whole life.
+    TNpcRepresentUnits m_units{&Journal()};
 };
 
 TEST_F(SNpcRecordsTest, InitStoresTheStartValuesOfEveryField)
@@ -121,21 +130,41 @@ TEST_F(SNpcRecordsTest, TheTemplateStepFillsTheRecordFromItsRow)
     const int32_t index = Make(1, 3);
     SNpc* npc = Pool().GetNpc(index);
     const std::string self = "SNpc#" + std::to_string(index);
-    EXPECT_EQ(
-        Journal().Take(),
-        (std::vector<std::string>{
-            "SkillList.AddSkill(" + std::to_string(index) + ", 5, 1)",
-            "NpcAI.LoadTemplate(" + std::to_string(index) + ", 0)",
-            "OnRepresentEvent.RmvHeadInfo(" + self + ")",
-            "OnRepresentEvent.OnNpcRPDestroy(" + self + ")",
-            "NpcRepresent.SetPos(" + std::to_string(index) + ", (-1, -1, -1), 1, 0, 0, -1, -1)",
-            "NpcRepresent.SetDir(" + std::to_string(index) + ", 0, 1, 0, -1, 0)",
-            // The stand of the new model.
-            "NpcRepresent.SetDir(" + std::to_string(index) + ", 0, 0, 0, -1, 0)",
-            "OnRepresentEvent.MinistunLStateChged(" + self + ")",
-            "OnRepresentEvent.OnNpcRPCreate(" + self + ")",
-            "UserFunc[7](" + self + ")",
-        }));
+    const std::string main = std::to_string(npc->GetRepresent().GetMainUnit());
+    const std::string second = std::to_string(npc->GetRepresent().GetSecondUnit());
+    // The row names no figure flag (it reads -1): the model loads with the option and the
+    // shadow, without fades.
+    EXPECT_EQ(Journal().Take(),
+              (std::vector<std::string>{
+                  "SkillList.AddSkill(" + std::to_string(index) + ", 5, 1)",
+                  "NpcAI.LoadTemplate(" + std::to_string(index) + ", 0)",
+                  "OnRepresentEvent.RmvHeadInfo(" + self + ")",
+                  "OnRepresentEvent.OnNpcRPDestroy(" + self + ")",
+                  // The model of resource 33 (which has no figure row) is made ...
+                  "Unit.MeshCreate(" + main + ", 1, 1, " + std::to_string(index) + ", 1)",
+                  "Unit.ShowHide(" + main + ", 0, 0, 1250)",
+                  "Unit.SetShadow(" + main + ", 2)",
+                  "Unit.EnableCallbackTrigger(" + main + ", 1)",
+                  "Unit.EnableCameraShake(" + main + ", 30)",
+                  "Unit.SetBodyRotation(" + main + ", 2, 0, 0, 0, 2)",
+                  "Unit.SetBaseFace(" + main + ", \"\")",
+                  // ... placed, turned and scaled ...
+                  "Unit.SetPosition(" + main + ", -1, -1, -1)",
+                  "Unit.SetBodyRotation(" + main + ", 2, 0, 0, 0, 2)",
+                  "Unit.SetScale(" + second + ", 1000, 100, 100000)",
+                  "Unit.SetScale(" + main + ", 1000, 100, 100000)",
+                  // ... and stands: its motion stopped and a turn to the NPC's facing.
+                  "Unit.ChgEnv(" + main + ", (0, 0, 0), (0, 0, 0))",
+                  "Unit.ChgEnv(" + main + ", (0, 0, 0), (0, 0, 0))",
+                  "Unit.ChgBodyRotation(" + main + ", 2, 0, 0, 0, 20, 2)",
+                  "OnRepresentEvent.MinistunLStateChged(" + self + ")",
+                  "OnRepresentEvent.OnNpcRPCreate(" + self + ")",
+                  "UserFunc[7](" + self + ")",
+              }));
+    EXPECT_EQ(npc->GetRepresent().IsValid(), 1);
+    EXPECT_EQ(npc->GetRepresent().GetRes(), 33);
+    EXPECT_EQ(npc->GetRepresent().GetStoredPos().x, -1);
+    EXPECT_EQ(npc->GetRepresent().GetDirection(), 0);
     EXPECT_EQ(std::string(npc->GetName()), "a very long name that does not ");
     EXPECT_EQ(npc->GetTemplateId(), 1);
     EXPECT_EQ(npc->GetLevel(), 3u);
@@ -153,6 +182,8 @@ TEST_F(SNpcRecordsTest, TheTemplateStepFillsTheRecordFromItsRow)
     const int32_t quiet = Make(1, 0, 0);
     EXPECT_TRUE(Journal().Matching("SkillList").empty());
     EXPECT_TRUE(Journal().Matching("OnRepresentEvent").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.MeshCreate").empty());
+    EXPECT_EQ(Pool().GetNpc(quiet)->GetRepresent().IsValid(), 0);
     EXPECT_EQ(Pool().GetNpc(quiet)->GetSyncState(3), 0u);
     EXPECT_EQ(Pool().GetNpc(quiet)->GetCompound(15)->Get(SCompoundVar::compound_current_idx), 9);
     EXPECT_EQ(Pool().GetNpc(quiet)->GetLife(), 100);
@@ -197,13 +228,21 @@ TEST_F(SNpcRecordsTest, ReleaseRaisesTheRemovalEventsAndLeavesTheRecordInvalid)
     SNpc* npc = Pool().GetNpc(index);
     ASSERT_NE(npc->GetAttrValues(), nullptr);
     Journal().Clear();
+    const std::string main = std::to_string(npc->GetRepresent().GetMainUnit());
+    const std::string second = std::to_string(npc->GetRepresent().GetSecondUnit());
     npc->Release();
     const std::string self = "SNpc#" + std::to_string(index);
+    // The events, then the model taken off the scene: both units destroyed.
     EXPECT_EQ(Journal().Take(), (std::vector<std::string>{
                                     "OnRepresentEvent.RmvHeadInfo(" + self + ")",
                                     "OnMapEvent.NpcInfoDel(" + self + ")",
                                     "OnRepresentEvent.OnNpcRPDestroy(" + self + ")",
+                                    "Unit.DettachFrom(" + main + ")",
+                                    "Unit.Destory(" + main + ")",
+                                    "Unit.SetFade(" + second + ", 2, 1250)",
+                                    "Unit.Destory(" + second + ")",
                                 }));
+    EXPECT_EQ(npc->GetRepresent().IsValid(), 0);
     EXPECT_EQ(npc->IsValid(), 0);
     EXPECT_EQ(npc->GetSerial(), 0u);
     EXPECT_EQ(npc->GetPoolIndex(), -1);
@@ -338,7 +377,6 @@ TEST_F(SNpcRecordsTest, TheMotionIsBoundByTheActionPartAndHandsItsSumToTheModel)
     motion.Unbind();
     EXPECT_EQ(motion.GetNpcIndex(), -1);
 
-    TNpcRepresentUnits units(&Journal());
     const int32_t index = Make(7);
     Journal().Clear();
     SNpcMotion& bound = Pool().GetNpc(index)->GetAction().GetMotion();

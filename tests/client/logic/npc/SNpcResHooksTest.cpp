@@ -10,8 +10,10 @@
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpcServices.h"
 #include "client/logic/npc/SNpcSet.h"
+#include "client/logic/represent/SNpcRepresent.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 #include "tests/client/logic/combat/TStatusBench.h"
 #include "tests/client/logic/support/TNoRepresentCameraServices.h"
 
@@ -19,49 +21,15 @@ namespace
 {
 using Lines = std::vector<std::string>;
 
-// The representation with the resource, figure and effect calls journalled
-// ("NpcRepresent.Init(3, 1, 3, 0, 96)"); an NPC's represent id is 100 + its index.
-class TResRepresent : public TFakeNpcRepresent
+// The models' units with their logic collision journalled too
+// ("Unit.SetLogicCollision(5, 3, 3)").
+class TResUnits : public TNpcRepresentUnits
 {
 public:
-    explicit TResRepresent(TBenchJournal* journal) : TFakeNpcRepresent(journal), m_journal(journal)
+    explicit TResUnits(TBenchJournal* journal) : TNpcRepresentUnits(journal), m_journal(journal) {}
+    void SetLogicCollision(int32_t unit, int32_t a, int32_t b) override
     {
-    }
-    int32_t GetRPID(int32_t npcIndex) override { return 100 + npcIndex; }
-    int32_t Init(int32_t npcIndex, int32_t figureId, int32_t userValue, int32_t pickFlag,
-                 uint32_t flags) override
-    {
-        m_journal->Call("NpcRepresent.Init", npcIndex, figureId, userValue, pickFlag, flags);
-        return 1;
-    }
-    int32_t SetFigure(int32_t npcIndex, int32_t part, int32_t record) override
-    {
-        m_journal->Call("NpcRepresent.SetFigure", npcIndex, part, record);
-        return 1;
-    }
-    void SetLogicCollision(int32_t npcIndex, int32_t a, int32_t b) override
-    {
-        m_journal->Call("NpcRepresent.SetLogicCollision", npcIndex, a, b);
-    }
-    void CastEFAt(int32_t npcIndex, const char* name, const SLogicVectorBase& offset,
-                  int32_t value) override
-    {
-        m_journal->Call("NpcRepresent.CastEFAt", npcIndex, name, offset, value);
-    }
-    void CastImdEF(int32_t npcIndex, int32_t effectId, int32_t value, int32_t flag) override
-    {
-        m_journal->Call("NpcRepresent.CastImdEF", npcIndex, effectId, value, flag);
-    }
-    // The float values in thousandths.
-    void SetScale(int32_t npcIndex, int32_t scale, float factor, float base) override
-    {
-        m_journal->Call("NpcRepresent.SetScale", npcIndex, scale,
-                        static_cast<int32_t>(factor * 1000.0f + 0.5f),
-                        static_cast<int32_t>(base * 1000.0f + 0.5f));
-    }
-    void ForceReleaseRes(int32_t npcIndex, int32_t flag) override
-    {
-        m_journal->Call("NpcRepresent.ForceReleaseRes", npcIndex, flag);
+        m_journal->Call("Unit.SetLogicCollision", unit, a, b);
     }
 
 private:
@@ -110,9 +78,7 @@ protected:
     void SetUp() override
     {
         TNpcSetFixture::SetUp();
-        Fakes().represent.reset();
-        Fakes().represent = std::make_unique<TResRepresent>(&Journal());
-        SLogicEnv::Get().npcRepresentServices = Fakes().represent.get();
+        UseRealRepresent();
         Fakes().movie.reset();
         Fakes().movie = std::make_unique<TResMovies>(&Journal());
         WriteNpcTemplates({{{"npcta_type", "1"}, {"npcta_res", "1"}},
@@ -135,6 +101,12 @@ protected:
         TWriteTabTable("./settings/npc/res/anigroup.txt", {"action_group_name"}, {{"A"}});
         TWriteIniTable("./settings/npc/res/common.ini", "Data", {{"CommonNormalFaceName", "f"}});
         TWriteTabTable("./settings/npc/res/figuredesc.txt", {"figure_name"}, {{"body"}});
+        // Figure 2's part 0 has records 1 to 7, "body_1" to "body_7".
+        std::vector<std::vector<std::string>> bodies;
+        for (int32_t record = 1; record <= 7; ++record)
+            bodies.push_back({"body_" + std::to_string(record), "A", ""});
+        TWriteTabTable("./settings/npc/res/body/body.txt",
+                       {"figure_resname", "figure_afact", "figure_desc"}, bodies);
         TWriteTabTable("./settings/npc/res/bodyef.txt",
                        {"body_ef_pos", "body_ef_type", "body_ef_resname"},
                        {{"0", "0", "spark"}, {"2", "0", "flash"}});
@@ -179,7 +151,25 @@ protected:
         return "SNpc#" + std::to_string(npc->GetPoolIndex());
     }
     static std::string I(const SNpc* npc) { return std::to_string(npc->GetPoolIndex()); }
+    // The handles of the NPC's main and second model units.
+    static std::string Main(const SNpc* npc)
+    {
+        return std::to_string(npc->GetRepresent().GetMainUnit());
+    }
+    static std::string Second(const SNpc* npc)
+    {
+        return std::to_string(npc->GetRepresent().GetSecondUnit());
+    }
+    // The line of the main unit's creation for an NPC of that pick flag, the creation reported
+    // unless the load flags say otherwise.
+    static std::string Created(const SNpc* npc, int32_t pick = 0, int32_t report = 1)
+    {
+        return "Unit.MeshCreate(" + Main(npc) + ", " + std::to_string(pick) + ", 1, " + I(npc) +
+               ", " + std::to_string(report) + ")";
+    }
 
+    // The models' units for the test's whole life; the camera for the own player's aims.
+    TResUnits m_units{&Journal()};
     TResCamera m_camera{&Journal()};
     int32_t m_map = -1;
 };
@@ -213,17 +203,33 @@ TEST_F(SNpcResHooksTest, AResourceChangeRemakesThePlacedScaledModel)
     ghost->EnableHeadInfo(1);
     Journal().Clear();
     ghost->OnResChged(7, 1);
-    const std::string i = I(ghost);
-    EXPECT_EQ(Take({"OnRepresentEvent", "NpcRepresent.Init", "NpcRepresent.SetPos",
-                    "NpcRepresent.SetDir", "NpcRepresent.SetScale", "NpcRepresent.SetLogic",
-                    "NpcRepresent.SetFigure", "Camera"}),
+    const std::string main = Main(ghost);
+    const std::string second = Second(ghost);
+    // The old model goes, the new one of figure 3 is made with its shadow, then placed at the
+    // NPC, turned to its facing, scaled and given the map's collision.
+    EXPECT_EQ(Take({"OnRepresentEvent", "Unit.Destory", "Unit.MeshCreate", "Unit.ResetRes",
+                    "Unit.SetShadow", "Unit.SetPosition", "Unit.SetBodyRotation", "Unit.SetScale",
+                    "Unit.SetLogicCollision", "Unit.Attach", "Camera"}),
               (Lines{"OnRepresentEvent.RmvHeadInfo(" + Self(ghost) + ")",
                      "OnRepresentEvent.OnNpcRPDestroy(" + Self(ghost) + ")",
-                     "NpcRepresent.Init(" + i + ", 3, " + i + ", 0, 2)",
-                     "NpcRepresent.SetPos(" + i + ", (1000, 2000, 0), 1, 0, 0, -1, -1)",
-                     "NpcRepresent.SetDir(" + i + ", 16384, 1, 0, -1, 0)",
-                     "NpcRepresent.SetScale(" + i + ", 1000, 1000, 1000000)",
-                     "NpcRepresent.SetLogicCollision(" + i + ", 3, 3)"}));
+                     "Unit.Destory(" + main + ")", "Unit.Destory(" + second + ")", Created(ghost),
+                     "Unit.ResetRes(" + main + ", 2, \"ghost\")", "Unit.SetShadow(" + main + ", 2)",
+                     // The new model's own turn to 0, then the NPC's facing.
+                     "Unit.SetBodyRotation(" + main + ", 2, 0, 0, 0, 2)",
+                     "Unit.SetPosition(" + main + ", 1000, 2000, 0)",
+                     "Unit.SetBodyRotation(" + main + ", 2, 16384, 0, 0, 2)",
+                     "Unit.SetScale(" + second + ", 1000, 100, 100000)",
+                     "Unit.SetScale(" + main + ", 1000, 100, 100000)",
+                     "Unit.SetLogicCollision(" + main + ", 3, 3)",
+                     "Unit.SetLogicCollision(" + second + ", 3, 3)"}));
+    const SNpcRepresent& rp = ghost->GetRepresent();
+    EXPECT_EQ(rp.IsValid(), 1);
+    EXPECT_EQ(rp.GetRes(), 3);
+    EXPECT_EQ(rp.GetFlags(), SNpcRepresent::FLAG_SHADOW);
+    EXPECT_EQ(rp.GetPickFlag(), 0);
+    EXPECT_EQ(rp.GetStoredPos().x, 1000);
+    EXPECT_EQ(rp.GetStoredPos().y, 2000);
+    EXPECT_EQ(rp.GetDirection(), 16384);
     // The figure's word replaces the head bit.
     EXPECT_EQ(ghost->GetRPFlag(), 0x184u);
     EXPECT_EQ(ghost->NeedHeadInfo(), 0u);
@@ -242,17 +248,21 @@ TEST_F(SNpcResHooksTest, TheFadeBitsSurviveAResourceChangeAndTheOthersFollowTheF
     EXPECT_EQ(wolf->NeedHeadInfo(), 1u);
     wolf->OnResChged(0, 1);
     EXPECT_EQ(wolf->GetRPFlag(), SNpc::RP_NO_FADE_IN);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.Init"),
-              (Lines{"NpcRepresent.Init(" + I(wolf) + ", 1, " + I(wolf) + ", 0, 32)"}));
+    // The new model fades out when it goes but does not fade in.
+    EXPECT_EQ(Journal().Matching("Unit.MeshCreate"), (Lines{Created(wolf)}));
+    EXPECT_TRUE(Journal().Matching("Unit.SetFade(" + Main(wolf) + ", 1,").empty());
+    EXPECT_EQ(wolf->GetRepresent().GetRes(), 1);
+    EXPECT_EQ(wolf->GetRepresent().GetFlags(), SNpcRepresent::FLAG_FADE_OUT);
     Journal().Clear();
     // A template that forces its word: option bit 1 goes to the model.
     wolf->ChgTemplateId(5);
     EXPECT_EQ(wolf->GetTemplateId(), 5);
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.Init").empty()); // the same resource 1
+    EXPECT_TRUE(Journal().Matching("Unit.MeshCreate").empty()); // the same resource 1
     wolf->OnResChged(0, 1);
     EXPECT_EQ(wolf->GetRPFlag(), SNpc::RP_NO_FADE_IN | SNpc::RP_LOAD_OPTION);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.Init"),
-              (Lines{"NpcRepresent.Init(" + I(wolf) + ", 1, " + I(wolf) + ", 1, 32)"}));
+    EXPECT_EQ(Journal().Matching("Unit.MeshCreate"), (Lines{Created(wolf, 1)}));
+    EXPECT_EQ(wolf->GetRepresent().GetPickFlag(), 1);
+    EXPECT_EQ(wolf->GetRepresent().GetFlags(), SNpcRepresent::FLAG_FADE_OUT);
 }
 
 TEST_F(SNpcResHooksTest, ANewNpcWithAModelIsLoadedThenItsHeadHidden)
@@ -261,34 +271,38 @@ TEST_F(SNpcResHooksTest, ANewNpcWithAModelIsLoadedThenItsHeadHidden)
         Set().CreateNpcInMap(3, 1, m_map, {1000, 2000, 0}, 0, 0, 0, 0, "", 0, 0, 0, 1);
     ASSERT_GE(index, 0);
     SNpc* ghost = Npc(index);
-    const Lines events = Take({"OnRepresentEvent", "NpcRepresent.Init"});
+    const Lines events = Take({"OnRepresentEvent", "Unit.MeshCreate"});
     const Lines expected{"OnRepresentEvent.RmvHeadInfo(" + Self(ghost) + ")",
-                         "OnRepresentEvent.OnNpcRPDestroy(" + Self(ghost) + ")",
-                         "NpcRepresent.Init(" + I(ghost) + ", 3, " + I(ghost) + ", 0, 2)",
+                         "OnRepresentEvent.OnNpcRPDestroy(" + Self(ghost) + ")", Created(ghost),
                          "OnRepresentEvent.MinistunLStateChged(" + Self(ghost) + ")",
                          "OnRepresentEvent.OnNpcRPCreate(" + Self(ghost) + ")"};
     ASSERT_GE(events.size(), expected.size());
     EXPECT_EQ(Lines(events.begin(), events.begin() + expected.size()), expected);
     EXPECT_EQ(ghost->GetSyncState(3), 3u);
+    EXPECT_EQ(ghost->GetRepresent().GetRes(), 3);
+    EXPECT_EQ(ghost->GetRepresent().GetFlags(), SNpcRepresent::FLAG_SHADOW);
     EXPECT_EQ(ghost->IsHeadShown(), 0u);
     // Without a model nothing is loaded.
     Enter(3, 0);
     const int32_t bare =
         Set().CreateNpcInMap(3, 1, m_map, {1000, 2000, 0}, 0, 0, 0, 0, "", 0, 0, 0, 0);
     ASSERT_GE(bare, 0);
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.Init").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.MeshCreate").empty());
     EXPECT_EQ(Npc(bare)->GetSyncState(3), 0u);
+    EXPECT_EQ(Npc(bare)->GetRepresent().IsValid(), 0);
 }
 
 TEST_F(SNpcResHooksTest, ResourceAndTemplateChangesReloadOnlyWhenTheIdDiffers)
 {
     SNpc* wolf = Enter(1, 1);
+    const SNpcRepresent& rp = wolf->GetRepresent();
     wolf->ChgRes(1);
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.Init").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.MeshCreate").empty());
     wolf->ChgRes(3);
     EXPECT_EQ(wolf->GetSyncState(3), 3u);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.Init"),
-              (Lines{"NpcRepresent.Init(" + I(wolf) + ", 3, " + I(wolf) + ", 0, 2)"}));
+    EXPECT_EQ(Journal().Matching("Unit.MeshCreate"), (Lines{Created(wolf)}));
+    EXPECT_EQ(rp.GetRes(), 3);
+    EXPECT_EQ(rp.GetFlags(), SNpcRepresent::FLAG_SHADOW);
     Journal().Clear();
     // A template without a row changes nothing.
     wolf->ChgTemplateId(99);
@@ -296,17 +310,19 @@ TEST_F(SNpcResHooksTest, ResourceAndTemplateChangesReloadOnlyWhenTheIdDiffers)
     EXPECT_TRUE(Journal().Lines().empty());
     wolf->ChgTemplateId(6); // resource 3 already
     EXPECT_EQ(wolf->GetTemplateId(), 6);
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.Init").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.MeshCreate").empty());
     wolf->ChgTemplateId(1);
     EXPECT_EQ(wolf->GetSyncState(3), 1u);
     // The fade bits that figure 3 set stay with the NPC: no fades from now on.
-    EXPECT_EQ(Journal().Matching("NpcRepresent.Init"),
-              (Lines{"NpcRepresent.Init(" + I(wolf) + ", 1, " + I(wolf) + ", 0, 0)"}));
+    EXPECT_EQ(Journal().Matching("Unit.MeshCreate"), (Lines{Created(wolf)}));
+    EXPECT_EQ(rp.GetRes(), 1);
+    EXPECT_EQ(rp.GetFlags(), 0u);
     Journal().Clear();
     // The server's change of state 3 reloads too.
     wolf->SetSyncState(3, 2);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.Init"),
-              (Lines{"NpcRepresent.Init(" + I(wolf) + ", 2, " + I(wolf) + ", 0, 2)"}));
+    EXPECT_EQ(Journal().Matching("Unit.MeshCreate"), (Lines{Created(wolf)}));
+    EXPECT_EQ(rp.GetRes(), 2);
+    EXPECT_EQ(rp.GetFlags(), SNpcRepresent::FLAG_SHADOW);
 }
 
 TEST_F(SNpcResHooksTest, AResourceChangeStandsALiveNpcAndLeavesACombatDeadOneAsItIs)
@@ -327,7 +343,8 @@ TEST_F(SNpcResHooksTest, AResourceChangeStandsALiveNpcAndLeavesACombatDeadOneAsI
     ASSERT_EQ(wolf->GetDoing(), INpcAction::KIND_WAIT);
     Journal().Clear();
     wolf->ChgRes(1);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.Init").size(), 1u);
+    EXPECT_EQ(Journal().Matching("Unit.MeshCreate").size(), 1u);
+    EXPECT_EQ(wolf->GetRepresent().GetRes(), 1);
     EXPECT_EQ(wolf->GetDoing(), INpcAction::KIND_WAIT);
 }
 
@@ -337,29 +354,31 @@ TEST_F(SNpcResHooksTest, TheOwnPlayersModelMakesTheUiModelAndAimsTheCamera)
     MakeOwn(hero);
     Journal().Clear();
     hero->OnResChged(0, 0);
-    const std::string i = I(hero);
+    const std::string main = Main(hero);
     SNpc* model = Set().GetModelNpc(0);
     ASSERT_NE(model, nullptr);
     ASSERT_NE(model, hero);
     EXPECT_EQ(model->GetTemplateId(), 2);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.Init(" + i),
-              (Lines{"NpcRepresent.Init(" + i + ", 2, " + i + ", 0, 239)"}));
+    // The own player's load: both fades, its own shadow and bits, no creation report.
+    EXPECT_EQ(Journal().Matching("Unit.MeshCreate(" + main + ","), (Lines{Created(hero, 0, 0)}));
+    EXPECT_EQ(hero->GetRepresent().GetRes(), 2);
+    EXPECT_EQ(hero->GetRepresent().GetFlags(), 0xEFu);
     EXPECT_EQ(Journal().Matching("OnRepresentEvent.CreateModel"),
               (Lines{"OnRepresentEvent.CreateModel(" + Self(model) + ")"}));
     // The four figures of a player are taken off and put on again, the scripts told of all but
-    // slot 2; then the fight state and the camera.
-    EXPECT_EQ(
-        Journal().Matching("NpcRepresent.SetFigure(" + i),
-        (Lines{"NpcRepresent.SetFigure(" + i + ", 0, 0)", "NpcRepresent.SetFigure(" + i + ", 0, 1)",
-               "NpcRepresent.SetFigure(" + i + ", 1, 0)", "NpcRepresent.SetFigure(" + i + ", 1, 1)",
-               "NpcRepresent.SetFigure(" + i + ", 2, 0)", "NpcRepresent.SetFigure(" + i + ", 2, 1)",
-               "NpcRepresent.SetFigure(" + i + ", 3, 0)",
-               "NpcRepresent.SetFigure(" + i + ", 3, 1)"}));
+    // slot 2; then the fight state and the camera. The new model wears no part yet, so only
+    // putting on reaches it: part 0 (the one with a name) gets its record 1.
+    EXPECT_EQ(Journal().Matching("Unit.Dettach(" + main + ","), Lines{});
+    EXPECT_EQ(Journal().Matching("Unit.Attach(" + main + ","),
+              (Lines{"Unit.Attach(" + main + ", \"body\", \"body_1\")"}));
+    for (int32_t part = 0; part < SNpcRepresent::PART_COUNT; ++part)
+        EXPECT_EQ(hero->GetRepresent().GetFigurePart(part), 1) << part;
     EXPECT_EQ(Journal().Matching("OnRepresentEvent.SelfRPChged").size(), 6u);
     EXPECT_EQ(Take({"OnFightChged", "Camera"}),
               (Lines{"OnFightChged",
-                     "Camera.Target(" + std::to_string(100 + hero->GetPoolIndex()) + ", 0)"}));
+                     "Camera.Target(" + std::to_string(hero->GetRepresent().GetRPID()) + ", 0)"}));
     EXPECT_EQ(model->GetFigure(0), 1u);
+    EXPECT_EQ(model->GetRepresent().GetFigurePart(0), 1);
     // While a cut-scene plays the camera stays.
     static_cast<TResMovies&>(*Fakes().movie).playing = 1;
     hero->OnResChged(0, 1);
@@ -375,19 +394,24 @@ TEST_F(SNpcResHooksTest, TheOwnPlayersFigureMirrorsToTheUiModelAndTellsTheScript
     ASSERT_NE(model, nullptr);
     Journal().Clear();
 
+    // Part 2 has no name: the models keep the record without a part to put on.
     hero->ChgFigure(2, 5);
     EXPECT_EQ(hero->GetFigure(2), 5u);
     EXPECT_EQ(model->GetFigure(2), 5u);
-    EXPECT_EQ(Take({"NpcRepresent.SetFigure", "OnRepresentEvent", "Movie"}),
-              (Lines{"NpcRepresent.SetFigure(" + I(hero) + ", 2, 5)",
-                     "NpcRepresent.SetFigure(" + I(model) + ", 2, 5)"}));
+    EXPECT_EQ(hero->GetRepresent().GetFigurePart(2), 5);
+    EXPECT_EQ(model->GetRepresent().GetFigurePart(2), 5);
+    EXPECT_EQ(Take({"Unit.Attach", "Unit.Dettach", "OnRepresentEvent", "Movie"}), Lines{});
     static_cast<TResMovies&>(*Fakes().movie).playing = 1;
     hero->ChgFigure(0, 7);
     EXPECT_EQ(
-        Take({"NpcRepresent.SetFigure", "OnRepresentEvent", "Movie"}),
-        (Lines{"NpcRepresent.SetFigure(" + I(hero) + ", 0, 7)",
-               "NpcRepresent.SetFigure(" + I(model) + ", 0, 7)",
+        Take({"Unit.Attach", "Unit.Dettach", "OnRepresentEvent", "Movie"}),
+        (Lines{"Unit.Dettach(" + Main(hero) + ", \"body\")",
+               "Unit.Attach(" + Main(hero) + ", \"body\", \"body_7\")",
+               "Unit.Dettach(" + Main(model) + ", \"body\")",
+               "Unit.Attach(" + Main(model) + ", \"body\", \"body_7\")",
                "Movie.OnNpcFigureChged(" + I(hero) + ", 0, 7)", "OnRepresentEvent.SelfRPChged()"}));
+    EXPECT_EQ(hero->GetRepresent().GetFigurePart(0), 7);
+    EXPECT_EQ(model->GetRepresent().GetFigurePart(0), 7);
     // The same value, and slots outside 0..3, change nothing.
     hero->ChgFigure(0, 7);
     hero->ChgFigure(4, 7);
@@ -399,50 +423,71 @@ TEST_F(SNpcResHooksTest, TheOwnPlayersFigureMirrorsToTheUiModelAndTellsTheScript
 TEST_F(SNpcResHooksTest, AnotherNpcsFigureTouchesOnlyItsOwnModel)
 {
     SNpc* wolf = Enter(1, 1);
+    SNpc* hero = Enter(2, 1);
+    MakeOwn(hero);
+    Set().InitModel(0, 2);
+    SNpc* model = Set().GetModelNpc(0);
+    ASSERT_NE(model, nullptr);
+    Journal().Clear();
     static_cast<TResMovies&>(*Fakes().movie).playing = 1;
     wolf->ClientChgFigure(1, 4);
-    EXPECT_EQ(Take({"NpcRepresent.SetFigure", "OnRepresentEvent", "Movie"}),
-              (Lines{"NpcRepresent.SetFigure(" + I(wolf) + ", 1, 4)"}));
+    EXPECT_EQ(wolf->GetRepresent().GetFigurePart(1), 4);
+    EXPECT_EQ(model->GetRepresent().GetFigurePart(1), 1);
+    EXPECT_EQ(Take({"OnRepresentEvent", "Movie"}), Lines{});
     // Through the NPC module's services as well.
     SNpcServices services;
     services.ChgFigure(wolf->GetPoolIndex(), 3, 9);
     EXPECT_EQ(services.GetFigure(wolf->GetPoolIndex(), 3), 9);
     EXPECT_EQ(services.GetFigure(wolf->GetPoolIndex(), 4), 0);
+    EXPECT_EQ(wolf->GetRepresent().GetFigurePart(3), 9);
     wolf->ResetFigure(1);
     EXPECT_EQ(wolf->GetFigure(1), 1u);
     wolf->ResetAllFigures();
     for (int32_t slot = 0; slot < 4; ++slot)
+    {
         EXPECT_EQ(wolf->GetFigure(slot), 1u) << slot;
+        EXPECT_EQ(wolf->GetRepresent().GetFigurePart(slot), 1) << slot;
+    }
     // A combat copy takes the source's four figures.
     SNpc* copy = Enter(1, 1);
     copy->CombatCpyFrom(wolf);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetFigure(" + I(copy)).size(), 4u);
     for (int32_t slot = 0; slot < 4; ++slot)
+    {
         EXPECT_EQ(copy->GetFigure(slot), 1u) << slot;
+        EXPECT_EQ(copy->GetRepresent().GetFigurePart(slot), 1) << slot;
+    }
 }
 
 TEST_F(SNpcResHooksTest, ClientLoadAndReleaseOfTheResource)
 {
     SNpc* wolf = Enter(1, 0);
     ASSERT_EQ(wolf->GetSyncState(3), 0u);
-    const std::string i = I(wolf);
+    const std::string main = Main(wolf);
+    const std::string second = Second(wolf);
+    const Lines prefixes{"Unit.MeshCreate", "Unit.ForceReleaseRes", "Unit.Destory"};
     wolf->ClientLoadRes();
     EXPECT_EQ(wolf->GetSyncState(3), 1u);
-    EXPECT_EQ(Take({"NpcRepresent.Init", "NpcRepresent.ForceReleaseRes"}),
-              (Lines{"NpcRepresent.Init(" + i + ", 1, " + i + ", 0, 96)",
-                     "NpcRepresent.ForceReleaseRes(" + i + ", 1)"}));
+    EXPECT_EQ(Take(prefixes), (Lines{Created(wolf), "Unit.ForceReleaseRes(" + main + ", 1)",
+                                     "Unit.ForceReleaseRes(" + second + ", 1)"}));
+    EXPECT_EQ(wolf->GetRepresent().GetRes(), 1);
+    EXPECT_EQ(wolf->GetRepresent().GetFlags(),
+              SNpcRepresent::FLAG_FADE_OUT | SNpcRepresent::FLAG_FADE_IN);
     // Loaded already: only the release.
     wolf->ClientLoadRes();
-    EXPECT_EQ(Take({"NpcRepresent.Init", "NpcRepresent.ForceReleaseRes"}),
-              (Lines{"NpcRepresent.ForceReleaseRes(" + i + ", 1)"}));
+    EXPECT_EQ(Take(prefixes), (Lines{"Unit.ForceReleaseRes(" + main + ", 1)",
+                                     "Unit.ForceReleaseRes(" + second + ", 1)"}));
+    // The release, then resource 0: the model is taken off and none is made.
     wolf->ClientReleaseRes();
     EXPECT_EQ(wolf->GetSyncState(3), 0u);
-    EXPECT_EQ(Take({"NpcRepresent.Init", "NpcRepresent.ForceReleaseRes"}),
-              (Lines{"NpcRepresent.ForceReleaseRes(" + i + ", 1)",
-                     "NpcRepresent.Init(" + i + ", 0, " + i + ", 0, 96)"}));
+    EXPECT_EQ(
+        Take(prefixes),
+        (Lines{"Unit.ForceReleaseRes(" + main + ", 1)", "Unit.ForceReleaseRes(" + second + ", 1)",
+               "Unit.Destory(" + main + ")", "Unit.Destory(" + second + ")"}));
+    EXPECT_EQ(wolf->GetRepresent().IsValid(), 0);
+    EXPECT_EQ(wolf->GetRepresent().GetRes(), 0);
     wolf->ClientReleaseRes();
-    EXPECT_EQ(Take({"NpcRepresent.Init", "NpcRepresent.ForceReleaseRes"}),
-              (Lines{"NpcRepresent.ForceReleaseRes(" + i + ", 1)"}));
+    EXPECT_EQ(Take(prefixes), (Lines{"Unit.ForceReleaseRes(" + main + ", 1)",
+                                     "Unit.ForceReleaseRes(" + second + ", 1)"}));
 }
 
 TEST_F(SNpcResHooksTest, RemovingTheHeadClearsTheBossAndEveryDirtyFlag)
@@ -480,17 +525,22 @@ TEST_F(SNpcResHooksTest, EffectsNeedTheirRowAndAimAtTheTargetsModel)
 {
     SNpc* wolf = Enter(1, 1);
     SNpc* ghost = Enter(3, 1);
-    const std::string i = I(wolf);
-    const std::string aim = std::to_string(100 + ghost->GetPoolIndex());
+    const std::string main = Main(wolf);
+    const std::string aim = std::to_string(ghost->GetRepresent().GetRPID());
+    // At once: the row's effect played once at its position 2; else its name cast on the model
+    // half the NPC's height up. Figures 100 high scale effects to 58 percent.
     wolf->CastEF(2, 0, ghost, 1);
     wolf->CastEF(2, 0, ghost, 0);
     wolf->CastEF(1, 0, nullptr, 0);
     wolf->CastEF(3, 0, ghost, 1);
     wolf->CastEF(0, 0, ghost, 0);
-    EXPECT_EQ(Take({"NpcRepresent.Cast"}),
-              (Lines{"NpcRepresent.CastImdEF(" + i + ", 2, " + aim + ", 1)",
-                     "NpcRepresent.CastEFAt(" + i + ", \"flash\", (-1, -1, 50), " + aim + ")",
-                     "NpcRepresent.CastEFAt(" + i + ", \"spark\", (-1, -1, 50), -1)"}));
+    EXPECT_EQ(Take({"Unit.PlayAttachedEF", "Unit.PlayOneTimeEffect"}),
+              (Lines{"Unit.PlayAttachedEF(" + main + ", 2, \"flash\", 1, " + aim +
+                         ", (0, 0, 0), 58, 30, 0, 1, 1, -1)",
+                     "Unit.PlayAttachedEF(" + main + ", 3, \"flash\", 1, " + aim +
+                         ", (-1, -1, 50), 58, 30, 0, 1, 1, -1)",
+                     "Unit.PlayAttachedEF(" + main +
+                         ", 3, \"spark\", 1, -1, (-1, -1, 50), 58, 30, 0, 1, 1, -1)"}));
 }
 
 // A status added by one NPC to another.

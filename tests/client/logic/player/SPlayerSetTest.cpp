@@ -507,9 +507,11 @@ TEST_F(SPlayerSetTest, ClientChgMapEntersTheBodyOnlyForAnOwnPlayer)
     EXPECT_EQ(body->GetPosition().y, 2600);
     EXPECT_EQ(Net().TakeRequests(), Lines{"MapLReady()"});
     EXPECT_EQ(Journal().Matching("Ctr.OnEnterMap"), Lines{"Ctr.OnEnterMap(0, 0)"});
-    // The representation keeps its place: that step belongs to message 12.
-    EXPECT_EQ(body->GetRepresent().GetStoredPos().x, stored.x);
-    EXPECT_EQ(body->GetRepresent().GetStoredPos().y, stored.y);
+    // The representation follows the body to the new point: putting it back where it stood
+    // is a step of message 12 alone.
+    EXPECT_NE(body->GetRepresent().GetStoredPos().x, stored.x);
+    EXPECT_EQ(body->GetRepresent().GetStoredPos().x, 1600);
+    EXPECT_EQ(body->GetRepresent().GetStoredPos().y, 2600);
 }
 } // namespace
 
