@@ -148,19 +148,14 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_taskState = 0;
     m_playerRoleId = 0;
     m_collisionMask = -1;
-    m_lastUIShowType = 0;
     m_syncFlags = 0;
     m_dirtyFlags = 0;
-    m_bloodShowTime = 0;
     m_rpFlag = 0;
     m_groundTilt = 0;
     m_hideAction = 0;
     m_resPauseCount = 0;
     m_marks = SNpcScriptMarks();
-    m_headShown = 1;
-    m_nameShown = 1;
-    m_bloodShown = 1;
-    m_refreshRequest = 0;
+    m_head.Reset();
 }
 
 void SNpc::InitParts(int32_t poolIndex)
@@ -249,7 +244,7 @@ int32_t SNpc::ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGro
         // Hidden now, the head's first display decision shows it.
         HideHeadInfo();
     }
-    m_bloodShowTime = 0;
+    m_head.ClearBloodTime();
     const int32_t reviveFunc = row.GetInt(Col::NPCTA_BUFFID_ONREVIVE);
     if (reviveFunc >= 1)
     {
@@ -327,7 +322,7 @@ void SNpc::TimeTrigger20FPS()
     ++m_tickCount;
     const int32_t poolIndex = m_poolIndex;
     const uint32_t serial = m_serial;
-    if (m_refreshRequest)
+    if (m_head.IsRefreshRequested())
         RefreshHeadInfo();
     // The head display's scripts may have destroyed this NPC, or its slot may hold another one.
     if (SNpcPool::Get().GetValidNpc(poolIndex) != this || m_serial != serial)
@@ -538,7 +533,7 @@ void SNpc::SetLife(int32_t value)
     if (!m_vitals.SetLife(value))
         return;
     m_dirtyFlags |= DIRTY_ATTRS | DIRTY_LIFE;
-    m_bloodShowTime = SGetMilliSecondes();
+    m_head.MarkBloodTime(SGetMilliSecondes());
     if (m_playerIndex == 0)
     {
         NotifySelfAttrChged();
@@ -592,7 +587,7 @@ void SNpc::SetLifePercent(int32_t percent)
 void SNpc::OnLifeChged()
 {
     m_dirtyFlags |= DIRTY_ATTRS | DIRTY_LIFE;
-    m_bloodShowTime = SGetMilliSecondes();
+    m_head.MarkBloodTime(SGetMilliSecondes());
     if (m_playerIndex == 0)
         NotifySelfAttrChged();
 }
@@ -606,7 +601,7 @@ void SNpc::SetMana(int32_t value)
 void SNpc::OnManaChged()
 {
     m_dirtyFlags |= DIRTY_ATTRS | DIRTY_MANA;
-    m_bloodShowTime = SGetMilliSecondes();
+    m_head.MarkBloodTime(SGetMilliSecondes());
     if (m_playerIndex == 0)
     {
         NotifySelfAttrChged();

@@ -14,6 +14,7 @@
 #include "client/logic/npc/SCompoundVar.h"
 #include "client/logic/npc/SNpcAttrs.h"
 #include "client/logic/npc/SNpcFollowers.h"
+#include "client/logic/npc/SNpcHeadInfo.h"
 #include "client/logic/npc/SNpcMapBody.h"
 #include "client/logic/npc/SNpcNumeric.h"
 #include "client/logic/npc/SNpcPendingDrops.h"
@@ -339,7 +340,7 @@ public:
     const SNpcSkillList& GetSkillList() const { return m_skillList->Full(); }
     /// The status list, whole: its class is the status module's (include its header to use it).
     SNpcStatusList& GetStatusList() { return m_statusList->Full(); }
-    uint32_t GetBloodShowTime() const { return m_bloodShowTime; }
+    uint32_t GetBloodShowTime() const { return m_head.GetBloodShowTime(); }
 
     // Combat copies and the return home (attributes).
     /// Makes this NPC a combat copy of `source` (G_NpcSet.CombatCpyFrom may take it over): its
@@ -729,7 +730,7 @@ public:
     static constexpr uint32_t RP_NO_FADE_OUT = 0x100;
     static constexpr uint32_t DIRTY_HEAD = 0x2;
     /// The blood bar stays this long after the last life or mana change.
-    static constexpr uint32_t BLOOD_SHOW_MS = 4000;
+    static constexpr uint32_t BLOOD_SHOW_MS = SNpcHeadInfo::BLOOD_SHOW_MS;
     /// The head display decision: boss display, name and blood bar by what is wanted.
     void ShowHeadInfo();
     /// ShowHeadInfo while head display is enabled and the hide-action flag is clear, else
@@ -746,9 +747,9 @@ public:
     /// the own player's NPC.
     int32_t IsHideCandidate() const;
     void UpdateNameInfo();
-    void HideNameInfo();
-    void HeadUnSensitive();
-    void ShowBloodInfo(int32_t value);
+    void HideNameInfo() { m_head.HideName(this); }
+    void HeadUnSensitive() { m_head.HideBlood(this); }
+    void ShowBloodInfo(int32_t value) { m_head.ShowBlood(this, value); }
     /// The NPC's class for the UI and the mini-map (15..19 by camp, 7 own, ...).
     int32_t GetUIShowType() const;
     /// Reports a changed UI show type to OnMapEvent.NpcInfoUpdate.
@@ -761,7 +762,7 @@ public:
     void ClientCombatBlood(int32_t value);
     void RefreshAfterCombatInfo();
     int32_t IsUIStaticNpc() const;
-    uint32_t CurNeedShowName() const { return m_headShown; }
+    uint32_t CurNeedShowName() const { return m_head.IsHeadShown(); }
     int32_t NeedTabView() const;
     const char* GetIntro() const;
     const char* GetHeadImage() const;
@@ -773,8 +774,8 @@ public:
     void EnableChgResFaidin(int32_t on);
     void EnableChgResFaidout(int32_t on);
     uint32_t GetRPFlag() const { return m_rpFlag; }
-    uint32_t IsHeadShown() const { return m_headShown; }
-    uint32_t IsRefreshRequested() const { return m_refreshRequest; }
+    uint32_t IsHeadShown() const { return m_head.IsHeadShown(); }
+    uint32_t IsRefreshRequested() const { return m_head.IsRefreshRequested(); }
 
     // Attribute pre-calculation and combat helpers.
     /// The pre-calculation NPC becomes this NPC's attributes under `param`.
@@ -1225,18 +1226,13 @@ private:
     // not have, so the editor commands answer 0. The combat-effect part is kept per pool slot by
     // SNpcCombatEFServices.
     int32_t m_collisionMask = -1;
-    uint32_t m_lastUIShowType = 0;
     SNpcPendingDrops m_pendingDrops;
     uint32_t m_syncFlags = 0;
     uint32_t m_dirtyFlags = 0;
-    uint32_t m_bloodShowTime = 0;
     uint32_t m_rpFlag = 0;
     int32_t m_groundTilt = 0;
     uint32_t m_hideAction = 0;
-    uint32_t m_headShown = 1;
-    uint32_t m_nameShown = 1;
-    uint32_t m_bloodShown = 1;
-    uint32_t m_refreshRequest = 0;
+    SNpcHeadInfo m_head;
     int32_t* m_attrValues = nullptr;
     SNpcRepresent m_represent;
     SNpcPosMarker m_posMarkers[POS_MARKER_COUNT];
