@@ -8,7 +8,6 @@
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "engine/base/system/STime.h"
 
@@ -292,13 +291,14 @@ void SNpcAction::KeepPrevCmd()
 void SNpcAction::PauseAction(int32_t frames)
 {
     m_pauseFrames = frames;
-    if (frames != 0 && GetNpc())
+    SNpc* npc = GetNpc();
+    if (frames != 0 && npc)
     {
         // A huge count pauses the model as long as it can rather than wrapping.
         const int64_t ms = std::clamp<int64_t>(static_cast<int64_t>(frames) * FRAME_MS,
                                                std::numeric_limits<int32_t>::min(),
                                                std::numeric_limits<int32_t>::max());
-        SGetNpcRepresentServices().PauseAction(m_npcIndex, static_cast<int32_t>(ms));
+        npc->GetRepresent().PauseAction(static_cast<int32_t>(ms));
     }
 }
 

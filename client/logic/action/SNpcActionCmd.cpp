@@ -12,10 +12,10 @@
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/creature/SNpcFigureSet.h"
+#include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/represent/SNpcRepresent.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SLMap.h"
 #include "engine/base/math/SLogicMath.h"
@@ -194,7 +194,7 @@ void SNpcAction::LeaveAction(int32_t newKind, int32_t newParam1)
         npc->RegisterBody();
         npc->SetGroundTilt(0, 1);
         if (npc->IsClientPlayer())
-            SGetNpcRepresentServices().SetCameraParam(0);
+            SGetRepresentCameraServices().SetCameraParam(0);
         if (newKind != KIND_DEATH)
             m_deathStarted = 0;
         break;

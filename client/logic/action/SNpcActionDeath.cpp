@@ -12,7 +12,7 @@
 #include "client/logic/creature/SNpcTemplateSet.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/represent/SNpcRepresent.h"
 
 namespace
 {
@@ -29,6 +29,9 @@ constexpr uint32_t PHASE_MASK = 0xF;
 // A revive on a floor closer than this places the NPC on it; the probe's raise.
 constexpr int32_t REVIVE_FLOOR_HEIGHT = 100;
 constexpr int32_t REVIVE_PROBE_RAISE = 200;
+// The figure's revive effect plays on the model, with no value.
+constexpr int32_t REVIVE_EF_ON_MODEL = 1;
+constexpr int32_t REVIVE_EF_NO_VALUE = -1;
 
 uint32_t WithPhase(uint32_t word, int32_t phase)
 {
@@ -37,9 +40,9 @@ uint32_t WithPhase(uint32_t word, int32_t phase)
 }
 
 // Plays `ani` on the model once (`a` the first-play flag) at the normal rate.
-void PlayOnce(int32_t npcIndex, int32_t ani, int32_t a)
+void PlayOnce(SNpc& npc, int32_t ani, int32_t a)
 {
-    SGetNpcRepresentServices().ExportSetAction(npcIndex, ani, a, 1, 2, 0, 0, 1);
+    npc.GetRepresent().SetAction(ani, a, 1, 2, 0, 0, 1.0f);
 }
 } // namespace
 
@@ -116,13 +119,13 @@ void SNpcAction::StartDeath()
                                   npc->GetDirection()))
                 movies.Play(0);
         }
-        PlayOnce(m_npcIndex, ANI_DYING, 1);
+        PlayOnce(*npc, ANI_DYING, 1);
         m_motion.SetModelDriven(1);
         m_state.deathSettled = 0;
     }
     else
     {
-        PlayOnce(m_npcIndex, ANI_DEAD, 0);
+        PlayOnce(*npc, ANI_DEAD, 0);
         m_motion.SetModelDriven(1);
         m_state.deathSettled = 1;
     }
@@ -149,7 +152,8 @@ void SNpcAction::UpdateDeath()
     else if (phase == DEATH_DYING)
     {
         m_state.deathSettled = 1;
-        SGetNpcRepresentServices().EnableFade(m_npcIndex, 1);
+        if (SNpc* npc = GetNpc())
+            npc->GetRepresent().EnableFade(1);
         m_curCmd.param4 =
             static_cast<int32_t>(WithPhase(static_cast<uint32_t>(m_curCmd.param4), DEATH_SETTLED));
     }
@@ -188,7 +192,7 @@ void SNpcAction::StartRevive()
         return;
     const int32_t hasRevive = HasAni(ANI_REVIVE);
     if (hasRevive)
-        PlayOnce(m_npcIndex, ANI_REVIVE, 0);
+        PlayOnce(*npc, ANI_REVIVE, 0);
     if (npc->GetKind() != npc_type_player)
     {
         SNpcFigureRow figure;
@@ -196,7 +200,7 @@ void SNpcAction::StartRevive()
         const char* effect =
             figure.IsValid() ? figure.GetStr(SNpcFigureCol::NPC_FIGURE_REVIVE_EF) : nullptr;
         if (effect && *effect)
-            SGetNpcRepresentServices().CastEF(m_npcIndex, effect, 1, -1);
+            npc->GetRepresent().CastEF(effect, REVIVE_EF_ON_MODEL, nullptr, REVIVE_EF_NO_VALUE);
     }
     if (hasRevive)
     {

@@ -11,7 +11,6 @@
 #include "client/logic/creature/SNpcCfg.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/services/INpcRepresentServices.h"
 
 namespace
 {
@@ -125,7 +124,7 @@ void SNpcAction::PlayIdleTurn(int32_t ani, int32_t strafe, int32_t direction, in
     const int32_t target = direction == -1 ? npc->GetDirection() : direction;
     if (!HasAni(ani))
     {
-        SGetNpcRepresentServices().SetDir(m_npcIndex, target, strafe, 0, -1, 0);
+        model.SetDir(target, strafe, 0, -1, 0);
         return;
     }
     // The facing of the model's part 1: 0 without a model.

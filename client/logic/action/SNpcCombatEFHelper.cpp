@@ -22,6 +22,7 @@
 #include "client/logic/npc/SNpcCombatEFServices.h"
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/npc/SNpcSet.h"
+#include "client/logic/represent/SNpcRepresent.h"
 #include "client/logic/services/INpcHeadServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
@@ -42,6 +43,9 @@ constexpr int32_t SELF_HURT_SCALE = 100;
 constexpr int32_t LEFT_ANGLE_MIN = 90;
 constexpr int32_t LEFT_ANGLE_MAX = -90;
 constexpr int32_t RIGHT_TURN = 180;
+// The skill's hurt effect plays on the receiver's model, with no value.
+constexpr int32_t HURT_EF_ON_MODEL = 1;
+constexpr int32_t HURT_EF_NO_VALUE = -1;
 
 SNpc* ValidNpc(int32_t index)
 {
@@ -291,10 +295,9 @@ void SNpcCombatEFHelper::NotifylDmgCallBack(uint32_t receiverId, int32_t group, 
         return;
     const uint32_t cookieA =
         (m_curDlySkillTicket & 0xFFFFu) | (static_cast<uint32_t>(m_ownerIndex) << 16);
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
-    represent.ResetDmgTriggerBase(
-        m_ownerIndex, DMG_TRIGGER_ACTION, &SNpcCombatEFHelper::OnDmgTrigger, cookieA, receiverId,
-        represent.GetRPID(receiver->GetPoolIndex()), group, weakness, hitEf, beatenEf, callbackEf);
+    owner->GetRepresent().ResetDmgTriggerBase(
+        DMG_TRIGGER_ACTION, &SNpcCombatEFHelper::OnDmgTrigger, cookieA, receiverId,
+        receiver->GetRepresent().GetRPID(), group, weakness, hitEf, beatenEf, callbackEf);
 }
 
 void SNpcCombatEFHelper::OnDlySkillCancel()
@@ -356,18 +359,17 @@ void SNpcCombatEFHelper::ShowHitEF(const SCombatInfoDesc* desc)
     SNpc* receiver = FindReceiver(desc->ReciveNpcID);
     if (!owner || !receiver)
         return;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
     const SLogicVectorBase& pos = owner->GetPosition();
+    const int32_t value =
+        desc->ElemType == npc_sync_combat_elem_hold ? owner->GetRepresent().GetRPID() : -1;
+    // The owner's place, height and radius, the aim and the weakness.
     const int32_t height = owner->GetH();
     const int32_t radius = owner->GetR();
-    const int32_t value =
-        desc->ElemType == npc_sync_combat_elem_hold ? represent.GetRPID(m_ownerIndex) : -1;
+    const int32_t values[7] = {pos.x, pos.y, pos.z, height, radius, value, desc->Weakness};
     if (HasText(desc->Param.Normal.HitEf) && MarkFrameOnce(desc->Frame, SDlyInfo::DONE_HIT_EF))
-        represent.CastHitEF(m_ownerIndex, desc->Param.Normal.HitEf, pos.x, pos.y, pos.z, height,
-                            radius, value, desc->Weakness);
+        owner->GetRepresent().CastHitEF(desc->Param.Normal.HitEf, values);
     if (HasText(desc->Param.Normal.BeatenEf))
-        represent.CastHitEF(receiver->GetPoolIndex(), desc->Param.Normal.BeatenEf, pos.x, pos.y,
-                            pos.z, height, radius, value, desc->Weakness);
+        receiver->GetRepresent().CastHitEF(desc->Param.Normal.BeatenEf, values);
 }
 
 void SNpcCombatEFHelper::NotifyCombatInfo(SNpc* npc, int32_t kind, int32_t severity, int32_t dot)
@@ -388,7 +390,7 @@ SDlyInfo* SNpcCombatEFHelper::GetDlyInfo(int32_t frame)
 // Engine-facing.
 
 uint32_t SNpcCombatEFHelper::OnDmgTrigger(int32_t type, uint32_t cookie,
-                                          const SNpcActionTriggerRecord* fired)
+                                          const SRepresentTriggerRecord* fired)
 {
     (void)type;
     const int32_t ownerIndex = static_cast<int32_t>(cookie >> 16);
@@ -535,8 +537,8 @@ void SNpcCombatEFHelper::DisplayLife(SNpc* owner, SNpc* receiver, SCombatInfoDes
     }
     STabConfigRow row;
     if (desc->ElemType == npc_sync_combat_elem_hold && FetchSkillRow(&row, desc->CastID))
-        SGetNpcRepresentServices().CastEF(receiverIndex,
-                                          row.GetStr(SSkillTemplateCol::HURT_EF_NAME), 1, -1);
+        receiver->GetRepresent().CastEF(row.GetStr(SSkillTemplateCol::HURT_EF_NAME),
+                                        HURT_EF_ON_MODEL, nullptr, HURT_EF_NO_VALUE);
     if (receiver->GetCombatUnit())
     {
         const SMapSet* maps = SGetMapSet();

@@ -4,9 +4,9 @@
 #include <list>
 #include <map>
 
+#include "client/logic/movie/IRepresentUnitServices.h"
 #include "client/logic/npc/INpcCombatEF.h"
 #include "client/logic/npc/SCombatInfoDesc.h"
-#include "client/logic/services/INpcRepresentServices.h"
 
 class SNpc;
 class SSkill;
@@ -123,7 +123,7 @@ public:
     /// The damage trigger's callback: the owner of cookie A's high word handles the ticket of
     /// its low word with the fired record; 0 when that NPC is gone, else 1.
     static uint32_t OnDmgTrigger(int32_t type, uint32_t cookie,
-                                 const SNpcActionTriggerRecord* fired);
+                                 const SRepresentTriggerRecord* fired);
     /// Releases the groups up to `group` of the delayed skill `ticket` for `receiverId`.
     void OnTriggerFired(uint32_t ticket, int32_t group, uint32_t receiverId);
 

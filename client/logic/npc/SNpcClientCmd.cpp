@@ -10,7 +10,6 @@
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/npc/SNpcCombatEFServices.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapGeometry.h"
@@ -138,7 +137,7 @@ void SNpc::Fade(int32_t in, int32_t ms)
 void SNpc::SetVisible(int32_t value, int32_t vote)
 {
     constexpr int32_t VISIBLE_FADE_MS = 1250;
-    SGetNpcRepresentServices().SetVisible(m_poolIndex, vote, value, VISIBLE_FADE_MS);
+    m_represent.SetVisible(vote, value, 0, VISIBLE_FADE_MS);
 }
 
 void SNpc::ResetSoundScale(int32_t ms)

@@ -10,7 +10,7 @@
 #include "client/logic/creature/SProfToSex.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/services/INpcRepresentServices.h"
+#include "client/logic/represent/SNpcRepresent.h"
 #include "client/logic/services/IPlayerServices.h"
 
 namespace
@@ -46,17 +46,17 @@ void DressAsPlayer(uint32_t unit, int32_t prof, const int32_t (&records)[PART_CO
     int32_t res = 0;
     if (!TemplateRes(PlayerTemplate(prof), &res))
         return;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
-    represent.SetNodeFigureRes(unit, res);
-    represent.ShowNode(unit, 0);
+    SNpcRepresent::SetNodeFigureRes(unit, res);
+    SNpcRepresent::ShowNode(unit, 0);
     for (int32_t part = 0; part < PART_COUNT; ++part)
     {
-        represent.DetachNodePart(unit, part);
-        represent.AttachNodePart(unit, res, part, records[part]);
+        SNpcRepresent::DetachNodePart(unit, part);
+        SNpcRepresent::AttachNodePart(unit, res, part, records[part]);
     }
     const SNpcResSet* resSet = SGetNpcResSet();
-    represent.PlayNodeFacialAction(unit, resSet ? resSet->GetCommon().commonNormalFaceName : "");
-    represent.PlayNodeAction(unit, NODE_ACTION, NODE_ACTION_VALUE, NODE_ACTION_LOOP);
+    SNpcRepresent::PlayNodeFacialAction(unit,
+                                        resSet ? resSet->GetCommon().commonNormalFaceName : "");
+    SNpcRepresent::PlayNodeAction(unit, NODE_ACTION, NODE_ACTION_VALUE, NODE_ACTION_LOOP);
 }
 
 // Dresses the node from an NPC's profession and its six figures.
@@ -88,11 +88,10 @@ void SNpcSet::SwitchRPByNpcTemplateID(uint32_t unit, int32_t templateId)
     int32_t res = 0;
     if (!TemplateRes(templateId, &res))
         return;
-    INpcRepresentServices& represent = SGetNpcRepresentServices();
-    represent.SetNodeFigureRes(unit, res);
+    SNpcRepresent::SetNodeFigureRes(unit, res);
     for (int32_t part = 0; part < PART_COUNT; ++part)
-        represent.DetachNodePart(unit, part);
-    represent.PlayNodeAction(unit, NODE_ACTION, NODE_ACTION_VALUE, NODE_ACTION_LOOP);
+        SNpcRepresent::DetachNodePart(unit, part);
+    SNpcRepresent::PlayNodeAction(unit, NODE_ACTION, NODE_ACTION_VALUE, NODE_ACTION_LOOP);
 }
 
 void SNpcSet::SwitchRPByProfAndHeadFigure(uint32_t unit, int32_t prof, int32_t headFigure)

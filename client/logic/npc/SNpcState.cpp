@@ -8,8 +8,8 @@
 #include "client/logic/core/SClientCallScript.h"
 #include "client/logic/creature/SPlayerCfg.h"
 #include "client/logic/movie/IMovieSceneServices.h"
+#include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerCtrServices.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/ITeamServices.h"
@@ -173,7 +173,7 @@ void SNpc::OnDeathStateChg(uint32_t oldFlags)
     if (m_combatDead)
         OnDeath();
     else if (m_playerIndex == 0)
-        SGetNpcRepresentServices().SetCameraParam(0);
+        SGetRepresentCameraServices().SetCameraParam(0);
 }
 
 void SNpc::OnSpawnPointChg()

@@ -65,16 +65,10 @@ protected:
     SCombatInfoDesc m_other;
 };
 
-// The same bench with the NPCs' real representations, whose models' units go to the journal.
+// The same bench with the NPCs' models' units going to the journal.
 class NpcCombatInfoModelBindingTest : public NpcCombatInfoBindingTest
 {
 protected:
-    void SetUp() override
-    {
-        NpcCombatInfoBindingTest::SetUp();
-        UseRealRepresent();
-    }
-
     // Installed before the bench makes the NPCs' models.
     TNpcRepresentUnits m_units{&Journal()};
 };

@@ -221,7 +221,6 @@ TEST_F(NpcSetBindingTest, VisibilityOfOtherPlayersIsRecordedOrApplied)
 {
     // The NPCs' models are the real representation's, over units that journal their shows.
     TNpcRepresentUnits units(&Journal());
-    UseRealRepresent();
     SNpc* other = Enter(1);
     SNpc* plain = Enter(2);
     ASSERT_NE(other, nullptr);

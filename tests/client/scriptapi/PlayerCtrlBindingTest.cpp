@@ -376,8 +376,7 @@ TEST_F(PlayerCtrlBindingTest, PickResultFieldsConvertAndCopyAsTheirKindsAsk)
 TEST_F(PlayerCtrlBindingTest, AddedArgumentsReachTheModule)
 {
     // PlayAudio: no NPC of the script's choosing, so the sound plays at the own body's unit.
-    const std::string unit =
-        std::to_string(SGetNpcRepresentServices().GetRPID(m_body->GetPoolIndex()));
+    const std::string unit = std::to_string(m_body->GetRepresent().GetRPID());
     Run("G_PlayerCtrl:PlayAudio(1, 3)");
     Run("G_PlayerCtrl:PlayAudio(1, 3, 0, 4, 5)");
     EXPECT_EQ(Journal().Matching("Scene.PlayMusic"),

@@ -30,11 +30,7 @@ protected:
     static constexpr int32_t FULL = 1;
     static constexpr int32_t BARE = 2;
 
-    void SetUp() override
-    {
-        TNpcPlaceFixture::SetUp();
-        UseRealRepresent();
-    }
+    void SetUp() override { TNpcPlaceFixture::SetUp(); }
 
     // Writes the animation tables and motion files, starts the bench and enters a plain NPC of
     // figure `figure` at `pos`.

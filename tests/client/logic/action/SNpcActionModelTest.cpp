@@ -4,6 +4,7 @@
 
 #include "client/logic/action/SNpcAction.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,6 @@
 
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcRepresentServices.h"
 #include "tests/client/logic/actor/TNpcPlaceFixture.h"
 #include "tests/client/logic/actor/TRepresentFakes.h"
 #include "tests/client/logic/actor/TSctBuilder.h"
@@ -50,7 +50,6 @@ protected:
         std::ofstream("settings/npc/motion/full.sct", std::ios::binary | std::ios::trunc)
             << TSct::File(2, {TSct::Group("body", animations)});
         Start();
-        SLogicEnv::Get().npcRepresentServices = &SNpcRepresentServices::Get();
         // Standing on the floor.
         Nav().pointResult = 2;
         return Another(pos);
@@ -124,6 +123,8 @@ TEST_F(SNpcActionModelTest, AReleasedNpcsModelComesOffTheCarrierAndIsPickableAga
     ASSERT_EQ(action.DoCmd(SNpcAction::KIND_ATTACH, int32_t(carrier->GetSerial()), 1, 0, 0), 1);
     Frames(npc, 1);
     ASSERT_EQ(Journal().Matching("Unit.AttachTo").size(), 1u);
+    npc->SetDirection(4096, 0, 0);
+    Journal().Clear();
     action.Detach();
     Frames(npc, 2);
     ASSERT_EQ(action.GetCurKind(), SNpcAction::KIND_STAND);
@@ -132,6 +133,14 @@ TEST_F(SNpcActionModelTest, AReleasedNpcsModelComesOffTheCarrierAndIsPickableAga
     // An NPC other than the own player's is picked with flag 2.
     EXPECT_EQ(Journal().Matching("Unit.ResetPickFlag"),
               Lines{"Unit.ResetPickFlag(" + main + ", 2)"});
+    // Once off, it glides to the NPC's place and turns to the NPC's direction.
+    const Lines calls = Journal().Matching("Unit.");
+    const auto off = std::find(calls.begin(), calls.end(), "Unit.DettachFrom(" + main + ")");
+    ASSERT_GE(calls.end() - off, 4);
+    EXPECT_EQ(Lines(off, off + 4),
+              (Lines{"Unit.DettachFrom(" + main + ")", "Unit.ResetPickFlag(" + main + ", 2)",
+                     "Unit.ChgPosition(" + main + ", 1500, 1000, 0, 136)",
+                     "Unit.ChgBodyRotation(" + main + ", 2, 4096, 0, 0, 300, 2)"}));
 }
 
 TEST_F(SNpcActionModelTest, ASpecialActionTurnsByItsIdleTurn)

@@ -19,11 +19,7 @@ using Lines = std::vector<std::string>;
 class SNpcActionTest : public TNpcPlaceFixture
 {
 protected:
-    void SetUp() override
-    {
-        TNpcPlaceFixture::SetUp();
-        UseRealRepresent();
-    }
+    void SetUp() override { TNpcPlaceFixture::SetUp(); }
 
     // A new such NPC (the bench starts once per test).
     SNpcAction& Begin(uint32_t speedPercent)

@@ -10,7 +10,9 @@
 
 #include "client/logic/action/SNpcAction.h"
 #include "client/logic/npc/SNpcSet.h"
+#include "client/logic/represent/SNpcRepresent.h"
 #include "tests/client/logic/actor/TNpcCombatFixture.h"
+#include "tests/client/logic/actor/TRepresentFakes.h"
 
 namespace
 {
@@ -25,6 +27,44 @@ int CombatEFCallOnShow(lua_State*)
         g_combatEFOnShow();
     return 0;
 }
+
+// The models' units with every animation trigger the representation installs kept, so that a
+// test can fire one on the logic thread as the animation would: the fired record carries the
+// trigger's cookies and, as its group, the second of its integers.
+class TCombatUnits : public TNpcRepresentUnits
+{
+public:
+    struct Trigger
+    {
+        SRepresentTriggerCallback callback;
+        uint32_t cookieA;
+        uint32_t cookieB;
+        int32_t group;
+    };
+
+    explicit TCombatUnits(TBenchJournal* journal) : TNpcRepresentUnits(journal) {}
+    void SetActionTrigger(int32_t unit, const char* name, SRepresentTriggerCallback callback,
+                          uint32_t cookieA, uint32_t cookieB, int32_t i1, int32_t i2, int32_t i3,
+                          const char* name1, const char* name2, const char* name3) override
+    {
+        TNpcRepresentUnits::SetActionTrigger(unit, name, callback, cookieA, cookieB, i1, i2, i3,
+                                             name1, name2, name3);
+        triggers.push_back({callback, cookieA, cookieB, i2});
+    }
+
+    // Fires trigger `n`; the callback's result.
+    uint32_t Fire(size_t n)
+    {
+        const Trigger& trigger = triggers.at(n);
+        SRepresentTriggerRecord fired;
+        fired.cookieA = trigger.cookieA;
+        fired.groupIdx = trigger.group;
+        fired.cookieB = trigger.cookieB;
+        return trigger.callback(0, trigger.cookieA, &fired);
+    }
+
+    std::vector<Trigger> triggers;
+};
 
 class SNpcCombatEFHelperTest : public TNpcCombatFixture
 {
@@ -55,6 +95,26 @@ protected:
         return "OnRepresentEvent.OnCombatInfo(" + Self(m_receiver) + ", 0, 0, " +
                std::to_string(dot) + ")";
     }
+
+    static SNpcRepresent& Model(int32_t npcIndex) { return Npc(npcIndex)->GetRepresent(); }
+    static std::string MainUnit(int32_t npcIndex)
+    {
+        return std::to_string(Model(npcIndex).GetMainUnit());
+    }
+    // The journal line of the unit services' `operation` on `npcIndex`'s model with `args`.
+    static std::string Unit(int32_t npcIndex, const std::string& operation, const std::string& args)
+    {
+        return "Unit." + operation + "(" + MainUnit(npcIndex) + ", " + args + ")";
+    }
+    // The journal lines of the unit services' `operation` on `npcIndex`'s model.
+    Lines UnitCalls(int32_t npcIndex, const std::string& operation)
+    {
+        return Journal().Matching("Unit." + operation + "(" + MainUnit(npcIndex) + ",");
+    }
+
+    // The models' units, for the test's whole life (the combat bench names animations 0 to 43
+    // "ani0" to "ani43").
+    TCombatUnits m_units{&Journal()};
 };
 
 TEST_F(SNpcCombatEFHelperTest, ResultShownAtOnceGoesThroughTheScriptsInOrder)
@@ -65,9 +125,12 @@ TEST_F(SNpcCombatEFHelperTest, ResultShownAtOnceGoesThroughTheScriptsInOrder)
                                            Self(m_receiver) + ", SCombatInfoDesc#?)",
                                        "NpcHead.RefreshAfterCombatInfo(" + receiver + ")",
                                        Info(-50), "NpcHead.ShowBloodInfo(" + receiver + ", -1)",
-                                       "NpcRepresent.CastEF(" + receiver + ", \"burn\", 1, -1)",
-                                       // The receiver stands, so it may turn.
-                                       "NpcRepresent.SetDir(" + receiver + ", 0, 0, 0, -1, 0)"}));
+                                       // The skill's hurt effect on the receiver's model.
+                                       Unit(m_receiver, "PlayAttachedEF",
+                                            "0, \"burn\", 1, -1, (0, 0, 0), 0, 30, 0, 1, 1, -1"),
+                                       // The receiver stands, so its model turns to direction 0
+                                       // over the shortest turn time.
+                                       Unit(m_receiver, "ChgBodyRotation", "2, 0, 0, 0, 20, 2")}));
     EXPECT_EQ(Lent(), 0);
 }
 
@@ -118,15 +181,19 @@ TEST_F(SNpcCombatEFHelperTest, ResultsAreHeldUntilTheTriggerOfTheirKey)
     // One trigger per group and receiver: cookie A is ticket | owner << 16, cookie B the
     // receiver; the receiver's represent id, the group and the weakness follow.
     const uint32_t cookieA = ticket | (static_cast<uint32_t>(m_owner) << 16);
-    const Lines triggers = Journal().Matching("NpcRepresent.ResetDmgTriggerBase");
+    // The triggers go on the owner's model; action 140 is past the named animations, so each
+    // rides the model's current one (no name).
+    const Lines triggers = Journal().Matching("Unit.SetActionTrigger");
     ASSERT_EQ(triggers.size(), 3u);
-    EXPECT_EQ(triggers[1], "NpcRepresent.ResetDmgTriggerBase(" + std::to_string(m_owner) +
-                               ", 140, " + std::to_string(cookieA) + ", " +
-                               std::to_string(Serial(m_receiver)) + ", " +
-                               std::to_string(100 + m_receiver) + ", 1, 0, \"\", \"\", \"\")");
+    EXPECT_EQ(UnitCalls(m_owner, "SetActionTrigger"), triggers);
+    EXPECT_EQ(triggers[1],
+              Unit(m_owner, "SetActionTrigger",
+                   "\"\", " + std::to_string(cookieA) + ", " + std::to_string(Serial(m_receiver)) +
+                       ", " + std::to_string(Model(m_receiver).GetRPID()) +
+                       ", 1, 0, \"\", \"\", \"\""));
     Journal().Clear();
 
-    EXPECT_EQ(Represent().Fire(1), 1u);
+    EXPECT_EQ(m_units.Fire(1), 1u);
     EXPECT_EQ(CombatInfos(), (Lines{Info(-10), Info(-13), Info(-11)}));
     EXPECT_EQ(Lent(), 1);
     EXPECT_EQ(Owner().GetCurDlySkillAFGroupIdx(), 1);
@@ -135,7 +202,7 @@ TEST_F(SNpcCombatEFHelperTest, ResultsAreHeldUntilTheTriggerOfTheirKey)
     Journal().Clear();
     Life(1, -14);
     EXPECT_EQ(CombatInfos(), (Lines{Info(-14)}));
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.ResetDmgTriggerBase").empty());
+    EXPECT_TRUE(Journal().Matching("Unit.SetActionTrigger").empty());
     EXPECT_EQ(Lent(), 1);
 }
 
@@ -153,13 +220,13 @@ TEST_F(SNpcCombatEFHelperTest, TriggerOfAGoneOwnerOrSkillDoesNothing)
     Life(0, -10);
     Owner().OnDlySkillCancel();
     Journal().Clear();
-    EXPECT_EQ(Represent().Fire(0), 1u);
+    EXPECT_EQ(m_units.Fire(0), 1u);
     EXPECT_TRUE(CombatInfos().empty());
 
     StartDelayedSkill();
     Life(0, -10);
     Set().Destroy(m_owner);
-    EXPECT_EQ(Represent().Fire(1), 0u);
+    EXPECT_EQ(m_units.Fire(1), 0u);
     EXPECT_EQ(Lent(), 0);
 }
 
@@ -190,7 +257,8 @@ TEST_F(SNpcCombatEFHelperTest, LifeResultWithPauseFlagPausesTheAttackerOncePerFr
 {
     for (int32_t i = 0; i < 2; ++i)
         Owner().OnCombatInfoCome(-2, Serial(m_receiver), 0, 0, 0, SKILL, -1, -1, 1, 9);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.PauseAction").size(), 1u);
+    // The attacker's model pauses for the two frames of 50 ms.
+    EXPECT_EQ(UnitCalls(m_owner, "Pause"), Lines{Unit(m_owner, "Pause", "100")});
     EXPECT_EQ(Npc(m_owner)->GetAction().GetPauseFrames(), 2);
 }
 
@@ -199,14 +267,14 @@ TEST_F(SNpcCombatEFHelperTest, HitEffectsPlayOnceAndBeatenEffectsEveryTime)
     for (int32_t i = 0; i < 2; ++i)
         Owner().OnCombatInfoCome(-2, Serial(m_receiver), 3, 0, 0, SKILL, 0, -1, 0, 4, "spark",
                                  "blood", "cb", 0, 0, -1, -1, -1, -1, 0, 6);
+    // At the owner's place, height and radius, aimed at the owner's model, weakness 6.
     const std::string tail = "1000, 1000, 0, " + std::to_string(Npc(m_owner)->GetH()) + ", " +
                              std::to_string(Npc(m_owner)->GetR()) + ", " +
-                             std::to_string(100 + m_owner) + ", 6)";
-    EXPECT_EQ(
-        Journal().Matching("NpcRepresent.CastHitEF"),
-        (Lines{"NpcRepresent.CastHitEF(" + std::to_string(m_owner) + ", \"spark\", " + tail,
-               "NpcRepresent.CastHitEF(" + std::to_string(m_receiver) + ", \"blood\", " + tail,
-               "NpcRepresent.CastHitEF(" + std::to_string(m_receiver) + ", \"blood\", " + tail}));
+                             std::to_string(Model(m_owner).GetRPID()) + ", 6";
+    EXPECT_EQ(Journal().Matching("Unit.ShowHitEF"),
+              (Lines{Unit(m_owner, "ShowHitEF", "\"spark\", " + tail),
+                     Unit(m_receiver, "ShowHitEF", "\"blood\", " + tail),
+                     Unit(m_receiver, "ShowHitEF", "\"blood\", " + tail)}));
 }
 
 TEST_F(SNpcCombatEFHelperTest, ManaDodgeAndKillResultsUseTheirOwnEvents)
@@ -288,7 +356,7 @@ TEST_F(SNpcCombatEFHelperTest, DelayedSkillUntouchedFor10SecondsExpiresUnshown)
     Owner().Step();
     ASSERT_NE(Owner().GetDlySkill(ticket), nullptr);
     // A trigger counts as a touch.
-    Represent().Fire(0);
+    m_units.Fire(0);
     Clock().Frame(SNpcCombatEFHelper::EXPIRY_MS);
     Owner().Step();
     ASSERT_NE(Owner().GetDlySkill(ticket), nullptr);
@@ -317,7 +385,7 @@ TEST_F(SNpcCombatEFHelperTest, ExhaustedPoolDropsHeldResultsAndRefills)
     for (int32_t i = 0; i < SNpcCombatEFServices::RECORD_COUNT; ++i)
         Life(0, -1 - i);
     EXPECT_EQ(Lent(), SNpcCombatEFServices::RECORD_COUNT);
-    Represent().Fire(Represent().triggers.size() - 1);
+    m_units.Fire(m_units.triggers.size() - 1);
     EXPECT_EQ(CombatInfos().size(), static_cast<size_t>(SNpcCombatEFServices::RECORD_COUNT));
     EXPECT_EQ(CombatInfos().back(), Info(-SNpcCombatEFServices::RECORD_COUNT));
     EXPECT_EQ(Lent(), 0);
@@ -330,7 +398,7 @@ TEST_F(SNpcCombatEFHelperTest, ScriptThatDestroysTheOwnerDuringAFlushStopsSafely
     Life(0, -11);
     Life(1, -12);
     OnShow([this]() { Set().Destroy(m_owner); });
-    EXPECT_EQ(Represent().Fire(1), 1u);
+    EXPECT_EQ(m_units.Fire(1), 1u);
     EXPECT_EQ(Journal().Matching("G_CombatMgr:ShowCombatInfo").size(), 1u);
     EXPECT_TRUE(CombatInfos().empty());
     EXPECT_EQ(Lent(), 0);
@@ -347,7 +415,7 @@ TEST_F(SNpcCombatEFHelperTest, CancelAndDeathDuringAShowDoNothing)
             Owner().OnDlySkillCancel();
             Owner().OnDead();
         });
-    Represent().Fire(0);
+    m_units.Fire(0);
     EXPECT_EQ(CombatInfos().size(), 2u);
     EXPECT_NE(Owner().GetDlySkill(ticket), nullptr);
     EXPECT_EQ(Owner().GetCurDlySkillTicket(), ticket);
@@ -367,7 +435,7 @@ TEST_F(SNpcCombatEFHelperTest, NewSkillStartedDuringAShowLeavesTheWalkWhole)
             if (++shows == 1)
                 StartDelayedSkill();
         });
-    Represent().Fire(1);
+    m_units.Fire(1);
     EXPECT_EQ(shows, 3);
     EXPECT_EQ(Owner().GetCurDlySkillTicket(), 2u);
     EXPECT_EQ(Lent(), 0);
@@ -411,9 +479,9 @@ TEST_F(SNpcCombatEFHelperTest, ClientResultsAreHeldOnePerDamageKeyOfTheMotion)
     Npc(m_owner)->SetSyncState(3, 1);
     Owner().ClientAutoSkillResult(100, 100, Npc(m_receiver));
     EXPECT_EQ(Lent(), 2);
-    ASSERT_EQ(Represent().triggers.size(), 2u);
+    ASSERT_EQ(m_units.triggers.size(), 2u);
     Journal().Clear();
-    Represent().Fire(1);
+    m_units.Fire(1);
     const Lines infos = CombatInfos();
     ASSERT_EQ(infos.size(), 2u);
     for (const std::string& line : infos)

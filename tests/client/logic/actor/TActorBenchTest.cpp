@@ -13,7 +13,6 @@
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/movie/IMovieSceneServices.h"
 #include "client/logic/movie/IRepresentUnitServices.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SMapSpawnCfg.h"
 #include "client/logic/world/SMapTemplateSet.h"
@@ -137,26 +136,8 @@ TEST_F(TActorBenchTest, HooksAnswerAsTheTestSaysAndRemovedFunctionsAreAbsent)
     EXPECT_EQ(Script().Printed(), "");
 }
 
-TEST_F(TActorBenchTest, RepresentationFakeKeepsTheLastPositionAndDirection)
+TEST_F(TActorBenchTest, AFakeTakesItselfOutOfTheEnvironmentWhenItGoes)
 {
-    SLogicVectorBase pos{-1, -1, -1};
-    // No model before the first SetPos: the caller keeps its logic position.
-    EXPECT_EQ(SGetNpcRepresentServices().GetPosition(5, &pos), 0);
-    EXPECT_EQ(pos.x, -1);
-    SGetNpcRepresentServices().SetPos(5, {10, 20, 30}, 2, 0, 0, -1, -1);
-    SGetNpcRepresentServices().SetPos(5, {11, 21, 31}, 1, 0, 0, -1, -1);
-    EXPECT_EQ(SGetNpcRepresentServices().SetDir(5, 16384, 1, 0, -1, 0), 16384);
-    EXPECT_EQ(SGetNpcRepresentServices().GetPosition(5, &pos), 1);
-    EXPECT_EQ(pos.x, 11);
-    EXPECT_EQ(pos.y, 21);
-    EXPECT_EQ(pos.z, 31);
-    EXPECT_EQ(Fakes().represent->Direction(5), 16384);
-    EXPECT_EQ(Fakes().represent->Direction(6), -1);
-    EXPECT_EQ(Journal().Take().back(), "NpcRepresent.SetDir(5, 16384, 1, 0, -1, 0)");
-
-    // The fake takes itself out of the environment when it goes.
-    Fakes().represent.reset();
-    EXPECT_EQ(SLogicEnv::Get().npcRepresentServices, nullptr);
     Fakes().players.reset();
     EXPECT_EQ(SLogicEnv::Get().playerServices, nullptr);
     EXPECT_TRUE(Journal().Take().empty());

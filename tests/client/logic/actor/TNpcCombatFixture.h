@@ -14,128 +14,10 @@
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpcCombatEFServices.h"
 #include "client/logic/services/INpcHeadServices.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "tests/client/logic/actor/TSctBuilder.h"
 #include "tests/client/logic/combat/TSkillBench.h"
 #include "tests/client/logic/core/TLogicGraphicRecorder.h"
 #include "tests/client/logic/support/TNoRepresentCameraServices.h"
-
-// The representation with what the combat display and the client-side
-// commands add: every call goes to the journal ("NpcRepresent.CastEF(3,
-// \"burn\", 1, -1)"); damage triggers are kept so that a test can fire them
-// on the logic thread as the animation would, handing back the group
-// installed with the trigger. An NPC's represent id is 100 + its index; the
-// animation names and the part rotation are what the test sets.
-class TCombatRepresent : public TFakeNpcRepresent
-{
-public:
-    struct Trigger
-    {
-        int32_t npcIndex;
-        int32_t action;
-        SNpcActionTriggerCallback callback;
-        uint32_t cookieA;
-        uint32_t cookieB;
-        int32_t group;
-    };
-
-    explicit TCombatRepresent(TBenchJournal* journal)
-        : TFakeNpcRepresent(journal), m_journal(journal)
-    {
-    }
-
-    int32_t GetRPID(int32_t npcIndex) override { return 100 + npcIndex; }
-    void ResetDmgTriggerBase(int32_t npcIndex, int32_t action, SNpcActionTriggerCallback callback,
-                             uint32_t cookieA, uint32_t cookieB, int32_t i1, int32_t i2, int32_t i3,
-                             const char* name1, const char* name2, const char* name3) override
-    {
-        m_journal->Call("NpcRepresent.ResetDmgTriggerBase", npcIndex, action, cookieA, cookieB, i1,
-                        i2, i3, name1, name2, name3);
-        triggers.push_back({npcIndex, action, callback, cookieA, cookieB, i2});
-    }
-    void CastEF(int32_t npcIndex, const char* name, int32_t attach, int32_t value) override
-    {
-        m_journal->Call("NpcRepresent.CastEF", npcIndex, name, attach, value);
-    }
-    void CastHitEF(int32_t npcIndex, const char* name, int32_t x, int32_t y, int32_t z,
-                   int32_t height, int32_t radius, int32_t value, int32_t weakness) override
-    {
-        m_journal->Call("NpcRepresent.CastHitEF", npcIndex, name, x, y, z, height, radius, value,
-                        weakness);
-    }
-    void Seek(int32_t npcIndex, int32_t ms) override
-    {
-        m_journal->Call("NpcRepresent.Seek", npcIndex, ms);
-    }
-    void AttachToNode(int32_t npcIndex, int32_t targetId, const char* tag,
-                      const char* seat) override
-    {
-        m_journal->Call("NpcRepresent.AttachToNode", npcIndex, targetId, tag, seat);
-    }
-    void PlayFaceAct(int32_t npcIndex, const char* name, int32_t value) override
-    {
-        m_journal->Call("NpcRepresent.PlayFaceAct", npcIndex, name, value);
-    }
-    // The float values in thousandths.
-    void SetScale(int32_t npcIndex, int32_t scale, float factor, float base) override
-    {
-        m_journal->Call("NpcRepresent.SetScale", npcIndex, scale,
-                        static_cast<int32_t>(factor * 1000.0f + 0.5f),
-                        static_cast<int32_t>(base * 1000.0f + 0.5f));
-    }
-    void Fade(int32_t npcIndex, int32_t mode, int32_t ms) override
-    {
-        m_journal->Call("NpcRepresent.Fade", npcIndex, mode, ms);
-    }
-    void ResetSoundScale(int32_t npcIndex, float scale) override
-    {
-        m_journal->Call("NpcRepresent.ResetSoundScale", npcIndex,
-                        static_cast<int32_t>(scale * 1000.0f + 0.5f));
-    }
-    void ResetSoundType(int32_t npcIndex, int32_t type) override
-    {
-        m_journal->Call("NpcRepresent.ResetSoundType", npcIndex, type);
-    }
-    void ResetAlpha(int32_t npcIndex, int32_t mode, float alpha) override
-    {
-        m_journal->Call("NpcRepresent.ResetAlpha", npcIndex, mode,
-                        static_cast<int32_t>(alpha * 1000.0f + 0.5f));
-    }
-    void EnableCommonTrigger(int32_t npcIndex, const char* aniName, const char* trigger,
-                             int32_t on) override
-    {
-        m_journal->Call("NpcRepresent.EnableCommonTrigger", npcIndex, aniName, trigger, on);
-    }
-    const char* GetAniName(int32_t, int32_t actionId) override
-    {
-        return actionId >= 0 && actionId < static_cast<int32_t>(aniNames.size())
-                   ? aniNames[actionId].c_str()
-                   : "";
-    }
-    int32_t GetPartRotation(int32_t npcIndex, int32_t part) override
-    {
-        m_journal->Call("NpcRepresent.GetPartRotation", npcIndex, part);
-        return partRotation;
-    }
-
-    // Fires trigger `n` as the animation would; the callback's result.
-    uint32_t Fire(size_t n)
-    {
-        const Trigger& trigger = triggers.at(n);
-        SNpcActionTriggerRecord fired;
-        fired.cookieA = trigger.cookieA;
-        fired.groupIdx = trigger.group;
-        fired.cookieB = trigger.cookieB;
-        return trigger.callback(0, trigger.cookieA, &fired);
-    }
-
-    std::vector<Trigger> triggers;
-    std::vector<std::string> aniNames;
-    int32_t partRotation = 0;
-
-private:
-    TBenchJournal* m_journal;
-};
 
 // The head display's combat calls ("NpcHead.ShowBloodInfo(3, 40)").
 class TCombatHead : public INpcHeadServices
@@ -238,11 +120,12 @@ public:
     SNpc* npcRole = nullptr;
 };
 
-// The skill bench with the combat display's fakes: skill 1 a skill with a
-// hurt effect, cast action 0 and an NPC damage percent, skill 2 a skill whose special flag asks for
-// the screen fetch; a monster (the owner of the results) and a second monster
-// (the receiver) in the map; the model tables with the hurt effects "left" and
-// "right"; "SCombatInfoDesc" a declared script type.
+// The skill bench with the combat display's fakes over the NPCs' real representations (a test
+// that watches the models installs its own unit services): skill 1 a skill with a hurt effect,
+// cast action 0 and an NPC damage percent, skill 2 a skill whose special flag asks for the screen
+// fetch; a monster (the owner of the results) and a second monster (the receiver) in the map;
+// the model tables with the hurt effects "left" and "right"; "SCombatInfoDesc" a declared script
+// type.
 class TNpcCombatFixture : public TSkillBench
 {
 protected:
@@ -252,8 +135,6 @@ protected:
     void SetUp() override
     {
         TSkillBench::SetUp();
-        Fakes().represent.reset();
-        Fakes().represent = std::make_unique<TCombatRepresent>(&Journal());
         // The NPC set's bench installed its own head recorder over this one.
         SLogicEnv::Get().npcHeadServices = &m_head;
         Fakes().control.reset();
@@ -305,7 +186,6 @@ protected:
         Journal().Clear();
     }
 
-    TCombatRepresent& Represent() { return static_cast<TCombatRepresent&>(*Fakes().represent); }
     TCombatControl& Control() { return static_cast<TCombatControl&>(*Fakes().control); }
     TCombatMovies& Movies() { return static_cast<TCombatMovies&>(*Fakes().movie); }
     SNpcCombatEFHelper& Helper(int32_t npcIndex) { return *Npc(npcIndex)->GetCombatEFHelper(); }

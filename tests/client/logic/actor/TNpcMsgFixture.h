@@ -83,7 +83,6 @@ protected:
         // Before the NPC pool: every NPC's representation asks for its units at construction.
         m_units.emplace(&Journal());
         TPlayerFixture::SetUp();
-        UseRealRepresent();
         m_npcs.reset();
         m_msgNpcs.emplace(&Journal());
         m_control.reset();

@@ -10,23 +10,6 @@
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 
-// The representation with what placement and turning add: the model's yaw
-// (`yaw`, none while -1).
-class TPlaceRepresent : public TFakeNpcRepresent
-{
-public:
-    explicit TPlaceRepresent(TBenchJournal* journal) : TFakeNpcRepresent(journal) {}
-    int32_t GetRotation(int32_t, int32_t* out) override
-    {
-        if (yaw < 0)
-            return 0;
-        *out = yaw;
-        return 1;
-    }
-
-    int32_t yaw = -1;
-};
-
 // The player module with what the movement of NPCs tells it: the flag word,
 // the registered UI position and the notices ("Player.OnBodyMoved(0)").
 class TPlacePlayers : public TFakePlayerServices
@@ -121,8 +104,6 @@ protected:
     {
         TNpcSetFixture::SetUp();
         // The bench's fakes go before ours take their place.
-        Fakes().represent.reset();
-        Fakes().represent = std::make_unique<TPlaceRepresent>(&Journal());
         Fakes().players.reset();
         Fakes().players = std::make_unique<TPlacePlayers>(&Journal());
         Fakes().control.reset();
@@ -131,7 +112,6 @@ protected:
         Fakes().movie = std::make_unique<TPlaceMovies>(&Journal());
     }
 
-    TPlaceRepresent& Represent() { return static_cast<TPlaceRepresent&>(*Fakes().represent); }
     TPlacePlayers& Players() { return static_cast<TPlacePlayers&>(*Fakes().players); }
     TPlaceMovies& Movies() { return static_cast<TPlaceMovies&>(*Fakes().movie); }
 

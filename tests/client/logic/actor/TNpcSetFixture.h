@@ -13,11 +13,9 @@
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
-#include "client/logic/npc/SNpcRepresentServices.h"
 #include "client/logic/npc/SNpcSet.h"
 #include "client/logic/services/INpcAIServices.h"
 #include "client/logic/services/INpcHeadServices.h"
-#include "client/logic/services/INpcRepresentServices.h"
 #include "client/logic/services/INpcSkillListServices.h"
 #include "client/logic/services/INpcStatusListServices.h"
 #include "tests/client/logic/actor/bench/TActorBench.h"
@@ -155,13 +153,6 @@ protected:
         TActorBench::TakeDownParts();
     }
 
-    // The NPCs' models become the real representation's (the one the NPC pool installs): what
-    // it does shows in the representation units the test installs.
-    static void UseRealRepresent()
-    {
-        SLogicEnv::Get().npcRepresentServices = &SNpcRepresentServices::Get();
-    }
-
     SNpcSet& Set() { return Net().Modules().GetNpcSet(); }
     static SNpcPool& Pool() { return SNpcPool::Get(); }
     static SNpc* Npc(int32_t index) { return SNpcPool::Get().GetValidNpc(index); }
@@ -232,9 +223,8 @@ protected:
         m_statuses.steps.clear();
         // The pool installs the real AI; these tests record its calls instead.
         SLogicEnv::Get().npcAIServices = &m_ai;
-        // Likewise the head display and the representation: their own tests call the NPCs.
+        // Likewise the head display: its own tests call the NPCs.
         SLogicEnv::Get().npcHeadServices = &m_head;
-        SLogicEnv::Get().npcRepresentServices = Fakes().represent.get();
         SLogicEnv::Get().npcSkillListServices = &m_skills;
         SLogicEnv::Get().npcStatusListServices = &m_statuses;
         Journal().SetIndexer("SNpc",

@@ -131,7 +131,6 @@ protected:
     void SetUp() override
     {
         TNpcSetFixture::SetUp();
-        UseRealRepresent();
         Journal().SetIndexer("SCombatUnit", [](void* unit)
                              { return static_cast<SCombatUnit*>(unit)->GetUnitId(); });
         m_graphic.audio = &m_audio;

@@ -77,7 +77,6 @@ protected:
     void SetUp() override
     {
         TNpcSetFixture::SetUp();
-        UseRealRepresent();
         m_use.Install();
         ASSERT_EQ(SSkillMgr::InitPool(), 1);
         Journal().SetIndexer("SSkill",

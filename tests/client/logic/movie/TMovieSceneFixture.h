@@ -94,7 +94,6 @@ protected:
     void SetUp() override
     {
         TPlayerFixture::SetUp();
-        UseRealRepresent();
         m_graphic.HasAudio = true;
         SLogicEnv::Get().logicGraphic = &m_graphic;
         SClientServices::InstallMovieWorld();

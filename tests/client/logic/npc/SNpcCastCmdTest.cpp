@@ -79,7 +79,6 @@ protected:
     void SetUp() override
     {
         TNpcCombatFixture::SetUp();
-        UseRealRepresent();
         WriteGameFile("settings/skill/data/1.sdd",
                       std::string("\x00\x00\x00\x00\x1E\x00\x28\x00\xC8\x00\x00\x00\x00\x00", 14));
         StartCombat({{{"skill_attr_cast_ctrl_id", "1"}, {"skill_attr_npcdamage_percent", "50"}},

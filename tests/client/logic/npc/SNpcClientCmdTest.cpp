@@ -22,7 +22,6 @@ protected:
     void SetUp() override
     {
         TNpcCombatFixture::SetUp();
-        UseRealRepresent();
         StartCombat();
     }
 

@@ -26,15 +26,12 @@ namespace
 {
 using Lines = std::vector<std::string>;
 
-// The representation with the camera parameter in the journal.
-class TDeathRepresent : public TCombatRepresent
+// The scene camera with the camera parameter in the journal ("Camera.SetCameraParam(0)").
+class TDeathCamera : public TCombatCamera
 {
 public:
-    explicit TDeathRepresent(TBenchJournal* journal) : TCombatRepresent(journal), m_log(journal) {}
-    void SetCameraParam(int32_t value) override
-    {
-        m_log->Call("NpcRepresent.SetCameraParam", value);
-    }
+    explicit TDeathCamera(TBenchJournal* journal) : m_log(journal) {}
+    void SetCameraParam(int32_t value) override { m_log->Call("Camera.SetCameraParam", value); }
 
 private:
     TBenchJournal* m_log;
@@ -92,14 +89,18 @@ protected:
     void SetUp() override
     {
         TNpcCombatFixture::SetUp();
-        Fakes().represent.reset();
-        Fakes().represent = std::make_unique<TDeathRepresent>(&Journal());
         Fakes().players.reset();
         Fakes().players = std::make_unique<TDeathPlayers>(&Journal());
     }
 
     void Open()
     {
+        // The animation names: 14 the dying body's, 15 the dead body's, 16 the revive's.
+        std::vector<std::vector<std::string>> names;
+        for (int32_t id = 0; id <= 16; ++id)
+            names.push_back({"ani" + std::to_string(id)});
+        TWriteTabTable("./settings/npc/res/aniname.txt", {"ani_name"}, names);
+        TWriteTabTable("./settings/npc/res/anigroup.txt", {"action_group_name"}, {{"body"}});
         WriteGameFile("settings/skill/data/1.sdd",
                       std::string("\x00\x00\x00\x00\x1E\x00\x28\x00\xC8\x00\x00\x00\x00\x00", 14));
         TWriteTabTable("./settings/npc/npcfigures.txt",
@@ -172,13 +173,29 @@ protected:
     static std::string Idx(const SNpc* npc) { return std::to_string(npc->GetPoolIndex()); }
     static std::string Obj(const SNpc* npc) { return "SNpc#" + Idx(npc); }
 
-    // The journal lines that start with one of `prefixes`, in order.
-    // The journal line of `npc`'s model made unpickable.
-    static std::string PickOff(const SNpc* npc)
+    static int32_t Main(const SNpc* npc) { return npc->GetRepresent().GetMainUnit(); }
+    // The journal line of the unit services' `operation` on `npc`'s model with `args`.
+    static std::string Unit(const SNpc* npc, const std::string& operation, const std::string& args)
     {
-        return "Unit.ResetPickFlag(" + std::to_string(npc->GetRepresent().GetMainUnit()) + ", 0)";
+        return "Unit." + operation + "(" + std::to_string(Main(npc)) + ", " + args + ")";
     }
+    // The journal lines of the unit services' `operation` on `npc`'s model.
+    Lines UnitCalls(const SNpc* npc, const std::string& operation)
+    {
+        return Journal().Matching("Unit." + operation + "(" + std::to_string(Main(npc)) + ",");
+    }
+    // The journal line of figure 1's revive effect "rise" played on `npc`'s model (at the
+    // plain position, once, at the figure's effect scale 600 * 100 / 170, weak shake).
+    static std::string Rise(const SNpc* npc)
+    {
+        return Unit(npc, "PlayAttachedEF", "0, \"rise\", 1, -1, (0, 0, 0), 352, 30, 0, 1, 1, -1");
+    }
+    // The lines of the effects played on models or in the world.
+    Lines Effects() { return Only({"Unit.PlayAttachedEF", "Unit.PlayOneTimeEffect"}); }
+    // The journal line of `npc`'s model made unpickable.
+    static std::string PickOff(const SNpc* npc) { return Unit(npc, "ResetPickFlag", "0"); }
 
+    // The journal lines that start with one of `prefixes`, in order.
     Lines Only(const Lines& prefixes)
     {
         Lines out;
@@ -197,6 +214,7 @@ protected:
     // The models' units, for the test's whole life; a model's pick flag shows as
     // "Unit.ResetPickFlag(unit, value)".
     TNpcRepresentUnits m_units{&Journal()};
+    TDeathCamera m_deathCamera{&Journal()};
     TSlopeNavigation m_slope;
     SLMap* m_otherMap = nullptr;
 };
@@ -308,11 +326,12 @@ TEST_F(SNpcDeathTest, AKilledBossSettlesItsDeathInOrder)
     Journal().Clear();
     boss->Kill(killer->GetPoolIndex());
     EXPECT_EQ(boss->GetDoing(), SNpcAction::KIND_DEATH);
-    EXPECT_EQ(Only({"NpcAI.", "Players.", "OnMapEvent.", "Unit.ResetPickFlag",
-                    "NpcRepresent.ExportSetAction"}),
-              (Lines{"NpcAI.OnDeath(" + Idx(boss) + ", " + Idx(boss) + ")",
-                     "OnMapEvent.OnBossDead()", PickOff(boss),
-                     "NpcRepresent.ExportSetAction(" + Idx(boss) + ", 14, 1, 1, 2, 0, 0, 1)"}));
+    // The model plays the dying body's animation once.
+    EXPECT_EQ(
+        Only({"NpcAI.", "Players.", "OnMapEvent.", "Unit.ResetPickFlag", "Unit.ExportSetAction"}),
+        (Lines{"NpcAI.OnDeath(" + Idx(boss) + ", " + Idx(boss) + ")", "OnMapEvent.OnBossDead()",
+               PickOff(boss),
+               Unit(boss, "ExportSetAction", "\"ani14\", 1, 1, 2, 0, 1, 0, 100, 0")}));
     EXPECT_EQ(boss->GetLife(), 0);
     EXPECT_NE(boss->GetDirtyFlags() & SNpc::DIRTY_HEAD, 0u);
     // The body stops blocking.
@@ -382,8 +401,7 @@ TEST_F(SNpcDeathTest, TheDeadBitSettlesOnlyACombatDeathAndItsClearingRevives)
     // The own player's living body resets the camera instead.
     SNpc* body = Npc(EnterClientPlayer({1000, 1200, 100}));
     body->SetSyncState(1, body->GetSyncState(1) | 0x400u);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetCameraParam"),
-              Lines{"NpcRepresent.SetCameraParam(0)"});
+    EXPECT_EQ(Journal().Matching("Camera.SetCameraParam"), Lines{"Camera.SetCameraParam(0)"});
 }
 
 TEST_F(SNpcDeathTest, ALyingBodyTakesTheTiltOfTheGroundAlongItsFacing)
@@ -454,7 +472,7 @@ TEST_F(SNpcDeathTest, ReviveRestoresTheLifeOfNonPlayerNpcsByItsMode)
     EXPECT_EQ(npc->GetManaValue(), 0);
     EXPECT_EQ(npc->GetTickCount(), 0u);
     EXPECT_EQ(Journal().Matching("NpcAI."), Lines{"NpcAI.OnRevive(" + Idx(npc) + ")"});
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.CastEF").empty());
+    EXPECT_TRUE(Effects().empty());
     EXPECT_NE(npc->GetDirtyFlags() & SNpc::DIRTY_HEAD, 0u);
 
     // Silent: the revive action with its effect, then the reaction.
@@ -462,9 +480,8 @@ TEST_F(SNpcDeathTest, ReviveRestoresTheLifeOfNonPlayerNpcsByItsMode)
     Journal().Clear();
     npc->Revive(1);
     EXPECT_EQ(npc->GetLife(), 100);
-    EXPECT_EQ(Only({"NpcAI.", "NpcRepresent.CastEF"}),
-              (Lines{"NpcRepresent.CastEF(" + Idx(npc) + ", \"rise\", 1, -1)",
-                     "NpcAI.OnRevive(" + Idx(npc) + ")"}));
+    EXPECT_EQ(Only({"NpcAI.", "Unit.PlayAttachedEF", "Unit.PlayOneTimeEffect"}),
+              (Lines{Rise(npc), "NpcAI.OnRevive(" + Idx(npc) + ")"}));
 
     // A player NPC is not revived here.
     SNpc* player = Make(PLAYER, {1200, 1000, 100});
@@ -526,7 +543,7 @@ TEST_F(SNpcDeathTest, CreatedNpcsAreRevivedByTheirReviveMode)
                                                    c.own, 0, c.revive, 0, "", 0, c.mode, 0, 1);
         ASSERT_GE(index, 0);
         EXPECT_EQ(Journal().Matching("NpcAI.OnRevive").size(), c.reaction ? 1u : 0u);
-        EXPECT_EQ(Journal().Matching("NpcRepresent.CastEF").size(), c.action ? 1u : 0u);
+        EXPECT_EQ(Effects(), c.action ? Lines{Rise(Npc(index))} : Lines{});
         Set().Destroy(index);
     }
 }
@@ -554,9 +571,10 @@ TEST_F(SNpcDeathTest, ASummonedCreatureFollowsItsOwnerNearby)
         // Revived with its revive action.
         EXPECT_EQ(Journal().Matching("NpcAI.OnRevive"),
                   Lines{"NpcAI.OnRevive(" + Idx(creature) + ")"});
-        EXPECT_EQ(Journal().Matching("NpcRepresent.CastEF").size(), 1u);
-        EXPECT_TRUE(
-            Journal().Matching("NpcRepresent.SetVisible(" + Idx(creature) + ", 1,").empty());
+        EXPECT_EQ(Effects(), Lines{Rise(creature)});
+        // Outside a cut-scene it keeps its model shown.
+        EXPECT_EQ(creature->GetRepresent().GetVote(1), 1);
+        EXPECT_EQ(UnitCalls(creature, "ShowHide"), Lines{});
         Set().Destroy(creature->GetPoolIndex());
     }
 }
@@ -567,13 +585,15 @@ TEST_F(SNpcDeathTest, SummonsKeepDialogNpcsAndHideCreaturesDuringACutScene)
     SNpc* owner = Make(MONSTER);
     SNpc* dialoger = Set().SummonFollowCreature(2, owner);
     ASSERT_NE(dialoger, nullptr);
+    EXPECT_EQ(dialoger->GetTemplateId(), DIALOGER);
     EXPECT_EQ(dialoger->GetKind(), npc_type_dialoger);
     Movies().playing = 1;
     Journal().Clear();
     SNpc* creature = Set().SummonFollowCreature(1, owner);
     ASSERT_NE(creature, nullptr);
-    EXPECT_EQ(Journal().Matching("NpcRepresent.SetVisible(" + Idx(creature) + ", 1,"),
-              Lines{"NpcRepresent.SetVisible(" + Idx(creature) + ", 1, 0, 1250)"});
+    // Its model is hidden by vote 1, fading over 1250 ms.
+    EXPECT_EQ(creature->GetRepresent().GetVote(1), 0);
+    EXPECT_EQ(UnitCalls(creature, "ShowHide"), Lines{Unit(creature, "ShowHide", "0, 0, 1250")});
 }
 
 TEST_F(SNpcDeathTest, SummonsWithoutACreatureTemplateOrOwnerInAMapMakeNothing)
@@ -598,7 +618,7 @@ TEST_F(SNpcDeathTest, SummonsWithoutACreatureTemplateOrOwnerInAMapMakeNothing)
     EXPECT_EQ(Npc(free)->GetOwner(), nullptr);
     EXPECT_EQ(Journal().Matching("NpcAI.OnRevive"),
               Lines{"NpcAI.OnRevive(" + std::to_string(free) + ")"});
-    EXPECT_TRUE(Journal().Matching("NpcRepresent.CastEF").empty());
+    EXPECT_TRUE(Effects().empty());
     EXPECT_EQ(owner->SummonNpc(0, 1, {1100, 1000, 100}, 0, -1, 1), 0);
 }
 } // namespace

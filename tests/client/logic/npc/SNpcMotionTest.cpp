@@ -28,7 +28,6 @@ protected:
         // Before the NPC pool: every NPC's representation asks for its units at construction.
         m_units.emplace(&Journal());
         TNpcPlaceFixture::SetUp();
-        UseRealRepresent();
     }
     void TearDown() override
     {

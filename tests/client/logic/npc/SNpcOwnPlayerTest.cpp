@@ -25,7 +25,6 @@ protected:
     void SetUp() override
     {
         TPlayerFixture::SetUp();
-        UseRealRepresent();
         std::vector<std::vector<std::string>> bodyEFs(41, {"1", "0", "", "0", "0", "0", "", ""});
         bodyEFs.push_back({"1", "0", "lvup", "0", "0", "0", "", ""});
         TWriteBodyEFTables(bodyEFs);

@@ -23,11 +23,7 @@ using Lines = std::vector<std::string>;
 class SNpcPlaceTest : public TNpcPlaceFixture
 {
 protected:
-    void SetUp() override
-    {
-        TNpcPlaceFixture::SetUp();
-        UseRealRepresent();
-    }
+    void SetUp() override { TNpcPlaceFixture::SetUp(); }
 
     // The journal line of the unit services' `operation` on `npc`'s active model unit with
     // `args`: Unit(npc, "SetPosition", "1000, 1000, 0").

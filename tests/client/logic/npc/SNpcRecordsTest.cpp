@@ -18,11 +18,7 @@ namespace
 class SNpcRecordsTest : public TNpcSetFixture
 {
 protected:
-    void SetUp() override
-    {
-        TNpcSetFixture::SetUp();
-        UseRealRepresent();
-    }
+    void SetUp() override { TNpcSetFixture::SetUp(); }
 
     // Templates: 1 a normal NPC with skills, 2 a scene object, 3 to 6 players (template 5 a
     // warlock), 7 a normal NPC that the map's function bits mark.

@@ -13,6 +13,7 @@
 #include "client/logic/npc/SNpcHeadServices.h"
 #include "client/logic/npc/SNpcServices.h"
 #include "client/logic/npc/SNpcSet.h"
+#include "client/logic/represent/SNpcRepresent.h"
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SLMap.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
@@ -27,25 +28,7 @@ uint32_t SNpcRepresentServicesTestTrigger(int32_t, uint32_t, const SRepresentTri
     return 1;
 }
 
-// The scene camera: what it follows, the clear of its target and its parameter go into the
-// journal.
-class TRecordingCamera : public TFakeRepresentCameraServices
-{
-public:
-    explicit TRecordingCamera(TBenchJournal* journal) : m_journal(journal) {}
-    void Follow(int32_t unit, int32_t a, int32_t b, int32_t c, const char* name1,
-                const char* name2) override
-    {
-        m_journal->Call("Camera.Follow", unit, a, b, c, name1, name2);
-    }
-    void SetCameraParam(int32_t value) override { m_journal->Call("Camera.SetCameraParam", value); }
-    void ClearTarget() override { m_journal->Call("Camera.ClearTarget"); }
-
-private:
-    TBenchJournal* m_journal;
-};
-
-// The NPCs' representation and head display as the other modules reach them, on an NPC of
+// An NPC's representation and head display as the other modules reach them, on an NPC of
 // figure 1 with a model: actions 0 "idle" and 1 "run", death effect "ashes". Map 1 is a combat
 // map; map 2 has NPC template 1 as its director.
 class SNpcRepresentServicesTest : public TNpcSetFixture
@@ -76,8 +59,7 @@ protected:
         const int32_t map = Maps().LoadMap(1)->GetIndex();
         m_index = Set().CreateNpcInMap(1, 1, map, {1000, 2000, 0}, 0, 0, 0, 0, "", 0, 0, 0, 1);
         ASSERT_GE(m_index, 0);
-        // The fixture records the seams; here the real ones answer.
-        SLogicEnv::Get().npcRepresentServices = &SNpcRepresentServices::Get();
+        // The fixture records the head display; here the real one answers.
         SLogicEnv::Get().npcHeadServices = &SNpcHeadServices::Get();
         SLogicEnv::Get().npcTaskServices = &SNpcHeadServices::Get();
         Journal().Clear();
@@ -91,96 +73,92 @@ protected:
     int32_t m_index = -1;
 };
 
-TEST_F(SNpcRepresentServicesTest, EachCallReachesTheModelUnitsWithItsArguments)
+TEST_F(SNpcRepresentServicesTest, TheModelsOperationsReachItsUnitsWithTheirArguments)
 {
     struct Case
     {
         const char* what;
-        std::function<void(INpcRepresentServices&, int32_t)> call;
+        std::function<void(SNpcRepresent&)> call;
         // "M" and "S" stand for the main and the second unit.
         Lines expected;
     };
     const std::vector<Case> cases{
-        {"ExportSetActionRate",
-         [](INpcRepresentServices& rp, int32_t i)
-         { rp.ExportSetActionRate(i, 1, 1, -1, 2, 3, 4, 1.5f); },
+        {"SetAction",
+         [](SNpcRepresent& rp) { rp.SetAction(1, 1, -1, 2, 3, 4, 1.5f); },
          {"Unit.ExportSetAction(M, \"run\", 1, -1, 2, 0, 1, 3, 150, 4)"}},
         {"EnableActLoop",
-         [](INpcRepresentServices& rp, int32_t i) { rp.EnableActLoop(i, 1, 0); },
+         [](SNpcRepresent& rp) { rp.EnableActLoop(1, 0); },
          {"Unit.EnalbeActLoop(M, \"run\", 0)"}},
         {"SetActionRate of an animation",
-         [](INpcRepresentServices& rp, int32_t i) { rp.SetActionRate(i, 0, 0.5f); },
+         [](SNpcRepresent& rp) { rp.SetActionRate(0, 0.5f); },
          {"Unit.SetActionRate(M, \"idle\", 50)", "Unit.SetActionRate(S, \"idle\", 50)"}},
-        {"TurnBodyPart at once",
-         [](INpcRepresentServices& rp, int32_t i) { rp.TurnBodyPart(i, 2, 9000, 0); },
+        {"TurnPart at once",
+         [](SNpcRepresent& rp) { rp.TurnPart(2, 9000, 1, 0, 0, 0); },
          {"Unit.SetBodyRotation(M, 2, 9000, 0, 0, 2)",
           "Unit.SetBodyRotation(S, 2, 9000, 0, 0, 2)"}},
-        {"TurnBodyPart over a time",
-         [](INpcRepresentServices& rp, int32_t i) { rp.TurnBodyPart(i, 0, 4000, 64); },
+        {"TurnPart over a time",
+         [](SNpcRepresent& rp) { rp.TurnPart(0, 4000, 0, 0, 64, 0); },
          {"Unit.ChgBodyRotation(M, 0, 4000, 0, 0, 64, 2)",
           "Unit.ChgBodyRotation(S, 0, 4000, 0, 0, 64, 2)"}},
         {"EnableMoveRPCtrl",
-         [](INpcRepresentServices& rp, int32_t i) { rp.EnableMoveRPCtrl(i, 1); },
+         [](SNpcRepresent& rp) { rp.EnableMoveRPCtrl(1); },
          {"Unit.EnableMoveRPCtrl(M, 1)", "Unit.EnableMoveRPCtrl(S, 1)"}},
         {"ResetDmgTriggerBase",
-         [](INpcRepresentServices& rp, int32_t i)
+         [](SNpcRepresent& rp)
          {
-             rp.ResetDmgTriggerBase(i, 1, &SNpcRepresentServicesTestTrigger, 0x30007u, 77u, 105, 2,
-                                    6, "hit", "beaten", "back");
+             rp.ResetDmgTriggerBase(1, &SNpcRepresentServicesTestTrigger, 0x30007u, 77u, 105, 2, 6,
+                                    "hit", "beaten", "back");
          },
          {"Unit.SetActionTrigger(M, \"run\", 196615, 77, 105, 2, 6, \"hit\", \"beaten\", "
           "\"back\")"}},
         {"CastHitEF",
-         [](INpcRepresentServices& rp, int32_t i)
-         { rp.CastHitEF(i, "slash", 1, 2, 3, 170, 40, 105, 9); },
+         [](SNpcRepresent& rp) {
+             rp.CastHitEF("slash", {1, 2, 3, 170, 40, 105, 9});
+         },
          {"Unit.ShowHitEF(M, \"slash\", 1, 2, 3, 170, 40, 105, 9)"}},
-        {"Seek",
-         [](INpcRepresentServices& rp, int32_t i) { rp.Seek(i, 50); },
-         {"Unit.Seek(S, 50)", "Unit.Seek(M, 50)"}},
+        {"Seek", [](SNpcRepresent& rp) { rp.Seek(50); }, {"Unit.Seek(S, 50)", "Unit.Seek(M, 50)"}},
         {"ForceReleaseRes",
-         [](INpcRepresentServices& rp, int32_t i) { rp.ForceReleaseRes(i, 1); },
+         [](SNpcRepresent& rp) { rp.ForceReleaseRes(1); },
          {"Unit.ForceReleaseRes(M, 1)", "Unit.ForceReleaseRes(S, 1)"}},
         {"AttachToNode",
-         [](INpcRepresentServices& rp, int32_t i) { rp.AttachToNode(i, 321, "ride1", "seat"); },
+         [](SNpcRepresent& rp) { rp.AttachToNode("ride1", "seat", 321u); },
          {"Unit.AttachTo(M, \"ride1\", 321, 1, \"seat\")"}},
         {"AttachToNode no node",
-         [](INpcRepresentServices& rp, int32_t i) { rp.AttachToNode(i, -1, "a", "b"); },
+         [](SNpcRepresent& rp) { rp.AttachToNode("a", "b", 0xFFFFFFFFu); },
          {}},
         {"PlayFaceAct",
-         [](INpcRepresentServices& rp, int32_t i) { rp.PlayFaceAct(i, "smile", 2); },
+         [](SNpcRepresent& rp) { rp.PlayFaceAct("smile", 2); },
          {"Unit.PlayFaceAct(M, \"smile\", 2)"}},
         {"SetScale",
-         [](INpcRepresentServices& rp, int32_t i) { rp.SetScale(i, 1500, 1.5f, 1000.0f); },
+         [](SNpcRepresent& rp) { rp.SetScale(1500, 1.5f, 1000.0f); },
          {"Unit.SetScale(S, 1500, 150, 100000)", "Unit.SetScale(M, 1500, 150, 100000)"}},
-        {"Fade",
-         [](INpcRepresentServices& rp, int32_t i) { rp.Fade(i, 2, 300); },
-         {"Unit.SetFade(M, 2, 300)"}},
+        {"Fade", [](SNpcRepresent& rp) { rp.Fade(2, 300); }, {"Unit.SetFade(M, 2, 300)"}},
         {"ResetSoundScale",
-         [](INpcRepresentServices& rp, int32_t i) { rp.ResetSoundScale(i, 2.5f); },
+         [](SNpcRepresent& rp) { rp.ResetSoundScale(2.5f); },
          {"Unit.ResetSoundScale(M, 250)"}},
         {"ResetSoundType",
-         [](INpcRepresentServices& rp, int32_t i) { rp.ResetSoundType(i, 1); },
+         [](SNpcRepresent& rp) { rp.ResetSoundType(1); },
          {"Unit.ResetSoundType(M, 1)"}},
         {"ResetAlpha",
-         [](INpcRepresentServices& rp, int32_t i) { rp.ResetAlpha(i, 0, 1.0f); },
+         [](SNpcRepresent& rp) { rp.ResetAlpha(0, 1.0f); },
          {"Unit.ResetAlpha(M, 0, 100)"}},
         {"ResetAlpha of a part",
-         [](INpcRepresentServices& rp, int32_t i) { rp.ResetAlpha(i, 1, 0.4f); },
+         [](SNpcRepresent& rp) { rp.ResetAlpha(1, 0.4f); },
          {"Unit.ResetAlpha(M, 1, 40)"}},
         {"EnableCommonTrigger",
-         [](INpcRepresentServices& rp, int32_t i) { rp.EnableCommonTrigger(i, "run", "dmg", 1); },
+         [](SNpcRepresent& rp) { rp.EnableCommonTrigger("run", "dmg", 1); },
          {"Unit.EnableCommonTrigger(M, \"run\", \"dmg\", 1)"}},
         {"an unknown animation plays nothing",
-         [](INpcRepresentServices& rp, int32_t i)
+         [](SNpcRepresent& rp)
          {
-             rp.ExportSetActionRate(i, 7, 1, -1, 2, 0, 0, 1.0f);
-             rp.SetActionRate(i, 7, 2.0f);
-             rp.EnableActLoop(i, 7, 1);
+             rp.SetAction(7, 1, -1, 2, 0, 0, 1.0f);
+             rp.SetActionRate(7, 2.0f);
+             rp.EnableActLoop(7, 1);
          },
          {}},
-        {"ShowUnitAt",
-         [](INpcRepresentServices& rp, int32_t i) {
-             rp.ShowUnitAt(i, {1, 2, 3}, 1250);
+        {"ShowMainUnitAt",
+         [](SNpcRepresent& rp) {
+             rp.ShowMainUnitAt({1, 2, 3}, 1250);
          },
          {"Unit.ShowHide(M, 1, 0, 1250)", "Unit.SetPosition(M, 1, 2, 3)"}},
     };
@@ -194,28 +172,9 @@ TEST_F(SNpcRepresentServicesTest, EachCallReachesTheModelUnitsWithItsArguments)
             line.replace(open, 1, unit == 'M' ? Main() : Second());
             expected.push_back(line);
         }
-        c.call(SGetNpcRepresentServices(), m_index);
+        c.call(Wolf()->GetRepresent());
         EXPECT_EQ(Journal().Take(), expected) << c.what;
     }
-}
-
-TEST_F(SNpcRepresentServicesTest, TheCameraCallsReachTheSceneCamera)
-{
-    // The god view follows an NPC; the player's death and revival switch the post effect; the
-    // game's exit clears what the camera follows.
-    TRecordingCamera camera(&Journal());
-    INpcRepresentServices& rp = SGetNpcRepresentServices();
-    const std::string unit = std::to_string(rp.GetRPID(m_index));
-    rp.CameraFollowNpc(m_index);
-    rp.SetCameraParam(1);
-    rp.SetCameraParam(0);
-    rp.ClearCameraFollow();
-    EXPECT_EQ(Journal().Take(), (Lines{"Camera.Follow(" + unit + ", 500, 1, 0, \"\", \"\")",
-                                       "Camera.SetCameraParam(1)", "Camera.SetCameraParam(0)",
-                                       "Camera.ClearTarget()"}));
-    // An NPC that is not there leaves the camera's target alone.
-    rp.CameraFollowNpc(-5);
-    EXPECT_EQ(Journal().Take(), (Lines{}));
 }
 
 // The maps reach an NPC's model through the NPC services the client installs.
@@ -274,30 +233,36 @@ TEST_F(SNpcRepresentServicesTest, ADeadNpcLeavingItsMapPlaysItsDeathEffectOnItsM
               std::find(lines.begin(), lines.end(), "Unit.Destory(" + main + ")") - lines.begin());
 }
 
-TEST_F(SNpcRepresentServicesTest, QueriesAnswerFromTheModelAndForNoNpc)
+TEST_F(SNpcRepresentServicesTest, QueriesAnswerFromTheModel)
 {
-    INpcRepresentServices& rp = SGetNpcRepresentServices();
+    SNpcRepresent& rp = Wolf()->GetRepresent();
     m_units.actionsPlayed = {"run"};
-    m_units.currentAngles[{Wolf()->GetRepresent().GetMainUnit(), 0}] = 1234;
-    EXPECT_EQ(rp.IsActionPlaying(m_index, 1), 1);
-    EXPECT_EQ(rp.IsActionPlaying(m_index, 0), 0);
-    EXPECT_STREQ(rp.GetAniName(m_index, 1), "run");
-    EXPECT_EQ(rp.GetPartRotation(m_index, 0), 1234);
+    m_units.currentAngles[{rp.GetMainUnit(), 0}] = 1234;
+    EXPECT_EQ(rp.IsActionPlayed(1), 1);
+    EXPECT_EQ(rp.IsActionPlayed(0), 0);
+    EXPECT_STREQ(SNpcRepresent::GetAniName(1), "run");
+    EXPECT_EQ(rp.GetPartRotation(0), 1234);
+}
 
-    // A pool slot out of range has no representation.
-    const int32_t none = -5;
-    EXPECT_EQ(rp.IsActionPlaying(none, 1), 0);
-    EXPECT_STREQ(rp.GetAniName(none, 1), "");
-    EXPECT_EQ(rp.GetPartRotation(none, 0), 0);
-    rp.ResetDmgTriggerBase(none, 1, &SNpcRepresentServicesTestTrigger, 1, 2, 3, 4, 5, "", "", "");
-    rp.Seek(none, 50);
+TEST_F(SNpcRepresentServicesTest, TheWorldsBodyEffectReachesTheNpcsModel)
+{
+    // The team marks: body effect 1 is "mark" at position 2.
+    SGetNpcRepresentServices().AddBodyEF(m_index, 1, 1, 1);
+    const Lines played = Journal().Matching("Unit.PlayAttachedEF");
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].rfind("Unit.PlayAttachedEF(" + Main() + ", 2, \"mark\", ", 0), 0u)
+        << played[0];
+    // The model wears it once; a pool slot out of range has no representation.
+    Journal().Clear();
+    SGetNpcRepresentServices().AddBodyEF(m_index, 1, 1, 1);
+    SGetNpcRepresentServices().AddBodyEF(-5, 1, 1, 1);
     EXPECT_EQ(Journal().Take(), (Lines{}));
 }
 
 TEST_F(SNpcRepresentServicesTest, TheDamageTriggerKeepsItsCallbackAndTheCurrentActTriggerIgnoresIt)
 {
-    SGetNpcRepresentServices().ResetDmgTriggerBase(m_index, 0, &SNpcRepresentServicesTestTrigger, 1,
-                                                   2, 3, 4, 5, "", "", "");
+    Wolf()->GetRepresent().ResetDmgTriggerBase(0, &SNpcRepresentServicesTestTrigger, 1, 2, 3, 4, 5,
+                                               "", "", "");
     EXPECT_EQ(m_units.lastTrigger, &SNpcRepresentServicesTestTrigger);
 
     // The current act's trigger marks the animation of action component 0 and handles nothing.

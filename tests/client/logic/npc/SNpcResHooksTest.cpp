@@ -78,7 +78,6 @@ protected:
     void SetUp() override
     {
         TNpcSetFixture::SetUp();
-        UseRealRepresent();
         Fakes().movie.reset();
         Fakes().movie = std::make_unique<TResMovies>(&Journal());
         WriteNpcTemplates({{{"npcta_type", "1"}, {"npcta_res", "1"}},

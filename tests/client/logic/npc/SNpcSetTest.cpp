@@ -31,11 +31,7 @@ int DestroyFromScript(lua_State* L)
 class SNpcSetTest : public TNpcSetFixture
 {
 protected:
-    void SetUp() override
-    {
-        TNpcSetFixture::SetUp();
-        UseRealRepresent();
-    }
+    void SetUp() override { TNpcSetFixture::SetUp(); }
 
     // Templates: 1 a normal NPC, 2 a dialog NPC, 3 a creature, 4 and 5 players.
     void WriteCommonTemplates()

@@ -67,7 +67,6 @@ protected:
         second.movieStay = 1;
         WriteSpawns(1, {first, second});
         StartSet();
-        UseRealRepresent();
         m_map = Maps().LoadMap(1);
         ASSERT_NE(m_map, nullptr);
     }

@@ -90,7 +90,6 @@ protected:
     void SetUp() override
     {
         TNpcSetFixture::SetUp();
-        UseRealRepresent();
         WriteNpcTemplates({{{"npcta_name", "wolf"}, {"npcta_type", "1"}},
                            {{"npcta_name", "hero"}, {"npcta_type", "0"}},
                            {{"npcta_name", "cat"}, {"npcta_type", "3"}}});

@@ -12,9 +12,9 @@
 #include "client/logic/movie/SRepresentCamera.h"
 #include "client/logic/movie/SRepresentCameraServices.h"
 #include "client/logic/npc/SNpc.h"
-#include "client/logic/npc/SNpcRepresentServices.h"
 #include "client/logic/player/SPlayer.h"
 #include "client/logic/player/SRewardInfo.h"
+#include "client/logic/represent/SNpcRepresent.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "tests/client/logic/actor/TPlayerFixture.h"
@@ -401,14 +401,13 @@ TEST_F(SPlayerSetRepresentTest, ExitLeavesTheSceneCameraFollowingNothing)
     TWriteTabTable("./settings/npc/npcfigures.txt", {"npc_figure_id", "npc_figure_res"},
                    {{"1", "hero"}});
     Start();
-    SLogicEnv::Get().npcRepresentServices = &SNpcRepresentServices::Get();
     TRecordedSceneCamera scene;
     SNpc* body = MakeBody(MakePlayer(), Maps().LoadMap(1));
     ASSERT_NE(body, nullptr);
     body->SetSyncState(3, 1);
-    const int32_t model = SGetNpcRepresentServices().GetRPID(body->GetPoolIndex());
+    const int32_t model = body->GetRepresent().GetRPID();
     ASSERT_GE(model, 0);
-    SGetNpcRepresentServices().CameraFollowNpc(body->GetPoolIndex());
+    SGetRepresentCameraServices().Follow(model, 500, 1, 0, "", "");
     ASSERT_EQ(scene.camera.GetTarget(), model);
     scene.graphic.Calls.clear();
     PlayerSet().OnExit();
@@ -421,7 +420,6 @@ TEST_F(SPlayerSetRepresentTest, StartingTheGameMakesTheBodysModelUnpickable)
     TWriteTabTable("./settings/npc/npcfigures.txt", {"npc_figure_id", "npc_figure_res"},
                    {{"1", "hero"}});
     Start();
-    SLogicEnv::Get().npcRepresentServices = &SNpcRepresentServices::Get();
     SNpc* body = MakeBody(MakePlayer(), Maps().LoadMap(1));
     ASSERT_NE(body, nullptr);
     body->SetSyncState(3, 1);
