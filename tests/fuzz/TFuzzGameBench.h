@@ -15,7 +15,7 @@
 // templates of a player character, a dialogue NPC and a monster, two field
 // maps, one skill, one status), the first map loaded as the client map, and
 // the login waiting for the answer to the player's login; once the server
-// lists roles, the player enters with the first one. Seams of modules not built yet stay the
+// lists roles, the player enters with the first one. The modules around the NPCs stay the
 // bench's recording fakes; the core's game exit is recorded. One bench serves many runs, each from
 // the state Open leaves: Open, Play (any number of Deliver and Frames), then EndRun and StartRun
 // between runs, and Close. Logic thread only.

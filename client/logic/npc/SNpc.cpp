@@ -7,7 +7,6 @@
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/SUserFuncMgr.h"
-#include "client/logic/creature/SNpcCfg.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
 #include "client/logic/npc/INpcPartFactory.h"
 #include "client/logic/npc/SNpcCombatEFServices.h"
@@ -85,8 +84,9 @@ SNpc::SNpc()
     m_statusList = parts->MakeStatusList();
 }
 
-// The members go in reverse order of declaration: the pending drops first, the
-// AI part's place last.
+// The members go in reverse order of declaration: the script marks, the position
+// markers and the representation first, then the status, skill and action parts,
+// the AI part last.
 SNpc::~SNpc()
 {
     // Records are made in place in the pool's slots, so the slot's next NPC has this address: a
@@ -114,7 +114,6 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_killerGuard = -1;
     m_playerSex = 0;
     m_tickCount = 0;
-    m_lastMoveTick = 0;
     m_templateId = 0;
     m_attrs.ResetBuffsAndClamp();
     m_mapAreaId = 0;
@@ -132,18 +131,14 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_canTurn = 1;
     m_profession = 0;
     m_level = MIN_LEVEL;
-    m_life = 100;
-    m_mana = 100;
+    m_vitals.Reset();
     m_camp = 0;
     std::memcpy(m_syncStates, INIT_SYNC_STATES, sizeof(m_syncStates));
     m_killExp = 0;
-    m_noDmgDeathCount = 0;
-    m_targetIndex = -1;
-    m_targetSerial = 0;
+    m_target.Reset();
     m_followers.Clear();
     m_leader.Reset();
     m_castTarget.Reset();
-    m_serialCopy = serial;
     m_groundState = -1;
     m_combatUnit = nullptr;
     m_combatDead = 0;
@@ -153,19 +148,14 @@ void SNpc::StoreInitValues(int32_t poolIndex, uint32_t serial)
     m_taskState = 0;
     m_playerRoleId = 0;
     m_collisionMask = -1;
-    m_lastUIShowType = 0;
     m_syncFlags = 0;
     m_dirtyFlags = 0;
-    m_bloodShowTime = 0;
     m_rpFlag = 0;
     m_groundTilt = 0;
     m_hideAction = 0;
     m_resPauseCount = 0;
     m_marks = SNpcScriptMarks();
-    m_headShown = 1;
-    m_nameShown = 1;
-    m_bloodShown = 1;
-    m_refreshRequest = 0;
+    m_head.Reset();
 }
 
 void SNpc::InitParts(int32_t poolIndex)
@@ -178,10 +168,6 @@ void SNpc::InitParts(int32_t poolIndex)
     std::memset(m_figures, 0, sizeof(m_figures));
     m_texts.ClearTitles();
     m_action->Init(poolIndex);
-    const SNpcCfg* cfg = SNpcComVar();
-    const int32_t relax = cfg ? cfg->GetInt(0, npc_relax_interval) : 0;
-    m_relaxCountdown[0] = relax;
-    m_relaxCountdown[1] = relax;
     m_numeric.Init(poolIndex);
     m_skillList->Init(poolIndex);
     // A record set up while the status module is not there (before the modules start, in
@@ -235,7 +221,7 @@ int32_t SNpc::ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGro
             LoadLevelAttr(levelGroup);
             ApplyTemplateSkills(row);
         }
-        m_life = m_attrs.Compound(CA_LIFEUPLIMIT).Get(SCompoundVar::compound_base_idx);
+        m_vitals.StoreLife(m_attrs.Compound(CA_LIFEUPLIMIT).Get(SCompoundVar::compound_base_idx));
         const int32_t aiType = row.GetInt(Col::NPCTA_AITYPE);
         SGetNpcAIServices().LoadTemplate(m_poolIndex, aiType < 0 ? 0 : aiType);
     }
@@ -258,7 +244,7 @@ int32_t SNpc::ApplyTemplate(int32_t templateId, uint32_t level, int32_t levelGro
         // Hidden now, the head's first display decision shows it.
         HideHeadInfo();
     }
-    m_bloodShowTime = 0;
+    m_head.ClearBloodTime();
     const int32_t reviveFunc = row.GetInt(Col::NPCTA_BUFFID_ONREVIVE);
     if (reviveFunc >= 1)
     {
@@ -336,7 +322,7 @@ void SNpc::TimeTrigger20FPS()
     ++m_tickCount;
     const int32_t poolIndex = m_poolIndex;
     const uint32_t serial = m_serial;
-    if (m_refreshRequest)
+    if (m_head.IsRefreshRequested())
         RefreshHeadInfo();
     // The head display's scripts may have destroyed this NPC, or its slot may hold another one.
     if (SNpcPool::Get().GetValidNpc(poolIndex) != this || m_serial != serial)
@@ -522,7 +508,7 @@ void SNpc::CombatModLifeUpLimit(int32_t member, int32_t delta)
     ModCompoundAttr(CA_LIFEUPLIMIT, member, delta);
     const int64_t newMax = GetLifeUpLimit();
     // 64-bit sums: the same results as 32 bits wherever those did not overflow.
-    const int64_t kept = std::min<int64_t>(m_life, newMax) + newMax - oldMax;
+    const int64_t kept = std::min<int64_t>(m_vitals.GetLifeValue(), newMax) + newMax - oldMax;
     const int64_t life = std::min<int64_t>(newMax, kept);
     SetLife(static_cast<int32_t>(std::max<int64_t>(0, life)));
 }
@@ -533,30 +519,21 @@ void SNpc::SetPairAttr(int32_t rangeAttr, int32_t group, int32_t member, int32_t
         m_dirtyFlags |= DIRTY_ATTRS;
 }
 
-int32_t SNpc::GetLife() const
-{
-    return std::min(m_life, GetLifeUpLimit());
-}
-
 int32_t SNpc::IsClientTarget() const
 {
     const SNpc* own = SNpcPool::Get().GetNpc(SNpcPool::Get().GetClientNpcIndex());
-    return own && own != this && own->m_targetIndex == m_poolIndex &&
-                   own->m_targetSerial == m_serial && m_serial != 0
+    return own && own != this && own->m_target.GetPoolIndex() == m_poolIndex &&
+                   own->m_target.GetSerial() == m_serial && m_serial != 0
                ? 1
                : 0;
 }
 
 void SNpc::SetLife(int32_t value)
 {
-    const int32_t life = value < 0 ? 0 : value;
-    if (life == m_life)
+    if (!m_vitals.SetLife(value))
         return;
-    m_life = life;
-    if (value <= 0 && m_noDmgDeathCount != 0)
-        m_life = 1;
     m_dirtyFlags |= DIRTY_ATTRS | DIRTY_LIFE;
-    m_bloodShowTime = SGetMilliSecondes();
+    m_head.MarkBloodTime(SGetMilliSecondes());
     if (m_playerIndex == 0)
     {
         NotifySelfAttrChged();
@@ -571,7 +548,7 @@ void SNpc::ModLife(int32_t delta)
     const int32_t maximum = GetLifeUpLimit();
     if (m_combatDead || delta == 0 || maximum <= 0)
         return;
-    const int64_t life = static_cast<int64_t>(m_life) + delta;
+    const int64_t life = static_cast<int64_t>(m_vitals.GetLifeValue()) + delta;
     SetLife(static_cast<int32_t>(std::min<int64_t>(maximum, std::max<int64_t>(0, life))));
 }
 
@@ -593,16 +570,6 @@ void SNpc::ModLifeP(int32_t percent)
     ModLife(delta);
 }
 
-int32_t SNpc::GetLifePercent() const
-{
-    const int32_t maximum = GetLifeUpLimit();
-    if (maximum <= 0)
-        return 0;
-    // A 64-bit product: a life above 21,474,836 would overflow 32 bits.
-    const int64_t percent = static_cast<int64_t>(std::min(m_life, maximum)) * 100 / maximum;
-    return static_cast<int32_t>(std::min<int64_t>(100, std::max<int64_t>(0, percent)));
-}
-
 void SNpc::SetLifePercent(int32_t percent)
 {
     const int32_t maximum = GetLifeUpLimit();
@@ -620,24 +587,21 @@ void SNpc::SetLifePercent(int32_t percent)
 void SNpc::OnLifeChged()
 {
     m_dirtyFlags |= DIRTY_ATTRS | DIRTY_LIFE;
-    m_bloodShowTime = SGetMilliSecondes();
+    m_head.MarkBloodTime(SGetMilliSecondes());
     if (m_playerIndex == 0)
         NotifySelfAttrChged();
 }
 
 void SNpc::SetMana(int32_t value)
 {
-    const int32_t mana = value < 0 ? 0 : value;
-    if (mana == m_mana)
-        return;
-    m_mana = mana;
-    OnManaChged();
+    if (m_vitals.SetMana(value))
+        OnManaChged();
 }
 
 void SNpc::OnManaChged()
 {
     m_dirtyFlags |= DIRTY_ATTRS | DIRTY_MANA;
-    m_bloodShowTime = SGetMilliSecondes();
+    m_head.MarkBloodTime(SGetMilliSecondes());
     if (m_playerIndex == 0)
     {
         NotifySelfAttrChged();

@@ -14,13 +14,16 @@
 #include "client/logic/npc/SCompoundVar.h"
 #include "client/logic/npc/SNpcAttrs.h"
 #include "client/logic/npc/SNpcFollowers.h"
+#include "client/logic/npc/SNpcHeadInfo.h"
 #include "client/logic/npc/SNpcMapBody.h"
 #include "client/logic/npc/SNpcNumeric.h"
+#include "client/logic/npc/SNpcPendingDrops.h"
 #include "client/logic/npc/SNpcPosMarker.h"
 #include "client/logic/npc/SNpcRef.h"
 #include "client/logic/npc/SNpcScriptMarks.h"
 #include "client/logic/npc/SNpcTexts.h"
 #include "client/logic/npc/SNpcType.h"
+#include "client/logic/npc/SNpcVitals.h"
 #include "client/logic/represent/SNpcRepresent.h"
 #include "engine/base/math/SLogicVectorBase.h"
 
@@ -40,7 +43,6 @@ struct SNpcAttrParam;
 class SNpcTemplateRow;
 class SLMap;
 class SLMapCell;
-class SLogicMath;
 
 /// The logic object of every actor the client shows: monsters, dialog NPCs,
 /// creatures, scene objects, other players and the own player's body. Records
@@ -274,23 +276,23 @@ public:
     const SCompoundVar* GetRangeAttr(int32_t group) const { return m_attrs.GetRangeAttr(group); }
 
     /// The smaller of life and the life maximum.
-    int32_t GetLife() const;
+    int32_t GetLife() const { return m_vitals.GetLife(GetLifeUpLimit()); }
     /// The stored life, which may stand above the maximum.
-    int32_t GetLifeValue() const { return m_life; }
+    int32_t GetLifeValue() const { return m_vitals.GetLifeValue(); }
     void SetLife(int32_t value);
     void ModLife(int32_t delta);
     void ModLifeP(int32_t percent);
-    int32_t GetLifePercent() const;
+    int32_t GetLifePercent() const { return m_vitals.GetLifePercent(GetLifeUpLimit()); }
     void SetLifePercent(int32_t percent);
     /// Marks a life change for the display (and the own player's attribute event).
     void OnLifeChged();
-    void ForceNoDmgDead(int32_t on) { m_noDmgDeathCount += on != 0 ? 1 : -1; }
+    void ForceNoDmgDead(int32_t on) { m_vitals.ForceNoDmgDead(on); }
     /// The no-damage-death count: while it is not 0 the life does not fall to 0.
-    int32_t GetNoDmgDeadCount() const { return m_noDmgDeathCount; }
+    int32_t GetNoDmgDeadCount() const { return m_vitals.GetNoDmgDeadCount(); }
     /// The smaller of mana and its maximum 0: a stored mana never shows.
-    int32_t GetMana() const { return m_mana < 0 ? m_mana : 0; }
+    int32_t GetMana() const { return m_vitals.GetMana(); }
     /// The stored mana.
-    int32_t GetManaValue() const { return m_mana; }
+    int32_t GetManaValue() const { return m_vitals.GetManaValue(); }
     int32_t GetManaUpLimit() const { return 0; }
     int32_t GetManaPercent() const { return m_playerIndex == 0 ? 0 : 100; }
     void SetMana(int32_t value);
@@ -338,7 +340,7 @@ public:
     const SNpcSkillList& GetSkillList() const { return m_skillList->Full(); }
     /// The status list, whole: its class is the status module's (include its header to use it).
     SNpcStatusList& GetStatusList() { return m_statusList->Full(); }
-    uint32_t GetBloodShowTime() const { return m_bloodShowTime; }
+    uint32_t GetBloodShowTime() const { return m_head.GetBloodShowTime(); }
 
     // Combat copies and the return home (attributes).
     /// Makes this NPC a combat copy of `source` (G_NpcSet.CombatCpyFrom may take it over): its
@@ -470,8 +472,8 @@ public:
     /// SetTargetIndex with the NPC's pool index (null: -1).
     void SetTargetNpc(SNpc* npc);
     SNpc* GetCurCombatTarget() const { return nullptr; }
-    int32_t GetTargetIndex() const { return m_targetIndex; }
-    uint32_t GetTargetSerial() const { return m_targetSerial; }
+    int32_t GetTargetIndex() const { return m_target.GetPoolIndex(); }
+    uint32_t GetTargetSerial() const { return m_target.GetSerial(); }
     /// -1 clears; another index must name a valid NPC. A new target is stored and, for the own
     /// player's NPC, reported (OnTargetNpcEvent.TargetChged).
     void SetTargetIndex(int32_t index);
@@ -489,8 +491,12 @@ public:
     void SetLeader(int32_t index);
     /// The leader's pool index while the reference resolves, else -1 (the reference reset).
     int32_t GetLeaderIndex();
+    /// The leader reference as it is stored (GetLeaderIndex resolves it).
+    const SNpcRef& GetLeaderRef() const { return m_leader; }
     const std::list<SNpcFollower>& GetFollowers() const { return m_followers.GetList(); }
     std::list<SNpcFollower>& GetFollowers() { return m_followers.GetList(); }
+    /// 1 while the NPC's followers move or turn with it.
+    uint32_t IsWalkingFollowers() const { return m_followers.IsWalking(); }
     /// The target of the last cast (reset, then set when `index` names a valid NPC).
     void SetCastTarget(int32_t index);
     const SNpcRef& GetCastTargetRef() const { return m_castTarget; }
@@ -621,10 +627,10 @@ public:
     /// The NPC leaves its map: its leader, its trap area and its held drops go.
     void LeaveMap();
     /// Holds world object `objectId` until the NPC dies or leaves its map.
-    void AddPendingDrop(uint32_t objectId);
+    void AddPendingDrop(uint32_t objectId) { m_pendingDrops.Add(objectId); }
     /// Lets every held world object fly from the NPC to its landing point.
-    void ReleasePendingDrops();
-    int32_t GetPendingDropCount() const { return static_cast<int32_t>(m_pendingDrops.size()); }
+    void ReleasePendingDrops() { m_pendingDrops.Release(*this); }
+    int32_t GetPendingDropCount() const { return m_pendingDrops.GetCount(); }
     int32_t GetDirection() const { return static_cast<int32_t>(m_direction); }
     int32_t GetWantedDirection() const { return static_cast<int32_t>(m_wantedDirection); }
     uint32_t CanTurnNow() const { return m_canTurn; }
@@ -710,145 +716,6 @@ public:
     /// A wait of `frames` (above 0) at the NPC's position.
     void StartWait(int32_t frames);
 
-private:
-    void StoreInitValues(int32_t poolIndex, uint32_t serial);
-    void ReleaseParts();
-    void Invalidate();
-    void InitParts(int32_t poolIndex);
-    void ApplyTemplateSkills(const SNpcTemplateRow& row);
-    /// 1 (with the refusal traced) while the skill manager's attribute guard is above 0.
-    int32_t IsAttrChangeRefused(const char* refusal) const;
-    /// The own player's marks of a changed current value of compound attribute `attr`.
-    void OnCompoundChged(int32_t attr);
-    /// The own player's NPC is targeting this NPC.
-    int32_t IsClientTarget() const;
-    /// Marks the head display to be shown again when `changed`.
-    void MarkHeadIf(bool changed)
-    {
-        if (changed)
-            m_dirtyFlags |= DIRTY_HEAD;
-    }
-    void OnManaChged();
-    /// One level attribute of the NPC's level from the group's template columns starting at
-    /// `firstColumn` (or the script's answer).
-    int32_t LoadLevelAttrCircle(int32_t levelGroup, int32_t firstColumn, bool isAttr);
-
-    // State and relations.
-    /// State 1 with `bits` set (on) or cleared, through SetSyncState.
-    void ChgStateFlags(uint32_t bits, uint32_t on);
-    void OnStateFlagsChg(uint32_t oldFlags);
-    void OnDeathStateChg(uint32_t oldFlags);
-    void OnSpawnPointChg();
-    /// The representation's action rate from a state 2 value.
-    void ApplyActRate(uint32_t value);
-    /// The target change of the own player's NPC.
-    void OnTargetChged(int32_t oldIndex, uint32_t oldSerial);
-    /// Takes this NPC's node out of its leader's follower list.
-    void LeaveLeader();
-
-    uint32_t m_pendingDestroy = 0;
-    int32_t m_kind = npc_type_normal;
-    int32_t m_poolIndex = -1;
-    int32_t m_playerIndex = -1;
-    uint32_t m_serial = 0;
-    int32_t m_killerGuard = -1;
-    uint32_t m_playerSex = 0;
-    uint32_t m_tickCount = 0;
-    uint32_t m_lastMoveTick = 0;
-    int32_t m_templateId = 0;
-    SNpcTexts m_texts;
-    // Made by the installed part factory; driven through INpcAIServices.
-    std::unique_ptr<INpcAI> m_ai;
-    uint32_t m_mapAreaId = 0;
-    SNpcRef m_owner;
-    uint32_t m_userId = 0;
-    int32_t m_mapIndex = -1;
-    int32_t m_cellIndex = -1;
-    SNpcMapBody m_mapBody;
-    uint32_t m_bodyRegistered = 0;
-    SLogicVectorBase m_spawnPos{-1, -1, -1};
-    uint32_t m_modelUpdate = 1;
-    SLogicVectorBase m_pos{-1, -1, -1};
-    uint32_t m_direction = 0;
-    uint32_t m_wantedDirection = 0;
-    uint32_t m_canTurn = 1;
-    int32_t m_profession = 0;
-    uint32_t m_level = 1;
-    int32_t m_life = 100;
-    int32_t m_mana = 100;
-    int32_t m_camp = 0;
-    uint32_t m_syncStates[SYNC_STATE_COUNT] = {};
-    SNpcAttrs m_attrs;
-    uint32_t m_figures[FIGURE_COUNT] = {};
-    // Made by the installed part factory; bound at Init and unbound at release.
-    std::unique_ptr<INpcAction> m_action;
-    int32_t m_relaxCountdown[2] = {};
-    SNpcNumeric m_numeric;
-    // Made by the installed part factory.
-    std::unique_ptr<INpcSkillList> m_skillList;
-    // Made by the installed part factory; bound and emptied through INpcStatusListServices,
-    // which the status module answers.
-    std::unique_ptr<INpcStatusList> m_statusList;
-    uint32_t m_killExp = 0;
-    int32_t m_noDmgDeathCount = 0;
-    int32_t m_targetIndex = -1;
-    uint32_t m_targetSerial = 0;
-    SNpcFollowers m_followers;
-    SNpcRef m_leader;
-    SNpcRef m_castTarget;
-    uint32_t m_serialCopy = 0;
-    int32_t m_groundState = -1;
-    std::string m_spawnGroupName;
-    SCombatUnit* m_combatUnit = nullptr;
-    uint32_t m_combatDead = 0;
-    int32_t m_combatDeadType = 0;
-    uint32_t m_combatRpDead = 0;
-    int32_t m_scaleOverride = 0;
-    uint32_t m_taskState = 0;
-    uint32_t m_playerRoleId = 0;
-    // The representation (SNpcRepresent with its two model units) is m_represent below. No
-    // editor unit is kept: its shapes need an editor graphics interface, which this host does
-    // not have, so the editor commands answer 0. The combat-effect part is kept per pool slot by
-    // SNpcCombatEFServices.
-    int32_t m_collisionMask = -1;
-    uint32_t m_lastUIShowType = 0;
-    std::list<int32_t> m_pendingDrops;
-    uint32_t m_syncFlags = 0;
-    uint32_t m_dirtyFlags = 0;
-    uint32_t m_bloodShowTime = 0;
-    uint32_t m_rpFlag = 0;
-    int32_t m_groundTilt = 0;
-    uint32_t m_hideAction = 0;
-    uint32_t m_headShown = 1;
-    uint32_t m_nameShown = 1;
-    uint32_t m_bloodShown = 1;
-    uint32_t m_refreshRequest = 0;
-    int32_t* m_attrValues = nullptr;
-
-    // Placement.
-    /// The moved hooks of PlaceAt.
-    void RunMovedHooks(const SLogicVectorBase& from, const SLogicVectorBase& to, int32_t speedKind);
-    /// OnPlayerEvent.Step and .Moved of the own player's NPC.
-    void RaiseStepEvents();
-    /// Moves every follower by the offset `delta` through the geometry, or places a follower at
-    /// the end of `delta` from its own position; stale follower nodes are dropped.
-    void MoveFollowers(const SLogicVectorBase& delta);
-    /// Turns every follower around this NPC by `angle`.
-    void TurnFollowers(int32_t angle);
-    /// Moves follower `follower` by `delta` through the map's 3-D move test.
-    void MoveFollowerBy(SNpc* follower, const SLogicVectorBase& delta);
-    /// Turns follower `follower` around this NPC by `angle`.
-    void TurnFollowerBy(SNpc* follower, const SLogicMath& math, int32_t angle);
-    /// Drops the follower nodes that no longer resolve.
-    void PruneFollowers();
-    /// The follower of a node while it still names this NPC as its leader, else null.
-    SNpc* ResolveFollower(const SNpcFollower& node) const;
-    /// Fills the map body from the NPC.
-    void BuildBody();
-    /// The height of a body shaped by the current act's motion.
-    int32_t GetBodyMotionHeight() const;
-
-public:
     // The representation.
     static constexpr int32_t POS_MARKER_COUNT = 2;
     SNpcRepresent& GetRepresent() { return m_represent; }
@@ -863,7 +730,7 @@ public:
     static constexpr uint32_t RP_NO_FADE_OUT = 0x100;
     static constexpr uint32_t DIRTY_HEAD = 0x2;
     /// The blood bar stays this long after the last life or mana change.
-    static constexpr uint32_t BLOOD_SHOW_MS = 4000;
+    static constexpr uint32_t BLOOD_SHOW_MS = SNpcHeadInfo::BLOOD_SHOW_MS;
     /// The head display decision: boss display, name and blood bar by what is wanted.
     void ShowHeadInfo();
     /// ShowHeadInfo while head display is enabled and the hide-action flag is clear, else
@@ -880,9 +747,9 @@ public:
     /// the own player's NPC.
     int32_t IsHideCandidate() const;
     void UpdateNameInfo();
-    void HideNameInfo();
-    void HeadUnSensitive();
-    void ShowBloodInfo(int32_t value);
+    void HideNameInfo() { m_head.HideName(this); }
+    void HeadUnSensitive() { m_head.HideBlood(this); }
+    void ShowBloodInfo(int32_t value) { m_head.ShowBlood(this, value); }
     /// The NPC's class for the UI and the mini-map (15..19 by camp, 7 own, ...).
     int32_t GetUIShowType() const;
     /// Reports a changed UI show type to OnMapEvent.NpcInfoUpdate.
@@ -895,7 +762,7 @@ public:
     void ClientCombatBlood(int32_t value);
     void RefreshAfterCombatInfo();
     int32_t IsUIStaticNpc() const;
-    uint32_t CurNeedShowName() const { return m_headShown; }
+    uint32_t CurNeedShowName() const { return m_head.IsHeadShown(); }
     int32_t NeedTabView() const;
     const char* GetIntro() const;
     const char* GetHeadImage() const;
@@ -907,8 +774,8 @@ public:
     void EnableChgResFaidin(int32_t on);
     void EnableChgResFaidout(int32_t on);
     uint32_t GetRPFlag() const { return m_rpFlag; }
-    uint32_t IsHeadShown() const { return m_headShown; }
-    uint32_t IsRefreshRequested() const { return m_refreshRequest; }
+    uint32_t IsHeadShown() const { return m_head.IsHeadShown(); }
+    uint32_t IsRefreshRequested() const { return m_head.IsRefreshRequested(); }
 
     // Attribute pre-calculation and combat helpers.
     /// The pre-calculation NPC becomes this NPC's attributes under `param`.
@@ -937,15 +804,6 @@ public:
     /// A player NPC greets and faces its player's last dialogue partner.
     void FaceLastDlger();
 
-private:
-    void RaiseHeadEvent(const char* function);
-    /// Copies this NPC's attribute state into `target`, then applies `param` there.
-    void ApplyAttrParam(SNpc* target, const SNpcAttrParam& param) const;
-
-    SNpcRepresent m_represent;
-    SNpcPosMarker m_posMarkers[POS_MARKER_COUNT];
-
-public:
     // The combat display and the client-side commands (SNpcClientCmd.cpp).
 
     /// The NPC's combat-effect part (borrowed), null while the NPC is in no pool slot.
@@ -991,10 +849,6 @@ public:
     void MarkCombatUse(uint32_t mark) { m_marks.MarkCombatUse(mark); }
     uint32_t CombatUse() const { return m_marks.GetCombatUse(); }
 
-private:
-    SNpcScriptMarks m_marks;
-
-public:
     void ClientSleepTrigger(const char* aniName, const char* trigger);
     /// Turns trigger `trigger` of the animation of action `actionId` on or off.
     void ClientEnableTrigger(int32_t actionId, const char* trigger, int32_t on);
@@ -1045,7 +899,6 @@ public:
         return 0;
     }
 
-public:
     // Synchronisation records from the game server (messages 23 to 31).
 
     /// The full sync that comes with another player's arrival (message 24).
@@ -1065,11 +918,6 @@ public:
     /// The sync flag word: bit 0 once the full or the short sync has run.
     uint32_t GetSyncFlags() const { return m_syncFlags; }
 
-private:
-    /// Nested EnableResPause requests.
-    int32_t m_resPauseCount = 0;
-
-public:
     // Server messages that name one NPC (SNpcMsgs.cpp). The NPC set has found the NPC by the
     // serial id at bytes 1-4 and checked that `packet` holds every field the handler reads.
 
@@ -1127,14 +975,6 @@ public:
     /// keys its active set anew.
     void SetSerial(uint32_t serial) { m_serial = serial; }
 
-private:
-    /// Placed at the point: at once (mode 1) from 300 or more away in 3-D, else forced (5).
-    void PlaceByCastDistance(const SLogicVectorBase& pos);
-    /// Placed by the distance rule at the 6-byte position (its w the skill) at height `z`, out of
-    /// any air motion, then the cast of that skill with aim `aim` and values `a`, `b`.
-    void PlaceAndCast(const uint8_t* packedPos, int32_t z, int32_t aim, int32_t a, int32_t b);
-
-public:
     // Casts started through the NPC (SNpcCastHooks.cpp) and the client-side casts and acts
     // (SNpcClientCastCmd.cpp).
 
@@ -1180,7 +1020,6 @@ public:
     /// played `c` times; other ids do nothing.
     void UIStartSpecial(int32_t act, int32_t a, int32_t b, int32_t c);
 
-public:
     // Deaths, hits and revivals (SNpcDeathHooks.cpp); summons (SNpcSummon.cpp).
 
     /// Settles a death that started (the death action) or that the server reported (the dead
@@ -1221,12 +1060,6 @@ public:
     int32_t SummonNpc(int32_t templateId, int32_t level, const SLogicVectorBase& pos,
                       int32_t reviveMode, int32_t facing, int32_t setOwner);
 
-private:
-    /// The death effect of a killing hit of `skillId` at `frame`: allowed when the skill's
-    /// control data has its last damage key frame at or before `frame` and flag bit 0 clear.
-    int32_t IsDeathEFAllowed(int32_t skillId, int32_t frame) const;
-
-public:
     // The resource, figure, head-info and effect hooks of the representation (SNpcResHooks.cpp)
     // and the client's figure and resource commands (SNpcClientFigureCmd.cpp).
 
@@ -1273,4 +1106,137 @@ public:
     void ClientLoadRes();
     /// Lets the model's resources go at once; a resource id is dropped and the model reloaded.
     void ClientReleaseRes();
+
+private:
+    void StoreInitValues(int32_t poolIndex, uint32_t serial);
+    void ReleaseParts();
+    void Invalidate();
+    void InitParts(int32_t poolIndex);
+    void ApplyTemplateSkills(const SNpcTemplateRow& row);
+    /// 1 (with the refusal traced) while the skill manager's attribute guard is above 0.
+    int32_t IsAttrChangeRefused(const char* refusal) const;
+    /// The own player's marks of a changed current value of compound attribute `attr`.
+    void OnCompoundChged(int32_t attr);
+    /// The own player's NPC is targeting this NPC.
+    int32_t IsClientTarget() const;
+    /// Marks the head display to be shown again when `changed`.
+    void MarkHeadIf(bool changed)
+    {
+        if (changed)
+            m_dirtyFlags |= DIRTY_HEAD;
+    }
+    void OnManaChged();
+    /// One level attribute of the NPC's level from the group's template columns starting at
+    /// `firstColumn` (or the script's answer).
+    int32_t LoadLevelAttrCircle(int32_t levelGroup, int32_t firstColumn, bool isAttr);
+
+    // State and relations.
+    /// State 1 with `bits` set (on) or cleared, through SetSyncState.
+    void ChgStateFlags(uint32_t bits, uint32_t on);
+    void OnStateFlagsChg(uint32_t oldFlags);
+    void OnDeathStateChg(uint32_t oldFlags);
+    void OnSpawnPointChg();
+    /// The representation's action rate from a state 2 value.
+    void ApplyActRate(uint32_t value);
+    /// The target change of the own player's NPC.
+    void OnTargetChged(int32_t oldIndex, uint32_t oldSerial);
+    /// Takes this NPC's node out of its leader's follower list.
+    void LeaveLeader();
+
+    // Placement.
+    /// The moved hooks of PlaceAt.
+    void RunMovedHooks(const SLogicVectorBase& from, const SLogicVectorBase& to, int32_t speedKind);
+    /// OnPlayerEvent.Step and .Moved of the own player's NPC.
+    void RaiseStepEvents();
+    /// Fills the map body from the NPC.
+    void BuildBody();
+    /// The height of a body shaped by the current act's motion.
+    int32_t GetBodyMotionHeight() const;
+
+    void RaiseHeadEvent(const char* function);
+    /// Copies this NPC's attribute state into `target`, then applies `param` there.
+    void ApplyAttrParam(SNpc* target, const SNpcAttrParam& param) const;
+
+    /// Placed at the point: at once (mode 1) from 300 or more away in 3-D, else forced (5).
+    void PlaceByCastDistance(const SLogicVectorBase& pos);
+    /// Placed by the distance rule at the 6-byte position (its w the skill) at height `z`, out of
+    /// any air motion, then the cast of that skill with aim `aim` and values `a`, `b`.
+    void PlaceAndCast(const uint8_t* packedPos, int32_t z, int32_t aim, int32_t a, int32_t b);
+
+    /// The death effect of a killing hit of `skillId` at `frame`: allowed when the skill's
+    /// control data has its last damage key frame at or before `frame` and flag bit 0 clear.
+    int32_t IsDeathEFAllowed(int32_t skillId, int32_t frame) const;
+
+    uint32_t m_pendingDestroy = 0;
+    int32_t m_kind = npc_type_normal;
+    int32_t m_poolIndex = -1;
+    int32_t m_playerIndex = -1;
+    uint32_t m_serial = 0;
+    int32_t m_killerGuard = -1;
+    uint32_t m_playerSex = 0;
+    uint32_t m_tickCount = 0;
+    int32_t m_templateId = 0;
+    SNpcTexts m_texts;
+    // Made by the installed part factory; driven through INpcAIServices.
+    std::unique_ptr<INpcAI> m_ai;
+    uint32_t m_mapAreaId = 0;
+    SNpcRef m_owner;
+    uint32_t m_userId = 0;
+    int32_t m_mapIndex = -1;
+    int32_t m_cellIndex = -1;
+    SNpcMapBody m_mapBody;
+    uint32_t m_bodyRegistered = 0;
+    SLogicVectorBase m_spawnPos{-1, -1, -1};
+    uint32_t m_modelUpdate = 1;
+    SLogicVectorBase m_pos{-1, -1, -1};
+    uint32_t m_direction = 0;
+    uint32_t m_wantedDirection = 0;
+    uint32_t m_canTurn = 1;
+    int32_t m_profession = 0;
+    uint32_t m_level = 1;
+    SNpcVitals m_vitals;
+    int32_t m_camp = 0;
+    uint32_t m_syncStates[SYNC_STATE_COUNT] = {};
+    SNpcAttrs m_attrs;
+    uint32_t m_figures[FIGURE_COUNT] = {};
+    // Made by the installed part factory; bound at Init and unbound at release.
+    std::unique_ptr<INpcAction> m_action;
+    SNpcNumeric m_numeric;
+    // Made by the installed part factory.
+    std::unique_ptr<INpcSkillList> m_skillList;
+    // Made by the installed part factory; bound and emptied through INpcStatusListServices,
+    // which the status module answers.
+    std::unique_ptr<INpcStatusList> m_statusList;
+    uint32_t m_killExp = 0;
+    SNpcRef m_target;
+    SNpcFollowers m_followers;
+    SNpcRef m_leader;
+    SNpcRef m_castTarget;
+    int32_t m_groundState = -1;
+    std::string m_spawnGroupName;
+    SCombatUnit* m_combatUnit = nullptr;
+    uint32_t m_combatDead = 0;
+    int32_t m_combatDeadType = 0;
+    uint32_t m_combatRpDead = 0;
+    int32_t m_scaleOverride = 0;
+    uint32_t m_taskState = 0;
+    uint32_t m_playerRoleId = 0;
+    // The representation (SNpcRepresent with its two model units) is m_represent below. No
+    // editor unit is kept: its shapes need an editor graphics interface, which this host does
+    // not have, so the editor commands answer 0. The combat-effect part is kept per pool slot by
+    // SNpcCombatEFServices.
+    int32_t m_collisionMask = -1;
+    SNpcPendingDrops m_pendingDrops;
+    uint32_t m_syncFlags = 0;
+    uint32_t m_dirtyFlags = 0;
+    uint32_t m_rpFlag = 0;
+    int32_t m_groundTilt = 0;
+    uint32_t m_hideAction = 0;
+    SNpcHeadInfo m_head;
+    int32_t* m_attrValues = nullptr;
+    SNpcRepresent m_represent;
+    SNpcPosMarker m_posMarkers[POS_MARKER_COUNT];
+    SNpcScriptMarks m_marks;
+    /// Nested EnableResPause requests.
+    int32_t m_resPauseCount = 0;
 };

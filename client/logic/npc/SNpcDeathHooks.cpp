@@ -152,10 +152,8 @@ void SNpc::Revive(int32_t silent)
 {
     if (m_kind == npc_type_player)
         return;
-    m_life = GetLifeUpLimit();
-    m_mana = 0;
+    m_vitals.Restore(GetLifeUpLimit());
     m_tickCount = 0;
-    m_lastMoveTick = 0;
     if (silent)
         m_action->Revive();
     else

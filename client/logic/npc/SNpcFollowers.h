@@ -4,6 +4,10 @@
 #include <list>
 #include <vector>
 
+#include "engine/base/math/SLogicVectorBase.h"
+
+class SNpc;
+
 /// An NPC that follows its leader, kept by the leader.
 struct SNpcFollower
 {
@@ -15,7 +19,9 @@ struct SNpcFollower
 /// The followers a leading NPC keeps, in the order they joined, and the mark of a walk over
 /// them: a chain of followers that leads back to an NPC that is walking its followers stops
 /// there instead of moving without end. Nodes may name NPCs that left or were released; the
-/// leader resolves and prunes them. Logic thread only.
+/// leader's walks skip and prune them. The walks reach each follower through its public
+/// operations only (its serial, its leader reference, its walk mark, its position and its move
+/// within its map). Logic thread only.
 class SNpcFollowers
 {
 public:
@@ -60,7 +66,20 @@ public:
     /// Drops every node `stale` answers true for.
     template <class Stale> void Prune(Stale stale) { m_list.remove_if(stale); }
 
+    /// Moves every follower of `leader` (whose followers these are) by the offset `delta`
+    /// through its map's 3-D move test, placed over 136 ms; stale nodes are dropped. Nothing
+    /// while a walk runs: a chain of followers that leads back here would move without end.
+    void MoveAll(const SNpc& leader, const SLogicVectorBase& delta);
+    /// Turns every follower of `leader` around the leader's position by `angle`, moved as in
+    /// MoveAll; stale nodes are dropped.
+    void TurnAll(const SNpc& leader, int32_t angle);
+    /// The follower a node names while it still names `leader` as its leader, else null.
+    static SNpc* Resolve(const SNpc& leader, const SNpcFollower& node);
+
 private:
+    /// Walk, then the pruning, both ended by a release of `leader` during the walk.
+    template <class Move> void WalkAndPrune(const SNpc& leader, Move move);
+
     std::list<SNpcFollower> m_list;
     uint32_t m_walking = 0;
 };

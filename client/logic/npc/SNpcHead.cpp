@@ -98,31 +98,27 @@ void SNpc::ShowHeadInfo()
             set->SwitchBoss(this);
     }
     const int32_t nameWanted = IsNameWanted();
-    if (m_headShown == 0)
+    if (m_head.IsHeadShown() == 0)
     {
-        RaiseHeadEvent("ShowHeadInfo");
-        m_headShown = 1;
-        m_nameShown = 0;
+        m_head.ShowHead(this);
         UpdateNameInfo();
-        m_bloodShown = 1;
+        m_head.MarkBloodShown();
         HeadUnSensitive();
     }
     if (nameWanted)
     {
-        if (m_nameShown == 0 || (m_dirtyFlags & DIRTY_HEAD))
+        if (m_head.IsNameShown() == 0 || (m_dirtyFlags & DIRTY_HEAD))
             UpdateNameInfo();
     }
-    else if (m_nameShown == 1)
+    else if (m_head.IsNameShown() == 1)
     {
         HideNameInfo();
     }
-    int32_t bloodWanted = m_combatUnit ? 1 : 0;
-    if (m_bloodShowTime != 0 && SGetMilliSecondes() - m_bloodShowTime > BLOOD_SHOW_MS)
-        m_bloodShowTime = 0;
-    bloodWanted = IsBloodWanted(bloodWanted);
-    if (bloodWanted && m_bloodShowTime != 0)
+    const int32_t bloodTime = m_head.KeepBloodTime(SGetMilliSecondes());
+    const int32_t bloodWanted = IsBloodWanted(m_combatUnit ? 1 : 0);
+    if (bloodWanted && bloodTime)
     {
-        if (!(m_bloodShown == 1 && (m_dirtyFlags & DIRTY_LIFE) == 0))
+        if (!(m_head.IsBloodShown() == 1 && (m_dirtyFlags & DIRTY_LIFE) == 0))
         {
             ShowBloodInfo(-1);
             m_dirtyFlags &= ~DIRTY_LIFE;
@@ -144,15 +140,14 @@ void SNpc::RefreshHeadInfo()
 
 void SNpc::HideHeadInfo()
 {
-    if (m_headShown != 1)
+    if (m_head.IsHeadShown() != 1)
         return;
     if (ChkFunctionType(FUNC_BOSS))
     {
         if (SNpcSet* set = SGetNpcSet())
             set->ClearBoss(this);
     }
-    RaiseHeadEvent("HideHeadInfo");
-    m_headShown = 0;
+    m_head.HideHead(this, "HideHeadInfo");
 }
 
 int32_t SNpc::IsNameWanted() const
@@ -201,31 +196,8 @@ void SNpc::UpdateNameInfo()
 {
     if (!OwnPlayerExists())
         return;
-    RaiseHeadEvent("UpdateNameInfo");
-    m_nameShown = 1;
+    m_head.ShowName(this);
     m_dirtyFlags &= ~DIRTY_HEAD;
-}
-
-void SNpc::HideNameInfo()
-{
-    RaiseHeadEvent("HideNameInfo");
-    m_nameShown = 0;
-}
-
-void SNpc::HeadUnSensitive()
-{
-    if (m_bloodShown != 1)
-        return;
-    RaiseHeadEvent("HeadUnSensitive");
-    m_bloodShown = 0;
-    m_refreshRequest = 0;
-}
-
-void SNpc::ShowBloodInfo(int32_t value)
-{
-    SClientCallScript("OnRepresentEvent", "UpdateBloodInfo", 0, SSCRIPTOBJARG(this, "SNpc"), value);
-    m_bloodShown = 1;
-    m_refreshRequest = 0;
 }
 
 int32_t SNpc::GetUIShowType() const
@@ -266,12 +238,9 @@ int32_t SNpc::GetUIShowType() const
 
 void SNpc::NpcInfoUpdate()
 {
-    const int32_t type = GetUIShowType();
-    if (static_cast<uint32_t>(type) == m_lastUIShowType)
+    if (!m_head.ReportUIShowType(this, GetUIShowType()))
         return;
-    SClientCallScript("OnMapEvent", "NpcInfoUpdate", 0, SSCRIPTOBJARG(this, "SNpc"), type);
     m_dirtyFlags |= DIRTY_HEAD;
-    m_lastUIShowType = static_cast<uint32_t>(type);
     if (SNpcSet* set = SGetNpcSet())
         set->SetNeedMiniRefresh();
 }
@@ -314,7 +283,7 @@ void SNpc::ClientCombatBlood(int32_t value)
 
 void SNpc::RefreshAfterCombatInfo()
 {
-    m_refreshRequest = 1;
+    m_head.RequestRefresh();
     RefreshHeadInfo();
 }
 

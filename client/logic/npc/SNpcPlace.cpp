@@ -91,9 +91,9 @@ void SNpc::RunMovedHooks(const SLogicVectorBase& from, const SLogicVectorBase& t
 {
     // Every hook may call out (scripts, the player); a hook that removed the NPC ends them.
     const uint32_t serial = m_serial;
-    MoveFollowers(SLogicVectorBase{SNpcMotion::Saturate(int64_t{to.x} - from.x),
-                                   SNpcMotion::Saturate(int64_t{to.y} - from.y),
-                                   SNpcMotion::Saturate(int64_t{to.z} - from.z)});
+    m_followers.MoveAll(*this, SLogicVectorBase{SNpcMotion::Saturate(int64_t{to.x} - from.x),
+                                                SNpcMotion::Saturate(int64_t{to.y} - from.y),
+                                                SNpcMotion::Saturate(int64_t{to.z} - from.z)});
     if (m_serial != serial)
         return;
     if (IsClientPlayer())
@@ -104,7 +104,6 @@ void SNpc::RunMovedHooks(const SLogicVectorBase& from, const SLogicVectorBase& t
         SGetPlayerServices().OnBodyMoved(m_playerIndex);
     if (m_serial != serial)
         return;
-    m_lastMoveTick = m_tickCount;
     if (m_kind == npc_type_player || (GetTemplateFlags() & SPECIAL_TRAPS))
         UpdateTrapArea(from, to, speedKind);
 }

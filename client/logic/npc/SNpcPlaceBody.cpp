@@ -1,18 +1,15 @@
-// The NPC's collision body in its map's geometry, its entry into and exit
-// from a map, and the world objects it holds until it lets them go.
+// The NPC's collision body in its map's geometry, and its entry into and exit
+// from a map.
 
 #include "client/logic/npc/SNpc.h"
 
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/creature/SNpcMotionSet.h"
-#include "client/logic/npc/SNpcMotion.h"
 #include "client/logic/services/IPlayerServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
 #include "client/logic/world/SMapTemplateSet.h"
-#include "client/logic/world/SObj.h"
-#include "client/logic/world/SObjSet.h"
 
 namespace
 {
@@ -161,28 +158,4 @@ void SNpc::LeaveMap()
     const int32_t own = players->GetClientPlayer();
     if (IsCurrentMap(m_mapIndex) && players->IsValid(own))
         players->OnNpcLeaveMap(own, m_poolIndex);
-}
-
-void SNpc::AddPendingDrop(uint32_t objectId)
-{
-    m_pendingDrops.push_back(static_cast<int32_t>(objectId));
-}
-
-void SNpc::ReleasePendingDrops()
-{
-    SObjSet* objects = SGetObjSet();
-    while (!m_pendingDrops.empty())
-    {
-        // Taken off first: an object's calls may hand the NPC another drop.
-        const uint32_t id = static_cast<uint32_t>(m_pendingDrops.front());
-        m_pendingDrops.pop_front();
-        SObj* obj = objects ? objects->FindObjByID(id) : nullptr;
-        if (!obj)
-            continue;
-        // The object's stored position is where its flight lands.
-        const SLogicVectorBase landing = obj->GetPos();
-        obj->ExportSetPos(m_pos.x, m_pos.y, SNpcMotion::Saturate(int64_t{m_pos.z} + GetH() / 2), 1);
-        obj->ExportFlyTo(landing.x, landing.y, landing.z);
-        obj->SetVisible(1, 0);
-    }
 }

@@ -1,4 +1,4 @@
-// How an NPC turns, and how its followers move and turn with it.
+// How an NPC turns.
 
 #include "client/logic/npc/SNpc.h"
 
@@ -7,8 +7,6 @@
 #include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/npc/SNpcMotion.h"
-#include "client/logic/npc/SNpcPool.h"
-#include "client/logic/world/SLMap.h"
 #include "engine/base/math/SLogicMath.h"
 
 namespace
@@ -18,9 +16,6 @@ constexpr int32_t MAX_DIRECTION = 65535;
 constexpr int64_t TURN_TO_MIN = 8;
 // CanTurn's argument for the turns the NPC makes by itself.
 constexpr int32_t TURN_OWN = 0;
-// Followers are placed over 136 ms.
-constexpr int32_t FOLLOWER_PLACE_MODE = 2;
-
 } // namespace
 
 void SNpc::Turn(int32_t direction, int32_t mode, int32_t now, int32_t keep, int32_t c)
@@ -58,7 +53,7 @@ void SNpc::SetDirection(int32_t direction, int32_t mode, int32_t c)
     m_direction = wanted;
     m_mapBody.facing = wanted;
     const uint32_t serial = m_serial;
-    TurnFollowers(static_cast<int32_t>(wanted - old));
+    m_followers.TurnAll(*this, static_cast<int32_t>(wanted - old));
     if (m_serial != serial)
         return;
     m_modelUpdate = 1;
@@ -114,94 +109,4 @@ void SNpc::TurnTo(const SLogicVectorBase& point, int32_t mode, int32_t c)
 void SNpc::TurnToPos(int32_t x, int32_t y, int32_t z, int32_t mode, int32_t c)
 {
     TurnTo(SLogicVectorBase{x, y, z}, mode, c);
-}
-
-// Followers.
-
-SNpc* SNpc::ResolveFollower(const SNpcFollower& node) const
-{
-    if (node.removed)
-        return nullptr;
-    SNpc* follower = SNpcPool::Get().GetValidNpc(node.npcIndex);
-    if (!follower || follower->m_serial != node.serial)
-        return nullptr;
-    const SNpcRef& leader = follower->m_leader;
-    return leader.GetPoolIndex() == m_poolIndex && leader.GetSerial() == m_serial ? follower
-                                                                                  : nullptr;
-}
-
-void SNpc::MoveFollowerBy(SNpc* follower, const SLogicVectorBase& delta)
-{
-    SLMap* map = follower->GetMap();
-    if (!map)
-        return;
-    const SLogicVectorBase& from = follower->m_pos;
-    SLogicVectorBase point = from;
-    int32_t flags = 0;
-    int32_t blocked = 0;
-    map->GetGeometry().MoveTest3D(from.x, from.y, from.z, delta.x, delta.y, delta.z, &point.x,
-                                  &point.y, &point.z, &flags, &follower->m_mapBody.nav,
-                                  follower->GetMarkState(), follower->GetFuncMask(), &blocked, 0);
-    follower->MoveToPos(point, FOLLOWER_PLACE_MODE, 1);
-}
-
-void SNpc::MoveFollowers(const SLogicVectorBase& delta)
-{
-    // A chain of followers that leads back here would move without end.
-    if (m_followers.IsWalking() || m_followers.IsEmpty())
-        return;
-    const uint32_t serial = m_serial;
-    m_followers.Walk(
-        [&](const SNpcFollower& node)
-        {
-            if (m_serial != serial)
-                return false;
-            SNpc* follower = ResolveFollower(node);
-            // A follower that is moving its own followers already leads this NPC: it moved
-            // first.
-            if (follower && !follower->m_followers.IsWalking())
-                MoveFollowerBy(follower, delta);
-            return true;
-        });
-    if (m_serial == serial)
-        PruneFollowers();
-}
-
-void SNpc::TurnFollowers(int32_t angle)
-{
-    // A registered body shaped by the motion would be updated in the geometry first; the
-    // geometry keeps no copy of it.
-    const SLogicMath* math = SGetMathUtil();
-    if (m_followers.IsWalking() || m_followers.IsEmpty() || !math)
-        return;
-    const uint32_t serial = m_serial;
-    m_followers.Walk(
-        [&](const SNpcFollower& node)
-        {
-            if (m_serial != serial)
-                return false;
-            SNpc* follower = ResolveFollower(node);
-            if (follower && !follower->m_followers.IsWalking())
-                TurnFollowerBy(follower, *math, angle);
-            return true;
-        });
-    if (m_serial == serial)
-        PruneFollowers();
-}
-
-void SNpc::TurnFollowerBy(SNpc* follower, const SLogicMath& math, int32_t angle)
-{
-    const SLogicVectorBase offset{SNpcMotion::Saturate(int64_t{follower->m_pos.x} - m_pos.x),
-                                  SNpcMotion::Saturate(int64_t{follower->m_pos.y} - m_pos.y),
-                                  SNpcMotion::Saturate(int64_t{follower->m_pos.z} - m_pos.z)};
-    SLogicVectorBase turned;
-    math.RotVectorByZAxis(offset, angle, &turned);
-    MoveFollowerBy(follower, SLogicVectorBase{SNpcMotion::Saturate(int64_t{turned.x} - offset.x),
-                                              SNpcMotion::Saturate(int64_t{turned.y} - offset.y),
-                                              SNpcMotion::Saturate(int64_t{turned.z} - offset.z)});
-}
-
-void SNpc::PruneFollowers()
-{
-    m_followers.Prune([this](const SNpcFollower& node) { return !ResolveFollower(node); });
 }

@@ -50,7 +50,7 @@ const SNpc* OwnerOrSelf(const SNpc* npc)
 SNpc* SNpc::GetTargetNpc()
 {
     CheckTarget();
-    return Resolve(m_targetIndex, m_targetSerial);
+    return Resolve(m_target.GetPoolIndex(), m_target.GetSerial());
 }
 
 void SNpc::SetTargetNpc(SNpc* npc)
@@ -68,14 +68,12 @@ void SNpc::SetTargetIndex(int32_t index)
             return;
         serial = target->GetSerial();
     }
-    if (index == m_targetIndex && serial == m_targetSerial)
+    if (index == m_target.GetPoolIndex() && serial == m_target.GetSerial())
         return;
-    const int32_t oldIndex = m_targetIndex;
-    const uint32_t oldSerial = m_targetSerial;
-    m_targetIndex = index;
-    m_targetSerial = serial;
+    const SNpcRef old = m_target;
+    m_target.Set(serial, index);
     if (m_playerIndex == 0)
-        OnTargetChged(oldIndex, oldSerial);
+        OnTargetChged(old.GetPoolIndex(), old.GetSerial());
 }
 
 void SNpc::OnTargetChged(int32_t oldIndex, uint32_t oldSerial)
@@ -83,7 +81,7 @@ void SNpc::OnTargetChged(int32_t oldIndex, uint32_t oldSerial)
     SNpc* old = Resolve(oldIndex, oldSerial);
     if (old)
         old->GetRepresent().EnableSelEF(0);
-    SNpc* target = Resolve(m_targetIndex, m_targetSerial);
+    SNpc* target = Resolve(m_target.GetPoolIndex(), m_target.GetSerial());
     if (target == this)
         target = nullptr;
     SClientCallScript("OnTargetNpcEvent", "TargetChged", 0, SSCRIPTOBJARG(old, "SNpc"),
@@ -92,11 +90,7 @@ void SNpc::OnTargetChged(int32_t oldIndex, uint32_t oldSerial)
 
 void SNpc::CheckTarget()
 {
-    if (m_targetSerial == 0)
-        return;
-    SNpcRef target;
-    target.Set(m_targetSerial, m_targetIndex);
-    if (!target.IsInMapOfNpc(m_poolIndex))
+    if (m_target.GetSerial() != 0 && !m_target.IsInMapOfNpc(m_poolIndex))
         SetTargetIndex(-1);
 }
 

@@ -111,7 +111,7 @@ void SNpc::OnResChged(int32_t unused, int32_t flag)
         m_represent.SetLogicCollision(COLLISION_MODE, COLLISION_MODE);
 
     m_dirtyFlags |= DIRTY_ATTRS | DIRTY_LIFE | DIRTY_MANA;
-    m_bloodShowTime = SGetMilliSecondes();
+    m_head.MarkBloodTime(SGetMilliSecondes());
     if (own)
         NotifySelfAttrChged();
 
@@ -191,8 +191,7 @@ void SNpc::RmvHeadInfo()
         if (SNpcSet* set = SGetNpcSet())
             set->ClearBoss(this);
     }
-    RaiseHeadEvent("RmvHeadInfo");
-    m_headShown = 0;
+    m_head.HideHead(this, "RmvHeadInfo");
     m_dirtyFlags = 0;
 }
 

@@ -156,7 +156,7 @@ void SNpc::ProcessSync(const uint8_t* packet, uint32_t length)
                     ReadI32(packet + FULL_CMD_P2), ReadI32(packet + FULL_CMD_P3),
                     ReadI32(packet + FULL_CMD_P4));
     m_syncFlags |= SYNC_FLAG_SYNCED;
-    m_bloodShowTime = 0;
+    m_head.ClearBloodTime();
     RefreshHeadInfo();
     RaiseSyncScript(this, "ProcessSync", packet + FULL_VALUES, length - FULL_VALUES);
 }
@@ -189,7 +189,7 @@ void SNpc::ProcessSyncTiny(const uint8_t* packet, uint32_t length)
             m_represent.SetVisible(VOTE_MOVIE, 0, 0, VISIBLE_FADE_MS);
     }
     m_syncFlags |= SYNC_FLAG_SYNCED;
-    m_bloodShowTime = 0;
+    m_head.ClearBloodTime();
     RefreshHeadInfo();
     RaiseSyncScript(this, "ProcessSyncTiny", packet + TINY_VALUES, length - TINY_VALUES);
 }

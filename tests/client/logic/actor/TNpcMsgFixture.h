@@ -16,8 +16,8 @@
 #include "tests/client/logic/actor/TPlayerFixture.h"
 #include "tests/client/logic/actor/TRepresentFakes.h"
 
-// The NPC operations of parts not built yet that the messages drive: the figure changes go to
-// the journal ("Npc.ChgFigure(3, 0, 7)").
+// The NPC operations the messages drive, watched: the figure changes go to the journal
+// ("Npc.ChgFigure(3, 0, 7)").
 class TMsgNpcServices : public TPlayerNpcServices
 {
 public:

@@ -20,7 +20,8 @@
 #include "client/logic/services/INpcStatusListServices.h"
 #include "tests/client/logic/actor/bench/TActorBench.h"
 
-// Recording fakes of the NPC parts not built yet. Calls that matter for an
+// Recording fakes of the NPC's parts that their own tests run for real (the AI,
+// the head display, the skill and status lists). Calls that matter for an
 // order go to the bench's journal ("SkillList.AddSkill(3, 5, 1)"); the steps
 // that run on every update are only counted per NPC.
 class TFakeNpcAI : public INpcAIServices

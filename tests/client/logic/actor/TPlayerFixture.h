@@ -21,8 +21,8 @@
 #include "tests/client/logic/support/TNoPlayerServices.h"
 #include "tests/client/logic/world/TWorldFakes.h"
 
-// The NPC operations of parts not built yet that the own player drives: the
-// real NPC services answer, the action calls go to the journal.
+// The NPC operations the own player drives, watched: the real NPC services
+// answer, the action calls go to the journal.
 class TPlayerNpcServices : public SNpcServices
 {
 public:

@@ -184,7 +184,7 @@ private:
     TBenchJournal* m_journal;
 };
 
-// The NPC answers of parts not built yet: running, casting and the motion.
+// The NPC answers the control tests choose: running, casting and the motion.
 class TCtrNpcServices : public TPlayerNpcServices
 {
 public:

@@ -30,7 +30,7 @@
 //   requests (Net());
 // - the map pools over the fixture map tables, the navigation fake and the
 //   logic math (Maps());
-// - recording fakes of the seams of modules not built yet (Fakes()).
+// - recording fakes of the modules around the NPCs (Fakes()).
 // Fixture tables are written with WriteTable/WriteIni (or TWriteTabTable,
 // TWriteIniTable, WriteTemplates) and loaded with LoadTables. The journal
 // starts empty.

@@ -18,10 +18,9 @@ class SLogicMath;
 // so floors and walls answer as the test sets them), and the logic math.
 // Installed for the object's life. Logic thread only.
 //
-// The map module (SMapSet) is not built yet: the own player's map is a map the
-// bench takes from the pool itself (EnterClientMap). Once the map module
-// exists, EnterClientMap loads through it, so that SGetMapSet()->GetClientMap()
-// and ClientMap() name the same map.
+// EnterClientMap takes the own player's map from the pool itself, for the tests
+// of what happens on a map; the tests of a map switch load the client map
+// through the map module (SMapSet::ExportReloadClient), as the client does.
 class TBenchMaps
 {
 public:

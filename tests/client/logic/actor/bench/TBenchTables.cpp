@@ -118,7 +118,7 @@ Step Group(const char* name, const char* folder, int32_t (*registerFamily)(),
             folder, registerFamily, nullptr, nullptr, bindGroup};
 }
 
-// The client's registration order and flags; tables not built yet are left out.
+// The client's registration order and flags, of the tables the actor tests read.
 const std::vector<Step>& Steps()
 {
     static const std::vector<Step> steps{
