@@ -1,5 +1,6 @@
 #include "engine/base/io/SLog.h"
 
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -70,8 +71,22 @@ void SLog::Reopen(const char* path, uint32_t truncate)
 
 uint32_t SLog::Write(const void* bytes, uint32_t count)
 {
+    // Text up to its terminator, never past the count.
+    if (bytes != nullptr)
+    {
+        const char* text = static_cast<const char*>(bytes);
+        const size_t length = strnlen(text, count);
+        SScopedLock lock(m_lock);
+        m_lines[std::this_thread::get_id()].append(text, length);
+    }
+    return count;
+}
+
+std::string SLog::GetPendingLine()
+{
     SScopedLock lock(m_lock);
-    return SStrOutput::Write(bytes, count);
+    auto found = m_lines.find(std::this_thread::get_id());
+    return found != m_lines.end() ? found->second : std::string();
 }
 
 SOutput& SLog::WriteText(const char* /*text*/)
@@ -174,7 +189,12 @@ SOutput& SLog::EndLine(uint32_t continuation)
         line = SFormatDateTime(SGetTime(), stamp);
     }
     line += " -> ";
-    line += m_text;
+    auto own = m_lines.find(std::this_thread::get_id());
+    if (own != m_lines.end())
+    {
+        line += own->second;
+        m_lines.erase(own);
+    }
     line += '\n';
     // Flushed at once: the crash reporter packs this file right after a crash.
     if (m_file != nullptr)
@@ -182,7 +202,6 @@ SOutput& SLog::EndLine(uint32_t continuation)
         fwrite(line.data(), 1, line.size(), m_file);
         fflush(m_file);
     }
-    m_text.clear();
     PassToSink(line);
     return *this;
 }

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <thread>
+#include <unordered_map>
 
 #include "engine/base/core/SMutex.h"
 #include "engine/base/io/SStrOutput.h"
@@ -13,8 +16,10 @@ using SLogSinkFunc = void (*)(const char* line, void* userData);
 /// A log file: typed text writes collect one line, EndLine stamps it with the
 /// local date and time ("YYYY-MM-DD hh:mm:ss -> text\n"), appends it to the
 /// file and flushes. Any thread may write; Write, Printf and EndLine hold the
-/// log's recursive lock, so a line is written and emptied as one step. A line
-/// left unended is shared: the next writer's text joins it.
+/// log's recursive lock, so a line is written and emptied as one step. Each
+/// thread builds its own line: two threads writing at once give two whole
+/// lines, never one of both. A line a thread leaves unended joins that thread's
+/// next line.
 class SLog : public SStrOutput
 {
 public:
@@ -32,8 +37,8 @@ public:
     /// on.
     void SetEnabled(uint32_t enabled) { m_enabled.store(enabled); }
 
-    /// Appends the bytes, up to the count or a zero byte, to the line under the lock; returns the
-    /// count.
+    /// Appends the bytes, up to the count or a zero byte, to the calling thread's line under the
+    /// lock; returns the count.
     uint32_t Write(const void* bytes, uint32_t count) override;
     /// Does nothing.
     SOutput& WriteText(const char* text) override;
@@ -65,16 +70,20 @@ public:
     SOutput& WriteFloat(float value) override;
     /// When enabled: appends two hex digits per byte (at most MAX_TEXT_BYTES bytes).
     SOutput& WriteBytes(const void* bytes, uint32_t count) override;
-    /// When enabled: stamps the line (19 blanks for a continuation), writes it with " -> " and
-    /// "\n", flushes, empties it.
+    /// When enabled: stamps the calling thread's line (19 blanks for a continuation), writes it
+    /// with " -> " and "\n", flushes, empties it.
     SOutput& EndLine(uint32_t continuation) override;
+    /// The calling thread's line as written so far.
+    std::string GetPendingLine();
 
 private:
     void Open(const char* path, uint32_t truncate);
     void CloseFile();
 
     FILE* m_file = nullptr;
-    SMutex m_lock; // guards the line buffer and the file
+    SMutex m_lock; // guards the lines and the file
+    // The lines being built, one per writing thread; a thread's entry goes with its EndLine.
+    std::unordered_map<std::thread::id, std::string> m_lines;
     std::atomic<uint32_t> m_enabled{1};
 };
 

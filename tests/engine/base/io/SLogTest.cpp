@@ -101,7 +101,7 @@ TEST_F(SLogTest, DisabledLogKeepsOnlyRawWrites)
     const unsigned char byte[] = {0xAB};
     log.WriteHex(byte, 1);
     EXPECT_EQ(TReadFileBytes(m_path), "");
-    EXPECT_EQ(log.GetString(), "rawAB");
+    EXPECT_EQ(log.GetPendingLine(), "rawAB");
     log.SetEnabled(1);
     log.EndLine(0);
     EXPECT_EQ(TReadFileBytes(m_path), "2014-03-05 07:08:09 -> rawAB\n");

@@ -55,21 +55,23 @@ TEST(SLogThreadsTest, PrintfLinesOfManyThreadsStayWhole)
     EXPECT_EQ(count, THREADS * LINES);
 }
 
-TEST(SLogThreadsTest, ChainedLinesUnderConcurrentWriters)
+TEST(SLogThreadsTest, ChainedLinesOfManyThreadsStayWhole)
 {
-    // Writers that build a line in several pieces share the line buffer; the
-    // file still holds only whole, stamped lines, one per EndLine.
+    // Writers that build a line in several pieces at the same time: each thread's pieces make
+    // its own line, whole and in its own order, one per EndLine; a continuation keeps its blanks.
+    constexpr int THREADS = 4;
+    constexpr int LINES = 500;
     TTempDir dir;
     std::string path = dir / "chained.log";
     {
         SLog log(path.c_str(), 1);
         std::vector<std::thread> writers;
-        for (int t = 0; t < 4; ++t)
+        for (int t = 0; t < THREADS; ++t)
         {
             writers.emplace_back(
                 [&log, t]
                 {
-                    for (int l = 0; l < 500; ++l)
+                    for (int l = 0; l < LINES; ++l)
                         log.WriteCString("T")
                             .WriteInt32(t)
                             .WriteCString(" L")
@@ -80,15 +82,22 @@ TEST(SLogThreadsTest, ChainedLinesUnderConcurrentWriters)
         for (std::thread& writer : writers)
             writer.join();
     }
-    const std::regex stamped(R"(^(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d| {19}) -> .*$)");
+    const std::regex whole(R"(^(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d| {19}) -> T(\d+) L(\d+)$)");
+    std::vector<int> next(THREADS, 0);
     std::ifstream in(path);
     std::string line;
     int count = 0;
     while (std::getline(in, line))
     {
-        EXPECT_TRUE(std::regex_match(line, stamped)) << line;
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, whole)) << line;
+        const int thread = std::stoi(match[2]);
+        ASSERT_LT(thread, THREADS);
+        const int number = std::stoi(match[3]);
+        EXPECT_EQ(number, next[thread]++);
+        EXPECT_EQ(match[1].str()[0] == ' ', number % 2 == 1) << line;
         ++count;
     }
-    EXPECT_EQ(count, 4 * 500);
+    EXPECT_EQ(count, THREADS * LINES);
 }
 } // namespace
