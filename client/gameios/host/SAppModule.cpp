@@ -18,6 +18,7 @@
 #include "client/gameios/transfer/SUpload.h"
 #include "client/logic/core/SClient.h"
 #include "engine/base/system/SDir.h"
+#include "engine/script/SScriptSandbox.h"
 #include "engine/script/SToluaSupport.h"
 #include "platform/device/SPlatformAdvertisingId.h"
 #include "platform/device/SPlatformBundle.h"
@@ -412,6 +413,9 @@ void SAppModule::Open(lua_State* state)
     tolua_function(state, "FetchBatteryStatus", &FetchBatteryStatus);
     tolua_function(state, "FetchBatteryTemperature", &FetchBatteryTemperature);
     tolua_function(state, "SEndRun", &SEndRun);
+    // A script uploads and downloads only files inside the application's folders.
+    SScriptSandbox::ConfineFunction(state, -1, "SUploadPath");
+    SScriptSandbox::ConfineFunction(state, -1, "SDownloadPath", 2);
     tolua_endmodule(state); // globals
     tolua_endmodule(state); // (as found)
 }

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -165,6 +166,41 @@ TEST_F(ConfigTableBindingTest, TabTableReadsByDeclarationIndex)
     };
     for (const Case& test : cases)
         EXPECT_EQ(Eval(test.expression), test.value) << test.expression;
+}
+
+TEST_F(ConfigTableBindingTest, TablesFromFilesOutsideTheApplicationsFoldersAreRefused)
+{
+    TTempDir outside;
+    WriteFile(outside / "t.txt", "Id\tName\r\n0\t0\r\n7\tsecret\r\n");
+    WriteFile(outside / "i.ini", "[S]\r\nk=secret\r\n");
+    WriteFile("settings/t.txt", "Id\tName\r\n0\t0\r\n7\tinside\r\n");
+    const std::string table = outside / "t.txt";
+    const std::pair<std::string, std::string> refused[] = {
+        {"SCreateAutoDelTabCfgCreator('" + table + "')",
+         "SCreateAutoDelTabCfgCreator: '" + table + "'"},
+        {"SCreateAutoDelIniCfgCreator('" + (outside / "i.ini") + "')",
+         "SCreateAutoDelIniCfgCreator: '" + (outside / "i.ini") + "'"},
+        {"c:SetFilePath('" + table + "')", "STabConfigCreator:SetFilePath: '" + table + "'"},
+        {"c:SetFilePath('./settings/../../t.txt')",
+         "STabConfigCreator:SetFilePath: './settings/../../t.txt'"},
+    };
+    const std::string setup = "c = SCreateAutoDelTabCfgCreator('./settings/t.txt') "
+                              "c:DecColInt('Id') c:DecColStr('Name')";
+    Run(setup);
+    RunCfg(setup);
+    for (const auto& each : refused)
+    {
+        const std::string expected = each.second + " is outside the application's folders";
+        EXPECT_NE(ErrorOf("return " + each.first).find(expected), std::string::npos)
+            << "Client: " << each.first;
+        RunCfg("local ok, message = pcall(function() return " + each.first +
+               " end) result = ok and '' or tostring(message)");
+        EXPECT_NE(EvalCfg("result").find(expected), std::string::npos)
+            << "CfgToolEnv: " << each.first;
+    }
+    // The creator keeps the file it had, inside.
+    EXPECT_EQ(Eval("c:DoCreate():GetStr(0, 1)"), "inside");
+    EXPECT_EQ(EvalCfg("c:DoCreate():GetStr(0, 1)"), "inside");
 }
 
 TEST_F(ConfigTableBindingTest, TabTableEdgeFiles)

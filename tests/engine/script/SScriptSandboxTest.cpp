@@ -122,6 +122,39 @@ TEST_P(ScriptSandboxTest, FilesOutsideAreRefusedWithTheirPath)
     EXPECT_FALSE(std::filesystem::exists("/tmp/out.txt"));
 }
 
+TEST_P(ScriptSandboxTest, LinksLeadingOutAreRefusedAlsoToFilesNotMadeYet)
+{
+    // Links inside the folder whose targets lie outside and do not exist yet: a file opened for
+    // writing through one of them would be made at its target.
+    TTempDir outside;
+    std::filesystem::create_symlink(outside / "made.txt", "dangling");
+    std::filesystem::create_symlink("dangling", "hop");
+    std::filesystem::create_symlink(outside / "missing/deeper.txt", "deep");
+    std::filesystem::create_directory_symlink(outside.Path(), "outdir");
+    std::filesystem::create_symlink("sub/later.txt", "later");
+    std::filesystem::create_symlink("loop-b", "loop-a");
+    std::filesystem::create_symlink("loop-a", "loop-b");
+    const std::pair<std::string, std::string> refused[] = {
+        {"io.open('dangling', 'w')", "io.open: 'dangling'"},
+        {"io.open('hop', 'a')", "io.open: 'hop'"},
+        {"io.open('./sub/../dangling', 'w')", "io.open: './sub/../dangling'"},
+        {"io.open('deep', 'w')", "io.open: 'deep'"},
+        {"io.open('outdir/new.txt', 'w')", "io.open: 'outdir/new.txt'"},
+        {"io.output('dangling')", "io.output: 'dangling'"},
+        {"io.open('loop-a', 'w')", "io.open: 'loop-a'"},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(Eval("return " + c.first),
+                  "error: run:1: " + c.second + " is outside the application's folders")
+            << c.first;
+    EXPECT_FALSE(std::filesystem::exists(outside / "made.txt"));
+    EXPECT_FALSE(std::filesystem::exists(outside / "new.txt"));
+    // A link whose target lies inside makes its target, as before.
+    EXPECT_EQ(Eval("local f = io.open('later', 'w') f:write('l') f:close() "
+                   "return io.lines('sub/later.txt')()"),
+              "l");
+}
+
 TEST_P(ScriptSandboxTest, TheFoldersTheHostNamesAreTheOnesAllowed)
 {
     TTempDir other;
@@ -159,5 +192,8 @@ TEST(ScriptSandbox, PathsAreCheckedWhole)
     EXPECT_EQ(SScriptSandbox::Allows("scripts/ui/not-on-disk.lua", 26), 1)
         << "what is not on disk is taken as it reads";
     EXPECT_EQ(SScriptSandbox::Allows("scripts/../../x.lua", 19), 0);
+    // The engine's path functions read a backslash as '/' as well.
+    EXPECT_EQ(SScriptSandbox::Allows("scripts\\..\\..\\x.lua", 19), 0);
+    EXPECT_EQ(SScriptSandbox::Allows("scripts\\ui\\x.lua", 16), 1);
 }
 } // namespace

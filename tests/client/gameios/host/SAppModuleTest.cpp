@@ -11,8 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/script/IScriptEnv.h"
+#include "engine/script/SScriptSandbox.h"
 #include "tests/client/gameios/host/TLuaRun.h"
 #include "tests/engine/base/support/TTempDir.h"
 
@@ -93,14 +96,60 @@ TEST_F(SAppModuleTest, WithoutDelegateOrHostEachFunctionGivesItsFixedAnswer)
     EXPECT_EQ("", Run("return SApp.SEnableEFStat(1)")) << "no host: no effect, no result";
 }
 
+namespace
+{
+// Makes `folder` the application's folder while it lives, as the host names its folders.
+class TAppFolder
+{
+public:
+    explicit TAppFolder(const std::string& folder) { SScriptSandbox::SetFolders({folder}); }
+    ~TAppFolder() { SScriptSandbox::SetFolders({}); }
+};
+} // namespace
+
 TEST_F(SAppModuleTest, TransfersWithoutHostTouchNothing)
 {
     TTempDir dir;
+    TAppFolder app(dir.Path());
     const std::string target = dir / "a/b/c.txt";
     EXPECT_EQ("", Run("return SApp.SDownloadPath('http://127.0.0.1:9/x', '" + target + "')"));
     EXPECT_FALSE(std::filesystem::exists(dir / "a")) << "no folder without a host";
     std::ofstream(dir / "f.txt") << "x";
     EXPECT_EQ("", Run("return SApp.SUploadPath('" + (dir / "f.txt") + "', 'http://127.0.0.1:9/')"));
+}
+
+TEST(SAppModuleClientTest, TransfersOfFilesOutsideTheApplicationsFoldersAreRefused)
+{
+    // The module as the host opens it, in the Client environment.
+    TTempDir app;
+    TTempDir outside;
+    TAppFolder folder(app.Path());
+    std::ofstream(outside / "secret.txt") << "secret";
+    std::ofstream(app / "f.txt") << "x";
+    IScriptEnv* env = SCreateScriptEnv("Client");
+    ASSERT_NE(env, nullptr);
+    lua_State* L = env->GetLuaState();
+    SAppModule::Open(L);
+    const std::string url = "'http://127.0.0.1:9/x'";
+    const std::pair<std::string, std::string> refused[] = {
+        {"SApp.SUploadPath('" + (outside / "secret.txt") + "', " + url + ")",
+         "SUploadPath: '" + (outside / "secret.txt") + "'"},
+        {"SApp.SDownloadPath(" + url + ", '" + (outside / "got/x.txt") + "')",
+         "SDownloadPath: '" + (outside / "got/x.txt") + "'"},
+        {"SApp.SDownloadPath(" + url + ", '" + (app / "../x.txt") + "')",
+         "SDownloadPath: '" + (app / "../x.txt") + "'"},
+    };
+    for (const auto& each : refused)
+    {
+        const std::string result = TLuaRun(L, "return " + each.first);
+        EXPECT_NE(std::string::npos,
+                  result.find(each.second + " is outside the application's folders"))
+            << each.first << ": " << result;
+    }
+    EXPECT_FALSE(std::filesystem::exists(outside / "got"));
+    EXPECT_EQ("", TLuaRun(L, "return SApp.SUploadPath('" + (app / "f.txt") + "', " + url + ")"));
+    EXPECT_EQ("", TLuaRun(L, "return SApp.SDownloadPath(" + url + ", '" + (app / "d.txt") + "')"));
+    env->Release();
 }
 
 TEST_F(SAppModuleTest, ArgumentChecksRaiseTheBindingErrorWithTheFunctionsName)

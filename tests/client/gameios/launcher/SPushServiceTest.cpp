@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/script/SScriptSandbox.h"
 #include "tests/client/gameios/launcher/TPushServiceFixture.h"
 
 // The push state built in a data folder, its package and the notifications
@@ -296,6 +298,55 @@ TEST_F(SPushServiceTest, PackageHoldsOnlyItsOwnNames)
     EXPECT_EQ(Eval("(function() local t = STabFile:new_local() t:InsertRowAfter(0) "
                    "t:WriteVal(1, 1, '42') return t:GetInt(1, 1, 0) end)()"),
               "42");
+}
+
+TEST_F(SPushServiceTest, FilesOutsideTheApplicationsFoldersAreRefused)
+{
+    const std::string outside = m_dir.Path() + "/outside";
+    std::filesystem::create_directories(outside);
+    TWriteFileBytes(outside + "/secret.ini", "[S]\r\nk=secret\r\n");
+    TWriteFileBytes(outside + "/secret.tab", "Id\r\n7\r\n");
+    TWriteFileBytes(m_data + "/push/own.ini", "[S]\r\nk=own\r\n");
+    // The data folder is the application's folder, as the host names it.
+    struct SFoldersReset
+    {
+        ~SFoldersReset() { SScriptSandbox::SetFolders({}); }
+    } reset;
+    SScriptSandbox::SetFolders({m_data});
+    Strategy("");
+    Build();
+    ASSERT_EQ(Run("ini = SIniFile() ini:Load('push/own.ini') tab = STabFile() "
+                  "tab:InsertRowAfter(0) tab:WriteVal(1, 1, '7')"),
+              1);
+    const std::pair<std::string, std::string> refused[] = {
+        {"SIniFile():Load('../outside/secret.ini')", "SIniFile:Load: '../outside/secret.ini'"},
+        {"ini:Save('" + outside + "/saved.ini')", "SIniFile:Save: '" + outside + "/saved.ini'"},
+        {"STabFile():Load('" + outside + "/secret.tab')",
+         "STabFile:Load: '" + outside + "/secret.tab'"},
+        {"tab:Save('push/../../outside/saved.tab')",
+         "STabFile:Save: 'push/../../outside/saved.tab'"},
+        {"SGetFileCrcExt('../outside/secret.ini')", "SGetFileCrcExt: '../outside/secret.ini'"},
+    };
+    for (const auto& each : refused)
+    {
+        const std::string error = ErrorOf("return " + each.first);
+        EXPECT_NE(error.find(each.second + " is outside the application's folders"),
+                  std::string::npos)
+            << each.first << "\n"
+            << error;
+    }
+    EXPECT_FALSE(TPathExists(outside + "/saved.ini"));
+    EXPECT_FALSE(TPathExists(outside + "/saved.tab"));
+    // Inside the data folder the same calls work as before.
+    EXPECT_EQ(Eval("ini:GetStr('S', 'k')"), "own");
+    EXPECT_EQ(Eval("ini:Save('push/saved.ini')"), "1");
+    EXPECT_EQ(Eval("tab:Save('push/saved.tab')"), "1");
+    EXPECT_EQ(Eval("(function() local t = STabFile() t:Load('push/saved.tab') "
+                   "return t:GetStr(1, 1) end)()"),
+              "7");
+    EXPECT_EQ(Eval("(function() local i = SIniFile() i:Load('push/saved.ini') "
+                   "return i:GetStr('S', 'k') end)()"),
+              "own");
 }
 
 TEST_F(SPushServiceTest, ScheduleWithoutScriptMethodEndsAtTheCallLimit)
