@@ -14,8 +14,10 @@
 # once, with status 1, when the map cannot be loaded); 300 s is only a safety
 # net, which ends the run with status 1. It runs in a window when a display is
 # present and SDL can open one (or with --window), else without a display (or
-# with --headless). Then the client log's path and lines. The script's status
-# is the client's.
+# with --headless; --window insists, and without a window the run ends with
+# status 1). Then the client log's path and lines. The script's status is the
+# client's. Unknown arguments end it with status 2 before anything is
+# installed or built.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,27 +31,53 @@ Installs what is missing from Debian (setup.sh, as root), builds the client in b
 starts the update server and the fake game server on free ports of 127.0.0.1, writes the
 sample data to build/release/sample/ and runs the client on it into the sample map until the
 sample ends the run; then prints the client log. The status is the client's.
-  --window         run in a window (the default when a display is present)
+  --window         run in a window, or end with status 1 when none opens (the default
+                   when a display is present, which falls back to --headless then)
   --headless       run without a display (the default without one)
-  tolvek options   passed to the client, such as --last-frame FILE (tolvek --help)
+  tolvek options   passed to the client, such as --last-frame FILE or --frames N
+                   (tolvek --help; unknown ones end the script with status 2 at once)
   -h, --help       print this help and end, installing and building nothing
 TEXT
 }
 
-mode=auto
-args=()
+bad() {
+    echo "run-client.sh: $1" >&2
+    echo "usage: ./run-client.sh [--window | --headless] [tolvek options...] (./run-client.sh --help)" >&2
+    exit 2
+}
+
+# The help wins wherever it stands, as with tolvek itself.
 for arg in "$@"; do
     case "$arg" in
-        --window) mode=window ;;
-        --headless) mode=headless ;;
         -h | --help)
             usage
             exit 0
             ;;
-        *) args+=("$arg") ;;
     esac
 done
-if [[ $mode == auto ]]; then
+# The arguments are checked before anything is installed or built: the script's own, and the
+# client's options that take a value (tolvek --help), which go on to the client as they are.
+mode=auto
+args=()
+while (($# > 0)); do
+    case "$1" in
+        --window) mode=window ;;
+        --headless) mode=headless ;;
+        --version) args+=("$1") ;;
+        --driver | --data-root | --bundle | --profile | --events | --frames | --time-limit | \
+            --last-frame)
+            (($# >= 2)) || bad "$1 needs a value"
+            args+=("$1" "$2")
+            shift
+            ;;
+        *) bad "unknown argument '$1'" ;;
+    esac
+    shift
+done
+insist=0
+if [[ $mode == window ]]; then
+    insist=1
+elif [[ $mode == auto ]]; then
     if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
         mode=window
     else
@@ -121,12 +149,20 @@ echo "Sample data: ${sample#"$here"/} (update 127.0.0.1:$port, game 127.0.0.1:$g
 
 # The graphics draw off screen on Mesa in both modes; the window shows the frames.
 export EGL_PLATFORM=surfaceless
+# The client's standard output and standard error are shown as they come and kept, each in a
+# file of its own: a window that cannot be opened is told on standard error.
 run_client() {
     local driver=$1
-    local status=0
+    local status=0 out err out_pid err_pid
+    exec {out}> >(tee "$sample/console.txt")
+    out_pid=$!
+    exec {err}> >(tee "$sample/console-errors.txt" >&2)
+    err_pid=$!
     "$build/client/gameios/program/tolvek" --driver "$driver" \
         --data-root "$sample/data" --bundle "$sample/bundle" --profile "$sample/profile.json" \
-        --time-limit 300 "${args[@]}" | tee "$sample/console.txt" || status=$?
+        --time-limit 300 "${args[@]}" >&"$out" 2>&"$err" || status=$?
+    exec {out}>&- {err}>&-
+    wait "$out_pid" "$err_pid" || true
     return "$status"
 }
 status=0
@@ -134,9 +170,12 @@ if [[ $mode == window ]]; then
     # A real audio device when there is one: the program asks OpenAL Soft for its silent output
     # on a machine without one (ALSOFT_DRIVERS, when set, is kept).
     run_client sdl || status=$?
-    if [[ $status -ne 0 ]] && head -n 1 "$sample/console.txt" | grep -q '^Window cannot be opened'
+    # Without --window, a display SDL cannot open falls back to a run without one; --window
+    # insists, and its run ends there with the client's status.
+    if [[ $insist -eq 0 && $status -ne 0 ]] &&
+        grep -q '^Window cannot be opened' "$sample/console-errors.txt"
     then
-        echo "run-client.sh: no window; running without a display"
+        echo "run-client.sh: no window; running without a display" >&2
         status=0
         ALSOFT_DRIVERS=null run_client headless || status=$?
     fi

@@ -10,6 +10,12 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 filter=${1:-}
 
+bad() {
+    echo "run-tests.sh: $1" >&2
+    echo "usage: ./run-tests.sh [FILTER] (./run-tests.sh --help)" >&2
+    exit 2
+}
+
 case $filter in
     -h | --help)
         cat <<'TEXT'
@@ -18,12 +24,15 @@ Installs what is missing from Debian (setup.sh, as root), checks the sources' fo
 (tools/check-format.sh), builds and runs every test under AddressSanitizer (build/asan), then
 the tests labelled threads under ThreadSanitizer (build/tsan). The status is 0 when all passed.
   FILTER       the test cases to run: a GoogleTest filter ('SPakfileTest.*'), or a plain
-               word, which selects every case whose name holds it
+               word, which selects every case whose name holds it; a filter that selects
+               no case ends the run with status 1 before any test runs
   -h, --help   print this help and end, installing and building nothing
 TEXT
         exit 0
         ;;
+    --* | -?) bad "unknown option '$filter'" ;;
 esac
+(($# <= 1)) || bad "one FILTER at most, not $#: join GoogleTest patterns with ':'"
 jobs=$(nproc)
 
 "$here/setup.sh"
@@ -61,6 +70,14 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
 build asan asan -DTOLVEK_BUILD_BENCH=ON
+# A filter that selects no case would make every program pass without running anything.
+if [ -n "$filter" ]; then
+    cases=$(python3 "$here/tools/count-test-cases.py" "$here/build/asan")
+    if [ "$cases" -eq 0 ]; then
+        echo "run-tests.sh: no test case matches '$filter' (GoogleTest filter '$GTEST_FILTER')" >&2
+        exit 1
+    fi
+fi
 run asan
 
 build tsan tsan

@@ -133,6 +133,37 @@ set(FILES "@files@")
     add_custom_target(${arg_NAME} DEPENDS ${stamps})
 endfunction()
 
+# Makes every library and executable defined under the given folders (their
+# sub-folders too) wait for the layer check `check`, so that an include against
+# its order stops their build before they compile:
+#   tolvek_guard_with_layers(<check> <folder>...)
+# Call it after the folders were added.
+function(tolvek_guard_with_layers check)
+    set(pending ${PROJECT_SOURCE_DIR})
+    while(pending)
+        list(POP_FRONT pending dir)
+        get_property(sub DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+        list(APPEND pending ${sub})
+        file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${dir})
+        set(guarded FALSE)
+        foreach(folder IN LISTS ARGN)
+            if(relative STREQUAL folder OR relative MATCHES "^${folder}/")
+                set(guarded TRUE)
+            endif()
+        endforeach()
+        if(NOT guarded)
+            continue()
+        endif()
+        get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(type ${target} TYPE)
+            if(type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|SHARED_LIBRARY|EXECUTABLE)$")
+                add_dependencies(${target} ${check})
+            endif()
+        endforeach()
+    endwhile()
+endfunction()
+
 # One name for a folder's layer libraries, for everything that links the whole
 # folder:  tolvek_add_aggregate(<name> <top layer library>...)
 # An interface library that records the layers as its project dependencies, so

@@ -40,6 +40,7 @@ import json
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -412,6 +413,12 @@ def main():
     parser.add_argument("files", nargs="*")
     args = parser.parse_intermixed_args()
     source = os.path.abspath(args.source)
+    commands = os.path.join(args.build_dir, "compile_commands.json")
+    if not os.path.isfile(commands):
+        parser.error("no %s: give a configured build folder (build/asan after ./run-tests.sh, "
+                     "or one made with cmake -S . -B DIR)" % commands)
+    if shutil.which(args.compiler) is None:
+        parser.error("no compiler '%s' (set --compiler or CXX)" % args.compiler)
     union, built = read_build(args.build_dir, source)
     version = subprocess.run([args.compiler, "--version"], capture_output=True,
                              text=True).stdout

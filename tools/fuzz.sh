@@ -3,6 +3,7 @@
 # other:
 #   tools/fuzz.sh TARGET [SECONDS]     (e.g. tools/fuzz.sh ini 600)
 #   tools/fuzz.sh all [SECONDS]
+#   tools/fuzz.sh --help             (what it does; installs and builds nothing)
 # Builds the clang fuzz build (build/fuzz) when needed, runs the program
 # fuzz_TARGET single-process on its corpus (tests/fuzz/corpus/TARGET, read
 # only) and a work folder (build/fuzz-work/TARGET) that collects the inputs of
@@ -19,11 +20,39 @@ build=$here/build/fuzz
 work=$here/build/fuzz-work
 corpus=$here/tests/fuzz/corpus
 
-if [ -z "$target" ]; then
-    echo "usage: $0 TARGET|all [SECONDS]" >&2
-    echo "targets: $(ls "$corpus" | tr '\n' ' ')" >&2
+usage() {
+    cat <<'TEXT'
+usage: tools/fuzz.sh TARGET|all [SECONDS]
+Installs what is missing from Debian (setup.sh, as root), builds the clang fuzz build
+(build/fuzz) and fuzzes one target, or every target one after the other, from its corpus
+(tests/fuzz/corpus/TARGET) for SECONDS each; prints the executions, any input that broke the
+target and the command that adds the new inputs to the corpus. The status is 0 when nothing
+broke.
+  TARGET       a fuzz target: the name of a folder of tests/fuzz/corpus (ini, tab, xml...)
+  all          every target
+  SECONDS      how long each target runs (600 when not given)
+  -h, --help   print this help and end, installing and building nothing
+TEXT
+}
+
+bad() {
+    echo "fuzz.sh: $1" >&2
+    echo "usage: tools/fuzz.sh TARGET|all [SECONDS] (tools/fuzz.sh --help)" >&2
     exit 2
-fi
+}
+
+case $target in
+    -h | --help)
+        usage
+        exit 0
+        ;;
+    "") bad "a TARGET or all is needed" ;;
+    all) ;;
+    *) [ -d "$corpus/$target" ] ||
+        bad "no target '$target' (targets: $(ls "$corpus" 2>/dev/null | tr '\n' ' '))" ;;
+esac
+[[ $seconds =~ ^[0-9]{1,7}$ ]] && ((10#$seconds > 0)) || bad "SECONDS needs a whole number above 0, not '$seconds'"
+(($# <= 2)) || bad "at most TARGET and SECONDS, not '$*'"
 
 "$here/setup.sh"
 

@@ -4,7 +4,7 @@
 # hides:
 #
 #     tools/stress-threads.sh [--repeat N] [--load K] [--jobs J] [--build DIR]
-#                             [ctest options...]
+#                             [-R REGEX] [-E REGEX]
 #
 # N: how many times each test runs (until its first failure; default 10).
 # K: busy loops started beside the tests, each a shell process that keeps one
@@ -12,13 +12,15 @@
 #    once (default: one per core). DIR: the build whose tests run (default
 #    build/asan; build/tsan for ThreadSanitizer), built before by the test
 #    command (./run-tests.sh), which the script does not run.
-# Further options go to ctest, such as `-R <regex>` to pick test programs.
+# -R and -E go to ctest: the test programs to run, or to leave out. GTEST_FILTER
+# in the environment picks test cases; one that picks none ends the script with
+# status 1 before anything runs.
 # The busy loops are stopped whatever way the script ends. The status is
 # ctest's: 0 when every run of every test passed; 2 for bad arguments.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-usage="usage: tools/stress-threads.sh [--repeat N] [--load K] [--jobs J] [--build DIR] [ctest options...]"
+usage="usage: tools/stress-threads.sh [--repeat N] [--load K] [--jobs J] [--build DIR] [-R REGEX] [-E REGEX]"
 
 repeat=10
 load=$(nproc)
@@ -52,19 +54,41 @@ while (($# > 0)); do
         esac
         shift 2
         ;;
+        -R | -E)
+        (($# >= 2)) || bad "$1 needs a regular expression"
+        ctest_args+=("$1" "$2")
+        shift 2
+        ;;
         -h | --help)
-            echo "$usage"
+            cat <<TEXT
+$usage
+Runs the tests labelled threads of a build the test command made again and again, while busy
+loops keep the cores occupied; builds nothing. The status is ctest's: 0 when every run passed.
+  --repeat N   each test up to N times, until its first failure (10 when not given)
+  --load K     K busy loops beside the tests (one per core when not given; 0 for none)
+  --jobs J     J tests at once (one per core when not given)
+  --build DIR  the build whose tests run (build/asan when not given; build/tsan)
+  -R REGEX     only the test programs whose names match REGEX (ctest's -R)
+  -E REGEX     leave out the test programs whose names match REGEX (ctest's -E)
+  -h, --help   print this help and end
+GTEST_FILTER in the environment picks test cases; one that picks none ends with status 1.
+TEXT
             exit 0
             ;;
-        *)
-            ctest_args+=("$1")
-            shift
-            ;;
+        *) bad "unknown argument '$1'" ;;
     esac
 done
 
 if [[ ! -f $build/CTestTestfile.cmake ]]; then
     bad "no tests in '$build' (build them first: ./run-tests.sh)"
+fi
+# A GoogleTest filter that selects no case would make every run pass without testing anything.
+if [[ -n ${GTEST_FILTER:-} ]]; then
+    cases=$(python3 "$here/tools/count-test-cases.py" "$build" -L threads "${ctest_args[@]}")
+    if ((cases == 0)); then
+        echo "stress-threads.sh: no threads test case matches GTEST_FILTER '$GTEST_FILTER'" >&2
+        exit 1
+    fi
 fi
 
 # The busy loops, stopped on every way out.

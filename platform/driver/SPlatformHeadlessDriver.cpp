@@ -25,15 +25,11 @@ int32_t SPlatformHeadlessDriver::ProvideState(void* driver)
     return static_cast<SPlatformHeadlessDriver*>(driver)->m_appState.load();
 }
 
-uint32_t SPlatformHeadlessDriver::LoadEventScript(const char* path)
+uint32_t SPlatformHeadlessDriver::LoadEventScript(const char* path, std::string* error)
 {
     SPlatformEventScript script;
-    std::string error;
-    if (script.Load(path, &error) == 0)
-    {
-        SConsolePrintf("Event script refused: %s\n", error.c_str());
+    if (script.Load(path, error) == 0)
         return 0;
-    }
     SetEventScript(script);
     return 1;
 }

@@ -29,9 +29,10 @@ public:
     SPlatformHeadlessDriver();
     ~SPlatformHeadlessDriver() override;
 
-    /// Reads the event script before Run; 1, or 0 with a console line naming the file and
-    /// line (the script is refused whole and the driver keeps none).
-    uint32_t LoadEventScript(const char* path);
+    /// Reads the event script before Run; 1, or 0 with `error` naming the file and line (the
+    /// script is refused whole and the driver keeps none). Says nothing itself: the caller
+    /// tells the user.
+    uint32_t LoadEventScript(const char* path, std::string* error);
     /// Takes a parsed script before Run.
     void SetEventScript(const SPlatformEventScript& script);
     /// Ends Run after `frames` display refreshes (0: no limit, the start).

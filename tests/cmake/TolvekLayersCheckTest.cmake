@@ -181,7 +181,22 @@ set(cases
     "tolvek_gameui_layers/manager|ui/gameui/manager|ui/gameui/widgets/scene/SBillBoard.h|pass"
     "tolvek_gameui_layers/manager|ui/gameui/manager|ui/gameui/scriptapi/GameUIOpen.h|ui/gameui/scriptapi is a higher layer"
     "tolvek_gameui_layers/manager|ui/gameui/manager|ui/gameui/newfolder/Header.h|ui/gameui/newfolder is in no layer"
-    "tolvek_gameui_layers/scriptapi|ui/gameui/scriptapi/services|ui/gameui/manager/SUIManager.h|pass")
+    "tolvek_gameui_layers/scriptapi|ui/gameui/scriptapi/services|ui/gameui/manager/SUIManager.h|pass"
+    "tolvek_ui_layers/ui_third|ui/third/cegui/base|ui/gameui/manager/SUIManager.h|ui/gameui is a higher layer"
+    "tolvek_ui_layers/ui_gameui|ui/gameui/widgets/text|client/logic/core/SCommunication.h|client is a higher layer"
+    "tolvek_ui_layers/ui_gameui|ui/gameui/manager|client/gameios/host/SIOSApp.h|client is a higher layer"
+    "tolvek_ui_layers/ui_gameui|ui/gameui/widgets/text|ui/third/cegui/base/Base.h|pass"
+    "tolvek_ui_layers/ui_gameui|ui/gameui/widgets/text|ui/newfolder/Header.h|ui/newfolder is in no layer"
+    "tolvek_client_layers/ui_gameui_xml|ui/gameui/xml|ui/gameui/config/SConfigTree.h|ui/gameui is a higher layer"
+    "tolvek_client_layers/client_logic|client/logic/core|client/gameios/host/SIOSApp.h|client/gameios is a higher layer"
+    "tolvek_client_layers/client_logic|client/logic/core|ui/gameui/manager/SUIManager.h|ui/gameui is a higher layer"
+    "tolvek_client_layers/client_logic|client/logic/world|ui/third/cegui/base/Base.h|ui/third is a higher layer"
+    "tolvek_client_layers/client_logic|client/logic/world|client/scriptapi/SFileBinding.h|client/scriptapi is a higher layer"
+    "tolvek_client_layers/client_logic|client/logic/world|ui/gameui/xml/SXMLFile.h|pass"
+    "tolvek_client_layers/client_scriptapi|client/scriptapi|client/logic/core/SCommunication.h|pass"
+    "tolvek_client_layers/client_scriptapi|client/scriptapi|ui/gameui/manager/SUIManager.h|ui/gameui is a higher layer"
+    "tolvek_client_layers/client_gameios|client/gameios/host|ui/gameui/manager/SUIManager.h|pass"
+    "tolvek_client_layers/client_gameios|client/gameios/host|client/newfolder/Header.h|client/newfolder is in no layer")
 foreach(case IN LISTS cases)
     string(REPLACE "|" ";" fields "${case}")
     list(GET fields 0 rules)

@@ -250,10 +250,12 @@ TEST_F(SPlatformHeadlessDriverTest, RenderViewAndStateProviderLiveWithTheDriver)
     EXPECT_EQ(SPlatformApplication::STATE_ACTIVE, SPlatformApplication::GetState());
 }
 
-TEST_F(SPlatformHeadlessDriverTest, RefusedScriptFileIsNamedOnTheConsole)
+TEST_F(SPlatformHeadlessDriverTest, RefusedScriptFileIsNamedToTheCaller)
 {
     TConsoleCapture console;
     SPlatformHeadlessDriver driver;
-    EXPECT_EQ(0u, driver.LoadEventScript("/nonexistent/events.txt"));
-    EXPECT_EQ("Event script refused: /nonexistent/events.txt: cannot be read\n", console.Text());
+    std::string error;
+    EXPECT_EQ(0u, driver.LoadEventScript("/nonexistent/events.txt", &error));
+    EXPECT_EQ("/nonexistent/events.txt: cannot be read", error);
+    EXPECT_EQ("", console.Text());
 }

@@ -12,10 +12,10 @@
 #include "tests/engine/base/support/TTempDir.h"
 
 // The project's commands asked for their help: run-client.sh, run-tests.sh,
-// tools/stress-threads.sh and tools/make-sample-picture.sh print what they do and their arguments
-// and end with status 0, installing, building and running nothing. Each runs as a copy in a folder
-// of its own, without the set-up script or anything else of the project beside it: a command that
-// went on to install or build would fail there, or leave files behind.
+// tools/stress-threads.sh, tools/fuzz.sh and tools/make-sample-picture.sh print what they do and
+// their arguments and end with status 0, installing, building and running nothing. Each runs as a
+// copy in a folder of its own, without the set-up script or anything else of the project beside it:
+// a command that went on to install or build would fail there, or leave files behind.
 namespace
 {
 struct TRun
@@ -91,7 +91,14 @@ TEST_F(TCommandScriptsTest, HelpSaysWhatTheCommandDoesAndBuildsNothing)
          {"--help"},
          {"usage: ./run-tests.sh [FILTER]\n", "\n  FILTER ", "\n  -h, --help "}},
         {"run-tests.sh", {"-h"}, {"usage: ./run-tests.sh "}},
-        {"tools/stress-threads.sh", {"--help"}, {"usage: tools/stress-threads.sh "}},
+        {"tools/stress-threads.sh",
+         {"--help"},
+         {"usage: tools/stress-threads.sh ", "\n  --repeat N ", "\n  -R REGEX ", "\n  -E REGEX ",
+          "\n  -h, --help "}},
+        {"tools/fuzz.sh",
+         {"--help"},
+         {"usage: tools/fuzz.sh TARGET|all [SECONDS]\n", "\n  TARGET ", "\n  all ", "\n  SECONDS ",
+          "\n  -h, --help "}},
         {"tools/make-sample-picture.sh",
          {"--help"},
          {"usage: tools/make-sample-picture.sh [FILE]\n", "--last-frame FILE", "\n  FILE ",
@@ -114,6 +121,121 @@ TEST_F(TCommandScriptsTest, HelpSaysWhatTheCommandDoesAndBuildsNothing)
         for (const std::string& shown : c.Shown)
             EXPECT_NE(std::string::npos, run.Output.find(shown)) << shown << " in:\n" << run.Output;
         EXPECT_EQ(before, Files()) << "the command left files behind";
+    }
+}
+
+struct TRefusalCase
+{
+    const char* Command;            // relative to the project's folder
+    std::vector<std::string> Words; // the arguments
+    const char* Error;              // the first line on standard error
+};
+
+// Arguments a command cannot take end it at once with status 2 and what is wrong, before it
+// installs, builds or runs anything (a copy alone in its folder would fail at its first step).
+TEST_F(TCommandScriptsTest, BadArgumentsEndTheCommandBeforeItInstallsOrBuilds)
+{
+    const TRefusalCase cases[] = {
+        {"run-client.sh", {"--bogus"}, "run-client.sh: unknown argument '--bogus'\n"},
+        {"run-client.sh", {"--headless", "extra"}, "run-client.sh: unknown argument 'extra'\n"},
+        {"run-client.sh", {"--frames"}, "run-client.sh: --frames needs a value\n"},
+        {"run-tests.sh", {"--bogus"}, "run-tests.sh: unknown option '--bogus'\n"},
+        {"run-tests.sh", {"-v"}, "run-tests.sh: unknown option '-v'\n"},
+        {"run-tests.sh",
+         {"SPakfileTest", "SPathTest"},
+         "run-tests.sh: one FILTER at most, not 2: join GoogleTest patterns with ':'\n"},
+        {"tools/stress-threads.sh", {"--bogus"}, "stress-threads.sh: unknown argument '--bogus'\n"},
+        {"tools/stress-threads.sh", {"-R"}, "stress-threads.sh: -R needs a regular expression\n"},
+        {"tools/fuzz.sh", {"--bogus"}, "fuzz.sh: no target '--bogus' (targets: )\n"},
+        {"tools/fuzz.sh", {}, "fuzz.sh: a TARGET or all is needed\n"},
+        {"tools/fuzz.sh",
+         {"all", "soon"},
+         "fuzz.sh: SECONDS needs a whole number above 0, not "
+         "'soon'\n"},
+    };
+    for (const TRefusalCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.Command) + " " + (c.Words.empty() ? "" : c.Words.front()));
+        std::filesystem::remove_all(m_dir / "tools");
+        for (const char* command : {"run-client.sh", "run-tests.sh"})
+            std::filesystem::remove(m_dir / command);
+        Copy(c.Command);
+        const std::vector<std::string> before = Files();
+        std::string errors;
+        const TRun run = Command(c.Command, c.Words, &errors);
+        EXPECT_EQ(2, run.Status) << errors;
+        EXPECT_EQ("", run.Output);
+        EXPECT_EQ(0u, errors.find(c.Error)) << errors;
+        EXPECT_NE(std::string::npos, errors.find("\nusage: ")) << errors;
+        EXPECT_EQ(before, Files()) << "the command left files behind";
+    }
+}
+
+// The include check asked about a folder that is no configured build says so in one line.
+TEST_F(TCommandScriptsTest, IncludeCheckNamesAMissingBuildFolder)
+{
+    Copy("tools/check-includes.py");
+    std::string errors;
+    const TRun run = Command("tools/check-includes.py", {m_dir / "no-build"}, &errors);
+    EXPECT_EQ(2, run.Status) << errors;
+    EXPECT_NE(std::string::npos,
+              errors.find("check-includes.py: error: no " + (m_dir / "no-build") +
+                          "/compile_commands.json: give a configured build folder"))
+        << errors;
+    EXPECT_EQ(std::string::npos, errors.find("Traceback")) << errors;
+}
+
+// The client's options (those of its usage line) pass run-client.sh's check as they are: with
+// each, the copy goes on to its first step, the set-up script, which its folder lacks.
+TEST_F(TCommandScriptsTest, RunClientPassesEveryOptionOfTheClientsUsage)
+{
+    Copy("run-client.sh");
+    FILE* pipe = popen((std::string("'") + TOLVEK_PROGRAM + "' --help").c_str(), "r");
+    ASSERT_NE(nullptr, pipe);
+    std::string usage;
+    char block[4096];
+    size_t got = 0;
+    while ((got = fread(block, 1, sizeof(block), pipe)) > 0)
+        usage.append(block, got);
+    ASSERT_EQ(0, pclose(pipe));
+    usage = usage.substr(0, usage.find('\n'));
+    std::vector<std::string> options;
+    for (size_t at = usage.find("[--"); at != std::string::npos; at = usage.find("[--", at + 1))
+        options.push_back(usage.substr(at + 1, usage.find_first_of(" ]", at) - at - 1));
+    ASSERT_FALSE(options.empty()) << usage;
+    for (const std::string& option : options)
+    {
+        std::string errors;
+        const TRun run = Command("run-client.sh", {"--headless", option, "value"}, &errors);
+        EXPECT_NE(2, run.Status) << option << ": " << errors;
+        EXPECT_NE(std::string::npos, errors.find("setup.sh")) << option << ": " << errors;
+    }
+}
+
+// The count the test commands use to refuse a filter that selects nothing, taken from this
+// build's own test program.
+TEST_F(TCommandScriptsTest, CaseCounterCountsWhatAFilterSelects)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"*CaseCounterCountsWhatAFilterSelects*", "1\n"},
+        {"*CaseCounterCountsWhatAFilterSelects*:*IncludeCheckNamesAMissingBuildFolder*", "2\n"},
+        {"*SSpinlockNoSuchCase*", "0\n"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string command = std::string("GTEST_FILTER='") + c.first + "' '" +
+                                    TOLVEK_PYTHON3 + "' '" + TOLVEK_SOURCE_DIR +
+                                    "/tools/count-test-cases.py' '" + TOLVEK_BUILD_DIR +
+                                    "' -R '^tolvek_command_scripts_tests'";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(nullptr, pipe);
+        std::string out;
+        char block[256];
+        size_t got = 0;
+        while ((got = fread(block, 1, sizeof(block), pipe)) > 0)
+            out.append(block, got);
+        EXPECT_EQ(0, pclose(pipe)) << c.first;
+        EXPECT_EQ(c.second, out) << c.first;
     }
 }
 } // namespace

@@ -86,7 +86,8 @@ int32_t SAppDelegate::Main(int argc, char** argv, uint32_t exitAtEnd)
     struct stat bundle = {};
     if (stat(options.Bundle.c_str(), &bundle) != 0 || !S_ISDIR(bundle.st_mode))
     {
-        SConsolePrintf("Bundle not found: %s\n", options.Bundle.c_str());
+        fprintf(stderr, "Bundle not found: %s\n", options.Bundle.c_str());
+        fflush(stderr);
         return 1;
     }
     std::unique_ptr<SPlatformHeadlessDriver> ownedDriver;
@@ -96,15 +97,22 @@ int32_t SAppDelegate::Main(int argc, char** argv, uint32_t exitAtEnd)
         ownedDriver.reset(maker != nullptr ? maker() : nullptr);
         if (!ownedDriver)
         {
-            SConsolePrintf("Window driver not available: %s\n", options.Driver.c_str());
+            fprintf(stderr, "Window driver not available: %s\n", options.Driver.c_str());
+            fflush(stderr);
             return 1;
         }
     }
     else
         ownedDriver = std::make_unique<SPlatformHeadlessDriver>();
     SPlatformHeadlessDriver& driver = *ownedDriver;
-    if (!options.Events.empty() && driver.LoadEventScript(options.Events.c_str()) == 0)
+    std::string eventsError;
+    if (!options.Events.empty() &&
+        driver.LoadEventScript(options.Events.c_str(), &eventsError) == 0)
+    {
+        fprintf(stderr, "Event script refused: %s\n", eventsError.c_str());
+        fflush(stderr);
         return 1;
+    }
     driver.SetFrameLimit(options.Frames);
     uint32_t timedOut = 0;
     if (options.TimeLimitSeconds != 0)
@@ -133,7 +141,8 @@ int32_t SAppDelegate::Main(int argc, char** argv, uint32_t exitAtEnd)
     std::string windowError;
     if (driver.OpenWindow(&windowError) == 0)
     {
-        SConsolePrintf("Window cannot be opened: %s\n", windowError.c_str());
+        fprintf(stderr, "Window cannot be opened: %s\n", windowError.c_str());
+        fflush(stderr);
         return 1;
     }
     // The last frame is kept as it is presented, for the picture written at the end.
@@ -222,7 +231,8 @@ uint32_t SAppDelegate::loadProfile()
     std::string error;
     if (m_profile.Load(m_options.Profile.c_str(), &error) == 0)
     {
-        SConsolePrintf("Device profile refused: %s\n", error.c_str());
+        fprintf(stderr, "Device profile refused: %s\n", error.c_str());
+        fflush(stderr);
         return 0;
     }
     m_profile.ApplyToScreen();

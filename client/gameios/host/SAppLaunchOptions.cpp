@@ -48,8 +48,8 @@ const char* SAppLaunchOptions::HelpText()
         "  --bundle DIR           the program's own files (default: bundle beside it)\n"
         "  --profile FILE         the device profile, JSON (default: built-in values)\n"
         "  --events FILE          a script of timed events (touches, text, life cycle)\n"
-        "  --frames N             end the run after N display frames\n"
-        "  --time-limit SECONDS   end the run after SECONDS, with status 1\n"
+        "  --frames N             end the run after N display frames (0: no limit)\n"
+        "  --time-limit SECONDS   end the run after SECONDS, with status 1 (0: no limit)\n"
         "  --last-frame FILE      write the last frame drawn to FILE as a PNG at the end\n"
         "  -h, --help             print this help and end\n"
         "  --version              print the version and end\n";

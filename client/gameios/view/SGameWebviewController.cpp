@@ -112,9 +112,15 @@ bool SGameWebviewController::webViewShouldStartLoad(SPlatformWebView* view,
     const std::string scheme = address.substr(0, colon);
     if (scheme != "tog" && scheme != "TOG")
         return true;
-    // A page may ask for Close and nothing else; no "tog" address is ever loaded.
-    if (colon != std::string::npos &&
-        address.compare(colon + 1, std::string::npos, CLOSE_OPERATION) == 0)
+    // The part after the scheme, up to the next colon, names the operation; anything after it
+    // is ignored. A page may ask for Close and nothing else. The address itself is never
+    // loaded: it names an operation, not a page, and Close has just dropped this controller
+    // from its parent, so nothing may load into its view afterwards.
+    if (colon == std::string::npos)
+        return false;
+    const size_t end = address.find(':', colon + 1);
+    const size_t length = end == std::string::npos ? std::string::npos : end - colon - 1;
+    if (address.compare(colon + 1, length, CLOSE_OPERATION) == 0)
         Close();
     return false;
 }

@@ -61,7 +61,7 @@ public:
     /// The object's own size and the bytes reserved by its change lists.
     uint32_t GetMemorySize() override;
 
-    // The Part's operations under their own names.
+    // Its own operations: the eased changes of distance and angles, the blends and look-at.
 
     /// dirty = flag; 0 also empties the distance, pitch, yaw and focus-height lists.
     void SetDirty(int32_t flag);

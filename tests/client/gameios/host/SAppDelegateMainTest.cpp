@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -147,39 +148,49 @@ TEST_F(SAppDelegateMainTest, RefusesBadArgumentsOnStandardError)
     }
 }
 
-TEST_F(SAppDelegateMainTest, WindowDriverWithoutItsMakerIsOneMessage)
+TEST_F(SAppDelegateMainTest, WindowDriverWithoutItsMakerIsOneMessageOnStandardError)
 {
     TConsoleCapture console;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(1, RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--driver", "sdl"}));
-    EXPECT_EQ("Window driver not available: sdl\n", console.Text());
+    EXPECT_EQ("Window driver not available: sdl\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("", console.Text());
 }
 
-TEST_F(SAppDelegateMainTest, RefusesAMissingBundleScriptsAndProfiles)
+TEST_F(SAppDelegateMainTest, RefusesAMissingBundleScriptsAndProfilesOnStandardError)
 {
     {
         TConsoleCapture console;
         const std::string bundle = m_dir / "no-bundle";
         Write("file", "");
+        testing::internal::CaptureStderr();
         EXPECT_EQ(1, RunMain({"--data-root", m_dir / "data", "--bundle", bundle}));
         EXPECT_EQ(1, RunMain({"--data-root", m_dir / "data", "--bundle", m_dir / "file"}));
         EXPECT_EQ("Bundle not found: " + bundle + "\nBundle not found: " + (m_dir / "file") + "\n",
-                  console.Text());
+                  testing::internal::GetCapturedStderr());
+        EXPECT_EQ("", console.Text());
     }
     {
         TConsoleCapture console;
         const std::string events = Write("bad.txt", "0 background\n12x0 touch-down 1 2 3\n");
+        testing::internal::CaptureStderr();
         EXPECT_EQ(
             1, RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--events", events}));
-        EXPECT_TRUE(console.Contains("Event script refused: " + events + ":2: "));
+        const std::string error = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(0u, error.find("Event script refused: " + events + ":2: ")) << error;
+        EXPECT_EQ(1, std::count(error.begin(), error.end(), '\n')) << error;
+        EXPECT_FALSE(console.Contains("Event script refused"));
         EXPECT_FALSE(console.Contains("application enteir"));
     }
     {
         TConsoleCapture console;
         const std::string profile = Write("bad.json", R"({"scale": "two"})");
+        testing::internal::CaptureStderr();
         EXPECT_EQ(1, RunMain({"--data-root", m_dir / "data", "--bundle", Bundle(), "--profile",
                               profile}));
-        EXPECT_TRUE(
-            console.Contains("Device profile refused: " + profile + ": bad value of \"scale\"\n"));
+        EXPECT_EQ("Device profile refused: " + profile + ": bad value of \"scale\"\n",
+                  testing::internal::GetCapturedStderr());
+        EXPECT_FALSE(console.Contains("Device profile refused"));
     }
 }
 

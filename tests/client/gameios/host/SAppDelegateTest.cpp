@@ -339,10 +339,10 @@ TEST_F(SAppDelegateTest, FactsComeFromTheProfileOrTheMachine)
     EXPECT_EQ(1u, delegate.handleOpenURL("anything:at/all"));
 
     UseProfile(R"({"netState": "wifi"})");
-    TConsoleCapture console;
     SAppDelegate refused(&driver, m_options);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(0u, refused.loadProfile());
-    EXPECT_TRUE(console.Contains("Device profile refused: "));
+    EXPECT_EQ(0u, testing::internal::GetCapturedStderr().find("Device profile refused: "));
 }
 
 TEST_F(SAppDelegateTest, AccelerometerAnglesAndTheZeroSample)

@@ -270,7 +270,9 @@ TEST_F(SIOSLauncherRunThreadsTest, OlderInstallationIsRemovedAndRefilled)
     EXPECT_EQ(TReadFileBytes(Data("paklist.txt")), PAKLIST);
     EXPECT_EQ(TReadFileBytes(Data("launcher.cfg")), TReadFileBytes(Bundle("launcher.cfg")));
     EXPECT_EQ(TReadFileBytes(Data("version.ini")), TReadFileBytes(Bundle("version.ini")));
-    EXPECT_EQ(LogLines().front(), "Begin prepare for first run");
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Begin prepare for first run");
     EXPECT_FALSE(DataHas("version.ini.tmp"));
 }
 

@@ -265,7 +265,10 @@ TEST_F(TolvekProgramTest, WindowDriverWithoutADisplayIsOneMessage)
             Run({"--driver", "sdl", "--data-root", m_dir / "data", "--bundle", bundle});
         unsetenv("SDL_VIDEODRIVER");
         EXPECT_EQ(1, result.Status) << video;
-        EXPECT_EQ(0u, result.Out.find("Window cannot be opened: ")) << result.Out;
+        // The display's libraries may warn first: the program's own line starts a line.
+        const std::string err = "\n" + result.Err;
+        EXPECT_NE(std::string::npos, err.find("\nWindow cannot be opened: ")) << result.Err;
+        EXPECT_EQ(std::string::npos, result.Out.find("Window cannot be opened")) << result.Out;
         EXPECT_EQ(std::string::npos, result.Out.find("application enteir"));
     }
     for (const auto& variable : kept)
@@ -331,8 +334,8 @@ TEST_F(TolvekProgramTest, MissingBundleEndsWithOneMessage)
     const std::string bundle = m_dir / "no-bundle";
     const Result result = Run({"--data-root", m_dir / "data", "--bundle", bundle, "--frames", "5"});
     EXPECT_EQ(1, result.Status);
-    EXPECT_EQ("Bundle not found: " + bundle + "\n", result.Out);
-    EXPECT_EQ("", result.Err);
+    EXPECT_EQ("Bundle not found: " + bundle + "\n", result.Err);
+    EXPECT_EQ("", result.Out);
 }
 
 TEST_F(TolvekProgramTest, RunEndsAfterItsFramesWithWillTerminate)

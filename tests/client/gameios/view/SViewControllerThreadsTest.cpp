@@ -136,7 +136,8 @@ TEST_F(SViewControllerThreadsTest, OnlyTogCloseClosesAndNoTogAddressIsLoaded)
     const Case cases[] = {
         {"tog:Close", true, false},       {"TOG:Close", true, false},
         {"Tog:Close", false, true},       {"tog:dealloc", false, false},
-        {"tog:Close:more", false, false}, {"tog:triggerWeb:", false, false},
+        {"tog:Close:more", true, false},  {"tog:Close:", true, false},
+        {"tog:Closed", false, false},     {"tog:triggerWeb:", false, false},
         {"http://h:8080/p", false, true},
     };
     for (const Case& item : cases)
