@@ -6,7 +6,7 @@
 # each sub-folder and fails the build on one that names a higher layer.
 #
 #   tolvek_check_layers(NAME <target> ROOT <folder> LAYERS <layer>... [ABOVE <folder>...]
-#                       [FORBID <name>...])
+#                       [FORBID <name>...] [FORBID_EXCEPT <name>=<file>...])
 #
 # ROOT is a folder relative to the project root (e.g. client/logic), or "."
 # for the project root itself; LAYERS lists its sub-folders lowest first. A
@@ -21,6 +21,8 @@
 # and ui above the engine); their own files are not checked.
 # FORBID names identifiers no file of the layers may name, as a whole word,
 # even in a comment (a global of the host the folder is handed parts of).
+# FORBID_EXCEPT lets one file (relative to the project root) name one of them:
+# the one place that must read the global, which says why.
 #
 # Under a ROOT other than ".", an include of a sub-folder of ROOT that is in no
 # layer fails too, so a new sub-folder must be placed. Under ".", the same holds
@@ -34,7 +36,7 @@
 set(TOLVEK_LAYERS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TolvekLayersCheck.cmake)
 
 function(tolvek_check_layers)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;ROOT" "LAYERS;ABOVE;FORBID")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;ROOT" "LAYERS;ABOVE;FORBID;FORBID_EXCEPT")
     if(NOT arg_NAME OR NOT arg_ROOT OR NOT arg_LAYERS)
         message(FATAL_ERROR "tolvek_check_layers needs NAME, ROOT and LAYERS")
     endif()
@@ -118,6 +120,7 @@ set(ALLOWED "@allowed@")
 set(KNOWN "@placed@")
 set(ORDER "@order@")
 set(FORBIDDEN "@arg_FORBID@")
+set(FORBIDDEN_EXCEPT "@arg_FORBID_EXCEPT@")
 set(FILES "@files@")
 ]==] @ONLY)
         list(TRANSFORM files PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE depends)

@@ -216,7 +216,10 @@ set(cases
     "engine/scene/tolvek_scene_layers/texture_material|engine/scene/material|SGraphic* graphic = g_Graphic.load()|g_Graphic"
     "engine/scene/tolvek_scene_layers/skeletal|engine/scene/skeletal|// the facade (g_Graphic) holds it|g_Graphic"
     "engine/scene/tolvek_scene_layers/skeletal|engine/scene/skeletal|int32_t g_GraphicCount = 0|pass"
-    "engine/scene/tolvek_scene_layers/node|engine/scene/node|SSceneHost parts = SceneHost()|pass")
+    "engine/scene/tolvek_scene_layers/node|engine/scene/node|SSceneHost parts = SceneHost()|pass"
+    "engine/scene/tolvek_scene_layers/map|engine/scene/map|IResourceHost* host = SGetResourceHost()|SGetResourceHost"
+    "engine/scene/tolvek_scene_layers/texture_material|engine/scene/material|return SGetResourceHost()|SGetResourceHost"
+    "engine/scene/tolvek_scene_layers/map|engine/scene/map|IResourceHost* host = SceneHost().Resources|pass")
 foreach(case IN LISTS cases)
     string(REPLACE "|" ";" fields "${case}")
     list(GET fields 0 rules)
@@ -228,6 +231,31 @@ foreach(case IN LISTS cases)
         continue()
     endif()
     check_text(${BUILD}/${rules}.cmake ${folder} "${text}" "${expected}")
+endforeach()
+
+# A forbidden name one file may name: that file passes, another of the same folder does not.
+# the file | expected: pass, or the name the check must say the file names
+foreach(case "tree/low/Allowed.cpp|pass" "tree/low/Other.cpp|Global")
+    string(REPLACE "|" ";" fields "${case}")
+    list(GET fields 0 source)
+    list(GET fields 1 expected)
+    math(EXPR index "${index} + 1")
+    file(WRITE ${WORK}/${source} "int x = Global();\n")
+    file(WRITE ${WORK}/except${index}.cmake
+         "set(ROOT \"tree\")\nset(LAYER \"low\")\nset(ALLOWED \"low\")\nset(KNOWN \"low\")\n"
+         "set(ORDER \"low\")\nset(FORBIDDEN \"Global\")\n"
+         "set(FORBIDDEN_EXCEPT \"Global=tree/low/Allowed.cpp\")\n"
+         "set(ROOT_DIR \"${WORK}\")\nset(FILES \"${source}\")\n")
+    execute_process(COMMAND ${CMAKE_COMMAND} -DPARAMS=${WORK}/except${index}.cmake -P ${CHECK_SCRIPT}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    string(REGEX REPLACE "[ \n]+" " " out "${out}")
+    if(expected STREQUAL "pass" AND NOT status EQUAL 0)
+        string(APPEND failures "case ${index} (${source} allowed to name Global) failed: ${out}\n")
+    elseif(NOT expected STREQUAL "pass" AND status EQUAL 0)
+        string(APPEND failures "case ${index} (${source} names Global) passed\n")
+    elseif(NOT expected STREQUAL "pass" AND NOT out MATCHES "${source}: names ${expected}")
+        string(APPEND failures "case ${index} (${source}) did not say it names ${expected}: ${out}\n")
+    endif()
 endforeach()
 
 if(failures)

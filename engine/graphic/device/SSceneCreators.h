@@ -19,11 +19,11 @@ struct SSceneCreators
     /// A view's camera (`SCamera`, an object that implements ICamera).
     SGraphicObject* (*CreateCamera)() = nullptr;
     /// The bitmap-font glyph table (`SFontGlyphTable`).
-    ITolvek* (*CreateFontGlyphTable)() = nullptr;
+    ITolvek* (*CreateFontGlyphTable)(const SSceneHost* host) = nullptr;
     /// The static-mesh tree (`SStaticMeshTree`).
     ITolvek* (*CreateStaticMeshTree)(const SSceneHost* host) = nullptr;
     /// The image-unit manager (`SImageUnit`).
-    ITolvek* (*CreateImageUnit)() = nullptr;
+    ITolvek* (*CreateImageUnit)(const SSceneHost* host) = nullptr;
     /// The placeholder-point list of on-demand loading.
     ITolvek* (*CreateCasualDrawList)() = nullptr;
     /// The navigation registered under `path` ("Map/<name>.Nav"), made empty when new, with one

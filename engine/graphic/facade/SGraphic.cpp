@@ -380,13 +380,13 @@ void SGraphic::CreateEngineSingletons(const SGraphicInitInfo& info)
     m_loader = std::make_unique<SFileAsynLoader>();
     m_registry = std::make_unique<SResourceRegistry>();
     SResourceRegistryInit(m_registry.get());
-    m_fontGlyphTable = CreateWith(creators.CreateFontGlyphTable);
+    m_fontGlyphTable = CreateWith(creators.CreateFontGlyphTable, &m_sceneParts);
     m_loader->Start();
 
     m_staticMeshTree = CreateWith(creators.CreateStaticMeshTree, &m_sceneParts);
     m_uiEffects = std::make_unique<SUiEffectManager>(this);
     g_UiEffectManager.store(m_uiEffects.get());
-    m_imageUnit = CreateWith(creators.CreateImageUnit);
+    m_imageUnit = CreateWith(creators.CreateImageUnit, &m_sceneParts);
     m_postProcessor = std::make_unique<SRenderPostProcessor>(this);
     g_PostProcessor.store(m_postProcessor.get());
     m_shadowProject = CreateByClassName("SShadowProject");

@@ -314,6 +314,10 @@ void SCamera::CreateCameraEffect()
     {
         m_effect = node;
         m_effectWindingDown = 0;
+        m_effectParts = SSceneHost();
+        m_effectParts.Resources = SceneHost().Resources;
+        if (ISceneNode* effectNode = EffectNode())
+            effectNode->SetSceneHost(&m_effectParts);
         effect->SetEffectRes(m_effectName.c_str());
     }
     else if (object != nullptr)
@@ -339,6 +343,8 @@ void SCamera::PlaceCameraEffect(float seconds)
 
 void SCamera::ReleaseCameraEffect()
 {
+    if (ISceneNode* effectNode = EffectNode())
+        effectNode->SetSceneHost(nullptr);
     if (m_effect != nullptr)
         m_effect->Release();
     m_effect = nullptr;

@@ -148,6 +148,9 @@ private:
     std::string m_effectName;
     float m_effectDistance = EFFECT_DISTANCE;
     SGraphicObject* m_effect = nullptr; // one reference
+    /// What the effect is handed: the camera's resources, which its file comes from; the camera
+    /// places and updates it and it needs no other part. It lets go of them when released.
+    SSceneHost m_effectParts;
     int32_t m_effectWindingDown = 0;
     float m_effectHeight = EFFECT_HEIGHT;
     SCameraShakeSet m_shakes;

@@ -1,9 +1,9 @@
 #include "engine/scene/core/SFontGlyphTable.h"
 
-#include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/scene/texture/STexture.h"
+#include "engine/sceneapi/SSceneHost.h"
 
 namespace
 {
@@ -49,16 +49,16 @@ void AddRow(std::map<char, SFontCharacter>* glyphs, const uint16_t (&spans)[N][2
 }
 } // namespace
 
-ITolvek* SFontGlyphTable::Create()
+ITolvek* SFontGlyphTable::Create(const SSceneHost* host)
 {
-    SFontGlyphTable* table = new SFontGlyphTable();
+    SFontGlyphTable* table = new SFontGlyphTable(host);
     table->AddRef();
     return table;
 }
 
-SFontGlyphTable::SFontGlyphTable()
+SFontGlyphTable::SFontGlyphTable(const SSceneHost* host)
 {
-    TakeTexture();
+    TakeTexture(host);
     FillGlyphs();
 }
 
@@ -94,10 +94,9 @@ const SFontCharacter* SFontGlyphTable::Find(char character) const
     return found != m_glyphs.end() ? &found->second : nullptr;
 }
 
-void SFontGlyphTable::TakeTexture()
+void SFontGlyphTable::TakeTexture(const SSceneHost* host)
 {
-    IResourceHost* host = SGetResourceHost();
-    SResourceRegistry* registry = host != nullptr ? host->GetResourceRegistry() : nullptr;
+    SResourceRegistry* registry = host != nullptr ? host->Registry() : nullptr;
     if (registry == nullptr)
         return;
     SGraphicObject* object = SResourceFindOrCreate(registry, "STexture", TEXTURE_NAME, 1);

@@ -8,6 +8,7 @@
 #include "engine/base/core/ITolvek.h"
 
 class STexture;
+struct SSceneHost;
 
 /// One glyph of the built-in bitmap font: its pixel rectangle in the font texture.
 struct SFontCharacter
@@ -28,10 +29,11 @@ public:
     /// The name of the font texture in the resource registry.
     static constexpr const char* TEXTURE_NAME = "tvk_font_max";
 
-    /// The facade's creator: a new table holding one reference.
-    static ITolvek* Create();
+    /// The facade's creator: a new table holding one reference, its texture taken from the
+    /// registry of the facade's parts `host` (borrowed; null: no texture).
+    static ITolvek* Create(const SSceneHost* host);
 
-    SFontGlyphTable();
+    explicit SFontGlyphTable(const SSceneHost* host);
     SFontGlyphTable(const SFontGlyphTable&) = delete;
     SFontGlyphTable& operator=(const SFontGlyphTable&) = delete;
 
@@ -51,7 +53,7 @@ protected:
     ~SFontGlyphTable() override;
 
 private:
-    void TakeTexture();
+    void TakeTexture(const SSceneHost* host);
     void FillGlyphs();
 
     std::atomic<uint32_t> m_refCount{0};

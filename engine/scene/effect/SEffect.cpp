@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/base/core/SCRuntime.h"
-#include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/scene/material/SParticleMaterial.h"
 #include "engine/scene/particle/SParticleEmitter.h"
@@ -337,8 +336,7 @@ void SEffect::CopyEmittersTo(SEffect& target) const
 void SEffect::SetEffectRes(const char* name)
 {
     EffectDrop(Template);
-    IResourceHost* host = SGetResourceHost();
-    SResourceRegistry* registry = host != nullptr ? host->GetResourceRegistry() : nullptr;
+    SResourceRegistry* registry = SceneHost().Registry();
     SGraphicObject* found = SResourceFindOrCreate(registry, EFFECT_CLASS_NAME, name, 1);
     if (found == nullptr)
         return;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/base/math/SMath.h"
-#include "engine/base/resource/IResourceHost.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/particle/SParticleBodyArchive.h"
 #include "engine/scene/particle/SParticleDraw.h"
@@ -74,8 +73,12 @@ uint32_t SEffectEmitter::GetMemorySize()
 void SEffectEmitter::ReleaseChildren()
 {
     for (SEffect* child : m_children)
-        if (child != nullptr)
-            child->Release();
+    {
+        if (child == nullptr)
+            continue;
+        child->SetSceneHost(nullptr);
+        child->Release();
+    }
     m_children.clear();
 }
 
@@ -159,6 +162,8 @@ void SEffectEmitter::Start(int32_t count)
     m_children.assign(static_cast<size_t>(wanted), nullptr);
     if (wanted > 0)
         Capacity = std::min(Capacity, wanted);
+    m_childParts = SSceneHost();
+    m_childParts.Resources = Owner != nullptr ? Owner->SceneHost().Resources : nullptr;
     for (SEffect*& child : m_children)
     {
         SObject* made = SCRuntime::CreateObjectByName("SEffect");
@@ -171,6 +176,7 @@ void SEffectEmitter::Start(int32_t count)
         }
         child->AncestorNames = chain;
         child->NestedCopies = static_cast<uint32_t>(copies);
+        child->SetSceneHost(&m_childParts);
         child->SetEffectRes(name.c_str());
     }
 }

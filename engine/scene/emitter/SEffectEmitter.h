@@ -6,6 +6,7 @@
 
 #include "engine/base/math/SQuaternion.h"
 #include "engine/scene/particle/SParticleEmitter.h"
+#include "engine/sceneapi/SSceneHost.h"
 
 class SEffect;
 
@@ -94,6 +95,10 @@ private:
     SEffect* DrawnChild(size_t slot) const;
 
     std::vector<SEffect*> m_children; ///< one reference each
-    SViewport* m_view = nullptr;      ///< the last submission's view
+    /// What the children are handed: the owner's resources, which their effect files come from
+    /// (they draw through this emitter and need no other part). Each child lets go of it when
+    /// the emitter lets go of the child.
+    SSceneHost m_childParts;
+    SViewport* m_view = nullptr; ///< the last submission's view
     uint32_t m_refusalLogged = 0;
 };

@@ -294,12 +294,12 @@ void SSky::Breath(float seconds)
         eye = camera->GetPosition(0);
     for (SSkyEffect* effect : m_effects)
         if (effect != nullptr)
-            effect->Breath(seconds, camera != nullptr ? &eye : nullptr);
+            effect->Breath(seconds, camera != nullptr ? &eye : nullptr, host.Resources);
 }
 
 int32_t SSky::AreMaterialsLoaded()
 {
-    IResourceHost* resources = SGetResourceHost();
+    IResourceHost* resources = SceneHost().Resources;
     if (resources == nullptr || resources->IsDownloadEnabled() == 0)
         return 1;
     int32_t loaded = 1;

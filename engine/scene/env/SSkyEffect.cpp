@@ -23,7 +23,10 @@ SSkyEffect::~SSkyEffect()
 void SSkyEffect::ReleaseNode()
 {
     if (m_node != nullptr)
+    {
+        m_node->SetSceneHost(nullptr);
         m_node->Release();
+    }
     m_node = nullptr;
 }
 
@@ -53,7 +56,7 @@ SVector3 SSkyEffect::GetDirection() const
     return SVector3{ce * ca, se, ce * sa};
 }
 
-void SSkyEffect::Breath(float seconds, const SVector3* eye)
+void SSkyEffect::Breath(float seconds, const SVector3* eye, IResourceHost* resources)
 {
     if (EffectName.empty())
     {
@@ -70,6 +73,9 @@ void SSkyEffect::Breath(float seconds, const SVector3* eye)
                 object->Release();
             return;
         }
+        m_nodeParts = SSceneHost();
+        m_nodeParts.Resources = resources;
+        m_node->SetSceneHost(&m_nodeParts);
         m_node->SetEffectRes(EffectName.c_str());
         PlaceNode(eye);
     }

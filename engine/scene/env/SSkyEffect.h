@@ -5,6 +5,7 @@
 
 #include "engine/base/math/SVector3.h"
 #include "engine/base/resource/SGraphicObject.h"
+#include "engine/sceneapi/SSceneHost.h"
 
 class IRenderInterface;
 class SEffect;
@@ -24,8 +25,9 @@ public:
 
     /// Name, distance, elevation, azimuth, then (from SCALE_VERSION) the scale.
     void Serialize(SArchive& archive) override;
-    /// Makes or drops the effect node as the name says, places it around `eye` and updates it.
-    void Breath(float seconds, const SVector3* eye);
+    /// Makes or drops the effect node as the name says, places it around `eye` and updates it;
+    /// a new node reads its file from `resources` (the sky's; null: it finds none).
+    void Breath(float seconds, const SVector3* eye, IResourceHost* resources);
     /// Places the node: camera position (when known) + direction x distance, scaled and aimed.
     void PlaceNode(const SVector3* eye);
     /// The node's draw.
@@ -50,4 +52,7 @@ private:
     void ReleaseNode();
 
     SEffect* m_node = nullptr; ///< owned
+    /// What the node is handed: the sky's resources, which its file comes from; the sky places
+    /// and draws it and it needs no other part. It lets go of them when released.
+    SSceneHost m_nodeParts;
 };

@@ -158,7 +158,7 @@ int32_t SLightMapResource::LoadOverlapped(int32_t priority)
         return 0;
     m_loaded.store(0);
     m_failed.store(0);
-    IResourceHost* host = SGetResourceHost();
+    IResourceHost* host = SceneHost().Resources;
     IResourceLoader* loader = host != nullptr ? host->GetResourceLoader() : nullptr;
     const int32_t result = loader != nullptr ? loader->Overlapped(this, path, priority) : 0;
     if (result == 0)
@@ -168,7 +168,7 @@ int32_t SLightMapResource::LoadOverlapped(int32_t priority)
 
 void SLightMapResource::UpdateDownLoadRevision()
 {
-    IResourceHost* host = SGetResourceHost();
+    IResourceHost* host = SceneHost().Resources;
     if (host == nullptr || host->IsDownloadEnabled() == 0)
         return;
     IResourceLoader* loader = host->GetResourceLoader();

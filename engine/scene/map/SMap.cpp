@@ -318,11 +318,11 @@ void SMap::RegisterCollision(SSceneNode* node, int32_t slot)
 void SMap::Unload()
 {
     // A load still running would complete into a half-emptied map.
-    IResourceHost* resources = SGetResourceHost();
-    IResourceLoader* loader = resources != nullptr ? resources->GetResourceLoader() : nullptr;
+    const SSceneHost host = SceneHost();
+    IResourceLoader* loader =
+        host.Resources != nullptr ? host.Resources->GetResourceLoader() : nullptr;
     while (IsPending() != 0 && loader != nullptr)
         loader->ProcessTasks(0);
-    const SSceneHost host = SceneHost();
     const int32_t slot = FindSlotByPointer();
     if (IOctreeSceneManager* scene =
             slot >= 0 ? host.Maps->GetSlotSceneManager(static_cast<uint32_t>(slot)) : nullptr)

@@ -36,9 +36,11 @@ void FacadeReleaseResource(uint64_t key)
 
 SSceneHost SMaterialHost()
 {
-    const IResourceHost* host = SGetResourceHost();
+    IResourceHost* host = SGetResourceHost();
     const SSceneHost* parts = host != nullptr ? host->GetSceneParts() : nullptr;
-    return parts != nullptr ? *parts : SSceneHost();
+    SSceneHost found = parts != nullptr ? *parts : SSceneHost();
+    found.Resources = host;
+    return found;
 }
 
 void SSetMaterialServices(const SMaterialServices* services)

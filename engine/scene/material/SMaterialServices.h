@@ -21,7 +21,9 @@ struct SMaterialServices
 };
 
 /// The facade's parts the resource layer's host hands the resources (every part null without
-/// one).
+/// one), with that host itself as their resources. The objects the registry makes by class name
+/// are handed nothing, so this is the one place in the scene that reads the installed host;
+/// everything else is handed its parts.
 SSceneHost SMaterialHost();
 /// Installs replacements (test seam; a null member or null `services` puts back the facade's).
 void SSetMaterialServices(const SMaterialServices* services);

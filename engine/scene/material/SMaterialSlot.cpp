@@ -2,9 +2,9 @@
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/base/io/SArchive.h"
-#include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/scene/material/SMaterial.h"
+#include "engine/scene/material/SMaterialServices.h"
 #include "engine/scene/texture/STexture.h"
 
 namespace
@@ -14,8 +14,8 @@ constexpr int32_t SLOT_LOAD_PRIORITY = 2;
 
 SMaterial* FindReferenced(const char* className, const char* name, SMaterialSlot::TAccept accept)
 {
-    IResourceHost* host = SGetResourceHost();
-    SResourceRegistry* registry = host != nullptr ? host->GetResourceRegistry() : nullptr;
+    // Slots are read with the resources that hold them, which the registry makes.
+    SResourceRegistry* registry = SMaterialHost().Registry();
     SGraphicObject* object =
         registry != nullptr ? SResourceFindOrCreate(registry, className, name, 1) : nullptr;
     SMaterial* material = dynamic_cast<SMaterial*>(object);

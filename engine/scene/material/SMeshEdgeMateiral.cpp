@@ -1,6 +1,5 @@
 #include "engine/scene/material/SMeshEdgeMateiral.h"
 
-#include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SOpenGLES2Adapter.h"
@@ -43,12 +42,10 @@ ISkeletalInstance* FindInstance(ISceneMapSlots* maps, uint32_t nodeId)
 }
 
 // The registered material of the group's skin with one reference for the caller, or null.
-SGraphicObject* FindSectionMaterial(const SAttachGroupSkin& skin)
+SGraphicObject* FindSectionMaterial(SResourceRegistry* registry, const SAttachGroupSkin& skin)
 {
     if (skin.materialClass == nullptr || skin.materialName == nullptr)
         return nullptr;
-    IResourceHost* resources = SGetResourceHost();
-    SResourceRegistry* registry = resources != nullptr ? resources->GetResourceRegistry() : nullptr;
     SGraphicObject* object =
         registry != nullptr
             ? SResourceFindOrCreate(registry, skin.materialClass, skin.materialName, 0)
@@ -185,7 +182,7 @@ void SMeshEdgeMateiral::RedrawNode(ISkeletalInstance* instance, IRenderInterface
         SAttachGroupSkin skin;
         if (instance->GetAttachGroupSkin(group, &skin) == 0)
             continue;
-        SGraphicObject* material = FindSectionMaterial(skin);
+        SGraphicObject* material = FindSectionMaterial(SceneHost().Registry(), skin);
         const uint32_t count = instance->GetAttachedInstanceCount(group);
         for (uint32_t i = 0; i < count; ++i)
         {

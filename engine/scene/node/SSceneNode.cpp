@@ -345,19 +345,25 @@ SSceneNode* SSceneNode::GetCarrier() const
 
 SSceneHost SSceneNode::SceneHost() const
 {
+    const SSceneHost* host = FindSceneHost();
+    return host != nullptr ? *host : SSceneHost();
+}
+
+const SSceneHost* SSceneNode::FindSceneHost() const
+{
     // Carrier chains are short; a longer one is a loop and ends the walk.
     constexpr int32_t MAX_CARRIER_DEPTH = 64;
     const SSceneNode* node = this;
     for (int32_t depth = 0; node != nullptr && depth < MAX_CARRIER_DEPTH; ++depth)
     {
         if (node->m_sceneHost != nullptr)
-            return *node->m_sceneHost;
+            return node->m_sceneHost;
         if (node->m_sceneManager != nullptr)
             if (const SSceneHost* host = node->m_sceneManager->GetSceneHost())
-                return *host;
+                return host;
         node = node->GetCarrier();
     }
-    return SSceneHost();
+    return nullptr;
 }
 
 void SSceneNode::SetLocalBox(const SBox& box)

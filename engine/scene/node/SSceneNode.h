@@ -195,6 +195,9 @@ public:
     /// the scene it is filed in, else those of the node that carries it (see GetCarrier); no
     /// part without any.
     SSceneHost SceneHost() const;
+    /// The parts SceneHost copies (borrowed, outliving the node's use of them), or null: for a
+    /// node to hand on to what it makes before that is filed or carried.
+    const SSceneHost* FindSceneHost() const;
     /// The node this one hangs on (the instance it is attached or linked to), or null.
     virtual SSceneNode* GetCarrier() const;
     /// Has the scene re-place a node whose transform changed or that asks for it.

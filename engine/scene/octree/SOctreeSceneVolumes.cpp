@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/audio/SAudioSystem.h"
-#include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/scene/effect/SEffect.h"
@@ -470,8 +469,7 @@ void SOctreeSceneManager::SetAmbientWeather(const char* effectName)
         m_weatherMusicName.clear();
         return;
     }
-    IResourceHost* resources = SGetResourceHost();
-    SResourceRegistry* registry = resources != nullptr ? resources->GetResourceRegistry() : nullptr;
+    SResourceRegistry* registry = SceneHost().Registry();
     SGraphicObject* object =
         registry != nullptr ? SResourceFindOrCreate(registry, "SEffect", effectName, 1) : nullptr;
     // Found before the old one goes, so that setting the same weather again keeps its load.

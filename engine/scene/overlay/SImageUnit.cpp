@@ -9,7 +9,6 @@
 #include "engine/base/math/SMath.h"
 #include "engine/base/math/SMatrix4.h"
 #include "engine/base/math/SQuaternion.h"
-#include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/SViewport.h"
@@ -53,14 +52,15 @@ SVector3 Turned(const SVector3& v, const SQuaternion& rotation)
 }
 } // namespace
 
-ITolvek* SImageUnit::Create()
+ITolvek* SImageUnit::Create(const SSceneHost* host)
 {
-    SImageUnit* units = new SImageUnit();
+    SImageUnit* units = new SImageUnit(host);
     units->AddRef();
     return units;
 }
 
-SImageUnit::SImageUnit() : m_resourceKey(SNewResourceKey(15))
+SImageUnit::SImageUnit(const SSceneHost* host)
+    : m_resourceKey(SNewResourceKey(15)), m_sceneHost(host)
 {
 }
 
@@ -124,11 +124,10 @@ void SImageUnit::Create(int32_t id, const char* materialName)
     auto entry = m_textures.find(key);
     if (entry == m_textures.end())
     {
-        IResourceHost* host = SGetResourceHost();
-        SGraphicObject* object =
-            host != nullptr
-                ? SResourceFindOrCreate(host->GetResourceRegistry(), "STexture", materialName, 1)
-                : nullptr;
+        SResourceRegistry* registry = m_sceneHost != nullptr ? m_sceneHost->Registry() : nullptr;
+        SGraphicObject* object = registry != nullptr
+                                     ? SResourceFindOrCreate(registry, "STexture", materialName, 1)
+                                     : nullptr;
         STexture* texture = dynamic_cast<STexture*>(object);
         if (texture == nullptr)
         {

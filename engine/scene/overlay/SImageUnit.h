@@ -11,6 +11,7 @@
 #include "engine/graphic/device/SVertexStream.h"
 #include "engine/scene/core/SQuadraticInterpolation.h"
 #include "engine/sceneapi/IImageUnit.h"
+#include "engine/sceneapi/SSceneHost.h"
 
 class STexture;
 
@@ -63,10 +64,11 @@ public:
         SQuadraticInterpolation<SVector2> scale;
     };
 
-    /// The facade's creator: a new manager holding one reference.
-    static ITolvek* Create();
+    /// The facade's creator: a new manager holding one reference, which finds its textures
+    /// through the facade's parts `host` (borrowed, outliving it; null: it finds none).
+    static ITolvek* Create(const SSceneHost* host);
 
-    SImageUnit();
+    explicit SImageUnit(const SSceneHost* host);
     SImageUnit(const SImageUnit&) = delete;
     SImageUnit& operator=(const SImageUnit&) = delete;
 
@@ -149,4 +151,5 @@ private:
     uint32_t m_baseHeight = 0;
     SViewport* m_view = nullptr; // set only while a pass draws
     uint64_t m_resourceKey;
+    const SSceneHost* m_sceneHost = nullptr; // borrowed
 };

@@ -6,7 +6,6 @@
 
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/io/SArchive.h"
-#include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SReadObjectRefOf.h"
 #include "engine/base/resource/SReleaseRef.h"
 #include "engine/base/resource/SResourceRegistry.h"
@@ -400,8 +399,9 @@ void SSkeletalMesh::PostRead(SArchive& archive)
 
 SSkeletalMeshCFG* SSkeletalMesh::FindConfig()
 {
-    IResourceHost* host = SGetResourceHost();
-    SResourceRegistry* registry = host != nullptr ? host->GetResourceRegistry() : nullptr;
+    // A mesh is made by the registry, so it reaches the registry through the facade's parts
+    // the registry's host hands the resources.
+    SResourceRegistry* registry = SMaterialHost().Registry();
     SGraphicObject* object = SResourceFindOrCreate(registry, "SSkeletalMeshCFG", GetName(), 1);
     if (object == nullptr)
         return nullptr;

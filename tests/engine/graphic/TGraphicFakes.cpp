@@ -408,7 +408,7 @@ ITolvek* Make(const char* name)
     TGraphicEvents::Add(std::string("create ") + name);
     return new TFakeSingleton(name);
 }
-ITolvek* GlyphTable()
+ITolvek* GlyphTable(const SSceneHost* /*host*/)
 {
     return Make("glyph table");
 }
@@ -416,7 +416,7 @@ ITolvek* StaticMeshTree(const SSceneHost* /*host*/)
 {
     return Make("static-mesh tree");
 }
-ITolvek* ImageUnit()
+ITolvek* ImageUnit(const SSceneHost* /*host*/)
 {
     return Make("image units");
 }

@@ -80,6 +80,7 @@ class TSceneHost : public TSceneHostDefaults
 public:
     TSceneHost() : m_parts(SSceneHost::Of(this))
     {
+        m_parts.Resources = &Resources;
         s_current = this;
         TCreatedObjectHook() = &TSceneHost::Adopt;
     }

@@ -129,7 +129,7 @@ void SSkeletalInstance::ReleaseMesh()
 
 void SSkeletalInstance::ReleaseResources()
 {
-    IResourceHost* host = SGetResourceHost();
+    IResourceHost* host = SceneHost().Resources;
     SResourceRegistry* registry = host != nullptr ? host->GetResourceRegistry() : nullptr;
     const int32_t forced = registry != nullptr && host->IsLowMemState() != 0 &&
                                    (m_eventFlags & EVENT_FORCE_RELEASE_RESOURCE) != 0

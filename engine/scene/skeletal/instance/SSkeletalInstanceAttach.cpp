@@ -5,7 +5,6 @@
 
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/core/SCRuntime.h"
-#include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/material/SMaterial.h"
@@ -40,12 +39,6 @@ constexpr const char* NULL_NAMES_WARNING =
 uint32_t AttachNameCrc(const char* name)
 {
     return SToCrc32(name, static_cast<int32_t>(std::strlen(name)));
-}
-
-SResourceRegistry* AttachRegistry()
-{
-    IResourceHost* host = SGetResourceHost();
-    return host != nullptr ? host->GetResourceRegistry() : nullptr;
 }
 
 SSkelAttached* AttachAsAttached(SGraphicObject* object)
@@ -134,8 +127,8 @@ SGraphicObject* SSkeletalInstance::CreateStaticAttachment(const SSkelMeshAttache
         SCRuntime::CreateObject(&SStaticMeshInstance::s_runtime));
     if (node == nullptr)
         return nullptr;
-    SGraphicObject* resource = SResourceFindOrCreate(AttachRegistry(), point.className.c_str(),
-                                                     point.resourceName.c_str(), 1);
+    SGraphicObject* resource = SResourceFindOrCreate(
+        SceneHost().Registry(), point.className.c_str(), point.resourceName.c_str(), 1);
     SStaticMesh* staticMesh = resource != nullptr && resource->IsKindOf(&SStaticMesh::s_runtime)
                                   ? dynamic_cast<SStaticMesh*>(resource)
                                   : nullptr;
@@ -157,6 +150,8 @@ SGraphicObject* SSkeletalInstance::CreateEffectAttachment(const SSkelMeshAttache
     SEffect* effect = dynamic_cast<SEffect*>(SCRuntime::CreateObject(&SEffect::s_runtime));
     if (effect == nullptr)
         return nullptr;
+    // Attached, the effect works with the parts of this instance; it reads its file before.
+    effect->SetSceneHost(FindSceneHost());
     effect->SetEffectRes(point.resourceName.c_str());
     if (point.effectParamsEnabled != 0)
     {
@@ -168,8 +163,8 @@ SGraphicObject* SSkeletalInstance::CreateEffectAttachment(const SSkelMeshAttache
 
 SGraphicObject* SSkeletalInstance::CreateSkeletalAttachment(const SSkelMeshAttachedInfo& point)
 {
-    SGraphicObject* resource =
-        SResourceFindOrCreate(AttachRegistry(), "SSkeletalMesh", point.resourceName.c_str(), 1);
+    SGraphicObject* resource = SResourceFindOrCreate(SceneHost().Registry(), "SSkeletalMesh",
+                                                     point.resourceName.c_str(), 1);
     SSkeletalMesh* attachedMesh =
         resource != nullptr && resource->IsKindOf(&SSkeletalMesh::s_runtime)
             ? dynamic_cast<SSkeletalMesh*>(resource)

@@ -27,9 +27,9 @@ struct AttachDrawEntry
     uint32_t groupKey = 0;
 };
 
-int32_t AttachDrawLowMemory()
+int32_t AttachDrawLowMemory(const SSkeletalInstance& instance)
 {
-    IResourceHost* host = SGetResourceHost();
+    IResourceHost* host = instance.SceneHost().Resources;
     return host != nullptr && host->IsLowMemState() != 0 ? 1 : 0;
 }
 
@@ -48,10 +48,10 @@ SSkeletalInstance* AttachDrawInstance(const SSkelAttached& attachment)
 
 // The socket's skin material (one reference for the caller), or null when the registry has no
 // material of that class and name.
-SMaterial* AttachDrawFindSkin(const std::string& className, const std::string& name)
+SMaterial* AttachDrawFindSkin(const SSkeletalInstance& carrier, const std::string& className,
+                              const std::string& name)
 {
-    IResourceHost* host = SGetResourceHost();
-    SResourceRegistry* registry = host != nullptr ? host->GetResourceRegistry() : nullptr;
+    SResourceRegistry* registry = carrier.SceneHost().Registry();
     if (registry == nullptr || name.empty())
         return nullptr;
     SGraphicObject* found = SResourceFindOrCreate(registry, className.c_str(), name.c_str(), 1);
@@ -113,7 +113,7 @@ void AttachDrawAttached(SSkeletalInstance& carrier, SSkeletalInstance& attached,
             attachedPass.green = static_cast<uint8_t>(socket->color >> 8);
             attachedPass.red = static_cast<uint8_t>(socket->color >> 16);
         }
-        skin = AttachDrawFindSkin(socket->skinClass, socket->skinName);
+        skin = AttachDrawFindSkin(carrier, socket->skinClass, socket->skinName);
         section = socket->skinIndex;
     }
     ISceneClock* sceneClock = attached.SceneHost().Clock;
@@ -216,7 +216,7 @@ void SSkeletalInstance::DrawHWMaterialPass(IRenderInterface* renderInterface, SV
     const int32_t shown = (flags & FLAG_SHOWN) != 0 ? 1 : 0;
     const int32_t outline = HasOutline() != 0 ? 1 : 0;
     // With memory to spare the outline pass draws the outlined instance itself, later.
-    const int32_t deferred = outline != 0 && AttachDrawLowMemory() == 0 ? 1 : 0;
+    const int32_t deferred = outline != 0 && AttachDrawLowMemory(*this) == 0 ? 1 : 0;
     if (deferred != 0 || (shown == 0 && outline != 0))
     {
         outlineLighting = lighting;

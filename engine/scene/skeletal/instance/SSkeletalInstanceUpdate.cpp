@@ -2,7 +2,6 @@
 // call directly: scale, render layer, simple figure, action loop and the post-load hook.
 #include <cstring>
 
-#include "engine/base/resource/IResourceHost.h"
 #include "engine/base/resource/SResourceRegistry.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/skeletal/SAnimSequence.h"
@@ -117,8 +116,7 @@ void SSkeletalInstance::SetFigureSimpleRes(const char* name)
     if (simpleFigure != nullptr)
         simpleFigure->Release();
     simpleFigure = nullptr;
-    IResourceHost* host = SGetResourceHost();
-    SResourceRegistry* registry = host != nullptr ? host->GetResourceRegistry() : nullptr;
+    SResourceRegistry* registry = SceneHost().Registry();
     if (registry == nullptr)
         return;
     SGraphicObject* object = SResourceFindOrCreate(registry, "STexture", name, 1);

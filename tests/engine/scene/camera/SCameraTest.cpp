@@ -391,6 +391,25 @@ TEST(SCameraTest, EffectIsPlacedAheadAndAboveAndUpdated)
     EXPECT_EQ(0.25f, effect->Updates[0]);
 }
 
+TEST(SCameraTest, TheEffectFindsItsFileThroughTheResourcesTheCameraWasHanded)
+{
+    TSceneHost host;
+    {
+        // A camera handed no parts makes its effect, which finds no file: the bench's resource
+        // host is installed, but nothing handed it to this camera.
+        TObjectPtr<SCamera> bare(static_cast<SCamera*>(SCamera::Create()));
+        bare->SetCameraEffect("rain", 1, 10.0f, 10.0f);
+        ASSERT_NE(nullptr, bare->GetCameraEffect());
+        EXPECT_EQ(nullptr, host.FindRegistered("SEffect", "rain"));
+    }
+    TObjectPtr<SCamera> camera = MakeCamera();
+    camera->SetCameraEffect("rain", 1, 10.0f, 10.0f);
+    ASSERT_NE(nullptr, camera->GetCameraEffect());
+    EXPECT_NE(nullptr, host.FindRegistered("SEffect", "rain"));
+    camera->SetCameraEffect("", 1, 10.0f, 10.0f);
+    EXPECT_EQ(nullptr, camera->GetCameraEffect());
+}
+
 TEST(SCameraTest, ImmediateWithoutANameRemovesTheEffect)
 {
     TSceneHost host;

@@ -28,16 +28,16 @@ struct TReleaseTable
 };
 using TTablePtr = std::unique_ptr<SFontGlyphTable, TReleaseTable>;
 
-TTablePtr MakeTable()
+TTablePtr MakeTable(const SSceneHost* parts)
 {
-    return TTablePtr(static_cast<SFontGlyphTable*>(SFontGlyphTable::Create()));
+    return TTablePtr(static_cast<SFontGlyphTable*>(SFontGlyphTable::Create(parts)));
 }
 } // namespace
 
 TEST(SFontGlyphTableTest, HoldsTheFixedRectanglesOfThePrintableCharacters)
 {
     TSceneHost host;
-    TTablePtr table = MakeTable();
+    TTablePtr table = MakeTable(host.Parts());
     EXPECT_EQ(95u, table->GetCount());
     for (const TGlyphCase& c : GLYPH_CASES)
     {
@@ -55,7 +55,7 @@ TEST(SFontGlyphTableTest, HoldsTheFixedRectanglesOfThePrintableCharacters)
 TEST(SFontGlyphTableTest, TakesTheFontTextureFromTheRegistry)
 {
     TSceneHost host;
-    TTablePtr table = MakeTable();
+    TTablePtr table = MakeTable(host.Parts());
     STexture* texture = table->GetTexture();
     ASSERT_NE(nullptr, texture);
     EXPECT_STREQ("tvk_font_max", texture->GetName());
@@ -67,9 +67,13 @@ TEST(SFontGlyphTableTest, TakesTheFontTextureFromTheRegistry)
     texture->Release();
 }
 
-TEST(SFontGlyphTableTest, WithoutARegistryTheTableHasGlyphsButNoTexture)
+TEST(SFontGlyphTableTest, WithoutTheFacadesPartsTheTableHasGlyphsButNoTexture)
 {
-    TTablePtr table = MakeTable();
+    // The table takes its texture from the parts it is handed, not from whatever resource host
+    // is installed: the bench's host is there, but this table was handed none.
+    TSceneHost host;
+    TTablePtr table = MakeTable(nullptr);
     EXPECT_EQ(nullptr, table->GetTexture());
     EXPECT_NE(nullptr, table->Find('~'));
+    EXPECT_EQ(nullptr, host.FindRegistered("STexture", "tvk_font_max"));
 }

@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         m_host.Resources.m_loader = &m_loader;
-        m_units.reset(static_cast<SImageUnit*>(SImageUnit::Create()));
+        m_units.reset(static_cast<SImageUnit*>(SImageUnit::Create(m_host.Parts())));
     }
     void TearDown() override
     {
@@ -137,6 +137,17 @@ TEST_F(SImageUnitTest, ATextureThatCannotBeHadIsWarnedAboutAndMakesNoImage)
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ("Tolvek Graphic Warning: Material " + name + " Is Not Found CreateImageUnit Failed ",
               lines[0]);
+}
+
+TEST_F(SImageUnitTest, UnitsHandedNoPartsFindNoTextureEvenWithAResourceHostInstalled)
+{
+    Texture("frame", 8, 8);
+    std::unique_ptr<SImageUnit, TReleaseUnits> bare(
+        static_cast<SImageUnit*>(SImageUnit::Create(nullptr)));
+    bare->Create(1, "frame");
+    EXPECT_EQ(0u, bare->GetImageCount());
+    m_units->Create(1, "frame");
+    EXPECT_EQ(1u, m_units->GetImageCount());
 }
 
 TEST_F(SImageUnitTest, TheLayersSignChoosesThePassAndGreaterLayersDrawFirst)

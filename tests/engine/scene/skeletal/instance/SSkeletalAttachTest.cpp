@@ -306,6 +306,8 @@ TEST_F(SSkeletalAttachTest, PointsMakeNodesByTheirClass)
 
     EXPECT_EQ(AttachCrc("glow"), body->CreateAttachedEffect("glow", 1));
     ASSERT_NE(nullptr, dynamic_cast<SEffect*>(FindAttached(*body, "Effect", "glow")->node));
+    // The effect found its file through the parts of the instance it hangs on.
+    EXPECT_NE(nullptr, m_host.FindRegistered("SEffect", "glow"));
 
     m_host.Resources.TakeLines();
     EXPECT_EQ(0, body->CreateGroupAttachment("misc", "ghost"));
