@@ -38,6 +38,11 @@ struct SUiEffectFields
     int32_t layer = 0;
     int32_t screenSpace = 0;
     int32_t attachNode = -1;
+    /// Where a screen-space effect's own space lies in the manager's view (the effect stays at
+    /// its origin): the start point, moved by SetUiEffectPos, turned by the played rotation.
+    SVector3 spaceOrigin = SVector3::ZERO;
+    SQuaternion spaceRotation = SQuaternion::IDENTITY;
+    int32_t oriented = 0;   ///< 1 once a UI element's draw gave the effect its UI rotation
     int32_t exactScale = 0; ///< SetUiEffectExactScale applies only while set
     int32_t hidden = 0;
     int32_t scaledTime = 0;         ///< the effect asks for the scaled frame time
@@ -120,13 +125,20 @@ public:
 
     /// The UI fields (borrowed; they live as long as the effect).
     virtual SUiEffectFields* GetUiEffectFields() = 0;
-    /// Prepares the effect as a screen-space UI effect.
+    /// Prepares the effect as a screen-space UI effect: from now on it stays at the origin of its
+    /// own space, with no rotation of its own, and the UI effect layer places that space.
     virtual void PlayAsUiEffect() = 0;
     /// Non-zero while the effect plays; a marked effect is updated even while it does not.
     virtual int32_t IsPlaying() = 0;
     virtual int32_t HasUpdateMark() = 0;
     /// Draws the effect with the matrices set on the interface.
     virtual void Render(IRenderInterface* renderInterface, SViewport* view) = 0;
+    /// Draws the effect as the UI effect layer does, with the matrices set on the interface: a
+    /// screen-space effect draws its emitters here instead of being handed to the layer again.
+    virtual void RenderInUiLayer(IRenderInterface* renderInterface, SViewport* view) = 0;
+    /// The effect's rotation inside the UI effect layer's view, which its emitters apply while
+    /// the layer draws effects with orientations of their own.
+    virtual void SetUiRotation(const SQuaternion& rotation) = 0;
     /// Hands its emitters' draws to the emitter batches with the two layer values.
     virtual void SubmitEmitters(IRenderInterface* renderInterface, SViewport* view, int32_t value1,
                                 int32_t value2) = 0;

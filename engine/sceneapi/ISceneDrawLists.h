@@ -28,10 +28,11 @@ public:
     /// Nonzero while effects are drawn into the UI: emitters hand their streams to the
     /// dynamic buffers (UpdateVertexStream, UpdateIndexStream) instead of drawing.
     virtual int32_t IsStreamUpdateOnly() = 0;
-    /// Nonzero while the UI effect layer draws effects with an orientation of their own (each
-    /// effect's UI rotation enters its emitters' transforms).
+    /// Nonzero while the UI effect layer draws effects with an orientation of their own (the
+    /// effects of a UI element), and while it updates an effect such an element turned: each
+    /// effect's UI rotation enters its emitters' transforms.
     virtual int32_t IsUiEffectOriented() = 0;
-    /// Nonzero while the UI effect layer draws in its 3-D mode.
+    /// Nonzero while those draws use the layer's perspective view (its 3-D mode).
     virtual int32_t IsUiEffect3D() = 0;
     /// The UI effect layer's dynamic-buffer slot `index` (0 vertices, 1 indices) of the
     /// stream-update-only mode.

@@ -870,11 +870,12 @@ public:
     int32_t PlaySceneOwnerSound(SGraphicObject* owner, const char* name, uint32_t flags,
                                 const SVector3& position, float referenceDistance, float volume,
                                 float rolloff, float maxDistance) override;
-    /// No pass of this facade gathers effect streams ahead, and the UI effect layer draws
-    /// without orientations of its own or a 3-D mode: 0 each.
+    /// No pass of this facade gathers effect streams ahead: 0.
     int32_t IsStreamUpdateOnly() override { return 0; }
-    int32_t IsUiEffectOriented() override { return 0; }
-    int32_t IsUiEffect3D() override { return 0; }
+    /// What the UI effect layer reports: its orientation flag and its 3-D mode; 0 without the
+    /// layer.
+    int32_t IsUiEffectOriented() override;
+    int32_t IsUiEffect3D() override;
     /// The UI effect layer's layer value `index`; 0 without the layer.
     uint32_t GetUiEffectStreamSlot(uint32_t index) override;
     /// Through the post processor; nothing without one.

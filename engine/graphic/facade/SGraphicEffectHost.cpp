@@ -29,6 +29,18 @@ void SGraphic::UiScreenToPosition(float x, float y, SVector3* position)
     *position = manager != nullptr ? manager->ScreenToWorld(x, y, 0.0f) : SVector3{x, y, 0.0f};
 }
 
+int32_t SGraphic::IsUiEffectOriented()
+{
+    const SUiEffectManager* manager = m_uiEffects.get();
+    return manager != nullptr ? manager->IsOriented() : 0;
+}
+
+int32_t SGraphic::IsUiEffect3D()
+{
+    const SUiEffectManager* manager = m_uiEffects.get();
+    return manager != nullptr ? manager->IsDrawing3D() : 0;
+}
+
 void SGraphic::SubmitUiEffect(SGraphicObject* effect)
 {
     if (SUiEffectManager* manager = m_uiEffects.get())

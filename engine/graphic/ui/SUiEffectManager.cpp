@@ -56,14 +56,27 @@ SQuaternion UiMultiply(const SQuaternion& a, const SQuaternion& b)
 }
 
 // The orientation of a widget's angles in degrees: z first, then x, then y, as the UI's own
-// rotation matrix turns.
+// rotation matrix turns. The UI's y axis points down the screen and the manager's up, so the
+// turn is the mirror image (x and z parts negated): an effect turns the way its widget does.
 SQuaternion UiWidgetOrientation(const SVector3& degrees)
 {
     const float toHalf = UI_PI / 360.0f;
     const SQuaternion qx{std::sin(degrees.x * toHalf), 0.0f, 0.0f, std::cos(degrees.x * toHalf)};
     const SQuaternion qy{0.0f, std::sin(degrees.y * toHalf), 0.0f, std::cos(degrees.y * toHalf)};
     const SQuaternion qz{0.0f, 0.0f, std::sin(degrees.z * toHalf), std::cos(degrees.z * toHalf)};
-    return UiMultiply(UiMultiply(qy, qx), qz);
+    const SQuaternion screen = UiMultiply(UiMultiply(qy, qx), qz);
+    return {-screen.x, screen.y, -screen.z, screen.w};
+}
+
+// Where the own space of a screen-space effect lies in the manager's view: its rotation, then
+// its origin (row vectors).
+SMatrix4 UiSpaceMatrix(const SUiEffectFields& fields)
+{
+    SMatrix4 space = SMatrix4::FromRotation(fields.spaceRotation);
+    space.m[12] = fields.spaceOrigin.x;
+    space.m[13] = fields.spaceOrigin.y;
+    space.m[14] = fields.spaceOrigin.z;
+    return space;
 }
 
 SVector3 UiNormalise(const SVector3& v)
@@ -226,6 +239,10 @@ int32_t SUiEffectManager::CloneEffect(uint32_t id)
     to->SetOrientation(from->GetOrientation());
     to->SetScaleFactors(from->GetScaleFactors().x);
     EffectOf(clone)->SetUpdateMark(source->HasUpdateMark());
+    // A screen-space effect's copy draws in a space of its own as well (the copied fields
+    // place it where the source's lies).
+    if (source->GetUiEffectFields()->screenSpace != 0)
+        EffectOf(clone)->PlayAsUiEffect();
     return static_cast<int32_t>(cloneId);
 }
 
@@ -281,7 +298,7 @@ void SUiEffectManager::Update(float dt, float dilation)
         SGraphicObject* node = it->second;
         IEffect* effect = EffectOf(node);
         const SUiEffectFields* fields = effect != nullptr ? effect->GetUiEffectFields() : nullptr;
-        if (fields == nullptr || fields->finished != 0 ||
+        if (fields == nullptr || fields->finished != 0 || effect->IsFinished() != 0 ||
             (fields->done[0] != 0 && fields->done[1] != 0))
         {
             if (effect != nullptr)
@@ -294,7 +311,11 @@ void SUiEffectManager::Update(float dt, float dilation)
         {
             const float seconds = fields->scaledTime != 0 ? dt : unscaled;
             ISceneNode* sceneNode = SceneNodeOf(node);
+            // An emitter that places effects of its own does so in the update: an effect that
+            // a widget turned has them turn with it.
+            m_oriented = fields->oriented;
             UiWithoutOverride(effect, [&] { sceneNode->Update(seconds); });
+            m_oriented = 0;
         }
         ++it;
     }
@@ -326,12 +347,28 @@ void SUiEffectManager::FlushEmitterBatches(IRenderInterface* renderInterface, SV
 }
 
 void SUiEffectManager::DrawEffect(IRenderInterface* renderInterface, SGraphicObject* node,
-                                  SViewport* view)
+                                  SViewport* view, int32_t value1, int32_t value2)
 {
     IEffect* effect = EffectOf(node);
     if (effect == nullptr)
         return;
-    UiWithoutOverride(effect, [&] { effect->Render(renderInterface, view); });
+    const SUiEffectFields* fields = effect->GetUiEffectFields();
+    ICamera* camera = view->GetCamera();
+    if (fields == nullptr || fields->screenSpace == 0 || camera == nullptr)
+    {
+        UiWithoutOverride(effect, [&] { effect->RenderInUiLayer(renderInterface, view); });
+        return;
+    }
+    // The effect draws at the origin of its own space, which the view matrix places: what was
+    // batched before it is drawn first (the order stays), then the effect on its own.
+    FlushEmitterBatches(renderInterface, view, value1, value2);
+    ResetEmitterBatches();
+    const SMatrix4 placed = UiSpaceMatrix(*fields) * camera->GetViewMatrix();
+    renderInterface->SetTransform(1, &placed);
+    UiWithoutOverride(effect, [&] { effect->RenderInUiLayer(renderInterface, view); });
+    FlushEmitterBatches(renderInterface, view, value1, value2);
+    ResetEmitterBatches();
+    renderInterface->SetTransform(1, &camera->GetViewMatrix());
 }
 
 void SUiEffectManager::Render(IRenderInterface* renderInterface, int32_t layer, int32_t value1,
@@ -360,18 +397,22 @@ void SUiEffectManager::Render(IRenderInterface* renderInterface, int32_t layer, 
             IEffect* effect = EffectOf(entry.second);
             const SUiEffectFields* fields = effect->GetUiEffectFields();
             if (fields->layer == layer && effect->IsPlaying() != 0 && fields->hidden == 0)
-                DrawEffect(renderInterface, entry.second, view);
+                DrawEffect(renderInterface, entry.second, view, value1, value2);
         }
         FlushEmitterBatches(renderInterface, view, value1, value2);
     }
     if (!m_extraNodes.empty())
     {
         ResetEmitterBatches();
+        renderInterface->SetTransform(0, &SMatrix4::IDENTITY);
+        if (camera != nullptr)
+            renderInterface->SetTransform(1, &camera->GetViewMatrix());
+        renderInterface->SetTransform(2, &m_uiProjection);
         for (SGraphicObject* node : m_extraNodes)
         {
             IEffect* effect = EffectOf(node);
             if (effect != nullptr && effect->GetUiEffectFields()->layer == layer)
-                DrawEffect(renderInterface, node, view);
+                DrawEffect(renderInterface, node, view, value1, value2);
         }
         FlushEmitterBatches(renderInterface, view, value1, value2);
     }
@@ -415,6 +456,10 @@ void SUiEffectManager::RenderStyles(IRenderInterface* renderInterface,
         renderInterface->SetTransform(2, orthographic != 0 ? &camera->GetProjMatrix()
                                                            : &m_uiProjection);
     }
+    // The emitters lay their geometry out while the effects are drawn: the flags tell them to
+    // turn by each effect's UI rotation.
+    m_oriented = 1;
+    m_drawing3D = orthographic != 0 ? 0 : 1;
     for (const SUiEffectRenderStyle* style : listed)
     {
         SGraphicObject* node = FindEffect(static_cast<uint32_t>(style->effectId));
@@ -422,8 +467,9 @@ void SUiEffectManager::RenderStyles(IRenderInterface* renderInterface,
         ISceneNode* sceneNode = SceneNodeOf(node);
         if (effect == nullptr || sceneNode == nullptr)
             continue;
-        sceneNode->SetOrientation(orientation);
+        effect->SetUiRotation(orientation);
         SUiEffectFields* fields = effect->GetUiEffectFields();
+        fields->oriented = 1;
         if (fields->screenSpace == 0)
         {
             SVector3 point{static_cast<float>(style->x), static_cast<float>(style->y), 0.0f};
@@ -433,10 +479,11 @@ void SUiEffectManager::RenderStyles(IRenderInterface* renderInterface,
             fields->moving = 0;
         }
         if (effect->IsPlaying() != 0)
-            UiWithoutOverride(effect, [&]
-                              { effect->SubmitEmitters(renderInterface, view, value1, value2); });
+            DrawEffect(renderInterface, node, view, value1, value2);
     }
     FlushEmitterBatches(renderInterface, view, value1, value2);
+    m_oriented = 0;
+    m_drawing3D = 0;
 }
 
 // The render side of the facade's operations.
@@ -508,12 +555,19 @@ void SUiEffectManager::PlayUiEffect(uint32_t id, const SUiEffectDesc& desc,
         fields->screenSpace = desc.screenSpace;
         fields->attachNode = desc.attachNode;
     }
+    const SQuaternion roll = UiRollOf(static_cast<float>(desc.rotation) * UI_PI / 180.0f);
     sceneNode->SetPosition(start, 0);
     sceneNode->SetScaleFactors(static_cast<float>(desc.scalePercent) / 100.0f);
-    sceneNode->SetOrientation(UiRollOf(static_cast<float>(desc.rotation) * UI_PI / 180.0f));
+    sceneNode->SetOrientation(roll);
     effect->ResetLocalTransform(1);
     if (fixed && desc.screenSpace != 0)
+    {
+        // The effect stays at the origin of its own space; the space keeps the start point and
+        // the rotation.
+        fields->spaceOrigin = start;
+        fields->spaceRotation = roll;
         effect->PlayAsUiEffect();
+    }
 }
 
 void SUiEffectManager::StopUiEffect(uint32_t id, int32_t soft)
@@ -532,8 +586,17 @@ void SUiEffectManager::StopUiEffect(uint32_t id, int32_t soft)
 
 void SUiEffectManager::SetUiEffectPos(uint32_t id, int32_t x, int32_t y)
 {
-    if (ISceneNode* node = SceneNodeOf(FindEffect(id)))
-        node->SetPosition(ScreenToWorld(static_cast<float>(x), static_cast<float>(y), 0.0f), 0);
+    SGraphicObject* object = FindEffect(id);
+    IEffect* effect = EffectOf(object);
+    ISceneNode* node = SceneNodeOf(object);
+    if (effect == nullptr || node == nullptr)
+        return;
+    const SVector3 point = ScreenToWorld(static_cast<float>(x), static_cast<float>(y), 0.0f);
+    SUiEffectFields* fields = effect->GetUiEffectFields();
+    if (fields->screenSpace != 0)
+        fields->spaceOrigin = point;
+    else
+        node->SetPosition(point, 0);
 }
 
 void SUiEffectManager::MoveUiEffect(uint32_t id, int32_t dx, int32_t dy, uint32_t time,
@@ -545,7 +608,8 @@ void SUiEffectManager::MoveUiEffect(uint32_t id, int32_t dx, int32_t dy, uint32_
     if (effect == nullptr || node == nullptr)
         return;
     SUiEffectFields* fields = effect->GetUiEffectFields();
-    const SVector3 position = node->GetWorldPosition();
+    const SVector3 position =
+        fields->screenSpace != 0 ? fields->spaceOrigin : node->GetWorldPosition();
     const SVector3 scale = node->GetScaleFactors();
     fields->moving = 1;
     fields->moveStart = position;

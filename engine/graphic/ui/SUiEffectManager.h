@@ -60,8 +60,9 @@ public:
     void Render(IRenderInterface* renderInterface, int32_t layer, int32_t value1, int32_t value2);
     /// Empties the extra-node list.
     void EndPass();
-    /// The effects bound to a UI element: placed in the element's frame and drawn with the
-    /// perspective view (the orthographic one with `orthographic` set).
+    /// The effects bound to a UI element: each takes the element's orientation as its UI
+    /// rotation, is placed in the element's frame (a screen-space one keeps its own space) and is
+    /// drawn with the perspective view (the orthographic one with `orthographic` set).
     void RenderStyles(IRenderInterface* renderInterface,
                       const std::vector<SUiEffectRenderStyle>& styles,
                       const SUiTransform& transform, int32_t orthographic, int32_t value1,
@@ -96,12 +97,21 @@ public:
     int32_t GetLayerValue(uint32_t index) const { return m_layerValues[index & 1]; }
     uint32_t GetWaitingCount() const { return static_cast<uint32_t>(m_waiting.size()); }
     int32_t IsWalking() const { return m_walking; }
+    /// 1 while the manager draws effects with orientations of their own (the effects bound to a
+    /// UI element), and while it updates an effect such an element turned: their emitters then
+    /// turn by each effect's UI rotation.
+    int32_t IsOriented() const { return m_oriented; }
+    /// 1 while those draws use the perspective view (the manager's 3-D mode).
+    int32_t IsDrawing3D() const { return m_drawing3D; }
 
 private:
     // Tells the effect's callback that it finished ("UINotifyCall").
     void NotifyFinished(IEffect* effect);
     void ApplyWaiting();
-    void DrawEffect(IRenderInterface* renderInterface, SGraphicObject* node, SViewport* view);
+    // Draws the effect into the open batches; a screen-space effect gets batches of its own,
+    // drawn with its space placed in the view.
+    void DrawEffect(IRenderInterface* renderInterface, SGraphicObject* node, SViewport* view,
+                    int32_t value1, int32_t value2);
     void ResetEmitterBatches();
     void FlushEmitterBatches(IRenderInterface* renderInterface, SViewport* view, int32_t value1,
                              int32_t value2);
@@ -119,6 +129,8 @@ private:
     float m_height = 1024.0f;
     SMatrix4 m_uiProjection = SMatrix4::IDENTITY;
     int32_t m_layerValues[2] = {4, 4};
+    int32_t m_oriented = 0;
+    int32_t m_drawing3D = 0;
 };
 
 /// The UI effect manager, from the facade's Init until its tear-down; null otherwise.

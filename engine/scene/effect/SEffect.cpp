@@ -408,4 +408,9 @@ void SEffect::SetStoredIntegers(int32_t first, int32_t second)
 
 void SEffect::PlayAsUiEffect()
 {
+    // The UI effect layer draws the effect in a space of its own that it places at the effect's
+    // screen point; the node stays at the origin of that space with no rotation (every update
+    // puts it back there), and an orientation reaches it as its UI rotation.
+    IsUiEffect = 1;
+    ResetLocalTransform(1);
 }

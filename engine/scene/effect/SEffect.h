@@ -95,6 +95,9 @@ public:
     /// The node's own draws, then (loaded, in a pass that draws effects) the emitters' batches;
     /// a UI effect goes to the UI effect layer instead. Starts an effect not yet started.
     void Render(IRenderInterface* renderInterface, SViewport* view) override;
+    /// The emitters' batches as Render draws them (loaded, in a pass that draws effects), a UI
+    /// effect among them: the UI effect layer's own draw.
+    void RenderInUiLayer(IRenderInterface* renderInterface, SViewport* view) override;
 
     // Playback (render thread).
 
@@ -208,8 +211,9 @@ public:
     void SetStateFlags(uint8_t flags) override { StateFlags = flags; }
     SUiEffectFields* GetUiEffectFields() override { return &UiFields; }
     int32_t HasUpdateMark() override { return m_marked != 0 ? 1 : 0; }
-    /// 1 once started and until finished.
-    int32_t IsPlaying() override { return Started != 0 && Finished == 0 ? 1 : 0; }
+    /// 1 from its making until it finishes or dies: an effect whose template still loads plays
+    /// too, so that the updates that take the template over and start it reach it.
+    int32_t IsPlaying() override { return Finished == 0 && IsDead() == 0 ? 1 : 0; }
     // Playback: scaling, stopping, progress, the local transform and the emitters' draws do
     // nothing until effects play.
     void SetScale(int32_t mode, float scale) override;
@@ -218,7 +222,9 @@ public:
     void Stop() override;
     void ResetEmitters() override;
     void SetProgress(int32_t value, float progress) override;
+    /// Marks the effect a UI effect (`IsUiEffect`) and puts it at the origin of its space.
     void PlayAsUiEffect() override;
+    void SetUiRotation(const SQuaternion& rotation) override { UiRotation = rotation; }
     void SubmitEmitters(IRenderInterface* renderInterface, SViewport* view, int32_t value1,
                         int32_t value2) override;
     void SetStopping(uint32_t stopping) override { Stopping = stopping; }
@@ -353,6 +359,10 @@ private:
     void SizeUiEmitters(int32_t kind);
     void FitToOwnerBox();
     void PutAtUiOrigin();
+    // Render's checks: loaded, a pass that draws effects, not on a hidden node it follows.
+    bool DrawsInPass(SViewport* view);
+    // Render's draw of the emitters: started, lit, in range, their batches.
+    void DrawEmitters(IRenderInterface* renderInterface, SViewport* view);
     float DilatedStep(float dt) const;
     void ApplyScale();
     int32_t EmitterPass(float t, int32_t* tookPart);

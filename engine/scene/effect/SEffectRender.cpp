@@ -55,21 +55,39 @@ float ClampUnit(float value)
 void SEffect::Render(IRenderInterface* renderInterface, SViewport* view)
 {
     SSceneNode::Render(renderInterface, view);
-    if (IsLoaded() == 0 || view == nullptr || (view->PassMask & PASS_DRAWS_EFFECTS) == 0)
+    if (!DrawsInPass(view))
         return;
+    if (IsUiEffect != 0)
+    {
+        if (ISceneDrawLists* drawLists = SceneHost().DrawLists)
+            drawLists->SubmitUiEffect(this);
+        return;
+    }
+    DrawEmitters(renderInterface, view);
+}
+
+void SEffect::RenderInUiLayer(IRenderInterface* renderInterface, SViewport* view)
+{
+    if (DrawsInPass(view))
+        DrawEmitters(renderInterface, view);
+}
+
+bool SEffect::DrawsInPass(SViewport* view)
+{
+    if (IsLoaded() == 0 || view == nullptr || (view->PassMask & PASS_DRAWS_EFFECTS) == 0)
+        return false;
     // An effect that runs for ever on a node that is not shown is not shown either.
     if (SSceneNode* followed = dynamic_cast<SSceneNode*>(
             EffectHostNode(SceneHost().Maps, static_cast<int32_t>(GetFollowedId()))))
         if (IsActive() != 0 &&
             (followed->IsCullEnabled() == 0 || (followed->GetRenderFlags() & RENDER_VISIBLE) == 0))
-            return;
+            return false;
+    return true;
+}
+
+void SEffect::DrawEmitters(IRenderInterface* renderInterface, SViewport* view)
+{
     const SSceneHost host = SceneHost();
-    if (IsUiEffect != 0)
-    {
-        if (host.DrawLists != nullptr)
-            host.DrawLists->SubmitUiEffect(this);
-        return;
-    }
     if (Started == 0)
     {
         Play();

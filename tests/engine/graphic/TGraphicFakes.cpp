@@ -797,14 +797,14 @@ void TStandInEffect::Update(float seconds)
         m_onUpdate();
 }
 
-void TStandInEffect::PlayAsUiEffect()
-{
-    Record("effect PlayAsUiEffect");
-}
-
 void TStandInEffect::Render(IRenderInterface* /*renderInterface*/, SViewport* /*view*/)
 {
     Record("effect Render");
+}
+
+void TStandInEffect::RenderInUiLayer(IRenderInterface* /*renderInterface*/, SViewport* /*view*/)
+{
+    Record("effect RenderInUiLayer");
 }
 
 void TStandInEffect::SubmitEmitters(IRenderInterface* /*renderInterface*/, SViewport* /*view*/,

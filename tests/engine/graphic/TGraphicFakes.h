@@ -428,10 +428,12 @@ public:
     void SetStateFlags(uint8_t flags) override { m_state = flags; }
     void SetProgress(int32_t value, float progress) override;
     SUiEffectFields* GetUiEffectFields() override { return &m_ui; }
-    void PlayAsUiEffect() override;
+    /// What the preparation does is the real effect's to show.
+    void PlayAsUiEffect() override {}
     int32_t IsPlaying() override { return m_playing; }
     int32_t HasUpdateMark() override { return m_marked; }
     void Render(IRenderInterface* renderInterface, SViewport* view) override;
+    void RenderInUiLayer(IRenderInterface* renderInterface, SViewport* view) override;
     void SubmitEmitters(IRenderInterface* renderInterface, SViewport* view, int32_t value1,
                         int32_t value2) override;
 

@@ -173,14 +173,14 @@ TEST_F(SUiEffectManagerTest, PlayPlacesAFixedEffectAndKeepsItsSettings)
     EXPECT_EQ(4, f.paramB);
     EXPECT_EQ(1, f.layer);
     EXPECT_EQ(1, f.screenSpace);
+    // The screen-space preparation is the real effect's (SUiEffectManagerHeadlessTest).
     const std::string name = std::to_string(id);
     EXPECT_EQ((TStrings{"create SEffect", "node effect SetEffectRes " + name + " sparkle",
                         "node effect SetUpdateMark " + name + " 1",
                         "node SetPosition " + name + " -412 334 0 0",
                         "node SetScaleFactors " + name + " 1.5",
                         "node SetOrientation " + name + " 0 0 1 -4.37114e-08",
-                        "node effect ResetLocalTransform " + name + " 1",
-                        "node effect PlayAsUiEffect " + name}),
+                        "node effect ResetLocalTransform " + name + " 1"}),
               TGraphicEvents::Take());
 }
 
@@ -410,9 +410,9 @@ TEST_F(SUiEffectManagerTest, ThePassDrawsThePlayingVisibleEffectsOfItsLayer)
     m_graphic->Render();
     TStrings drawn;
     for (const std::string& event : TGraphicEvents::Take())
-        if (event.rfind("node effect Render", 0) == 0)
+        if (event.rfind("node effect RenderInUiLayer", 0) == 0)
             drawn.push_back(event);
-    EXPECT_EQ((TStrings{"node effect Render " + std::to_string(upper)}), drawn);
+    EXPECT_EQ((TStrings{"node effect RenderInUiLayer " + std::to_string(upper)}), drawn);
 }
 
 TEST_F(SUiEffectManagerTest, RotatingAUiEffectAtOnceTakesAQuarterTurnOffItsYaw)
@@ -437,7 +437,7 @@ TEST_F(SUiEffectManagerTest, RotatingAUiEffectAtOnceTakesAQuarterTurnOffItsYaw)
 
 namespace
 {
-TEST_F(SUiEffectManagerTest, AnElementsEffectIsPlacedInItsFrameAndSubmitted)
+TEST_F(SUiEffectManagerTest, AnElementsEffectIsPlacedInItsFrameAndDrawn)
 {
     InitScreen(0);
     int32_t placed = 0;
@@ -459,13 +459,13 @@ TEST_F(SUiEffectManagerTest, AnElementsEffectIsPlacedInItsFrameAndSubmitted)
     EXPECT_EQ(384.0f - 70.0f, world.y);
     EXPECT_EQ(0, Effect(placed)->m_ui.moving);
     EXPECT_EQ(1.0f, still->m_world.x);
-    TStrings submitted;
+    TStrings drawn;
     for (const std::string& event : TGraphicEvents::Take())
-        if (event.rfind("node effect SubmitEmitters", 0) == 0)
-            submitted.push_back(event);
-    EXPECT_EQ((TStrings{"node effect SubmitEmitters " + std::to_string(placed) + " 4 4",
-                        "node effect SubmitEmitters " + std::to_string(fixedOnScreen) + " 4 4"}),
-              submitted);
+        if (event.rfind("node effect RenderInUiLayer", 0) == 0)
+            drawn.push_back(event);
+    EXPECT_EQ((TStrings{"node effect RenderInUiLayer " + std::to_string(placed),
+                        "node effect RenderInUiLayer " + std::to_string(fixedOnScreen)}),
+              drawn);
 }
 } // namespace
 

@@ -1,0 +1,403 @@
+#include "engine/graphic/ui/SUiEffectManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <vector>
+
+#include "engine/base/core/SCRuntime.h"
+#include "engine/graphic/device/SSceneCreators.h"
+#include "engine/graphic/ui/SUiRenderer.h"
+#include "engine/scene/camera/SCamera.h"
+#include "engine/scene/effect/SEffect.h"
+#include "engine/scene/emitter/SEffectEmitter.h"
+#include "engine/scene/emitter/SSimpleEmitter.h"
+#include "engine/scene/material/SParticleMaterial.h"
+#include "engine/scene/texture/STexture.h"
+#include "tests/engine/graphic/facade/TWholeMapFiles.h"
+#include "tests/engine/graphic/pipeline/TPostFixture.h"
+#include "tests/engine/scene/TSceneMaterials.h"
+
+// UI effects over the UI on the headless device through the facade: the effect layer with the
+// program's cameras, real effects read from their files by the resource loader, their simple
+// emitters' quads read back from the presented frame. The frame is 64 x 48 pixels; the layer
+// maps one pixel to one unit with the origin at the screen's centre and y up.
+namespace
+{
+// Where nothing is drawn the frame stays black; an effect's quad is red.
+constexpr uint32_t QUAD_RGB = 0xFF0000u;
+
+// The pixels of the frame that show a quad, as a box [left, right) x [top, bottom) of screen
+// pixels (y down); empty (left == right) when none does.
+struct TQuadBox
+{
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+
+    bool Empty() const { return right <= left; }
+    int32_t CentreX() const { return (left + right) / 2; }
+    int32_t CentreY() const { return (top + bottom) / 2; }
+};
+
+std::ostream& operator<<(std::ostream& out, const TQuadBox& box)
+{
+    return out << "[" << box.left << ", " << box.right << ") x [" << box.top << ", " << box.bottom
+               << ")";
+}
+
+// An effect resource "Effect/<name>.SEffect" that loops one simple emitter whose single particle
+// lives for ever: a red quad of `half` pixels each way, at `offset` in the effect's own space.
+// The effect stops at once when asked (no fade).
+void SaveQuadEffect(const char* name, float half, const SVector3& offset)
+{
+    TObjectPtr<SEffect> effect = TCreate<SEffect>("SEffect");
+    effect->SetName(name);
+    effect->Loop = 1;
+    effect->StopFadeTime = 0.0f;
+    TObjectPtr<SSimpleEmitter> emitter = TCreate<SSimpleEmitter>("SSimpleEmitter");
+    emitter->SetName("quad");
+    emitter->MaxParticleCount = 1;
+    emitter->EmitterLoop = 1;
+    emitter->EmissionRate = 100.0f;
+    emitter->LifetimeA = 1000.0f;
+    emitter->LifetimeB = 1000.0f;
+    emitter->SizeRange = SRangeVector::Uniform(half);
+    emitter->EmitterPosition = offset;
+    emitter->Space = 1; // its particle stays at the emitter, in the effect's space
+    TObjectPtr<SParticleMaterial> material = TCreate<SParticleMaterial>("SParticleMaterial");
+    material->SetName("quad");
+    TObjectPtr<STexture> texture = TCreate<STexture>("STexture");
+    texture->SetName("red");
+    material->SetTexture(texture.get());
+    emitter->SetMaterial(material.get());
+    effect->AddEmitter(emitter.get());
+    ASSERT_EQ(1, effect->Save());
+}
+
+// An effect resource "Effect/wheel.SEffect" whose effect emitter places one "arm" effect at the
+// wheel's origin.
+void SaveWheelEffect()
+{
+    TObjectPtr<SEffect> effect = TCreate<SEffect>("SEffect");
+    effect->SetName("wheel");
+    effect->Loop = 1;
+    TObjectPtr<SEffectEmitter> emitter = TCreate<SEffectEmitter>("SEffectEmitter");
+    emitter->SetName("arms");
+    emitter->EffectName = "arm.SEffect";
+    emitter->MaxParticleCount = 1;
+    emitter->EmitterLoop = 1;
+    emitter->EmissionRate = 100.0f;
+    emitter->LifetimeA = 1000.0f;
+    emitter->LifetimeB = 1000.0f;
+    emitter->SizeRange = SRangeVector::Uniform(1.0f);
+    emitter->Space = 1; // the arm stays at the wheel's origin
+    effect->AddEmitter(emitter.get());
+    ASSERT_EQ(1, effect->Save());
+}
+
+struct TUiNotice
+{
+    uint32_t kind;
+    uint64_t userWord;
+};
+std::vector<TUiNotice> g_notices;
+
+int32_t KeepNotice(uint32_t kind, uint64_t userWord, const void* /*payload*/, uint32_t /*value*/)
+{
+    g_notices.push_back({kind, userWord});
+    return 0;
+}
+
+class SUiEffectManagerHeadlessTest : public TPostTest
+{
+protected:
+    void SetUp() override
+    {
+        // The program's start-up: the views, the effect layer's among them, get the real camera.
+        m_creators = SGetSceneCreators();
+        SSceneCreators creators = m_creators;
+        creators.CreateCamera = &SCamera::Create;
+        SSetSceneCreators(&creators);
+        TPostTest::SetUp();
+        g_notices.clear();
+        TWriteWholeTexture("red", QUAD_RGB);
+        SaveQuadEffect("dot", 10.0f, SVector3::ZERO);
+        SaveQuadEffect("arm", 4.0f, SVector3{12.0f, 0.0f, 0.0f});
+        Init();
+        LoadMap();
+        // Nothing of the scene's under the effects.
+        DropScene();
+    }
+
+    void TearDown() override
+    {
+        TPostTest::TearDown();
+        SSetSceneCreators(&m_creators);
+    }
+
+    SUiEffectManager* Manager() { return m_graphic->GetUiEffectManager(); }
+    SEffect* Effect(int32_t id)
+    {
+        return dynamic_cast<SEffect*>(Manager()->FindEffect(static_cast<uint32_t>(id)));
+    }
+
+    static SUiEffectDesc Desc(const char* name, int32_t x, int32_t y, int32_t screenSpace)
+    {
+        SUiEffectDesc desc{};
+        std::strncpy(desc.name, name, sizeof(desc.name) - 1);
+        desc.attachNode = -1;
+        desc.scalePercent = 100;
+        desc.layer = 1; // the pass after the UI
+        desc.startX = x;
+        desc.startY = y;
+        desc.screenSpace = screenSpace;
+        return desc;
+    }
+
+    // Plays the effect (at once: the facade runs unthreaded) and waits for its files.
+    int32_t Play(const SUiEffectDesc& desc, const SCallbackPair& callback = SCallbackPair{})
+    {
+        const int32_t id = m_graphic->PlayUiEffect(desc, callback);
+        SEffect* effect = Effect(id);
+        EXPECT_NE(nullptr, effect);
+        if (effect != nullptr)
+            WaitForFiles(effect);
+        return id;
+    }
+
+    // Waits for the effect's template, then, once a step took the template over, for the
+    // textures of its emitters' materials.
+    void WaitForFiles(SEffect* effect)
+    {
+        EXPECT_EQ(1, SGraphicObject::WaitLoaded(effect->GetTemplate()));
+        Step();
+        ASSERT_EQ(1, effect->IsLoaded());
+        for (int32_t i = 0; i < effect->GetEmitterCount(); ++i)
+            if (SParticleEmitter* emitter = effect->GetParticleEmitter(i))
+                if (SParticleMaterial* material =
+                        dynamic_cast<SParticleMaterial*>(emitter->Material))
+                    EXPECT_EQ(1, SGraphicObject::WaitLoaded(material->GetTexture()));
+    }
+
+    // The facade's step of the UI effects (a tenth of a second, no time dilation).
+    void Step() { Manager()->Update(0.1f, 1.0f); }
+
+    // A frame of the UI renderer with the buffer `widget` (which holds effects only) in the
+    // transform, and of the UI effects.
+    std::vector<uint8_t> DrawWidget(SUiRenderer* ui, uint32_t widget, const SUiTransform& transform)
+    {
+        ui->UpdateBatchRenderVerticesTransform(widget, &transform);
+        ui->ClearRenderQueue();
+        ui->AddRenderQueue(widget);
+        ui->DoRender();
+        return DrawFrame();
+    }
+
+    // A transform about the screen point (32, 24) turned by `degrees` about the view axis
+    // (clockwise on the screen: the UI's y points down).
+    static SUiTransform TurnedAboutCentre(float degrees)
+    {
+        SUiTransform transform;
+        transform.pivot = {32.0f, 24.0f, 0.0f};
+        transform.rotation = {0.0f, 0.0f, degrees};
+        return transform;
+    }
+
+    // The box of the quad pixels of `frame` inside [left, right) x [top, bottom).
+    static TQuadBox QuadIn(const std::vector<uint8_t>& frame, int32_t left = 0, int32_t top = 0,
+                           int32_t right = TGL_FRAME_WIDTH, int32_t bottom = TGL_FRAME_HEIGHT)
+    {
+        TQuadBox box{right, bottom, left, top};
+        for (int32_t y = top; y < bottom; ++y)
+            for (int32_t x = left; x < right; ++x)
+            {
+                const TRGBA pixel = At(frame, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+                if (pixel.r < 128 || pixel.g > 64)
+                    continue;
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+        return box.Empty() ? TQuadBox{} : box;
+    }
+
+    SSceneCreators m_creators;
+};
+} // namespace
+
+namespace
+{
+TEST_F(SUiEffectManagerHeadlessTest, AScreenSpaceEffectIsDrawnAtItsScreenPointFromItsOwnSpace)
+{
+    // Not marked: the effect plays from its making, its file loading first.
+    const int32_t id = Play(Desc("dot", 16, 12, 1));
+    SEffect* effect = Effect(id);
+    ASSERT_NE(nullptr, effect);
+    Step();
+    // The effect itself stays at the origin of its own space, with no rotation ...
+    EXPECT_EQ(1u, effect->IsUiEffect);
+    EXPECT_EQ(0.0f, effect->GetWorldPosition().x);
+    EXPECT_EQ(0.0f, effect->GetWorldPosition().y);
+    EXPECT_EQ(1.0f, effect->GetOrientation().w);
+    // ... and the layer draws that space at the screen point: 20 x 20 pixels around (16, 12),
+    // nothing at the screen's centre.
+    std::vector<uint8_t> frame = DrawFrame();
+    const TQuadBox quad = QuadIn(frame);
+    EXPECT_EQ(6, quad.left) << quad;
+    EXPECT_EQ(26, quad.right) << quad;
+    EXPECT_EQ(2, quad.top) << quad;
+    EXPECT_EQ(22, quad.bottom) << quad;
+    EXPECT_EQ(0, At(frame, 32, 24).r);
+
+    // Moved, the space takes the effect along; the effect stays at its origin.
+    m_graphic->SetUiEffectPos(id, 48, 36);
+    Step();
+    frame = DrawFrame();
+    const TQuadBox moved = QuadIn(frame);
+    EXPECT_EQ(48, moved.CentreX()) << moved;
+    EXPECT_EQ(36, moved.CentreY()) << moved;
+    EXPECT_EQ(0, At(frame, 16, 12).r);
+    EXPECT_EQ(0.0f, effect->GetWorldPosition().x);
+}
+
+TEST_F(SUiEffectManagerHeadlessTest, AScreenSpaceEffectKeepsTheRotationItWasPlayedWith)
+{
+    // The arm's quad lies 12 pixels right of the effect's origin. A quarter turn about the view
+    // axis puts it 12 pixels above, for a screen-space effect as for one placed by its node.
+    SUiEffectDesc own = Desc("arm", 16, 30, 1);
+    own.rotation = 90;
+    SUiEffectDesc placed = Desc("arm", 44, 30, 0);
+    placed.rotation = 90;
+    Play(own);
+    Play(placed);
+    Step();
+    const std::vector<uint8_t> frame = DrawFrame();
+    const TQuadBox left = QuadIn(frame, 0, 0, TGL_FRAME_WIDTH / 2, TGL_FRAME_HEIGHT);
+    const TQuadBox right = QuadIn(frame, TGL_FRAME_WIDTH / 2, 0, TGL_FRAME_WIDTH, TGL_FRAME_HEIGHT);
+    EXPECT_EQ(16, left.CentreX()) << left;
+    EXPECT_EQ(18, left.CentreY()) << left;
+    EXPECT_EQ(44, right.CentreX()) << right;
+    EXPECT_EQ(18, right.CentreY()) << right;
+}
+
+TEST_F(SUiEffectManagerHeadlessTest, AWidgetsEffectsTurnWithTheWidgetThroughTheirEmitters)
+{
+    // Two arms on a layer no pass of the layer draws, bound to one widget of the UI renderer:
+    // one placed at the widget's pivot (32, 24), one screen-space effect in its own space at
+    // (16, 12), which the widget does not move.
+    SUiEffectDesc placedDesc = Desc("arm", 0, 0, 0);
+    placedDesc.layer = 2;
+    SUiEffectDesc ownDesc = Desc("arm", 16, 12, 1);
+    ownDesc.layer = 2;
+    const int32_t placed = Play(placedDesc);
+    const int32_t own = Play(ownDesc);
+    Step();
+    SUiRenderer* ui = m_graphic->GetUiRenderer();
+    ASSERT_NE(nullptr, ui);
+    constexpr uint32_t WIDGET = 7;
+    ui->AddRenderEffect(WIDGET, placed, 32, 24);
+    ui->AddRenderEffect(WIDGET, own, 0, 0);
+    // Unturned: each arm right of its effect's origin.
+    std::vector<uint8_t> frame = DrawWidget(ui, WIDGET, TurnedAboutCentre(0.0f));
+    TQuadBox atPivot = QuadIn(frame, 24, 16, TGL_FRAME_WIDTH, TGL_FRAME_HEIGHT);
+    TQuadBox inOwnSpace = QuadIn(frame, 0, 0, 40, 16);
+    EXPECT_EQ(44, atPivot.CentreX()) << atPivot;
+    EXPECT_EQ(24, atPivot.CentreY()) << atPivot;
+    EXPECT_EQ(28, inOwnSpace.CentreX()) << inOwnSpace;
+    EXPECT_EQ(12, inOwnSpace.CentreY()) << inOwnSpace;
+    // A quarter turn of the widget (clockwise on the screen, the UI's y pointing down) turns
+    // both arms the same way: below their origins.
+    frame = DrawWidget(ui, WIDGET, TurnedAboutCentre(90.0f));
+    atPivot = QuadIn(frame, 24, 16, TGL_FRAME_WIDTH, TGL_FRAME_HEIGHT);
+    inOwnSpace = QuadIn(frame, 0, 0, 24, TGL_FRAME_HEIGHT);
+    EXPECT_EQ(32, atPivot.CentreX()) << atPivot;
+    EXPECT_EQ(36, atPivot.CentreY()) << atPivot;
+    EXPECT_EQ(16, inOwnSpace.CentreX()) << inOwnSpace;
+    EXPECT_EQ(24, inOwnSpace.CentreY()) << inOwnSpace;
+    // The layer reports its orientation and 3-D mode only while it draws the widget's effects.
+    EXPECT_EQ(0, m_graphic->IsUiEffectOriented());
+    EXPECT_EQ(0, m_graphic->IsUiEffect3D());
+    ui->Release();
+}
+
+TEST_F(SUiEffectManagerHeadlessTest, EffectsThatAnEffectPlacesTurnWithItsWidget)
+{
+    // The wheel's effect emitter places an arm at the wheel's origin as it updates; the wheel
+    // sits in its own space at the widget's pivot.
+    SaveWheelEffect();
+    SUiEffectDesc desc = Desc("wheel", 32, 24, 1);
+    desc.layer = 2;
+    const int32_t wheel = Play(desc);
+    SEffect* effect = Effect(wheel);
+    ASSERT_NE(nullptr, effect);
+    Step();
+    SEffectEmitter* arms = dynamic_cast<SEffectEmitter*>(effect->GetParticleEmitter(0));
+    ASSERT_NE(nullptr, arms);
+    ASSERT_EQ(1u, arms->GetChildren().size());
+    ASSERT_NE(nullptr, arms->GetChildren()[0]);
+    WaitForFiles(arms->GetChildren()[0]);
+    Step();
+    SUiRenderer* ui = m_graphic->GetUiRenderer();
+    ASSERT_NE(nullptr, ui);
+    constexpr uint32_t WIDGET = 9;
+    ui->AddRenderEffect(WIDGET, wheel, 0, 0);
+    TQuadBox arm = QuadIn(DrawWidget(ui, WIDGET, TurnedAboutCentre(0.0f)));
+    EXPECT_EQ(44, arm.CentreX()) << arm;
+    EXPECT_EQ(24, arm.CentreY()) << arm;
+    // The widget's turn reaches the wheel as it is drawn; the next update places the arm turned
+    // with it.
+    DrawWidget(ui, WIDGET, TurnedAboutCentre(90.0f));
+    Step();
+    arm = QuadIn(DrawWidget(ui, WIDGET, TurnedAboutCentre(90.0f)));
+    EXPECT_EQ(32, arm.CentreX()) << arm;
+    EXPECT_EQ(36, arm.CentreY()) << arm;
+    ui->Release();
+}
+
+TEST_F(SUiEffectManagerHeadlessTest, ACopyOfAScreenSpaceEffectDrawsInItsOwnSpaceToo)
+{
+    const int32_t id = Play(Desc("dot", 16, 12, 1));
+    const int32_t copy = Manager()->CloneEffect(static_cast<uint32_t>(id));
+    ASSERT_GE(copy, 0);
+    Step();
+    Step();
+    // The copy stays where the source was played when the source moves away.
+    m_graphic->SetUiEffectPos(id, 48, 36);
+    Step();
+    const std::vector<uint8_t> frame = DrawFrame();
+    const TQuadBox source =
+        QuadIn(frame, TGL_FRAME_WIDTH / 2, 0, TGL_FRAME_WIDTH, TGL_FRAME_HEIGHT);
+    const TQuadBox copied = QuadIn(frame, 0, 0, TGL_FRAME_WIDTH / 2, TGL_FRAME_HEIGHT);
+    EXPECT_EQ(48, source.CentreX()) << source;
+    EXPECT_EQ(36, source.CentreY()) << source;
+    EXPECT_EQ(16, copied.CentreX()) << copied;
+    EXPECT_EQ(12, copied.CentreY()) << copied;
+    EXPECT_EQ(1u, Effect(copy)->IsUiEffect);
+}
+
+TEST_F(SUiEffectManagerHeadlessTest, AStoppedEffectLeavesTheLayerAndItsCallbackIsToldOnce)
+{
+    const int32_t id =
+        Play(Desc("dot", 16, 12, 1), SCallbackPair{reinterpret_cast<uint64_t>(&KeepNotice), 41});
+    Step();
+    ASSERT_FALSE(QuadIn(DrawFrame()).Empty());
+    // The render side of a threaded stop: the effect winds down (at once: it has no fade) and
+    // the next step sees it finished.
+    Manager()->StopUiEffect(static_cast<uint32_t>(id), 1);
+    ASSERT_NE(nullptr, Effect(id));
+    Step();
+    EXPECT_EQ(nullptr, Effect(id));
+    Step();
+    m_graphic->RunPendingCallbacks();
+    ASSERT_EQ(1u, g_notices.size());
+    EXPECT_EQ(8u, g_notices[0].kind);
+    EXPECT_EQ(41u, g_notices[0].userWord);
+    EXPECT_TRUE(QuadIn(DrawFrame()).Empty());
+}
+} // namespace
