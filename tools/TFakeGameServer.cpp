@@ -66,7 +66,7 @@ int32_t TFakeGameServer::Start()
         m_stopping = false;
         m_peers.clear();
         m_frames.clear();
-        m_autoAck = m_autoPingReply = m_silent = false;
+        m_autoAck = m_autoPingReply = m_silent = m_closeOnAccept = false;
     }
     m_thread = std::thread(&TFakeGameServer::ThreadProc, this);
     return 1;
@@ -162,6 +162,12 @@ void TFakeGameServer::Accept()
     std::lock_guard<std::mutex> guard(m_lock);
     SPeer peer;
     peer.Socket = socket;
+    if (m_closeOnAccept)
+    {
+        close(socket);
+        peer.Socket = -1;
+        peer.Open = false;
+    }
     m_peers.push_back(peer);
     m_changed.notify_all();
 }
@@ -315,6 +321,12 @@ void TFakeGameServer::SetSilent(bool on)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_silent = on;
+}
+
+void TFakeGameServer::SetCloseOnAccept(bool on)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_closeOnAccept = on;
 }
 
 int32_t TFakeGameServer::WaitConnections(uint32_t count, uint32_t timeoutMs)

@@ -61,6 +61,8 @@ public:
     void SetAutoPingReply(bool on);
     /// While on, nothing at all is sent: no automatic answers, Send and SendRaw refuse.
     void SetSilent(bool on);
+    /// While on, every connection is closed as soon as it is accepted (it still counts).
+    void SetCloseOnAccept(bool on);
 
     /// Waits until `count` connections were accepted, for at most `timeoutMs` real milliseconds;
     /// 1 when they were.
@@ -140,4 +142,5 @@ private:
     bool m_autoAck = false;
     bool m_autoPingReply = false;
     bool m_silent = false;
+    bool m_closeOnAccept = false;
 };

@@ -34,6 +34,8 @@ constexpr size_t LONG_HEAD = 412;
 constexpr char KIND_ROLE_LIST = 0;
 constexpr char KIND_RESULT = 1;
 constexpr size_t ROLE_RECORD_SIZE = 79;
+// Where the role list's count of records lies in its body (after the message's two bytes).
+constexpr size_t ROLE_COUNT_AT = 3;
 
 // Where the fields of a login request lie: the short form and the long forms differ.
 struct SLoginLayout
@@ -72,16 +74,37 @@ std::string Hex(const std::string& bytes)
 }
 } // namespace
 
+const char* const TFakeLoginService::HOSTILE_WAYS[8] = {
+    "close-at-once", "close-on-login",        "close-after-login", "roles-over-declared",
+    "roles-cut",     "switch-then-malformed", "close-after-ready", "oversized-frame"};
+
+int32_t TFakeLoginService::SetHostile(const std::string& way, SOptions* options)
+{
+    for (size_t i = 0; i < sizeof(HOSTILE_WAYS) / sizeof(HOSTILE_WAYS[0]); ++i)
+    {
+        if (way == HOSTILE_WAYS[i])
+        {
+            options->Hostile = static_cast<SHostile>(i + 1);
+            return 1;
+        }
+    }
+    return 0;
+}
+
 TFakeLoginService::TFakeLoginService(TFakeGameServer* server, const SOptions& options)
     : m_server(server), m_options(options)
 {
     m_server->SetAutoAck(true);
     m_server->SetAutoPingReply(true);
+    m_server->SetCloseOnAccept(m_options.Hostile == SHostile::CloseAtOnce);
 }
 
 void TFakeLoginService::Step(uint32_t timeoutMs, std::vector<std::string>* lines,
                              std::vector<TFakeGameServer::SFrame>* frames)
 {
+    const std::string closed = ClosePlanned();
+    if (!closed.empty())
+        lines->push_back(closed);
     if (m_server->WaitFrames(m_taken + 1, timeoutMs) == 0)
         return;
     const std::vector<TFakeGameServer::SFrame> all = m_server->GetFrames();
@@ -115,14 +138,7 @@ std::string TFakeLoginService::Answer(const TFakeGameServer::SFrame& frame,
                    ? std::string()
                    : "fake game server: malformed frame: a request of " + size + " bytes";
     if (id == PAYLOAD_REQUEST && payload.size() >= REQUEST_HEAD)
-    {
-        const std::string name = RequestName(payload);
-        if (!m_options.CloseInGame || name != "MapLReady")
-            return "fake game server: request " + name;
-        lines->push_back("fake game server: request " + name);
-        m_server->CloseConnection();
-        return "fake game server: connection closed in the game";
-    }
+        return AnswerRequest(RequestName(payload), lines);
     if (id != PAYLOAD_LOGIN_PHASE)
         return "fake game server: frame " + std::to_string(id) + " of " + size +
                " bytes not answered";
@@ -136,18 +152,92 @@ std::string TFakeLoginService::Answer(const TFakeGameServer::SFrame& frame,
         return "fake game server: login-phase request of " + size + " bytes not answered";
     if (ParseLogin(payload, &login, &problem) == 0)
         return "fake game server: malformed frame: " + problem;
+    return AnswerLogin(login, lines);
+}
+
+std::string TFakeLoginService::AnswerLogin(const SLogin& login, std::vector<std::string>* lines)
+{
     lines->push_back("fake game server: login from " + login.Account);
+    const SHostile hostile = m_options.Hostile;
+    if (hostile == SHostile::CloseOnLogin)
+    {
+        m_server->CloseConnection();
+        return "fake game server: connection closed, the login unanswered";
+    }
+    if (hostile == SHostile::OversizedFrame)
+    {
+        // The length alone: a client that waited for the rest would wait for 4 GiB.
+        if (m_server->SendRaw(TFakeGameServer::U32(0xFFFFFFFFu)) == 0)
+            return "fake game server: the oversized frame could not be sent";
+        return "fake game server: a frame of length 0xffffffff sent in place of the login "
+               "result";
+    }
     if (m_server->Send(LoginResult(m_options.LoginCode)) == 0)
         return "fake game server: the login result could not be sent";
     if (m_options.LoginCode != 1)
         return "fake game server: login refused (code " + std::to_string(m_options.LoginCode) + ")";
-    if (m_server->Send(RoleList()) == 0)
+    if (hostile == SHostile::CloseAfterLogin)
+    {
+        m_server->CloseConnection();
+        return "fake game server: connection closed after the login result";
+    }
+    std::string roles = RoleList();
+    if (hostile == SHostile::RolesOverDeclared)
+    {
+        roles[2 + ROLE_COUNT_AT] = 2;
+        if (m_server->Send(roles) == 0)
+            return "fake game server: the role list could not be sent";
+        return "fake game server: role list sent (2 roles declared, 1 carried)";
+    }
+    if (hostile == SHostile::RolesCut)
+    {
+        // The frame's length and the first half of its payload; nothing goes out after them,
+        // not even the answers to pings.
+        const std::string framed = TFakeGameServer::Framed(roles);
+        const size_t cut = 4 + roles.size() / 2;
+        if (m_server->SendRaw(framed.substr(0, cut)) == 0)
+            return "fake game server: the role list could not be sent";
+        m_server->SetSilent(true);
+        return "fake game server: role list cut off after " + std::to_string(cut - 4) + " of " +
+               std::to_string(roles.size()) + " bytes, silent from now on";
+    }
+    if (m_server->Send(roles) == 0)
         return "fake game server: the role list could not be sent";
     if (!m_options.CloseAfterRoles)
         return "fake game server: role list sent (1 role)";
     lines->push_back("fake game server: role list sent (1 role)");
     m_server->CloseConnection();
     return "fake game server: connection closed";
+}
+
+std::string TFakeLoginService::AnswerRequest(const std::string& name,
+                                             std::vector<std::string>* lines)
+{
+    const std::string line = "fake game server: request " + name;
+    if (name != "MapLReady")
+        return line;
+    if (m_options.Hostile == SHostile::CloseAfterReady)
+    {
+        m_closePlanned = true;
+        m_closeAt =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(CLOSE_AFTER_READY_MS);
+        return line;
+    }
+    if (!m_options.CloseInGame)
+        return line;
+    lines->push_back(line);
+    m_server->CloseConnection();
+    return "fake game server: connection closed in the game";
+}
+
+std::string TFakeLoginService::ClosePlanned()
+{
+    if (!m_closePlanned || std::chrono::steady_clock::now() < m_closeAt)
+        return std::string();
+    m_closePlanned = false;
+    m_server->CloseConnection();
+    return "fake game server: connection closed " + std::to_string(CLOSE_AFTER_READY_MS) +
+           " ms after MapLReady";
 }
 
 std::string TFakeLoginService::RequestName(const std::string& payload)
@@ -173,6 +263,18 @@ std::string TFakeLoginService::EnterWorld(const std::string& payload,
                                 std::to_string(m_options.World.MapTemplate);
     for (const std::string& message : TFakeWorldService::EnterWorld(role, m_options.World))
     {
+        if (m_options.Hostile == SHostile::SwitchThenMalformed &&
+            TFakeWorldService::IsSwitchMap(message))
+        {
+            // A ping reply of 3 bytes (it has 5) right behind the switch: the client takes
+            // both from one read. Nothing of the world follows.
+            const std::string malformed{char(PAYLOAD_PING), 0, 0};
+            if (m_server->SendRaw(TFakeGameServer::Framed(message) +
+                                  TFakeGameServer::Framed(malformed)) == 0)
+                return "fake game server: the world could not be sent";
+            lines->push_back(entered);
+            return "fake game server: a malformed message sent with the switch";
+        }
         if (m_server->Send(message) == 0)
             return "fake game server: the world could not be sent";
         if (m_options.CloseInMap && TFakeWorldService::IsSwitchMap(message))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,26 @@
 class TFakeLoginService
 {
 public:
+    /// The answers of a hostile server, for the client's tests of the edges of its login and
+    /// its entry into the map.
+    enum class SHostile
+    {
+        None,
+        CloseAtOnce,         ///< every connection is closed as soon as it is accepted
+        CloseOnLogin,        ///< the connection closes when the login request comes, unanswered
+        CloseAfterLogin,     ///< the connection closes right after the login result
+        RolesOverDeclared,   ///< the role list declares two roles and carries one
+        RolesCut,            ///< the role list stops in the middle of its frame; then silence
+        SwitchThenMalformed, ///< the map switch and a malformed message go in one write
+        CloseAfterReady,     ///< the connection closes CLOSE_AFTER_READY_MS after MapLReady
+        OversizedFrame,      ///< a frame length of 0xffffffff in place of the login result
+    };
+    /// The ways of SHostile but None, by the names the fake game server takes (--hostile WAY),
+    /// in the order of the enumeration.
+    static const char* const HOSTILE_WAYS[8];
+    /// How long after the client's MapLReady the connection closes (SHostile::CloseAfterReady).
+    static constexpr uint32_t CLOSE_AFTER_READY_MS = 50;
+
     /// What the service answers.
     struct SOptions
     {
@@ -30,7 +51,12 @@ public:
         bool CloseInGame = false;
         /// The world the selection of a role enters.
         TFakeWorldService::SWorld World;
+        /// How the server breaks the login or the entry into the map.
+        SHostile Hostile = SHostile::None;
     };
+    /// Sets `options`' hostile way by its name (one of HOSTILE_WAYS); 1, or 0 for a name not
+    /// known.
+    static int32_t SetHostile(const std::string& way, SOptions* options);
 
     /// A login or authentication request as the client writes it (sub-types 0x00, 0x08, 0x09).
     struct SLogin
@@ -55,8 +81,9 @@ public:
     /// Turns on the server's acknowledgements and ping answers. The server must outlive it.
     TFakeLoginService(TFakeGameServer* server, const SOptions& options);
 
-    /// Waits at most `timeoutMs` for frames not taken yet and answers them; appends their
-    /// lines to `lines` and the frames to `frames`.
+    /// Waits at most `timeoutMs` for frames not taken yet and answers them, and closes the
+    /// connection once a close it planned is due; appends their lines to `lines` and the
+    /// frames to `frames`.
     void Step(uint32_t timeoutMs, std::vector<std::string>* lines,
               std::vector<TFakeGameServer::SFrame>* frames);
 
@@ -72,6 +99,12 @@ public:
 private:
     /// Answers one frame; its line, or "" for frames taken without a word (pings, acks).
     std::string Answer(const TFakeGameServer::SFrame& frame, std::vector<std::string>* lines);
+    /// Answers a login request that parsed; its last line (those before it go to `lines`).
+    std::string AnswerLogin(const SLogin& login, std::vector<std::string>* lines);
+    /// Answers the named request `name`; its last line.
+    std::string AnswerRequest(const std::string& name, std::vector<std::string>* lines);
+    /// Closes the connection when the close planned after MapLReady is due; its line, or "".
+    std::string ClosePlanned();
     /// Answers a role selection with the world of TFakeWorldService; its last line (those
     /// before it go to `lines`).
     std::string EnterWorld(const std::string& payload, std::vector<std::string>* lines);
@@ -82,4 +115,7 @@ private:
     TFakeGameServer* m_server;
     SOptions m_options;
     size_t m_taken = 0;
+    // When the planned close is due (SHostile::CloseAfterReady), while one is planned.
+    bool m_closePlanned = false;
+    std::chrono::steady_clock::time_point m_closeAt;
 };

@@ -162,7 +162,7 @@ int32_t TSampleDataBuilder::BuildBundle(const std::string& bundle, const std::st
     }
     base.push_back(T7zEntry{std::string("res/") + TABLE_PACKAGE, std::move(package)});
     std::vector<std::pair<std::string, std::string>> files =
-        TSampleGameData::Entries(font, options.HoldOn);
+        TSampleGameData::Entries(font, options.HoldOn, options.Waits);
     std::vector<std::pair<std::string, std::string>> map = TSampleMap::Entries();
     if (map.empty())
     {

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/TSampleGameData.h"
+
 /// The client's sample data, made from nothing: the least the program needs
 /// for a whole first start. Below a root it writes
 ///
@@ -56,6 +58,8 @@ public:
         std::string Truncated;
         /// Where the sample's UI stays instead of ending the run (TSampleGameData::HOLD_*).
         std::string HoldOn;
+        /// How long the sample's UI waits for the game server (tests make it short).
+        TSampleWaits Waits;
     };
     /// The same, with the sample's device profile as "profile.json" beside the folders and what
     /// `options` asks.

@@ -105,6 +105,11 @@ SampleUI.FAILURE_SHOWN_MS = 1000
 -- and the view shows them, and for how long at most: a busy machine draws seconds behind the game.
 SampleUI.ASK_AGAIN_MS = 250
 SampleUI.PLACE_WAIT_MS = 60000
+-- How long the login may take: the seconds the connect thread may try to reach the game server,
+-- and the seconds the sample waits in each step after it (the login answer, the role list, the
+-- switch into the map) before it ends the run naming the step.
+SampleUI.CONNECT_BUDGET_S = @CONNECT_BUDGET@
+SampleUI.STEP_ALLOWANCE_S = @STEP_ALLOWANCE@
 -- The NPC the server shows in the map, and the effect the sample plays beside it.
 SampleUI.NPC_SERIAL = @NPC_SERIAL@
 SampleUI.EFFECT = "@EFFECT@"
@@ -113,11 +118,38 @@ SampleUI.EFFECT_AT = {@EFFECT_AT@}
 -- the role list, "map" stays in the map.
 SampleUI.HOLD = "@HOLD@"
 
--- Shows and prints a failure; the run ends soon after, and not as a success.
+-- Shows and prints a failure; the run ends soon after, and not as a success. The first failure
+-- is the cause: what it brings about (the game left after a lost connection) is not told again.
 function SampleUI.Fail(text)
+    if SampleUI.Failed then
+        return
+    end
+    SampleUI.Failed = true
     SampleUI.Show(text)
     print("Sample: " .. text)
     SApp.SEndRun(1, SampleUI.FAILURE_SHOWN_MS)
+end
+
+-- The login step the sample waits in: what it waits for, or nil while it waits for nothing.
+-- Each step has its allowance, counted from the step's start.
+function SampleUI.EnterStep(step)
+    SampleUI.Step = step
+    SampleUI.StepWaited = 0
+end
+
+function SampleUI.WatchStep()
+    if SampleUI.Failed then
+        return
+    end
+    if SampleUI.Step ~= nil then
+        SampleUI.StepWaited = SampleUI.StepWaited + SampleUI.ASK_AGAIN_MS
+        if SampleUI.StepWaited >= SampleUI.STEP_ALLOWANCE_S * 1000 then
+            SampleUI.Fail(SampleUI.Step .. " did not come in " .. SampleUI.STEP_ALLOWANCE_S ..
+                          " s")
+            return
+        end
+    end
+    SPushDlyTimeTask("SampleUI.WatchStep()", SampleUI.ASK_AGAIN_MS)
 end
 
 function SampleUI.Show(text)
@@ -140,33 +172,51 @@ function SampleUI.Open()
     SampleUI.Window = window
 end
 
--- The server list was read: log in to its first server, once.
+-- The server list was read: log in to its first server, once, trying to reach it for the
+-- connect budget. (An empty list is told by CheckServerList.)
 function OnLoginEvent.SvrListRefresh()
+    SampleUI.ListRead = true
     if SampleUI.LoginStarted then
         return
     end
     local server = LoginMgr:GetSvrInfo(0)
     if server == nil then
-        print("Sample: the server list is empty")
         return
     end
     SampleUI.LoginStarted = true
     SampleUI.Show("Logging in")
+    SampleUI.EnterStep("the login answer")
     LoginMgr:StartLogin(server.ServerIP, server.ServerPort, "sample",
-                        LoginMgr:TransPwd("sample", "sample"))
+                        LoginMgr:TransPwd("sample", "sample"), SampleUI.CONNECT_BUDGET_S)
+end
+
+-- The start reads the server list right after this script, on the thread that starts the
+-- game, which must not end the run: the first frame tells what kept the login from starting.
+function SampleUI.CheckServerList()
+    if not SampleUI.ListRead then
+        SampleUI.Fail("no server list (serverlist.cfg is missing or unreadable)")
+    elseif not SampleUI.LoginStarted then
+        SampleUI.Fail("the server list is empty")
+    end
 end
 
 function OnLoginEvent.ConnectTimeout()
-    SampleUI.Fail("no connection to the game server")
+    SampleUI.Fail("no connection to the game server in " .. SampleUI.CONNECT_BUDGET_S .. " s")
 end
 
 function OnLoginEvent.LoginAccountRet(code)
     if code == 1 then
         SampleUI.Show("Login accepted")
         print("Sample: login accepted")
+        SampleUI.EnterStep("the role list")
     else
         SampleUI.Fail("login refused " .. code)
     end
+end
+
+-- A kick (the code the server or the client gave) or a lost game (15): the game does not go on.
+function OnCoreEvent.Disconnect(code)
+    SampleUI.Fail("disconnected " .. code)
 end
 
 -- The connection was lost before the map was entered (also while the map loaded): the game is
@@ -175,10 +225,15 @@ function OnLoginEvent.ExitGame()
     SampleUI.Fail("left the game")
 end
 
--- The connection was lost in the map: the client would log in again by itself; the sample ends
--- the run as a failure instead (1: the sample answers, no reconnect).
+-- The connection was lost where the client logs in again by itself: in the map, or while it
+-- waited for the login answer or the role list. The sample ends the run as a failure instead,
+-- naming where (1: the sample answers, no reconnect).
 function OnLoginEvent.ReqReconnect()
-    SampleUI.Fail("lost the connection in the map")
+    if LoginMgr:IsGameReconnecting() ~= 0 or SampleUI.Step == nil then
+        SampleUI.Fail("lost the connection in the map")
+    else
+        SampleUI.Fail("lost the connection while waiting for " .. SampleUI.Step)
+    end
     return 1
 end
 
@@ -193,7 +248,10 @@ function OnLoginEvent.OnSelectRoleShow()
     local text = role.RoleName .. " (level " .. role.Level .. ")"
     SampleUI.Show(text)
     print("Sample: " .. count .. (count == 1 and " role: " or " roles: ") .. text)
-    if SampleUI.HOLD ~= "roles" then
+    if SampleUI.HOLD == "roles" then
+        SampleUI.EnterStep(nil)
+    else
+        SampleUI.EnterStep("the switch into the map")
         LoginMgr:SelectRole(role.RoleName, 0)
     end
 end
@@ -202,6 +260,7 @@ end
 -- once the map has been seen: a delayed task, due by the clock however slowly the frames come.
 OnMapEvent = OnMapEvent or {}
 function OnMapEvent.SwitchMap()
+    SampleUI.EnterStep(nil)
     local name = SGetGRepresentScence():GetCurSceneName()
     SampleUI.Show("In map " .. name)
     print("Sample: entered map " .. name)
@@ -310,6 +369,8 @@ end
 
 SampleUI.Open()
 SampleUI.Show("Starting")
+SPushDlyTimeTask("SampleUI.CheckServerList()", 0)
+SPushDlyTimeTask("SampleUI.WatchStep()", SampleUI.ASK_AGAIN_MS)
 )LUA";
 
 // The UI's configuration: the folders of the resource groups, the scheme and the lists.
@@ -433,10 +494,11 @@ const char* const IMAGESET = R"(<?xml version="1.0" encoding="UTF-8"?>
 } // namespace
 
 std::vector<std::pair<std::string, std::string>>
-TSampleGameData::Entries(const std::string& fontBytes, const std::string& holdOn)
+TSampleGameData::Entries(const std::string& fontBytes, const std::string& holdOn,
+                         const TSampleWaits& waits)
 {
     std::vector<std::pair<std::string, std::string>> entries;
-    AddScripts(&entries, holdOn);
+    AddScripts(&entries, holdOn, waits);
     AddUi(&entries, fontBytes);
     return entries;
 }
@@ -464,7 +526,7 @@ std::vector<std::pair<std::string, std::string>> TSampleGameData::Tables()
 }
 
 void TSampleGameData::AddScripts(std::vector<std::pair<std::string, std::string>>* entries,
-                                 const std::string& holdOn)
+                                 const std::string& holdOn, const TSampleWaits& waits)
 {
     entries->emplace_back("scripts/base/tvk_logic_frame.lua", LOGIC_FRAME);
     for (const auto& script : MODULE_SCRIPTS)
@@ -476,6 +538,8 @@ void TSampleGameData::AddScripts(std::vector<std::pair<std::string, std::string>
         {"@NPC_SERIAL@", std::to_string(TFakeWorldService::NPC_SERIAL)},
         {"@SIZE@", std::to_string(TEXT_SIZE)},
         {"@HOLD@", holdOn},
+        {"@CONNECT_BUDGET@", std::to_string(waits.ConnectBudgetSeconds)},
+        {"@STEP_ALLOWANCE@", std::to_string(waits.StepAllowanceSeconds)},
         {"@EFFECT@", TSampleMap::EFFECT_NAME},
         {"@EFFECT_AT@",
          std::to_string(at[0]) + ", " + std::to_string(at[1]) + ", " + std::to_string(at[2])}};
@@ -558,12 +622,13 @@ void TSampleGameData::AddWorldTables(std::vector<std::pair<std::string, std::str
 
 std::string TSampleGameData::ServerList(uint16_t port)
 {
+    const std::string server = port == 0 ? std::string()
+                                         : "    <Server N=\"Local\" A=\"127.0.0.1\" P=\"" +
+                                               std::to_string(port) + "\" S=\"0\" F=\"0\"/>\n";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<ServerList>\n"
-           "  <Group N=\"Sample\">\n"
-           "    <Server N=\"Local\" A=\"127.0.0.1\" P=\"" +
-           std::to_string(port) +
-           "\" S=\"0\" F=\"0\"/>\n"
+           "  <Group N=\"Sample\">\n" +
+           server +
            "  </Group>\n"
            "</ServerList>\n";
 }

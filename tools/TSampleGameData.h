@@ -5,6 +5,17 @@
 #include <utility>
 #include <vector>
 
+/// How long the sample's UI waits before it ends the run naming what it waited for: the budget
+/// it gives the login to reach the game server, and the allowance of each login step after that
+/// (the login answer, the role list, the switch into the map), in seconds.
+struct TSampleWaits
+{
+    static constexpr int32_t CONNECT_BUDGET_SECONDS = 10;
+    static constexpr int32_t STEP_ALLOWANCE_SECONDS = 30;
+    int32_t ConnectBudgetSeconds = CONNECT_BUDGET_SECONDS;
+    int32_t StepAllowanceSeconds = STEP_ALLOWANCE_SECONDS;
+};
+
 /// The game part of the client's sample data: the fixed configuration tables, which go in a
 /// package, and the files of the archive the first-run install unpacks into the data folder.
 /// The tables: every fixed table with its two head rows (and a few rows where the start reads
@@ -42,10 +53,12 @@ public:
     static constexpr const char* HOLD_MAP = "map";
 
     /// The scripts and the UI as entries ("path", bytes); `fontBytes` is the TrueType file of
-    /// DejaVu Sans; `holdOn` is "" or a HOLD_* place.
+    /// DejaVu Sans; `holdOn` is "" or a HOLD_* place; `waits` how long the UI waits.
     static std::vector<std::pair<std::string, std::string>>
-    Entries(const std::string& fontBytes, const std::string& holdOn = std::string());
-    /// The server list naming the game server at 127.0.0.1:`port`.
+    Entries(const std::string& fontBytes, const std::string& holdOn = std::string(),
+            const TSampleWaits& waits = TSampleWaits());
+    /// The server list naming the game server at 127.0.0.1:`port`; for port 0 a list of one
+    /// group without a server.
     static std::string ServerList(uint16_t port);
     /// The device profile of the sample: a tablet of 1024 x 768 points at scale 1.
     static std::string DeviceProfile();
@@ -55,7 +68,7 @@ private:
     /// the map's spawn table, the NPC templates and their figure.
     static void AddWorldTables(std::vector<std::pair<std::string, std::string>>* tables);
     static void AddScripts(std::vector<std::pair<std::string, std::string>>* entries,
-                           const std::string& holdOn);
+                           const std::string& holdOn, const TSampleWaits& waits);
     static void AddUi(std::vector<std::pair<std::string, std::string>>* entries,
                       const std::string& fontBytes);
 };

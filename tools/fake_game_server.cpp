@@ -14,7 +14,7 @@
 // A game server for the client's first login, on a free port of 127.0.0.1:
 //
 //     fake_game_server [--login-code N] [--close-after-roles] [--map N] [--close-in-map]
-//                      [--close-in-game] [--no-body WAY] [--record FILE]
+//                      [--close-in-game] [--no-body WAY] [--hostile WAY] [--record FILE]
 //
 // The port is the first line on standard output, then one line per step. The server
 // answers a login with result N (1 when not given) and, on success, a role list of one
@@ -24,8 +24,15 @@
 // while the client loads the map; --close-in-game once the client says its map is ready
 // (request MapLReady). --no-body leaves the own player without a body the client
 // can bind: WAY is "missing" (no body sent), "player-id-0", "npc-serial" (the NPC reuses the
-// body's serial) or "unknown-template" (a body template the data does not know). --record
-// writes every frame received to FILE as it comes ("<connection> <payload in hex>").
+// body's serial) or "unknown-template" (a body template the data does not know). --hostile
+// breaks the login or the entry into the map: WAY is "close-at-once" (every connection closed
+// as soon as it is accepted), "close-on-login" (closed when the login request comes,
+// unanswered), "close-after-login" (closed right after the login result),
+// "roles-over-declared" (a role list that declares two roles and carries one), "roles-cut" (a
+// role list that stops in the middle of its frame, then silence), "switch-then-malformed" (the
+// map switch and a malformed message in one write), "close-after-ready" (closed 50 ms after
+// MapLReady) or "oversized-frame" (a frame length of 0xffffffff in place of the login result).
+// --record writes every frame received to FILE as it comes ("<connection> <payload in hex>").
 // SIGINT or SIGTERM end it with status 0; bad arguments give 2, a port that cannot be
 // had 1.
 namespace
@@ -37,7 +44,12 @@ int Usage()
     fprintf(stderr, "usage: fake_game_server [--login-code N] [--close-after-roles] [--map N] "
                     "[--close-in-map] [--close-in-game]\n"
                     "                        [--no-body missing|player-id-0|npc-serial|"
-                    "unknown-template] [--record FILE]\n");
+                    "unknown-template]\n"
+                    "                        [--hostile close-at-once|close-on-login|"
+                    "close-after-login|roles-over-declared|\n"
+                    "                                   roles-cut|switch-then-malformed|"
+                    "close-after-ready|oversized-frame]\n"
+                    "                        [--record FILE]\n");
     return 2;
 }
 
@@ -91,6 +103,11 @@ int32_t ReadArguments(int argc, char** argv, TFakeLoginService::SOptions* option
         else if (word == "--no-body")
         {
             if (TFakeWorldService::SetNoBody(value, &options->World) == 0)
+                return 0;
+        }
+        else if (word == "--hostile")
+        {
+            if (TFakeLoginService::SetHostile(value, options) == 0)
                 return 0;
         }
         else if (word == "--login-code" && ReadNumber(value, 0, 255, &number) != 0)

@@ -301,6 +301,124 @@ TEST_F(TFakeGameServerProgramThreadsTest, ClosesInTheGameOnceTheMapIsReady)
     EXPECT_EQ(Stop(), 0);
 }
 
+// The hostile ways of the login: what the client reads after its login request, to the end of
+// the stream where the server closes it, and the server's lines.
+TEST_F(TFakeGameServerProgramThreadsTest, TheHostileWaysBreakTheLoginAsTheySay)
+{
+    const std::string result = S::Framed(TFakeLoginService::LoginResult(1));
+    std::string overDeclared = TFakeLoginService::RoleList();
+    overDeclared[5] = 2;
+    const std::string roles = TFakeLoginService::RoleList();
+    ASSERT_EQ(roles.size(), 93u);
+    const struct
+    {
+        const char* Way;
+        std::string Bytes; // what follows the login request
+        bool Closes;
+        const char* Lines;
+    } cases[] = {
+        {"close-on-login", "", true, "connection closed, the login unanswered\n"},
+        {"close-after-login", result, true, "connection closed after the login result\n"},
+        {"roles-over-declared", result + S::Framed(overDeclared), false,
+         "role list sent (2 roles declared, 1 carried)\n"},
+        {"roles-cut", result + S::Framed(roles).substr(0, 4 + 46), false,
+         "role list cut off after 46 of 93 bytes, silent from now on\n"},
+        {"oversized-frame", S::U32(0xFFFFFFFFu), false,
+         "a frame of length 0xffffffff sent in place of the login result\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Way);
+        const uint16_t port = Start({"--hostile", c.Way});
+        ASSERT_NE(port, 0);
+        TLoopbackSocket client(port);
+        ASSERT_TRUE(client.Write(S::Framed(ShortLogin("sample"))));
+        EXPECT_EQ(client.Read(c.Bytes.size()), c.Bytes);
+        const std::string lines = std::string("fake game server: login from sample\n"
+                                              "fake game server: ") +
+                                  c.Lines;
+        ASSERT_TRUE(WaitOutput(lines)) << Lines();
+        // A ping, then a frame the server tells: once that is told, the ping was read too.
+        ASSERT_TRUE(c.Closes || client.Write(S::Framed(std::string{1, 0} + S::U32(5))));
+        ASSERT_TRUE(c.Closes || client.Write(S::Framed(std::string{42, 1})));
+        const std::string told = c.Closes ? lines
+                                          : lines + "fake game server: frame 42 of 2 "
+                                                    "bytes not answered\n";
+        ASSERT_TRUE(WaitOutput(told)) << Lines();
+        EXPECT_EQ(Lines(), told);
+        EXPECT_EQ(Stop(), 0);
+        // To the end of the stream: the ping's answer, unless the server went silent.
+        const std::string rest =
+            c.Closes || std::string(c.Way) == "roles-cut" ? "" : S::Framed(S::PingReply(5));
+        EXPECT_EQ(client.Read(rest.size() + 1), rest);
+    }
+
+    // Closed at once: the stream ends before anything is sent.
+    const uint16_t port = Start({"--hostile", "close-at-once", "--record", RecordPath()});
+    ASSERT_NE(port, 0);
+    TLoopbackSocket client(port);
+    ASSERT_TRUE(client.IsOpen());
+    EXPECT_EQ(client.Read(1), "");
+    EXPECT_EQ(Stop(), 0);
+    EXPECT_EQ(Lines(), "");
+    EXPECT_EQ(Read(RecordPath()), "");
+}
+
+// The hostile ways of the entry into the map: the switch and a malformed message in one write,
+// nothing after them; the connection closed a while after the client's MapLReady.
+TEST_F(TFakeGameServerProgramThreadsTest, TheHostileWaysBreakTheEntryIntoTheMapAsTheySay)
+{
+    const std::vector<std::string> world = TFakeWorldService::EnterWorld("Sample01");
+    std::string selection = std::string("\x02\x03") + "Sample01";
+    selection.resize(37, '\0');
+    const char* name = "MapLReady";
+    const std::string ready =
+        std::string(1, '\0') + S::U32(SToCrc32(name, static_cast<int32_t>(std::strlen(name))));
+    const std::string entered = "fake game server: login from sample\n"
+                                "fake game server: role list sent (1 role)\n"
+                                "fake game server: role Sample01 entered map 1\n";
+    for (const char* way : {"switch-then-malformed", "close-after-ready"})
+    {
+        SCOPED_TRACE(way);
+        const uint16_t port = Start({"--hostile", way});
+        ASSERT_NE(port, 0);
+        TLoopbackSocket client(port);
+        ASSERT_TRUE(client.Write(S::Framed(ShortLogin("sample"))));
+        EXPECT_EQ(client.Read(12 + 4 + 14 + 79).size(), 12u + 4 + 14 + 79);
+        ASSERT_TRUE(client.Write(S::Framed(selection)));
+        std::string expected;
+        for (const std::string& message : world)
+        {
+            expected += S::Framed(message);
+            if (std::string(way) == "switch-then-malformed" &&
+                TFakeWorldService::IsSwitchMap(message))
+            {
+                expected += S::Framed(std::string{1, 0, 0});
+                break;
+            }
+        }
+        EXPECT_EQ(client.Read(expected.size()), expected);
+        if (std::string(way) == "switch-then-malformed")
+        {
+            const std::string lines =
+                entered + "fake game server: a malformed message sent with the switch\n";
+            ASSERT_TRUE(WaitOutput(lines)) << Lines();
+            EXPECT_EQ(Lines(), lines);
+            EXPECT_EQ(Stop(), 0);
+            EXPECT_EQ(client.Read(1), "");
+            continue;
+        }
+        ASSERT_TRUE(client.Write(S::Framed(ready)));
+        EXPECT_EQ(client.Read(1), "");
+        const std::string lines = entered + "fake game server: request MapLReady\n"
+                                            "fake game server: connection closed 50 ms after "
+                                            "MapLReady\n";
+        ASSERT_TRUE(WaitOutput(lines)) << Lines();
+        EXPECT_EQ(Lines(), lines);
+        EXPECT_EQ(Stop(), 0);
+    }
+}
+
 TEST_F(TFakeGameServerProgramThreadsTest, MalformedFramesAreReportedAndTheServerGoesOn)
 {
     const uint16_t port = Start({});
@@ -352,7 +470,7 @@ TEST_F(TFakeGameServerProgramThreadsTest, BadArgumentsEndWithStatusTwo)
         {"--login-code"},       {"--login-code=1"},      {"--port", "1"}, {"--login-code", "256"},
         {"--login-code", "-1"}, {"--login-code", "x"},   {"--record"},    {"--map"},
         {"--map", "0"},         {"--map", "65536"},      {"--map", "1x"}, {"--no-body"},
-        {"--no-body", "none"},  {"--close-in-map", "1"},
+        {"--no-body", "none"},  {"--close-in-map", "1"}, {"--hostile"},   {"--hostile", "none"},
     };
     for (std::vector<std::string> words : cases)
     {

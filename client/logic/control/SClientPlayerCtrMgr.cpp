@@ -141,6 +141,10 @@ uint32_t SClientPlayerCtrMgr::DumpMemory(SOutput* stream)
 
 void SClientPlayerCtrMgr::OnExit()
 {
+    // A map switch of the game that ends is never carried out: the next game's connection
+    // must not bring it back.
+    if (m_switchNeedsConnection != 0 && m_dlySwitchTime != 0)
+        DropSwitchScene();
     SClientCallScript("OnPlayerEvent", "EndSpecailInput", 0);
     SGetRepresentCameraServices().SetCameraParam(0);
     StopAutoAct();

@@ -241,6 +241,10 @@ public:
     int32_t WaitLoadDone(int32_t wait, int32_t mark) override;
     /// Completes the stored switch and resets the request.
     void FinishSwitchScene();
+    /// Forgets the stored switch without carrying it out and ends its presentation.
+    void DropSwitchScene();
+    /// Resets the stored switch's request.
+    void ClearSwitchRequest();
     /// Switches to `scene` at once, with `weather` ("" or null: none) and no music; a, b and c
     /// are not used.
     void ReqSwitchScene(const char* scene, int32_t a, int32_t b, int32_t c,
@@ -254,6 +258,10 @@ public:
     void FlushDlySwitchScene();
     /// Appends " " and `text` to the after-switch script.
     void PushDlySwitchScript(const char* text) override;
+    /// The waiting delayed switch came from the server: the tick carries it out only while the
+    /// client holds a connected connection (a lost one holds it, logged once), and OnExit drops
+    /// it. Nothing without a waiting switch.
+    void HoldSwitchUntilConnected() override;
     /// 1 while a delayed switch waits, else 0.
     int32_t IsDlySwitchScene() const { return m_dlySwitchTime != 0 ? 1 : 0; }
     /// After the own NPC entered a map: faces the nearest camera point, drops the pending run,
@@ -336,6 +344,10 @@ private:
     std::string m_afterSwitchScript;
     uint32_t m_musicOn = 0;
     uint32_t m_dlySwitchTime = 0;
+    // The waiting switch is the server's: it waits for a connection (HoldSwitchUntilConnected),
+    // and the hold was logged.
+    uint32_t m_switchNeedsConnection = 0;
+    uint32_t m_switchHeld = 0;
     uint32_t m_showAllNpcs = 0;
     uint32_t m_endEffectTime = 0;
     uint32_t m_uiEdgeTime = 0;

@@ -159,14 +159,7 @@ void SClientPlayerCtrMgr::FinishSwitchScene()
     // its request, and one that completes a switch does not run this script again.
     const std::string script = failed ? std::string() : std::move(m_afterSwitchScript);
     const std::string failedScene = failed ? m_sceneName : std::string();
-    m_dlySwitchTime = 0;
-    m_sceneName.clear();
-    m_musicName.clear();
-    m_weatherName.clear();
-    m_musicOn = 0;
-    m_showAllNpcs = 0;
-    m_afterSwitchScript.clear();
-    m_failedScene.clear();
+    ClearSwitchRequest();
     if (failed)
     {
         SClientLogPrintf("Switch to map %s refused: it did not load", failedScene.c_str());
@@ -204,6 +197,37 @@ void SClientPlayerCtrMgr::ReqDlySwitchScene(const char* scene, int32_t, int32_t,
         m_showAllNpcs = static_cast<uint32_t>(showNpcs);
 }
 
+void SClientPlayerCtrMgr::ClearSwitchRequest()
+{
+    m_dlySwitchTime = 0;
+    m_switchNeedsConnection = 0;
+    m_switchHeld = 0;
+    m_sceneName.clear();
+    m_musicName.clear();
+    m_weatherName.clear();
+    m_musicOn = 0;
+    m_showAllNpcs = 0;
+    m_afterSwitchScript.clear();
+    m_failedScene.clear();
+}
+
+void SClientPlayerCtrMgr::DropSwitchScene()
+{
+    SClientLogPrintf("Switch to map %s dropped: the game ended", m_sceneName.c_str());
+    ClearSwitchRequest();
+    if (m_loadFlags != 0)
+    {
+        m_endEffectTime = 0;
+        EndEF(&m_loadFlags);
+    }
+}
+
+void SClientPlayerCtrMgr::HoldSwitchUntilConnected()
+{
+    if (m_dlySwitchTime != 0)
+        m_switchNeedsConnection = 1;
+}
+
 void SClientPlayerCtrMgr::FlushDlySwitchScene()
 {
     if (m_dlySwitchTime != 0)
@@ -222,8 +246,19 @@ void SClientPlayerCtrMgr::RunDlySwitchStep()
         return;
     // Compared unsigned: a missing key (-1) never comes due, and only a flush completes it.
     const uint32_t delay = static_cast<uint32_t>(PlayerVar(player_dlyswitch_time));
-    if (SGetMilliSecondes() - m_dlySwitchTime >= delay)
-        FinishSwitchScene();
+    if (SGetMilliSecondes() - m_dlySwitchTime < delay)
+        return;
+    // The server's switch belongs to the connection it came on: a client that has lost that
+    // connection does not enter the map, nor tell the scripts it did, until it is connected
+    // again (a reconnect in the game returns to the same map without a new switch).
+    if (m_switchNeedsConnection != 0 && SChkConnection() == 0)
+    {
+        if (m_switchHeld == 0)
+            SClientLogPrintf("Switch to map %s held: the connection was lost", m_sceneName.c_str());
+        m_switchHeld = 1;
+        return;
+    }
+    FinishSwitchScene();
 }
 
 void SClientPlayerCtrMgr::RunEndEFStep()

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "client/logic/core/SClientLogLine.h"
 #include "engine/base/system/SSocket.h"
 #include "engine/base/system/SSocketWaiter.h"
 #include "engine/base/system/STime.h"
@@ -57,9 +58,14 @@ const uint8_t* SPollCnn::RecvPak(uint32_t* length)
     WakeIfRecvStalled();
     // A record longer than the largest packet never completes and every
     // later one waits behind it: the peer broke the framing, so the I/O
-    // thread closes the connection and frees the slot.
+    // thread closes the connection and frees the slot. The log says why
+    // before the poll finds the connection gone.
     if (!payload && m_recvFifo.HasOversizedRecord())
+    {
+        SClientLogPrintf("Frame of %u bytes refused: the largest is %u bytes",
+                         m_recvFifo.GetPendingLength(), m_recvFifo.GetLargestPacket());
         Shutdown();
+    }
     return payload;
 }
 

@@ -177,6 +177,8 @@ void SPlayerSet::OnMsgSwitchMap(const uint8_t* message, uint32_t length)
     // lost while the map loaded) enters nothing: the player stays where it was.
     if (mapSet->ExportReloadClient(templateId, 0, mapValue, 0) == 0)
         return;
+    // The switch that follows the load is the server's: it waits for the connection.
+    SGetPlayerCtrServices().HoldSwitchUntilConnected();
     if (SLMap* map = mapSet->GetClientMap())
     {
         char owner[257];

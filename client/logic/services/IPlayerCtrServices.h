@@ -29,6 +29,9 @@ public:
     virtual int32_t WaitLoadDone(int32_t a, int32_t b) = 0;
     /// Keeps the Lua line `script` and runs it when the pending scene switch is carried out.
     virtual void PushDlySwitchScript(const char* script) = 0;
+    /// Makes the pending delayed switch (none: nothing) one the server asked for: it is carried
+    /// out only while the client is connected, and the end of the game drops it.
+    virtual void HoldSwitchUntilConnected() = 0;
     /// Asks for a delayed switch to `scene` with the map music `music`.
     virtual void ReqDlySwitchScene(const char* scene, int32_t a, int32_t b, int32_t c,
                                    const char* music, int32_t d, int32_t e, const char* text,

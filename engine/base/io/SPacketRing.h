@@ -56,6 +56,8 @@ public:
     /// largest packet: no later GetPacket can complete it, so the stream of
     /// records is broken. Reader side.
     int32_t HasOversizedRecord() const { return m_pendingLength > m_largestPacket ? 1 : 0; }
+    /// The length field of the record being read (0 when none has been read yet). Reader side.
+    uint32_t GetPendingLength() const { return m_pendingLength; }
     /// The filled bytes at the read start that follow each other, with their
     /// count; null and 0 when there are none.
     const uint8_t* GetReadData(uint32_t* count) const;

@@ -476,6 +476,96 @@ TEST_F(SClientPlayerCtrMgrSwitchTest, AMapSwitchRefusedOrLeftEntersNothing)
     Net().Connection().Connected = 1;
 }
 
+// The server's map switch through the player set, the map set and this module, its map loaded:
+// the delayed part of the switch waits for the connection it came on. Lost before the switch is
+// due, the client enters nothing and tells the scripts nothing (logged once) until it is
+// connected again; the end of the game drops such a switch, so that the next game's connection
+// does not bring it back. A switch that is due while the connection stands completes as ever,
+// and so does a switch the scripts ask for.
+TEST_F(SClientPlayerCtrMgrSwitchTest, TheServersSwitchWaitsForItsConnection)
+{
+    SStrOutput log;
+    SSetClientLog(&log);
+    Net().KnowRequests({"MapLReady"});
+    uint32_t instance = uint32_t(m_map->GetInstanceId());
+    const auto deliverSwitch = [&]
+    {
+        ++instance;
+        m_host.loadAt = SGetMilliSecondes() + 100;
+        const std::string message = TBenchPacket(12)
+                                        .U16(1)
+                                        .U32(instance)
+                                        .U8(0)
+                                        .I32(3000)
+                                        .I32(3000)
+                                        .I32(0)
+                                        .I8(0)
+                                        .U8(0)
+                                        .Text("", 256)
+                                        .Bytes();
+        m_scene.held.clear();
+        m_scene.current = "s1";
+        Journal().Clear();
+        return Net().Deliver(message);
+    };
+    const auto due = [&]
+    {
+        STimeAdvanceTestMilliSecondes(300);
+        Ctr().RunDlySwitchStep();
+    };
+    const std::string scene = m_map->GetCurResName();
+
+    // Due while connected: entered at once.
+    ASSERT_EQ(deliverSwitch(), 1);
+    ASSERT_EQ(Ctr().IsDlySwitchScene(), 1);
+    due();
+    EXPECT_EQ(Journal().Matching("OnMapEvent.SwitchMap"), Lines{"OnMapEvent.SwitchMap()"});
+    EXPECT_EQ(m_scene.current, scene);
+
+    // Lost first: held on every tick, then entered once the client is connected again.
+    ASSERT_EQ(deliverSwitch(), 1);
+    Net().Connection().Connected = 0;
+    due();
+    due();
+    EXPECT_EQ(Journal().Matching("OnMapEvent.SwitchMap"), Lines{});
+    EXPECT_EQ(Journal().Matching("OnMapEvent.LoadMapFailed"), Lines{});
+    EXPECT_EQ(m_scene.current, "s1");
+    EXPECT_EQ(Ctr().IsDlySwitchScene(), 1);
+    Net().Connection().Connected = 1;
+    due();
+    EXPECT_EQ(Journal().Matching("OnMapEvent.SwitchMap"), Lines{"OnMapEvent.SwitchMap()"});
+    EXPECT_EQ(m_scene.current, scene);
+
+    // Lost, then the game ends: dropped, and its presentation ended.
+    ASSERT_EQ(deliverSwitch(), 1);
+    Net().Connection().Connected = 0;
+    due();
+    Ctr().OnExit();
+    EXPECT_EQ(Ctr().IsDlySwitchScene(), 0);
+    EXPECT_EQ(Ctr().GetLoadFlags(), 0u);
+    Net().Connection().Connected = 1;
+    due();
+    EXPECT_EQ(Journal().Matching("OnMapEvent.SwitchMap"), Lines{});
+    EXPECT_EQ(Journal().Matching("OnMapEvent.LoadMapFailed"), Lines{});
+    EXPECT_EQ(m_scene.current, "s1");
+
+    // Only the server's switch waits: a switch the scripts or a cut-scene ask for afterwards
+    // completes without a connection.
+    Net().Connection().Connected = 0;
+    Ctr().ReqDlySwitchScene("s3", 1, 1, 0, "", 0, 0, "", 0);
+    Ctr().PushDlySwitchScript("OnMapEvent.SwitchMap()");
+    Journal().Clear();
+    due();
+    EXPECT_EQ(Journal().Matching("OnMapEvent.SwitchMap"), Lines{"OnMapEvent.SwitchMap()"});
+    EXPECT_EQ(m_scene.current, "s3");
+    Net().Connection().Connected = 1;
+
+    SSetClientLog(nullptr);
+    EXPECT_EQ(log.GetString(), "Switch to map " + scene + " held: the connection was lost\n" +
+                                   "Switch to map " + scene + " held: the connection was lost\n" +
+                                   "Switch to map " + scene + " dropped: the game ended\n");
+}
+
 TEST_F(SClientPlayerCtrMgrSwitchTest, ASwitchCompletesWithSceneMusicWeatherNpcsCameraAndScript)
 {
     Ctr().BeginSwitchScene("s2", nullptr, 1, 0x0A);

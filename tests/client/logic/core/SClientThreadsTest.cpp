@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/core/IConnection.h"
+#include "client/logic/core/SClientCoreValues.h"
+#include "engine/base/io/SStrOutput.h"
 #include "engine/base/system/SSleep.h"
 #include "tests/engine/base/support/TWaitUntil.h"
 
@@ -637,6 +639,28 @@ TEST_P(SClientThreadsTest, AFullReceiveFifoTakesMoreOnceTheLogicReads)
     writer.join();
     EXPECT_TRUE(written);
     EXPECT_EQ(got, PACKETS);
+}
+
+// A length past the largest packet breaks the stream for good: the logic's read names the
+// length and the limit in the client log, once, and the connection is closed.
+TEST_P(SClientThreadsTest, ALengthPastTheLargestPacketIsLoggedAndClosesTheConnection)
+{
+    std::unique_ptr<TPeer> peer;
+    IConnection* connection = Connect(peer);
+    ASSERT_NE(connection, nullptr);
+    SStrOutput log;
+    SSetClientLog(&log);
+    ASSERT_TRUE(peer->Write(std::string("\xFF\xFF\xFF\xFF"
+                                        "abcd",
+                                        8)));
+    uint32_t length = 0;
+    EXPECT_TRUE(TWaitUntil(
+        [&] { return connection->RecvPak(&length) == nullptr && connection->IsConnected() == 0; }));
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(connection->RecvPak(&length), nullptr);
+    EXPECT_EQ(peer->Read(1), "");
+    SSetClientLog(nullptr);
+    EXPECT_EQ(log.GetString(), "Frame of 4294967295 bytes refused: the largest is 24576 bytes\n");
 }
 
 // Each way work reaches the I/O thread: bytes from the peer, packets and

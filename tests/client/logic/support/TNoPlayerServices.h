@@ -56,6 +56,7 @@ public:
     int32_t BeginSwitchScene(const char*, void*, int32_t, int32_t) override { return 1; }
     int32_t WaitLoadDone(int32_t, int32_t) override { return 1; }
     void PushDlySwitchScript(const char*) override {}
+    void HoldSwitchUntilConnected() override {}
     void ReqDlySwitchScene(const char*, int32_t, int32_t, int32_t, const char*, int32_t, int32_t,
                            const char*, int32_t) override
     {

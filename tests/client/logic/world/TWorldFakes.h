@@ -425,6 +425,7 @@ public:
     {
         m_journal->push_back(std::string("PushDlySwitchScript ") + script);
     }
+    void HoldSwitchUntilConnected() override { m_journal->push_back("HoldSwitchUntilConnected"); }
     void ReqDlySwitchScene(const char* scene, int32_t a, int32_t b, int32_t c, const char* music,
                            int32_t d, int32_t e, const char* text, int32_t f) override
     {

@@ -1,0 +1,486 @@
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/client/gameios/transfer/THttpServer.h"
+#include "tests/engine/base/support/TTempDir.h"
+#include "tools/TSampleDataBuilder.h"
+#include "tools/TSampleGameData.h"
+
+// The client's first run at the edges of its login and of its entry into the map: the update
+// server or the game server absent, an empty server list, and a game server that breaks the
+// login or the entry in one of its hostile ways. Each run ends by itself, with status 1 and the
+// cause in the client log, long before the program's time limit; nothing here waits for more
+// than the short allowances the sample data is given.
+namespace
+{
+// The program's own safety net: a run that reaches it failed. The test gives up a minute later.
+constexpr const char* SAFETY_SECONDS = "600";
+constexpr int TEST_DEADLINE_SECONDS = 660;
+#ifdef TOLVEK_SANITIZE_THREAD
+// As for the first login: the libraries built without ThreadSanitizer, and the threads the
+// program never joins when it ends (the login's connect thread, the launcher's).
+constexpr const char* PROGRAM_TSAN_SUPPRESSIONS = "called_from_lib:swrast_dri.so\n"
+                                                  "deadlock:libLLVM\n"
+                                                  "called_from_lib:libopenal.so.1\n"
+                                                  "thread:SClientLoginMgr::BeginRequest\n"
+                                                  "thread:SIOSLauncher::Init\n";
+#endif
+
+// A port of 127.0.0.1 that is bound but not listened on for as long as the object lives: every
+// connection to it is refused at once.
+class TRefusingPort
+{
+public:
+    TRefusingPort()
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_socket == -1 ||
+            bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+    }
+    ~TRefusingPort()
+    {
+        if (m_socket != -1)
+            close(m_socket);
+    }
+    TRefusingPort(const TRefusingPort&) = delete;
+    TRefusingPort& operator=(const TRefusingPort&) = delete;
+    uint16_t Port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    uint16_t m_port = 0;
+};
+
+// Where the sample finds its servers.
+enum class TServers
+{
+    Both,               // the update server and the fake game server
+    NoGameServer,       // the server list names a port nothing listens on
+    EmptyServerList,    // the server list names no game server
+    UpdateServerRefuses // nothing listens where the update server should be
+};
+
+// One run: what it is given.
+struct TEdgeOptions
+{
+    TServers Servers = TServers::Both;
+    std::vector<std::string> ServerWords; // the fake game server's arguments
+    TSampleWaits Waits;
+};
+
+// One run: what was seen.
+struct TEdgeRun
+{
+    int Status = -1;
+    bool TimedOut = false;
+    std::string Out;    // the program's standard output
+    std::string Err;    // its standard error
+    std::string Log;    // the client log
+    std::string Server; // the game server's lines after its port
+    std::string Seen() const
+    {
+        return "status " + std::to_string(Status) + (TimedOut ? " (killed at the deadline)" : "") +
+               "\n--- out\n" + Out + "--- err\n" + Err + "--- server\n" + Server + "--- log\n" +
+               Log;
+    }
+};
+
+class TLoginEdgesThreadsTest : public ::testing::Test
+{
+protected:
+    TEdgeRun Run(const TEdgeOptions& given)
+    {
+        TEdgeRun run;
+        TClearProxies();
+        TRefusingPort refusing;
+        EXPECT_NE(refusing.Port(), 0);
+        std::unique_ptr<THttpServer> update;
+        std::string baseUrl = "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/";
+        if (given.Servers != TServers::UpdateServerRefuses)
+        {
+            update = std::make_unique<THttpServer>(m_dir / "server", m_dir.Path());
+            EXPECT_GT(update->Port(), 0);
+            baseUrl = update->Url("/");
+        }
+        pid_t server = -1;
+        TSampleDataBuilder::SOptions options;
+        options.Waits = given.Waits;
+        if (given.Servers == TServers::Both)
+        {
+            std::vector<std::string> words = given.ServerWords;
+            words.push_back("--record");
+            words.push_back(m_dir / "record.txt");
+            server = Spawn(FAKE_GAME_SERVER, words, m_dir / "game.out");
+            options.GamePort = GamePort();
+            EXPECT_NE(options.GamePort, 0);
+        }
+        else if (given.Servers != TServers::EmptyServerList)
+        {
+            options.GamePort = refusing.Port();
+        }
+        std::string error;
+        EXPECT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), baseUrl, options, &error)) << error;
+        EXPECT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
+        const pid_t client = Spawn(TOLVEK_PROGRAM,
+                                   {"--driver", "headless", "--data-root", m_dir / "data",
+                                    "--bundle", m_dir / "bundle", "--profile",
+                                    m_dir / "profile.json", "--time-limit", SAFETY_SECONDS},
+                                   m_dir / "out.txt", m_dir / "err.txt", ProgramEnvironment());
+        run.Status = WaitForEnd(client, &run.TimedOut);
+        if (server > 0)
+        {
+            kill(server, SIGTERM);
+            EXPECT_EQ(0, Wait(server));
+            const std::string out = Read(m_dir / "game.out");
+            run.Server = out.substr(out.find('\n') + 1);
+        }
+        run.Out = Read(m_dir / "out.txt");
+        run.Err = Read(m_dir / "err.txt");
+        run.Log = Read(m_dir / "data/gameclient.log");
+        return run;
+    }
+
+    // The run ended by itself as a failure: status 1, not at the program's time limit.
+    static void ExpectEndedAsAFailure(const TEdgeRun& run)
+    {
+        ASSERT_FALSE(run.TimedOut) << run.Seen();
+        EXPECT_EQ(1, run.Status) << run.Seen();
+        EXPECT_EQ(run.Err.find("Time limit"), std::string::npos) << run.Seen();
+        EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos) << run.Seen();
+    }
+
+    // Every line of `lines` is in `text`, in this order.
+    static void ExpectInOrder(const std::string& text, const std::vector<std::string>& lines)
+    {
+        size_t at = 0;
+        for (const std::string& line : lines)
+        {
+            const size_t found = text.find(line, at);
+            ASSERT_NE(std::string::npos, found) << line << " after " << at << " in:\n" << text;
+            at = found + line.size();
+        }
+    }
+
+    // The environment of the program: the test's, under ThreadSanitizer with the program's
+    // suppressions added to its options.
+    std::vector<std::string> ProgramEnvironment()
+    {
+        std::vector<std::string> variables;
+        std::string tsanOptions;
+        for (char** variable = environ; *variable != nullptr; ++variable)
+        {
+            const std::string text = *variable;
+            if (text.rfind("TSAN_OPTIONS=", 0) == 0)
+                tsanOptions = text.substr(13) + ":";
+            else
+                variables.push_back(text);
+        }
+#ifdef TOLVEK_SANITIZE_THREAD
+        const std::string path = m_dir / "tsan.supp";
+        std::ofstream(path) << PROGRAM_TSAN_SUPPRESSIONS;
+        tsanOptions += "suppressions=" + path;
+#endif
+        if (!tsanOptions.empty())
+            variables.push_back("TSAN_OPTIONS=" + tsanOptions);
+        return variables;
+    }
+
+    // Starts `program` with `words`, its output in `out` (and `err`); its id, or -1.
+    static pid_t Spawn(const char* program, std::vector<std::string> words, const std::string& out,
+                       const std::string& err = "/dev/null",
+                       std::vector<std::string> environment = std::vector<std::string>())
+    {
+        std::vector<char*> variables;
+        for (std::string& variable : environment)
+            variables.push_back(variable.data());
+        variables.push_back(nullptr);
+        words.insert(words.begin(), program);
+        std::vector<char*> arguments;
+        for (std::string& word : words)
+            arguments.push_back(word.data());
+        arguments.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        pid_t child = -1;
+        if (posix_spawn(&child, program, &actions, nullptr, arguments.data(),
+                        environment.empty() ? environ : variables.data()) != 0)
+            child = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        return child;
+    }
+
+    // The game server's port, once its first line is there (0 after 30 s).
+    uint16_t GamePort()
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::string out;
+        while ((out = Read(m_dir / "game.out")).find('\n') == std::string::npos)
+        {
+            if (std::chrono::steady_clock::now() > limit)
+                return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return uint16_t(std::stoi(out));
+    }
+
+    // Waits for `child` to end by itself; at the test's deadline it is killed and `timedOut`
+    // set. Its exit status as Wait gives it.
+    static int WaitForEnd(pid_t child, bool* timedOut)
+    {
+        const auto limit =
+            std::chrono::steady_clock::now() + std::chrono::seconds(TEST_DEADLINE_SECONDS);
+        while (child > 0)
+        {
+            int status = 0;
+            const pid_t ended = waitpid(child, &status, WNOHANG);
+            if (ended == child)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            if (ended < 0)
+                return -1;
+            if (std::chrono::steady_clock::now() > limit)
+            {
+                *timedOut = true;
+                kill(child, SIGKILL);
+                return Wait(child);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+    // The exit status of `child`, 128 + the signal that ended it, or -1.
+    static int Wait(pid_t child)
+    {
+        int status = 0;
+        if (child <= 0 || waitpid(child, &status, 0) != child)
+            return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    TTempDir m_dir;
+};
+
+// A short connect budget, for the runs that wait for it to run out.
+TSampleWaits ShortBudget()
+{
+    TSampleWaits waits;
+    waits.ConnectBudgetSeconds = 2;
+    return waits;
+}
+
+// A short allowance of the login steps, for the run that waits for it to run out.
+TSampleWaits ShortAllowance()
+{
+    TSampleWaits waits;
+    waits.StepAllowanceSeconds = 5;
+    return waits;
+}
+
+// An edge of the run: what the servers do, and what the client log says, in order.
+struct TEdgeCase
+{
+    const char* Name;
+    TServers Servers;
+    std::vector<std::string> ServerWords;
+    TSampleWaits Waits;
+    std::string ServerLine;         // a line of the game server's ("" without one)
+    std::vector<std::string> Lines; // lines of the client log, in this order
+    std::vector<std::string> Never; // texts the client log does not hold
+};
+
+// A case by its name in a failure's message.
+void PrintTo(const TEdgeCase& edge, std::ostream* out)
+{
+    *out << edge.Name;
+}
+
+class TLoginEdgeThreadsTest : public TLoginEdgesThreadsTest,
+                              public ::testing::WithParamInterface<TEdgeCase>
+{
+};
+
+TEST_P(TLoginEdgeThreadsTest, TheRunEndsAsAFailureNamingItsCause)
+{
+    const TEdgeCase& edge = GetParam();
+    TEdgeOptions given;
+    given.Servers = edge.Servers;
+    given.ServerWords = edge.ServerWords;
+    given.Waits = edge.Waits;
+    const TEdgeRun run = Run(given);
+    ExpectEndedAsAFailure(run);
+    if (!edge.ServerLine.empty())
+    {
+        EXPECT_NE(run.Server.find(edge.ServerLine), std::string::npos) << run.Seen();
+    }
+    ExpectInOrder(run.Log, edge.Lines);
+    for (const std::string& never : edge.Never)
+        EXPECT_EQ(run.Log.find(never), std::string::npos) << never << "\n" << run.Seen();
+    // One cause: one failure line of the sample.
+    size_t failures = 0;
+    for (size_t at = run.Log.find("Sample: "); at != std::string::npos;
+         at = run.Log.find("Sample: ", at + 1))
+        failures += run.Log.compare(at, 22, "Sample: login accepted") != 0 &&
+                            run.Log.compare(at, 14, "Sample: 1 role") != 0
+                        ? 1
+                        : 0;
+    EXPECT_EQ(failures, 1u) << run.Log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, TLoginEdgeThreadsTest,
+    ::testing::Values(
+        // Nothing listens on the game port: the login's connect budget runs out.
+        TEdgeCase{"NothingListensOnTheGamePort",
+                  TServers::NoGameServer,
+                  {},
+                  ShortBudget(),
+                  "",
+                  {"Tolvek Game init done\n", "Sample: no connection to the game server in 2 s\n"},
+                  {"Sample: lost the connection"}},
+        // The update server refuses: the launcher goes on without a server list.
+        TEdgeCase{"TheUpdateServerRefuses",
+                  TServers::UpdateServerRefuses,
+                  {},
+                  TSampleWaits(),
+                  "",
+                  {"serverlist.cfg update failed..\n", "Tolvek Game init done\n",
+                   "Sample: no server list (serverlist.cfg is missing or unreadable)\n"},
+                  {}},
+        TEdgeCase{"AnEmptyServerList",
+                  TServers::EmptyServerList,
+                  {},
+                  TSampleWaits(),
+                  "",
+                  {"Executing UIScripts.\n", "Sample: the server list is empty\n"},
+                  {}},
+        // Lost before the map: the step is named, not the map.
+        TEdgeCase{
+            "TheServerClosesOnTheLogin",
+            TServers::Both,
+            {"--hostile", "close-on-login"},
+            TSampleWaits(),
+            "fake game server: connection closed, the login unanswered\n",
+            {"Disconnected\n", "Sample: lost the connection while waiting for the login answer\n"},
+            {"in the map", "Sample: login accepted"}},
+        TEdgeCase{"TheServerClosesAfterTheLoginResult",
+                  TServers::Both,
+                  {"--hostile", "close-after-login"},
+                  TSampleWaits(),
+                  "fake game server: connection closed after the login result\n",
+                  {"Sample: login accepted\n", "Disconnected\n",
+                   "Sample: lost the connection while waiting for the role list\n"},
+                  {"in the map"}},
+        // The client refuses the role list and drops the connection: the kick's code.
+        TEdgeCase{"ARoleListDeclaringMoreRolesThanItCarries",
+                  TServers::Both,
+                  {"--hostile", "roles-over-declared"},
+                  TSampleWaits(),
+                  "fake game server: role list sent (2 roles declared, 1 carried)\n",
+                  {"Sample: login accepted\n", "Login answer too short: 93 bytes, kind 0\n",
+                   "OnSvrWannaKick err:4\n", "Sample: disconnected 4\n"},
+                  {"Sample: 1 role"}},
+        // The role list never completes, and the login keeps the connection alive meanwhile.
+        TEdgeCase{"ARoleListCutOffThenSilence",
+                  TServers::Both,
+                  {"--hostile", "roles-cut"},
+                  ShortAllowance(),
+                  "fake game server: role list cut off after 46 of 93 bytes, silent from now on\n",
+                  {"Sample: login accepted\n", "Sample: the role list did not come in 5 s\n"},
+                  {"Sample: 1 role", "Disconnected"}},
+        // The switch was taken while the connection stood, then the connection broke: the
+        // map is not entered.
+        TEdgeCase{"TheMapSwitchAndAMalformedMessageInOneWrite",
+                  TServers::Both,
+                  {"--hostile", "switch-then-malformed"},
+                  TSampleWaits(),
+                  "fake game server: a malformed message sent with the switch\n",
+                  {"Sample: 1 role: Sample01 (level 1)\n", "Invalid protocol s2c\n",
+                   "Sample: lost the connection in the map\n",
+                   "Switch to map sample held: the connection was lost\n"},
+                  {"Sample: entered map"}},
+        TEdgeCase{"AFrameLengthOf0xffffffff",
+                  TServers::Both,
+                  {"--hostile", "oversized-frame"},
+                  TSampleWaits(),
+                  "fake game server: a frame of length 0xffffffff sent in place of the login "
+                  "result\n",
+                  {"Frame of 4294967295 bytes refused: the largest is 24576 bytes\n",
+                   "Disconnected\n",
+                   "Sample: lost the connection while waiting for the login answer\n"},
+                  {"in the map"}}),
+    [](const ::testing::TestParamInfo<TEdgeCase>& info) { return std::string(info.param.Name); });
+
+// A server that closes every connection as soon as it accepts it: the client either never sees
+// a connection stand, and its budget runs out, or sees it stand long enough to send its login
+// and loses it then. Either way the run ends naming that, never the map.
+TEST_F(TLoginEdgesThreadsTest, AServerThatClosesEveryConnectionAtOnce)
+{
+    TEdgeOptions given;
+    given.ServerWords = {"--hostile", "close-at-once"};
+    given.Waits = ShortBudget();
+    const TEdgeRun run = Run(given);
+    ExpectEndedAsAFailure(run);
+    const bool noConnection =
+        run.Log.find("Sample: no connection to the game server in 2 s\n") != std::string::npos;
+    const bool lost =
+        run.Log.find("Sample: lost the connection while waiting for the login answer\n") !=
+        std::string::npos;
+    EXPECT_TRUE(noConnection != lost) << run.Seen();
+    EXPECT_EQ(run.Log.find("in the map"), std::string::npos) << run.Seen();
+}
+
+// The connection closes 50 ms after the client said its map is ready, while the switch into
+// the map waits for its 200 ms: the client does not report entering the map after it lost the
+// connection.
+TEST_F(TLoginEdgesThreadsTest, TheConnectionLostRightAfterTheMapIsReady)
+{
+    TEdgeOptions given;
+    given.ServerWords = {"--hostile", "close-after-ready"};
+    const TEdgeRun run = Run(given);
+    ExpectEndedAsAFailure(run);
+    EXPECT_NE(run.Server.find("fake game server: connection closed 50 ms after MapLReady\n"),
+              std::string::npos)
+        << run.Seen();
+    ExpectInOrder(run.Log, {"Sample: 1 role: Sample01 (level 1)\n", "Disconnected\n",
+                            "Sample: lost the connection in the map\n"});
+    const size_t lost = run.Log.find("Disconnected\n");
+    EXPECT_EQ(run.Log.find("Sample: entered map", lost), std::string::npos) << run.Seen();
+}
+} // namespace
