@@ -24,6 +24,22 @@ struct TRun
     std::string Output;
 };
 
+// Runs the shell command: its status (-1 when it did not end by itself) and its standard output.
+TRun Shell(const std::string& command)
+{
+    TRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char block[4096];
+    size_t got = 0;
+    while ((got = fread(block, 1, sizeof(block), pipe)) > 0)
+        run.Output.append(block, got);
+    const int status = pclose(pipe);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
 class TCommandScriptsTest : public ::testing::Test
 {
 protected:
@@ -43,20 +59,22 @@ protected:
         for (const std::string& word : words)
             command += " '" + word + "'";
         command += " 2>'" + (m_dir / "errors.txt") + "'";
-        TRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return run;
-        char block[4096];
-        size_t got = 0;
-        while ((got = fread(block, 1, sizeof(block), pipe)) > 0)
-            run.Output.append(block, got);
-        const int status = pclose(pipe);
-        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        TRun run = Shell(command);
         *errors = TReadFileBytes(m_dir / "errors.txt");
         std::error_code ignored;
         std::filesystem::remove(m_dir / "errors.txt", ignored);
         return run;
+    }
+
+    // Empties the test's folder of earlier copies and copies the command alone into it; the
+    // folder's files then.
+    std::vector<std::string> CopyAlone(const std::string& relative)
+    {
+        std::filesystem::remove_all(m_dir / "tools");
+        for (const char* command : {"run-client.sh", "run-tests.sh"})
+            std::filesystem::remove(m_dir / command);
+        Copy(relative);
+        return Files();
     }
 
     // Every file of the test's folder, relative to it.
@@ -107,11 +125,7 @@ TEST_F(TCommandScriptsTest, HelpSaysWhatTheCommandDoesAndBuildsNothing)
     for (const THelpCase& c : cases)
     {
         SCOPED_TRACE(std::string(c.Command) + " " + c.Words.back());
-        std::filesystem::remove_all(m_dir / "tools");
-        for (const char* command : {"run-client.sh", "run-tests.sh"})
-            std::filesystem::remove(m_dir / command);
-        Copy(c.Command);
-        const std::vector<std::string> before = Files();
+        const std::vector<std::string> before = CopyAlone(c.Command);
         std::string errors;
         const TRun run = Command(c.Command, c.Words, &errors);
         EXPECT_EQ(0, run.Status) << run.Output;
@@ -156,11 +170,7 @@ TEST_F(TCommandScriptsTest, BadArgumentsEndTheCommandBeforeItInstallsOrBuilds)
     for (const TRefusalCase& c : cases)
     {
         SCOPED_TRACE(std::string(c.Command) + " " + (c.Words.empty() ? "" : c.Words.front()));
-        std::filesystem::remove_all(m_dir / "tools");
-        for (const char* command : {"run-client.sh", "run-tests.sh"})
-            std::filesystem::remove(m_dir / command);
-        Copy(c.Command);
-        const std::vector<std::string> before = Files();
+        const std::vector<std::string> before = CopyAlone(c.Command);
         std::string errors;
         const TRun run = Command(c.Command, c.Words, &errors);
         EXPECT_EQ(2, run.Status) << errors;
@@ -190,15 +200,9 @@ TEST_F(TCommandScriptsTest, IncludeCheckNamesAMissingBuildFolder)
 TEST_F(TCommandScriptsTest, RunClientPassesEveryOptionOfTheClientsUsage)
 {
     Copy("run-client.sh");
-    FILE* pipe = popen((std::string("'") + TOLVEK_PROGRAM + "' --help").c_str(), "r");
-    ASSERT_NE(nullptr, pipe);
-    std::string usage;
-    char block[4096];
-    size_t got = 0;
-    while ((got = fread(block, 1, sizeof(block), pipe)) > 0)
-        usage.append(block, got);
-    ASSERT_EQ(0, pclose(pipe));
-    usage = usage.substr(0, usage.find('\n'));
+    const TRun help = Shell(std::string("'") + TOLVEK_PROGRAM + "' --help");
+    ASSERT_EQ(0, help.Status);
+    const std::string usage = help.Output.substr(0, help.Output.find('\n'));
     std::vector<std::string> options;
     for (size_t at = usage.find("[--"); at != std::string::npos; at = usage.find("[--", at + 1))
         options.push_back(usage.substr(at + 1, usage.find_first_of(" ]", at) - at - 1));
@@ -227,15 +231,9 @@ TEST_F(TCommandScriptsTest, CaseCounterCountsWhatAFilterSelects)
                                     TOLVEK_PYTHON3 + "' '" + TOLVEK_SOURCE_DIR +
                                     "/tools/count-test-cases.py' '" + TOLVEK_BUILD_DIR +
                                     "' -R '^tolvek_command_scripts_tests'";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(nullptr, pipe);
-        std::string out;
-        char block[256];
-        size_t got = 0;
-        while ((got = fread(block, 1, sizeof(block), pipe)) > 0)
-            out.append(block, got);
-        EXPECT_EQ(0, pclose(pipe)) << c.first;
-        EXPECT_EQ(c.second, out) << c.first;
+        const TRun run = Shell(command);
+        EXPECT_EQ(0, run.Status) << c.first;
+        EXPECT_EQ(c.second, run.Output) << c.first;
     }
 }
 } // namespace
