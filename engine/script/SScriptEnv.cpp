@@ -680,8 +680,7 @@ int SScriptEnv::Panic(lua_State* L)
 SScriptEnv* SScriptEnv::FromLuaState(lua_State* L)
 {
     // Every thread of a state shares its registry, which no script can
-    // reach: neither the global Env nor an upvalue a script could supply is
-    // trusted.
+    // reach; the global Env, which a script may change, is never read.
     if (L == nullptr || !lua_checkstack(L, 2))
     {
         return nullptr;

@@ -110,16 +110,25 @@ void SPushService::Schedule()
     // function's closure is made inside a protected call too: making it may run a collection,
     // and so a script's finaliser.
     const int32_t top = m_env->GetTop();
-    SLuaGuard::Run(
-        m_env->GetLuaState(),
-        [](lua_State* L, void* context) -> int
+    lua_State* L = m_env->GetLuaState();
+    const int status = SLuaGuard::Run(
+        L,
+        [](lua_State* state, void* context) -> int
         {
-            lua_pushcfunction(L, &CallScheduleMethod); // call
+            lua_pushcfunction(state, &CallScheduleMethod); // call
             SScriptCallHelper call(static_cast<IScriptEnv*>(context), -1, 0);
             call.Call();
             return 0;
         },
         m_env);
+    char number[64];
+    const char* error = status != 0 && m_env->GetTop() > top
+                            ? SLuaGuard::ErrorText(L, -1, number, sizeof number)
+                            : nullptr;
+    if (error != nullptr)
+    {
+        m_env->Print(error); // to the push log, as a script's error
+    }
     m_env->SetTop(top); // ...
 }
 

@@ -392,7 +392,7 @@ void SCommunication::OnScriptCall(uint8_t* message, uint32_t length)
         uint32_t length;
     } call{env, message, length};
     const int callTop = lua_gettop(L);
-    SLuaGuard::Run(
+    const int status = SLuaGuard::Run(
         L,
         [](lua_State* state, void* context) -> int
         {
@@ -401,7 +401,15 @@ void SCommunication::OnScriptCall(uint8_t* message, uint32_t length)
             return 0;
         },
         &call);
-    lua_settop(L, callTop); // a failure's message goes
+    char number[64];
+    const char* error = status != 0 && lua_gettop(L) > callTop
+                            ? SLuaGuard::ErrorText(L, -1, number, sizeof number)
+                            : nullptr;
+    if (error != nullptr)
+    {
+        env->Print(error); // as the environment prints a script's error
+    }
+    lua_settop(L, callTop); //
 }
 
 namespace

@@ -178,7 +178,7 @@ TEST_F(LuaGuardTest, AReplacedCollectorOfALibraryClassRaisesInsideTheEngineCall)
     EXPECT_EQ(EchoText("after"), "after");
 }
 
-TEST_F(LuaGuardTest, AMetamethodThatRaisesInATableReadFailsTheReadAlone)
+TEST_F(LuaGuardTest, AMetamethodThatRaisesFailsTheEngineReadAloneAndAScriptsReadRaises)
 {
     Run("Guarded = setmetatable({}, {__index = function() error('index failed') end,"
         " __newindex = function() error('store failed') end})");
@@ -200,12 +200,9 @@ TEST_F(LuaGuardTest, AMetamethodThatRaisesInATableReadFailsTheReadAlone)
     EXPECT_EQ(env->GetTop(), table);
     env->SetTop(0);
     EXPECT_EQ(EchoText("after"), "after");
-}
 
-TEST_F(LuaGuardTest, InsideAScriptsCallAnErrorGoesToThatCall)
-{
-    // A C function the script calls uses the stack interface: an error
-    // there reaches the script's own pcall, as a binding's error does.
+    // A C function a script calls uses the same operation: there the error
+    // reaches the script's own pcall, as a binding's error does.
     static IScriptEnv* current;
     current = env.env;
     lua_pushcfunction(L,
@@ -216,13 +213,12 @@ TEST_F(LuaGuardTest, InsideAScriptsCallAnErrorGoesToThatCall)
                           return 1;
                       });
     lua_setglobal(L, "ReadGlobal");
-    Run("setmetatable(_G, {__index = function(t, k) error('no global ' .. k) end})\n"
+    Run("setmetatable(_G, {__index = function(t, k) error('no global ' .. k, 0) end})\n"
         "local ok, message = pcall(ReadGlobal, 'nothing')\n"
         "setmetatable(_G, nil)\n"
         "Result = tostring(ok) .. ' ' .. message");
     lua_getglobal(L, "Result");
-    EXPECT_STREQ(lua_tostring(L, -1), "false [string \"setmetatable(_G, {__index = function(t, k) "
-                                      "...\"]:1: no global nothing");
+    EXPECT_STREQ(lua_tostring(L, -1), "false no global nothing");
     lua_pop(L, 1);
 }
 

@@ -70,7 +70,7 @@ std::string WriteDumped(const std::string& name)
 }
 } // namespace
 
-TEST_F(LuaLibraryGuardTest, OneLineCrashesOfTheStockLibraryRaiseAnError)
+TEST_F(LuaLibraryGuardTest, OneLineCrashesOfTheStockLibraryRaiseAnErrorAndSoundCallsAreKept)
 {
     struct Case
     {
@@ -92,17 +92,14 @@ TEST_F(LuaLibraryGuardTest, OneLineCrashesOfTheStockLibraryRaiseAnError)
         SCOPED_TRACE(test.code);
         EXPECT_NE(ErrorOf(test.code).find(test.error), std::string::npos) << ErrorOf(test.code);
     }
-    EXPECT_EQ(Eval("1 + 1"), "2");
-}
 
-TEST_F(LuaLibraryGuardTest, SoundCallsOfTheGuardedFunctionsGiveWhatTheyGaveBefore)
-{
-    struct Case
+    // Every sound call of the guarded functions gives what it gave before.
+    struct Sound
     {
         const char* expression;
         const char* value;
     };
-    const std::vector<Case> cases = {
+    const std::vector<Sound> sound = {
         {"unpack({1, 2, 3})", "1 2 3"},
         {"unpack({1, 2, 3}, 2)", "2 3"},
         {"unpack({1, 2, 3}, -1, 1)", "nil nil 1"},
@@ -122,7 +119,7 @@ TEST_F(LuaLibraryGuardTest, SoundCallsOfTheGuardedFunctionsGiveWhatTheyGaveBefor
          "t[#t + 1] = k .. v end return table.concat(t, ',') end)()",
          "a1,b2"},
     };
-    for (const Case& test : cases)
+    for (const Sound& test : sound)
     {
         SCOPED_TRACE(test.expression);
         EXPECT_EQ(Eval(test.expression), test.value);

@@ -134,6 +134,21 @@ TEST_F(ProtectedCallTest, AFinaliserThatRaisesWhileTheModuleRunsAGlobalIsLogged)
     ASSERT_EQ(ErrorOf("setmetatable(_G, nil)"), "(no error)");
 }
 
+TEST_F(ProtectedCallTest, AFinaliserThatRaisesWhileThePackageOpensIsLogged)
+{
+    ASSERT_EQ(ErrorOf(PLANT_FINALISER), "(no error)");
+    Drop("Planted");
+    module.createBindings();
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0],
+              ModuleLogged("Unable to open the Lua package CEGUI\n\nfinaliser failed"));
+    NormalPace();
+    module.createBindings();
+    EXPECT_EQ(Eval("CEGUI.UDim(1, 2).scale"), "1");
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(ProtectedCallTest, TheModuleRunsNoPrecompiledChunk)
 {
     ASSERT_EQ(ErrorOf("Code = string.dump(function() Ran = 1 end)"), "(no error)");

@@ -190,7 +190,8 @@ void LuaScriptModule::createBindings()
         },
         nullptr);
     if (status != 0)
-        logScriptFailure("Unable to open the Lua package CEGUI\n\n" + errorOnTop(d_state));
+        logScriptFailure("Unable to open the Lua package CEGUI\n\n" +
+                         (lua_gettop(d_state) > top ? errorOnTop(d_state) : std::string()));
     lua_settop(d_state, top);
 }
 
@@ -204,7 +205,7 @@ void LuaScriptModule::destroyBindings()
 {
     const int top = lua_gettop(d_state);
     // A script's metamethod of the globals may run.
-    SLuaGuard::Run(
+    const int status = SLuaGuard::Run(
         d_state,
         [](lua_State* L, void*) -> int
         {
@@ -213,6 +214,9 @@ void LuaScriptModule::destroyBindings()
             return 0;
         },
         nullptr);
+    if (status != 0)
+        logScriptFailure("Unable to close the Lua package CEGUI\n\n" +
+                         (lua_gettop(d_state) > top ? errorOnTop(d_state) : std::string()));
     lua_settop(d_state, top);
 }
 } // namespace CEGUI
