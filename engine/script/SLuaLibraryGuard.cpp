@@ -202,6 +202,8 @@ void SLuaLibraryGuard::Install(lua_State* L)
         Guard(L, string, "find", GuardedPattern, 1);
         Guard(L, string, "match", GuardedPattern, 0);
         Guard(L, string, "gmatch", GuardedPattern, 0);
+        // The old name of gmatch, kept by the stock library.
+        Guard(L, string, "gfind", GuardedPattern, 0);
         Guard(L, string, "gsub", GuardedPattern, 0);
     }
     lua_pop(L, 1); //
@@ -258,7 +260,8 @@ int32_t SLuaLibraryGuard::PatternDepth(const char* pattern, size_t length)
     const char* end = nul != nullptr ? static_cast<const char*>(nul) : pattern + length;
     int32_t depth = 0;
     const char* p = pattern;
-    while (p < end)
+    // Counting stops once the pattern is refused anyway.
+    while (p < end && depth <= SLuaLibraryGuard::MAX_PATTERN_DEPTH)
     {
         if (*p == '(' || *p == ')')
         {

@@ -10,9 +10,10 @@ struct lua_State;
 /// function and lets every other call through to it unchanged:
 ///   * unpack: a range of more values than the stack can take (the stock count overflows and
 ///     it writes past the stack) raises "too many results to unpack";
-///   * string.find, string.match, string.gmatch, string.gsub: a pattern whose items would nest
-///     the stock matcher deeper than MAX_PATTERN_DEPTH calls (it recurses once per quantified
-///     item or capture and has no bound of its own) raises "pattern too complex";
+///   * string.find, string.match, string.gmatch (and its old name gfind), string.gsub: a pattern
+///     whose items would nest the stock matcher deeper than MAX_PATTERN_DEPTH calls (it
+///     recurses once per quantified item or capture and has no bound of its own) raises
+///     "pattern too complex";
 ///   * load, loadstring: only text chunks load; a precompiled chunk (forged bytecode reads and
 ///     writes where it says) is refused like a chunk that does not compile: nil and the
 ///     message "<function>: " followed by CHUNK_REFUSED. The environment's own loaders (dofile,
@@ -33,6 +34,7 @@ public:
     /// 1 when the chunk bytes are a precompiled chunk: Lua reads its first byte to decide.
     static int32_t IsPrecompiled(const char* data, size_t size);
     /// The nesting of matcher calls the pattern needs at most: one level per quantified item
-    /// ('*', '+', '-', '?' after a single item) and per capture bracket.
+    /// ('*', '+', '-', '?' after a single item) and per capture bracket; counting stops just
+    /// past MAX_PATTERN_DEPTH.
     static int32_t PatternDepth(const char* pattern, size_t length);
 };

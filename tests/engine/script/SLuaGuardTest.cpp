@@ -9,6 +9,8 @@
 
 #include "engine/script/SScriptCallHelper.h"
 #include "engine/script/SScriptEnv.h"
+#include "engine/script/SScriptObjectLuaOpen.h"
+#include "engine/script/SToluaHandles.h"
 #include "tests/engine/script/ScriptTestSupport.h"
 
 // A script's finaliser that raises, run by a collection while the engine
@@ -127,6 +129,7 @@ const std::vector<EngineCall>& EngineCalls()
          }},
         {"CollectGarbage", [](IScriptEnv* env) { env->CollectGarbage(-1); }},
         {"SetGlobalModiMode", [](IScriptEnv* env) { env->SetGlobalModiMode(1); }},
+        {"SScriptObjectLuaOpen", [](IScriptEnv* env) { SScriptObjectLuaOpen(env->GetLuaState()); }},
     };
     return calls;
 }
@@ -156,6 +159,31 @@ TEST_F(LuaGuardTest, ACallObjectWhosePushRunsAFailingFinaliserFailsAndTheNextSuc
     NormalPace();
     EXPECT_EQ(EchoText("second"), "second");
     EXPECT_EQ(env->GetTop(), 0);
+}
+
+TEST_F(LuaGuardTest, LettingGoOfADestroyedObjectsHandleRunsNoFinaliser)
+{
+    // The debugger's classes are bound in every environment: a script holds
+    // the handle of one such object, which the engine then destroys.
+    static int object;
+    lua_State* state = L;
+    ASSERT_EQ(env->PushObject(SSCRIPTOBJARG(&object, "SScriptDbgHooker")), 1);
+    lua_setglobal(state, "Held");
+    PlantAndDrop();
+    // The handle dies whatever a collection would run meanwhile: none runs.
+    EXPECT_EQ(SToluaForgetObject(L, &object, "SScriptDbgHooker"), 1);
+    EXPECT_EQ(printer.Joined(), "");
+    // The finaliser runs at the next collection instead.
+    EXPECT_EQ(env->CollectGarbage(-1), 0);
+    EXPECT_NE(printer.Joined().find("finaliser failed"), std::string::npos);
+    NormalPace();
+    Run("ok, message = pcall(function() return Held.x end)");
+    lua_getglobal(L, "message");
+    const char* message = lua_tostring(L, -1);
+    EXPECT_NE(std::string(message != nullptr ? message : "").find("SScriptDbgHooker"),
+              std::string::npos);
+    lua_pop(L, 1);
+    EXPECT_EQ(EchoText("after"), "after");
 }
 
 TEST_F(LuaGuardTest, AReplacedCollectorOfALibraryClassRaisesInsideTheEngineCall)

@@ -85,6 +85,7 @@ TEST_F(LuaLibraryGuardTest, OneLineCrashesOfTheStockLibraryRaiseAnErrorAndSoundC
         {"string.gsub(string.rep('a', 1e3), string.rep('a-', 1e5) .. 'b', '')",
          "pattern too complex"},
         {"for w in string.gmatch('aaa', string.rep('a+', 1e5)) do end", "pattern too complex"},
+        {"for w in string.gfind('aaa', string.rep('a*', 1e5)) do end", "pattern too complex"},
         {"('aaa'):find(string.rep('(a?)', 1e5))", "pattern too complex"},
     };
     for (const Case& test : cases)
@@ -161,6 +162,8 @@ TEST(LuaLibraryGuard, PatternDepthCountsTheItemsThatNestTheMatcher)
         {"[^%s]+", 1},
         // The stock matcher stops at a zero byte.
         {std::string("x\0y*", 4), 0},
+        // Counting stops once the pattern is refused.
+        {std::string(2000, '?').insert(0, "a"), SLuaLibraryGuard::MAX_PATTERN_DEPTH + 1},
     };
     for (const Case& test : cases)
     {
