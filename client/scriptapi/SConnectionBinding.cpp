@@ -2,6 +2,7 @@
 
 #include "client/logic/core/IClient.h"
 #include "client/logic/core/IConnection.h"
+#include "engine/script/SScriptBlocks.h"
 
 namespace
 {
@@ -9,6 +10,20 @@ namespace
 SPBYTE Writable(const uint8_t* bytes)
 {
     return const_cast<SPBYTE>(bytes);
+}
+
+// The payload a receive handed out is memory the script may read, until the
+// connection's next receive: a parser reading the one before lets go of it.
+SPBYTE HandOut(IConnection* self, const uint8_t* bytes, uint32_t length)
+{
+    SScriptBlocks::SetBuffer(self, bytes, bytes != nullptr ? length : 0);
+    return Writable(bytes);
+}
+
+// Whether the script's `length` bytes at the held address may be read.
+bool Readable(const SPBYTE* data, uint32_t length)
+{
+    return data != nullptr && SScriptBlocks::Contains(*data, length);
 }
 } // namespace
 
@@ -22,7 +37,7 @@ IConnection* IClientScriptAllocateClient(IClient* self, const char* address, uin
 
 int32_t IConnectionScriptSendPak(IConnection* self, const SPBYTE* data, uint32_t length)
 {
-    if (!data)
+    if (!Readable(data, length))
         return 0;
     return self->SendPak(*data, length);
 }
@@ -30,19 +45,20 @@ int32_t IConnectionScriptSendPak(IConnection* self, const SPBYTE* data, uint32_t
 SPBYTE IConnectionScriptRecvPak(IConnection* self, uint32_t& length)
 {
     length = 0;
-    return Writable(self->RecvPak(&length));
+    const uint8_t* payload = self->RecvPak(&length);
+    return HandOut(self, payload, length);
 }
 
 int32_t IConnectionScriptSend(IConnection* self, const SPBYTE* data, uint32_t length)
 {
-    if (!data)
+    if (!Readable(data, length))
         return 0;
     return self->Send(*data, length);
 }
 
 SPBYTE IConnectionScriptRecv(IConnection* self, uint32_t length)
 {
-    return Writable(self->Recv(length));
+    return HandOut(self, self->Recv(length), length);
 }
 
 void IConnectionScriptGetPeerInfo(IConnection* self, const char*& address, uint16_t& port)

@@ -9,7 +9,9 @@ class IConnection;
 
 // The script methods of the TCP client and its connections whose arguments
 // differ from the transport's. Byte buffers are the addresses SPBYTE
-// holders hold; a null holder carries no address and sends nothing.
+// holders hold; a null holder, or bytes outside the memory a script may use
+// (engine/script/SScriptBlocks.h), send nothing. A received payload is such
+// memory until the connection's next receive.
 
 /// IClient::AllocateClient with the port's and the flag's script widths.
 IConnection* IClientScriptAllocateClient(IClient* self, const char* address, uint32_t port,

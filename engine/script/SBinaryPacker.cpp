@@ -6,6 +6,7 @@
 #include <lua.hpp>
 #include <tolua++.h>
 
+#include "engine/script/SScriptBlocks.h"
 #include "engine/script/SScriptValPacker.h"
 
 namespace
@@ -14,22 +15,44 @@ namespace
 constexpr int32_t RECORD_HEAD = 4;
 } // namespace
 
-SBinaryPacker::SBinaryPacker() : m_isRefMem(1), m_buffer(nullptr), m_capacity(0), m_position(0)
+SBinaryPacker::SBinaryPacker()
+    : m_isRefMem(1), m_buffer(nullptr), m_capacity(0), m_position(0), m_lentExtent(0)
 {
 }
 
 SBinaryPacker::~SBinaryPacker()
 {
     FreeRefMemory();
+    ReleaseLent();
     m_buffer = nullptr;
     m_capacity = 0;
     m_position = 0;
+}
+
+void SBinaryPacker::LetGo(void* packer)
+{
+    SBinaryPacker* self = static_cast<SBinaryPacker*>(packer);
+    self->m_buffer = nullptr;
+    self->m_capacity = 0;
+    self->m_position = 0;
+    self->m_lentExtent = 0;
+}
+
+void SBinaryPacker::ReleaseLent()
+{
+    if (m_lentExtent)
+    {
+        SScriptBlocks::Release(this);
+        m_lentExtent = 0;
+    }
 }
 
 void SBinaryPacker::FreeRefMemory()
 {
     if (m_isRefMem == 0 && m_buffer != nullptr && m_capacity != 0)
     {
+        // What reads or writes inside the buffer lets go of it first.
+        SScriptBlocks::ClearBuffer(this);
         std::free(m_buffer);
         m_buffer = nullptr;
         m_capacity = 0;
@@ -38,11 +61,25 @@ void SBinaryPacker::FreeRefMemory()
 
 void SBinaryPacker::Reinit(void* buffer, int32_t size)
 {
+    // A part of the packer's own buffer is freed with it just below: the
+    // packer is then left without a buffer rather than over freed memory.
+    const uintptr_t own = reinterpret_cast<uintptr_t>(m_buffer);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(buffer);
+    if (m_isRefMem == 0 && own != 0 && at >= own && at - own < static_cast<uintptr_t>(m_capacity))
+    {
+        buffer = nullptr;
+        size = 0;
+    }
     FreeRefMemory();
     m_buffer = static_cast<uint8_t*>(buffer);
     m_capacity = size < 0 ? 0 : size;
     m_position = 0;
     m_isRefMem = 1;
+    // Lent memory that scripts may name is let go of when it goes.
+    m_lentExtent = buffer != nullptr && SScriptBlocks::Attach(this, &SBinaryPacker::LetGo, buffer,
+                                                              static_cast<uint64_t>(m_capacity))
+                       ? 1
+                       : 0;
 }
 
 uint64_t SBinaryPacker::NeededCapacity(uint32_t size, uint32_t unit)
@@ -69,6 +106,7 @@ void SBinaryPacker::ChkReinit(uint32_t size, uint32_t unit)
 void SBinaryPacker::Reallocinit(uint32_t size, uint32_t unit)
 {
     FreeRefMemory();
+    ReleaseLent();
     m_buffer = nullptr;
     m_capacity = 0;
     m_position = 0;
@@ -84,6 +122,10 @@ void SBinaryPacker::Reallocinit(uint32_t size, uint32_t unit)
     // A failed allocation keeps the capacity without a buffer; every write
     // checks the buffer first.
     m_capacity = static_cast<int32_t>(needed);
+    if (m_buffer != nullptr)
+    {
+        SScriptBlocks::SetBuffer(this, m_buffer, static_cast<size_t>(needed));
+    }
 }
 
 void SBinaryPacker::Clear()

@@ -12,7 +12,9 @@ typedef uint8_t* SPBYTE;
 /// no padding, no growth. Every write returns 1, or 0 without writing when
 /// there is no buffer, the capacity is 0 or the bytes do not fit. The buffer
 /// is either the packer's own (allocated by ChkReinit or Reallocinit) or one
-/// the caller lends with Reinit. Not thread-safe: the script thread uses it.
+/// the caller lends with Reinit. Its own buffer is an extent scripts may name
+/// (SScriptBlocks), and a lent buffer inside such an extent is let go of when
+/// the extent goes. Not thread-safe: the script thread uses it.
 class SBinaryPacker
 {
 public:
@@ -93,6 +95,11 @@ public:
     static int WriteScriptVal(lua_State* L);
 
 private:
+    // Lets go of a lent buffer whose extent went (SScriptBlocks::Detach).
+    static void LetGo(void* packer);
+    // Stops using a lent buffer's extent.
+    void ReleaseLent();
+
     // Room check shared by every write: 1 when `count` bytes fit.
     int32_t Fits(int32_t count) const;
     // Writes `count` bytes of the little-endian `value`.
@@ -102,4 +109,5 @@ private:
     uint8_t* m_buffer;
     int32_t m_capacity;
     int32_t m_position;
+    uint32_t m_lentExtent; // 1 while the lent buffer lies in an extent of SScriptBlocks
 };

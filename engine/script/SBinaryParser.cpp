@@ -3,17 +3,31 @@
 #include <lua.hpp>
 #include <tolua++.h>
 
+#include "engine/script/SScriptBlocks.h"
 #include "engine/script/SScriptValPacker.h"
 
-SBinaryParser::SBinaryParser() : m_data(nullptr), m_size(0), m_position(0)
+SBinaryParser::SBinaryParser() : m_data(nullptr), m_size(0), m_position(0), m_inExtent(0)
 {
 }
 
 SBinaryParser::~SBinaryParser()
 {
+    if (m_inExtent)
+    {
+        SScriptBlocks::Release(this);
+    }
     m_data = nullptr;
     m_size = 0;
     m_position = 0;
+}
+
+void SBinaryParser::LetGo(void* parser)
+{
+    SBinaryParser* self = static_cast<SBinaryParser*>(parser);
+    self->m_data = nullptr;
+    self->m_size = 0;
+    self->m_position = 0;
+    self->m_inExtent = 0;
 }
 
 void SBinaryParser::Reinit(void* data, int32_t size)
@@ -21,6 +35,17 @@ void SBinaryParser::Reinit(void* data, int32_t size)
     m_data = static_cast<uint8_t*>(data);
     m_size = size < 0 ? 0 : size;
     m_position = 0;
+    // Bytes that scripts may name are let go of when they go.
+    if (m_data != nullptr)
+    {
+        m_inExtent = SScriptBlocks::Attach(this, &SBinaryParser::LetGo, m_data,
+                                           static_cast<uint64_t>(m_size));
+    }
+    else if (m_inExtent)
+    {
+        SScriptBlocks::Release(this);
+        m_inExtent = 0;
+    }
 }
 
 int32_t SBinaryParser::Has(int32_t count) const

@@ -8,13 +8,18 @@ struct lua_State;
 
 /// A raw little-endian byte reader over bytes owned elsewhere, which must
 /// outlive its use. Every read returns the value, or 0 without moving when
-/// there is no data, the size is 0 or too few bytes remain. Not thread-safe:
-/// the script thread uses it.
+/// there is no data, the size is 0 or too few bytes remain. Bytes inside an
+/// extent scripts may name (SScriptBlocks) are let go of when the extent goes.
+/// Not thread-safe: the script thread uses it.
 class SBinaryParser
 {
 public:
     SBinaryParser();
     ~SBinaryParser();
+
+    // A parser is known by its address while it reads bytes scripts may name.
+    SBinaryParser(const SBinaryParser&) = delete;
+    SBinaryParser& operator=(const SBinaryParser&) = delete;
 
     /// Reads `size` bytes at `data` (not owned) from position 0; a negative
     /// size counts as 0.
@@ -69,6 +74,9 @@ public:
     static int ReadScriptVal(lua_State* L);
 
 private:
+    // Lets go of the data whose extent went (SScriptBlocks::Detach).
+    static void LetGo(void* parser);
+
     // 1 when there is data and `count` bytes remain.
     int32_t Has(int32_t count) const;
     // Reads `count` little-endian bytes and moves past them.
@@ -77,4 +85,5 @@ private:
     uint8_t* m_data;
     int32_t m_size;
     int32_t m_position;
+    uint32_t m_inExtent; // 1 while the data lies in an extent of SScriptBlocks
 };

@@ -12,8 +12,11 @@
 #include "engine/script/IScriptDoFileHook.h"
 #include "engine/script/IScriptLoader.h"
 #include "engine/script/IScriptPrinter.h"
+#include "engine/script/SLuaGuard.h"
+#include "engine/script/SLuaLibraryGuard.h"
 #include "engine/script/SScriptCallHelper.h"
 #include "engine/script/SScriptChunkFile.h"
+#include "engine/script/SScriptMemory.h"
 #include "engine/script/SScriptSandbox.h"
 #include "engine/script/SScriptStackFrame.h"
 #include "engine/script/SScriptValPacker.h"
@@ -31,9 +34,10 @@ namespace
 {
 // No registry reference (LUA_NOREF).
 constexpr int32_t NO_REF = -2;
-// Registry field holding the environment for the call hook of
-// DumpStackOnNextCall.
-const char* const ENV_REGISTRY_KEY = "SScriptEnv";
+// Its address keys the registry field that holds the environment: read by
+// FromLuaState and the call hook of DumpStackOnNextCall without allocating,
+// and out of every script's reach.
+const char ENV_REGISTRY_KEY = 0;
 // Room for the longest segment of a dotted path, and the NUL.
 constexpr size_t PATH_SEGMENT_SIZE = 256;
 // Stack slots a tolua++ push may use.
@@ -42,6 +46,32 @@ constexpr int TOLUA_PUSH_STACK = 8;
 SScriptEnv* UpvalueEnv(lua_State* L)
 {
     return static_cast<SScriptEnv*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+// The environment recorded in the registry; null when there is none. Needs
+// two free stack slots.
+SScriptEnv* RegistryEnv(lua_State* L)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(&ENV_REGISTRY_KEY)); // key
+    lua_rawget(L, LUA_REGISTRYINDEX);                               // env
+    SScriptEnv* env = static_cast<SScriptEnv*>(lua_touserdata(L, -1));
+    lua_pop(L, 1); //
+    return env;
+}
+
+// The protected frame of SScriptEnv::Guarded: argument 1 is the work, the
+// others are the work's own.
+struct StackWork
+{
+    int (*body)(lua_State* L, void* context);
+    void* context;
+};
+
+int RunStackWork(lua_State* L)
+{
+    StackWork* work = static_cast<StackWork*>(lua_touserdata(L, 1));
+    lua_remove(L, 1); // args
+    return work->body(L, work->context);
 }
 
 // A reader handing Lua the whole chunk in one piece.
@@ -372,9 +402,7 @@ int DebugSetUpValue(lua_State* L)
 void DumpStackHook(lua_State* L, lua_Debug*)
 {
     lua_sethook(L, nullptr, 0, 0);
-    lua_getfield(L, LUA_REGISTRYINDEX, ENV_REGISTRY_KEY); // env
-    SScriptEnv* env = static_cast<SScriptEnv*>(lua_touserdata(L, -1));
-    lua_pop(L, 1); //
+    SScriptEnv* env = lua_checkstack(L, 2) ? RegistryEnv(L) : nullptr;
     if (env == nullptr)
     {
         return;
@@ -457,9 +485,9 @@ IScriptEnv* SCreateScriptEnv(const char* name)
 }
 
 SScriptEnv::SScriptEnv()
-    : m_luaState(nullptr), m_debugger(nullptr), m_printer(nullptr), m_doFileHook(nullptr),
-      m_loader(nullptr), m_debugSessionId(-1), m_initialised(0), m_errorHandlerRef(NO_REF),
-      m_callCount(0), m_refCount(1)
+    : m_luaState(nullptr), m_memory(nullptr), m_debugger(nullptr), m_printer(nullptr),
+      m_doFileHook(nullptr), m_loader(nullptr), m_debugSessionId(-1), m_initialised(0),
+      m_errorHandlerRef(NO_REF), m_stackWorkRef(NO_REF), m_callCount(0), m_refCount(1)
 {
 }
 
@@ -494,24 +522,35 @@ int32_t SScriptEnv::Init(const char* name)
     {
         return 0;
     }
-    lua_State* L = luaL_newstate();
+    // The state's memory is counted and limited from its first byte.
+    m_memory = new SScriptMemory();
+    lua_State* L = lua_newstate(&SScriptMemory::Alloc, m_memory);
     if (L == nullptr)
     {
+        delete m_memory;
+        m_memory = nullptr;
         return 0;
     }
+    m_memory->SetState(L);
+    lua_atpanic(L, &SScriptEnv::Panic);
     m_luaState = L;
     // The start-up runs protected: an error in it (out of memory, a start-up
     // chunk that fails) fails Init instead of ending the process.
-    if (lua_cpcall(L, StartUp, this) != 0 || m_errorHandlerRef == NO_REF)
+    if (lua_cpcall(L, StartUp, this) != 0 || m_errorHandlerRef == NO_REF ||
+        m_stackWorkRef == NO_REF)
     {
-        if (lua_isstring(L, -1))
+        char number[64];
+        if (const char* text = SLuaGuard::ErrorText(L, -1, number, sizeof(number)))
         {
-            Print(lua_tostring(L, -1));
+            Print(text);
             Print("\n");
         }
         lua_close(L);
+        delete m_memory;
+        m_memory = nullptr;
         m_luaState = nullptr;
         m_errorHandlerRef = NO_REF;
+        m_stackWorkRef = NO_REF;
         return 0;
     }
     m_name = name;
@@ -537,8 +576,17 @@ int SScriptEnv::StartUp(lua_State* L)
         lua_pushstring(L, library.name);    // opener name
         lua_call(L, 1, 0);                  //
     }
+    // The stock functions a script could crash get their checks, and only
+    // text chunks load.
+    SLuaLibraryGuard::Install(L);
     // Files inside the application's folders only, and no other program.
     SScriptSandbox::Install(L);
+    // The environment, where no script reaches it.
+    lua_pushlightuserdata(L, const_cast<char*>(&ENV_REGISTRY_KEY)); // key
+    lua_pushlightuserdata(L, env);                                  // key env
+    lua_rawset(L, LUA_REGISTRYINDEX);                               //
+    lua_pushcfunction(L, RunStackWork);                             // run
+    env->m_stackWorkRef = luaL_ref(L, LUA_REGISTRYINDEX);           //
 
     lua_pushlightuserdata(L, env);                           // env
     lua_pushcclosure(L, ErrorHandler, 1);                    // handler
@@ -592,10 +640,10 @@ int SScriptEnv::StartUp(lua_State* L)
     }
     lua_pop(L, 2); //
 
-    lua_pushlightuserdata(L, env);                        // env
-    lua_setfield(L, LUA_GLOBALSINDEX, "Env");             //
-    lua_pushlightuserdata(L, env);                        // env
-    lua_setfield(L, LUA_REGISTRYINDEX, ENV_REGISTRY_KEY); //
+    // Scripts see the environment as the global Env; the engine never reads
+    // it back, since a script may change it.
+    lua_pushlightuserdata(L, env);            // env
+    lua_setfield(L, LUA_GLOBALSINDEX, "Env"); //
     return 0;
 }
 
@@ -610,40 +658,34 @@ void SScriptEnv::Shutdown()
         AttachDebugger(nullptr);
     }
     lua_close(m_luaState);
+    delete m_memory;
+    m_memory = nullptr;
     m_luaState = nullptr;
     m_errorHandlerRef = NO_REF;
+    m_stackWorkRef = NO_REF;
     m_initialised = 0;
+}
+
+int SScriptEnv::Panic(lua_State* L)
+{
+    char number[64];
+    const char* text = SLuaGuard::ErrorText(L, -1, number, sizeof(number));
+    SScriptEnv* env = lua_checkstack(L, 2) ? RegistryEnv(L) : nullptr;
+    fprintf(stderr, "[%s] unprotected Lua error, the process ends: %s\n",
+            env != nullptr ? env->m_name.c_str() : "?", text != nullptr ? text : "(no message)");
+    // Lua ends the process when this returns.
+    return 0;
 }
 
 SScriptEnv* SScriptEnv::FromLuaState(lua_State* L)
 {
-    if (L == nullptr)
+    // Every thread of a state shares its registry, which no script can
+    // reach; the global Env, which a script may change, is never read.
+    if (L == nullptr || !lua_checkstack(L, 2))
     {
         return nullptr;
     }
-    // Only a running C function has C upvalues: reading them while a Lua
-    // function or nothing runs would read Lua's closure as the wrong kind.
-    lua_Debug ar;
-    if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "S", &ar) && strcmp(ar.what, "C") == 0)
-    {
-        int type = lua_type(L, lua_upvalueindex(1));
-        if (type == LUA_TLIGHTUSERDATA || type == LUA_TUSERDATA)
-        {
-            return static_cast<SScriptEnv*>(lua_touserdata(L, lua_upvalueindex(1)));
-        }
-    }
-    if (!lua_checkstack(L, 1))
-    {
-        return nullptr;
-    }
-    lua_getfield(L, LUA_GLOBALSINDEX, "Env"); // env
-    SScriptEnv* env = nullptr;
-    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA)
-    {
-        env = static_cast<SScriptEnv*>(lua_touserdata(L, -1));
-    }
-    lua_pop(L, 1); //
-    return env;
+    return RegistryEnv(L);
 }
 
 const char* SScriptEnv::GetEnvName()
@@ -713,6 +755,16 @@ int32_t SScriptEnv::LoadChunk(const char* name)
         reader.data = file.GetData();
         reader.size = file.GetSize();
     }
+    // Only text chunks load: a precompiled one is refused as a chunk that
+    // does not compile is, with the reason.
+    if (SLuaLibraryGuard::IsPrecompiled(reader.data, reader.size))
+    {
+        file.Free();
+        // No Lua call runs while the text lives.
+        const std::string refusal = std::string(name) + ": " + SLuaLibraryGuard::CHUNK_REFUSED;
+        Print(refusal.c_str());
+        return 0;
+    }
     // lua_load parses in protected mode: it returns its errors.
     int result = lua_load(m_luaState, ReadChunk, &reader, chunkName); // chunk or message
     file.Free();
@@ -726,9 +778,10 @@ int32_t SScriptEnv::LoadChunk(const char* name)
 
 void SScriptEnv::ReportError()
 {
-    if (lua_isstring(m_luaState, -1))
+    char number[64];
+    if (const char* text = SLuaGuard::ErrorText(m_luaState, -1, number, sizeof(number)))
     {
-        Print(lua_tostring(m_luaState, -1));
+        Print(text);
         lua_pop(m_luaState, 1);
     }
 }
@@ -754,10 +807,10 @@ int32_t SScriptEnv::DoFile(const char* name)
         lua_settop(L, top);
         return 0;
     }
-    int result = lua_pcall(L, 0, 0, top + 1); // handler [message]
+    int result = SLuaGuard::Call(L, 0, 0, top + 1); // handler [message]
     if (result != 0)
     {
-        ReportError();
+        ReportFailure(L, result);
     }
     lua_settop(L, top); //
     if (result != 0)
@@ -796,14 +849,20 @@ int32_t SScriptEnv::DoString(const char* text)
         lua_settop(L, top);
         return 0;
     }
+    if (SLuaLibraryGuard::IsPrecompiled(text, strlen(text)))
+    {
+        lua_settop(L, top);
+        Print(SLuaLibraryGuard::CHUNK_REFUSED);
+        return 0;
+    }
     int result = luaL_loadstring(L, text); // handler chunk or message
     if (result == 0)
     {
-        result = lua_pcall(L, 0, 0, top + 1); // handler [message]
+        result = SLuaGuard::Call(L, 0, 0, top + 1); // handler [message]
     }
     if (result != 0)
     {
-        ReportError();
+        ReportFailure(L, result);
     }
     lua_settop(L, top); //
     return result == 0 ? 1 : 0;
@@ -865,6 +924,26 @@ int32_t SScriptEnv::RegisterFunctions(const char* tableName, const luaL_Reg* lis
     {
         return 0;
     }
+    struct Work
+    {
+        SScriptEnv* env;
+        const char* tableName;
+        const luaL_Reg* list;
+        int32_t result;
+    } work{this, tableName, list, 0};
+    Guarded(
+        [](lua_State*, void* context) -> int
+        {
+            Work* w = static_cast<Work*>(context);
+            w->result = w->env->Register(w->tableName, w->list);
+            return 0;
+        },
+        &work, 0, 0);
+    return work.result;
+}
+
+int32_t SScriptEnv::Register(const char* tableName, const luaL_Reg* list)
+{
     lua_State* L = m_luaState;
     if (!lua_checkstack(L, 4))
     {
@@ -1030,8 +1109,13 @@ int32_t SScriptEnv::PushString(const char* text)
     {
         return 0;
     }
-    lua_pushstring(m_luaState, text);
-    return 1;
+    return Guarded(
+        [](lua_State* L, void* context) -> int
+        {
+            lua_pushstring(L, static_cast<const char*>(context)); // text
+            return 1;
+        },
+        const_cast<char*>(text), 0, 1);
 }
 
 int32_t SScriptEnv::PushNil()
@@ -1053,16 +1137,30 @@ int32_t SScriptEnv::PushObject(SSCRIPTOBJARG object)
     lua_State* L = m_luaState;
     if (object.typeName != nullptr && object.typeName[0] != '\0')
     {
-        // tolua++ crashes on a type it has not registered: refuse it first.
-        luaL_getmetatable(L, object.typeName); // mt
-        int known = lua_istable(L, -1);
-        lua_pop(L, 1); //
-        if (!known)
+        struct Work
         {
-            return 0;
-        }
-        tolua_pushusertype(L, object.object, object.typeName); // object or nil
-        return 1;
+            SSCRIPTOBJARG object;
+            int32_t pushed;
+        } work{object, 0};
+        Guarded(
+            [](lua_State* state, void* context) -> int
+            {
+                Work* w = static_cast<Work*>(context);
+                // tolua++ crashes on a type it has not registered: refuse it
+                // first.
+                luaL_getmetatable(state, w->object.typeName); // mt
+                int known = lua_istable(state, -1);
+                lua_pop(state, 1); //
+                if (!known)
+                {
+                    return 0;
+                }
+                tolua_pushusertype(state, w->object.object, w->object.typeName); // object or nil
+                w->pushed = 1;
+                return 1;
+            },
+            &work, 0, LUA_MULTRET);
+        return work.pushed;
     }
     if (object.object == nullptr)
     {
@@ -1081,7 +1179,21 @@ int32_t SScriptEnv::PushPackedValues(SSCRIPTPACKEDBUF buffer)
     {
         return 0;
     }
-    return SScriptValPacker::PushPacked(m_luaState, buffer.data, buffer.length);
+    struct Work
+    {
+        SSCRIPTPACKEDBUF buffer;
+        int32_t result;
+    } work{buffer, 0};
+    Guarded(
+        [](lua_State* L, void* context) -> int
+        {
+            Work* w = static_cast<Work*>(context);
+            int top = lua_gettop(L);
+            w->result = SScriptValPacker::PushPacked(L, w->buffer.data, w->buffer.length);
+            return lua_gettop(L) - top; // the values decoded, all of them on a failure too
+        },
+        &work, 0, LUA_MULTRET);
+    return work.result;
 }
 
 int32_t SScriptEnv::NewTable()
@@ -1090,8 +1202,13 @@ int32_t SScriptEnv::NewTable()
     {
         return 0;
     }
-    lua_newtable(m_luaState);
-    return 1;
+    return Guarded(
+        [](lua_State* L, void*) -> int
+        {
+            lua_newtable(L); // table
+            return 1;
+        },
+        nullptr, 0, 1);
 }
 
 int32_t SScriptEnv::PushValue(int32_t index)
@@ -1104,36 +1221,68 @@ int32_t SScriptEnv::PushValue(int32_t index)
     return 1;
 }
 
+// The table operations run a script's metamethods, and may allocate: the
+// table is handed to the guarded work as a copy, with the key (and value).
+
 int32_t SScriptEnv::GetTable(int32_t index)
-{
-    if (!m_initialised || !IsValidIndex(index) || !lua_istable(m_luaState, index) ||
-        lua_gettop(m_luaState) < 1)
-    {
-        return 0;
-    }
-    lua_gettable(m_luaState, index);
-    return 1;
-}
-
-int32_t SScriptEnv::SetTable(int32_t index)
-{
-    if (!m_initialised || !IsValidIndex(index) || !lua_istable(m_luaState, index) ||
-        lua_gettop(m_luaState) < 2)
-    {
-        return 0;
-    }
-    lua_settable(m_luaState, index);
-    return 1;
-}
-
-int32_t SScriptEnv::Next(int32_t index)
 {
     if (!m_initialised || !IsValidIndex(index) || !lua_istable(m_luaState, index) ||
         lua_gettop(m_luaState) < 1 || !lua_checkstack(m_luaState, 1))
     {
         return 0;
     }
-    return lua_next(m_luaState, index);
+    lua_State* L = m_luaState;
+    lua_pushvalue(L, index); // ... key table
+    lua_insert(L, -2);       // ... table key
+    return Guarded(
+        [](lua_State* state, void*) -> int
+        {
+            lua_gettable(state, -2); // table value
+            return 1;
+        },
+        nullptr, 2, 1); // ... value
+}
+
+int32_t SScriptEnv::SetTable(int32_t index)
+{
+    if (!m_initialised || !IsValidIndex(index) || !lua_istable(m_luaState, index) ||
+        lua_gettop(m_luaState) < 2 || !lua_checkstack(m_luaState, 1))
+    {
+        return 0;
+    }
+    lua_State* L = m_luaState;
+    lua_pushvalue(L, index); // ... key value table
+    lua_insert(L, -3);       // ... table key value
+    return Guarded(
+        [](lua_State* state, void*) -> int
+        {
+            lua_settable(state, -3); // table
+            return 0;
+        },
+        nullptr, 3, 0); // ...
+}
+
+int32_t SScriptEnv::Next(int32_t index)
+{
+    if (!m_initialised || !IsValidIndex(index) || !lua_istable(m_luaState, index) ||
+        lua_gettop(m_luaState) < 1 || !lua_checkstack(m_luaState, 2))
+    {
+        return 0;
+    }
+    lua_State* L = m_luaState;
+    lua_pushvalue(L, index); // ... key table
+    lua_insert(L, -2);       // ... table key
+    int32_t more = 0;
+    // A key that is not in the table raises: that ends the walk.
+    Guarded(
+        [](lua_State* state, void* context) -> int
+        {
+            int32_t* found = static_cast<int32_t*>(context);
+            *found = lua_next(state, -2); // table [key value]
+            return *found ? 2 : 0;
+        },
+        &more, 2, LUA_MULTRET); // ... [key value]
+    return more;
 }
 
 int32_t SScriptEnv::ToInt(int32_t index, int32_t* value)
@@ -1181,6 +1330,10 @@ int32_t SScriptEnv::ToCString(int32_t index, const char** text)
     {
         return 0;
     }
+    if (type == LUA_TNUMBER && !ConvertNumber(index))
+    {
+        return 0;
+    }
     *text = lua_tostring(m_luaState, index);
     return 1;
 }
@@ -1198,6 +1351,10 @@ int32_t SScriptEnv::ToStdString(int32_t index, std::string& text)
         return 1;
     }
     if (type != LUA_TSTRING && type != LUA_TNUMBER)
+    {
+        return 0;
+    }
+    if (type == LUA_TNUMBER && !ConvertNumber(index))
     {
         return 0;
     }
@@ -1257,10 +1414,10 @@ void SScriptEnv::GetStep(const char* key, size_t length)
     }
     // Other values may have metamethods that raise errors, or cannot be
     // indexed at all: look the field up inside a protected call.
-    lua_pushcfunction(L, ProtectedGet); // value get
-    lua_insert(L, -2);                  // get value
-    lua_pushlstring(L, key, length);    // get value key
-    if (lua_pcall(L, 2, 1, 0) != 0)     // field or message
+    lua_pushcfunction(L, ProtectedGet);   // value get
+    lua_insert(L, -2);                    // get value
+    lua_pushlstring(L, key, length);      // get value key
+    if (SLuaGuard::Call(L, 2, 1, 0) != 0) // field or message
     {
         lua_pop(L, 1);  //
         lua_pushnil(L); // nil
@@ -1277,14 +1434,17 @@ int32_t SScriptEnv::SetStep(const char* key, size_t length)
         lua_rawset(L, -3);               // table
         return 1;
     }
-    lua_pushcfunction(L, ProtectedSet);   // table value set
-    lua_pushvalue(L, -3);                 // table value set table
-    lua_pushlstring(L, key, length);      // table value set table key
-    lua_pushvalue(L, -4);                 // table value set table key value
-    int result = lua_pcall(L, 3, 0, 0);   // table value [message]
-    lua_settop(L, result != 0 ? -3 : -2); // table
+    lua_pushcfunction(L, ProtectedSet);       // table value set
+    lua_pushvalue(L, -3);                     // table value set table
+    lua_pushlstring(L, key, length);          // table value set table key
+    lua_pushvalue(L, -4);                     // table value set table key value
+    int result = SLuaGuard::Call(L, 3, 0, 0); // table value [message]
+    lua_settop(L, result != 0 ? -3 : -2);     // table
     return result == 0 ? 1 : 0;
 }
+
+// The path operations intern names and may run metamethods: each runs as one
+// guarded work.
 
 int32_t SScriptEnv::GetFunction(const char* path, int32_t methodFlag, int32_t* isMethod)
 {
@@ -1292,6 +1452,28 @@ int32_t SScriptEnv::GetFunction(const char* path, int32_t methodFlag, int32_t* i
     {
         return 0;
     }
+    struct Work
+    {
+        SScriptEnv* env;
+        const char* path;
+        int32_t methodFlag;
+        int32_t* isMethod;
+        int32_t found;
+    } work{this, path, methodFlag, isMethod, 0};
+    Guarded(
+        [](lua_State* L, void* context) -> int
+        {
+            Work* w = static_cast<Work*>(context);
+            int top = lua_gettop(L);
+            w->found = w->env->FindFunction(w->path, w->methodFlag, w->isMethod); // steps...
+            return lua_gettop(L) - top;
+        },
+        &work, 0, LUA_MULTRET); // steps...
+    return work.found;
+}
+
+int32_t SScriptEnv::FindFunction(const char* path, int32_t methodFlag, int32_t* isMethod)
+{
     lua_State* L = m_luaState;
     const char* segment = path;
     int first = 1;
@@ -1344,10 +1526,29 @@ int32_t SScriptEnv::GetFunction(const char* path, int32_t methodFlag, int32_t* i
 
 int32_t SScriptEnv::SetGlobalByPath(const char* path)
 {
-    if (!m_initialised || path == nullptr)
+    if (!m_initialised || path == nullptr || lua_gettop(m_luaState) < 1)
     {
         return 0;
     }
+    struct Work
+    {
+        SScriptEnv* env;
+        const char* path;
+        int32_t result;
+    } work{this, path, 0};
+    Guarded(
+        [](lua_State*, void* context) -> int
+        {
+            Work* w = static_cast<Work*>(context);
+            w->result = w->env->StoreGlobalByPath(w->path);
+            return 0;
+        },
+        &work, 1, 0); // ...
+    return work.result;
+}
+
+int32_t SScriptEnv::StoreGlobalByPath(const char* path)
+{
     lua_State* L = m_luaState;
     int top = lua_gettop(L); // ... value
     if (top < 1 || !lua_checkstack(L, 6))
@@ -1377,7 +1578,8 @@ int32_t SScriptEnv::SetGlobalByPath(const char* path)
             char prefix[PATH_SEGMENT_SIZE];
             memcpy(prefix, path, prefixLength);
             prefix[prefixLength] = '\0';
-            if (GetFunction(prefix, 0, nullptr) && lua_checkstack(L, 6)) // ... value steps... table
+            if (FindFunction(prefix, 0, nullptr) &&
+                lua_checkstack(L, 6)) // ... value steps... table
             {
                 lua_pushvalue(L, top);                        // ... value steps... table value
                 result = SetStep(last + 1, strlen(last + 1)); // ... value steps... table
@@ -1394,6 +1596,26 @@ int32_t SScriptEnv::PushFieldPath(const char* const* names)
     {
         return 0;
     }
+    struct Work
+    {
+        SScriptEnv* env;
+        const char* const* names;
+        int32_t found;
+    } work{this, names, 0};
+    Guarded(
+        [](lua_State* L, void* context) -> int
+        {
+            Work* w = static_cast<Work*>(context);
+            int top = lua_gettop(L);
+            w->found = w->env->PushPath(w->names); // steps...
+            return lua_gettop(L) - top;
+        },
+        &work, 0, LUA_MULTRET); // steps...
+    return work.found;
+}
+
+int32_t SScriptEnv::PushPath(const char* const* names)
+{
     lua_State* L = m_luaState;
     for (int i = 0; i < 4 && names[i] != nullptr; ++i)
     {
@@ -1420,10 +1642,36 @@ int32_t SScriptEnv::PushFieldPath(const char* const* names)
 
 int32_t SScriptEnv::SetFieldPath(const char* const* names)
 {
-    if (!m_initialised || names == nullptr)
+    if (!m_initialised || names == nullptr || lua_gettop(m_luaState) < 1 ||
+        !lua_checkstack(m_luaState, 1))
     {
         return 0;
     }
+    // The work stores a copy: after a failed walk the value stays.
+    lua_pushvalue(m_luaState, -1); // ... value value
+    struct Work
+    {
+        SScriptEnv* env;
+        const char* const* names;
+        int32_t result;
+    } work{this, names, 0};
+    Guarded(
+        [](lua_State*, void* context) -> int
+        {
+            Work* w = static_cast<Work*>(context);
+            w->result = w->env->StorePath(w->names);
+            return 0;
+        },
+        &work, 1, 0); // ... value
+    if (work.result)
+    {
+        lua_pop(m_luaState, 1); // ...
+    }
+    return work.result;
+}
+
+int32_t SScriptEnv::StorePath(const char* const* names)
+{
     lua_State* L = m_luaState;
     int top = lua_gettop(L); // ... value
     int count = 0;
@@ -1440,7 +1688,7 @@ int32_t SScriptEnv::SetFieldPath(const char* const* names)
     {
         tableNames[i] = names[i];
     }
-    if (!PushFieldPath(tableNames) || !lua_checkstack(L, 6)) // ... value steps... table
+    if (!PushPath(tableNames) || !lua_checkstack(L, 6)) // ... value steps... table
     {
         lua_settop(L, top); // ... value
         return 0;
@@ -1492,14 +1740,109 @@ int32_t SScriptEnv::PCallOn(lua_State* thread, int32_t argCount, int32_t resultC
         return 0;
     }
     ++m_callCount;
-    if (lua_pcall(L, argCount, resultCount, handlerIndex) != 0) // message
+    int status = SLuaGuard::Call(L, argCount, resultCount, handlerIndex); // results or message
+    if (status != 0)
     {
-        if (lua_isstring(L, -1))
-        {
-            Print(lua_tostring(L, -1));
-        }
+        ReportFailure(L, status);
         return 0;
     }
+    return 1;
+}
+
+void SScriptEnv::ReportFailure(lua_State* thread, int status)
+{
+    char number[64];
+    if (const char* text = SLuaGuard::ErrorText(thread, -1, number, sizeof(number)))
+    {
+        Print(text);
+    }
+    lua_State* L = m_luaState;
+    if (status == LUA_ERRMEM && !SLuaGuard::IsRunning(L))
+    {
+        int top = lua_gettop(L);
+        // What the failed call built is garbage now, and nothing collects it
+        // before the next script allocates: free it at once.
+        SLuaGuard::Run(
+            L,
+            [](lua_State* state, void*) -> int
+            {
+                lua_gc(state, LUA_GCCOLLECT, 0);
+                return 0;
+            },
+            nullptr);
+        lua_settop(L, top); // a failed collection's message goes
+    }
+}
+
+int32_t SScriptEnv::Guarded(StackBody body, void* context, int argCount, int resultCount)
+{
+    lua_State* L = m_luaState;
+    int base = lua_gettop(L) - argCount;
+    if (SLuaGuard::IsRunning(L))
+    {
+        // Inside a script's call: an error belongs to it, as any binding's.
+        int count = body(L, context);
+        int first = lua_gettop(L) - count + 1;
+        for (int i = 0; i < count && first + i != base + 1 + i; ++i)
+        {
+            lua_pushvalue(L, first + i);  // ... result
+            lua_replace(L, base + 1 + i); // ...
+        }
+        lua_settop(L, base + (resultCount == LUA_MULTRET ? count : resultCount)); // results
+        return 1;
+    }
+    if (!lua_checkstack(L, 2))
+    {
+        lua_settop(L, base); //
+        return 0;
+    }
+    StackWork work{body, context};
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_stackWorkRef); // args run
+    lua_insert(L, base + 1);                           // run args
+    lua_pushlightuserdata(L, &work);                   // run args work
+    lua_insert(L, base + 2);                           // run work args
+    if (m_memory != nullptr)
+    {
+        m_memory->EnterEngineWork();
+    }
+    int status = lua_pcall(L, argCount + 1, resultCount, 0); // results or message
+    if (m_memory != nullptr)
+    {
+        m_memory->LeaveEngineWork();
+    }
+    if (status != 0)
+    {
+        ReportFailure(L, status);
+        lua_settop(L, base); //
+        return 0;
+    }
+    return 1;
+}
+
+int32_t SScriptEnv::ConvertNumber(int32_t index)
+{
+    lua_State* L = m_luaState;
+    if (!lua_checkstack(L, 1))
+    {
+        return 0;
+    }
+    if (index < 0 && index > LUA_REGISTRYINDEX)
+    {
+        index = lua_gettop(L) + index + 1;
+    }
+    lua_pushvalue(L, index); // ... number
+    // The conversion makes a string: it may run the collector.
+    if (!Guarded(
+            [](lua_State* state, void*) -> int
+            {
+                lua_tostring(state, -1);
+                return 1;
+            },
+            nullptr, 1, 1)) // ... [text]
+    {
+        return 0;
+    }
+    lua_replace(L, index); // ...
     return 1;
 }
 
@@ -1515,15 +1858,15 @@ int32_t SScriptEnv::CollectGarbage(int32_t n)
     {
         return 0;
     }
-    if (n == -1)
-    {
-        lua_gc(m_luaState, LUA_GCCOLLECT, 0);
-    }
-    else
-    {
-        lua_gc(m_luaState, LUA_GCSTEP, n);
-    }
-    return 1;
+    // A collection runs the finalisers of scripts' objects.
+    return Guarded(
+        [](lua_State* L, void* context) -> int
+        {
+            int32_t size = *static_cast<int32_t*>(context);
+            lua_gc(L, size == -1 ? LUA_GCCOLLECT : LUA_GCSTEP, size == -1 ? 0 : size);
+            return 0;
+        },
+        &n, 0, 0);
 }
 
 int32_t SScriptEnv::DumpStackOnNextCall()

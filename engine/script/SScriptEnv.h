@@ -6,6 +6,8 @@
 
 #include "engine/script/IScriptEnv.h"
 
+class SScriptMemory;
+
 /// The key of a chunk that has run: the CRC-32 of its name's bytes as given
 /// (no case folding, no path normalisation) and two words that are always 0.
 /// Keys are ordered by a plain byte comparison of the 12 bytes.
@@ -19,6 +21,13 @@ struct SSCRIPT_LOADED
 
 /// The only implementation of IScriptEnv; see there for the threading rules.
 /// Lua C functions of the engine find their environment with FromLuaState.
+/// No script can end the process through it: every operation that may raise a
+/// Lua error (an allocation whose collection runs a script's finaliser or
+/// passes the state's memory limit, a metamethod) runs inside a protected call
+/// when the engine calls it between scripts, and an error there is printed
+/// like a script's and fails the operation (inside a script's call it goes to
+/// that call). Only text chunks load. The state's memory is limited (see
+/// SScriptMemory).
 class SScriptEnv : public IScriptEnv
 {
 public:
@@ -83,9 +92,9 @@ public:
     /// Detaches the debugger and closes the state; nothing when not initialised.
     void Shutdown();
 
-    /// The environment of the running Lua C function: its first upvalue when
-    /// that is userdata, else the light userdata in the global Env; null when
-    /// neither is there.
+    /// The environment whose state `L` (or a thread of it) is, as the start-up
+    /// recorded it where no script reaches (the registry); null for a state of
+    /// no environment.
     static SScriptEnv* FromLuaState(lua_State* L);
 
     /// PushErrorHandler onto `thread`, a Lua thread of this environment's
@@ -118,10 +127,37 @@ private:
     int32_t SetStep(const char* key, size_t length);
     // 1 when `index` names a value on the stack, or the registry or globals.
     int32_t IsValidIndex(int32_t index);
+    // The work of GetFunction, SetGlobalByPath, PushFieldPath, SetFieldPath
+    // and RegisterFunctions, run guarded by them.
+    int32_t FindFunction(const char* path, int32_t methodFlag, int32_t* isMethod);
+    int32_t StoreGlobalByPath(const char* path);
+    int32_t PushPath(const char* const* names);
+    int32_t StorePath(const char* const* names);
+    int32_t Register(const char* tableName, const luaL_Reg* list);
     // Runs the start-up inside a protected call.
     static int StartUp(lua_State* L);
+    // Stack work of an operation: a Lua C function body with a context.
+    using StackBody = int (*)(lua_State* L, void* context);
+    // Runs `body` with the top `argCount` values as its arguments; its
+    // results (`resultCount`, or all with LUA_MULTRET) replace them. Inside a
+    // running call directly (an error goes to that call's protected call);
+    // between calls inside a protected call of its own, where an error is
+    // printed, the arguments are dropped and 0 comes back. 1 otherwise.
+    int32_t Guarded(StackBody body, void* context, int argCount, int resultCount);
+    // Prints the error value a failed protected call left on top of
+    // `thread` (not popped); after running out of memory between calls,
+    // collects the garbage the failed call left so that the next call has
+    // room.
+    void ReportFailure(lua_State* thread, int status);
+    // The number at `index` replaced by its text, as lua_tolstring converts
+    // it; 0 when that fails.
+    int32_t ConvertNumber(int32_t index);
+    // Ends the process for an error outside every protected call (a fault of
+    // the engine, never a script's): says so in one line on stderr.
+    static int Panic(lua_State* L);
 
     lua_State* m_luaState;
+    SScriptMemory* m_memory; // owned; outlives the state, whose allocator it is
     std::string m_name;
     std::string m_scriptPak;
     IScriptDbgSessionHost* m_debugger; // borrowed; null while detached
@@ -131,6 +167,7 @@ private:
     int32_t m_debugSessionId;
     uint32_t m_initialised;
     int32_t m_errorHandlerRef;
+    int32_t m_stackWorkRef; // registry reference of the protected frame of Guarded
     std::set<SSCRIPT_LOADED> m_loaded;
     uint32_t m_callCount;
     int32_t m_refCount;

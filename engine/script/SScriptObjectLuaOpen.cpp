@@ -13,6 +13,7 @@
 #include "engine/script/SBinaryPacker.h"
 #include "engine/script/SBinaryParser.h"
 #include "engine/script/SBinaryVector.h"
+#include "engine/script/SLuaGuard.h"
 #include "engine/script/SScriptEnv.h"
 #include "engine/script/SScriptNumberList.h"
 #include "engine/script/SScriptNumberMap.h"
@@ -880,22 +881,45 @@ int32_t SScriptObjectLuaOpen(lua_State* L)
     {
         return 0;
     }
-    tolua_open(L);
-    int32_t complete = 1;
-    for (const Addition& addition : ADDITIONS)
+    // The additions are made inside a protected call: making them allocates,
+    // and a collection may run a script's finaliser, or a lookup a script's
+    // metamethod.
+    int32_t complete = 0;
+    const int top = lua_gettop(L);
+    const int status = SLuaGuard::Run(
+        L,
+        [](lua_State* state, void* context) -> int
+        {
+            int32_t* done = static_cast<int32_t*>(context);
+            tolua_open(state);
+            *done = 1;
+            for (const Addition& addition : ADDITIONS)
+            {
+                lua_getfield(state, LUA_GLOBALSINDEX, addition.table); // table
+                if (lua_istable(state, -1))
+                {
+                    lua_pushstring(state, addition.name);        // table name
+                    lua_pushcfunction(state, addition.function); // table name function
+                    lua_rawset(state, -3);                       // table
+                }
+                else
+                {
+                    *done = 0;
+                }
+                lua_pop(state, 1); //
+            }
+            return 0;
+        },
+        &complete);
+    SScriptEnv* env = status != 0 ? SScriptEnv::FromLuaState(L) : nullptr;
+    char number[64];
+    const char* error = env != nullptr && lua_gettop(L) > top
+                            ? SLuaGuard::ErrorText(L, -1, number, sizeof number)
+                            : nullptr;
+    if (error != nullptr)
     {
-        lua_getfield(L, LUA_GLOBALSINDEX, addition.table); // table
-        if (lua_istable(L, -1))
-        {
-            lua_pushstring(L, addition.name);        // table name
-            lua_pushcfunction(L, addition.function); // table name function
-            lua_rawset(L, -3);                       // table
-        }
-        else
-        {
-            complete = 0;
-        }
-        lua_pop(L, 1); //
+        env->Print(error); // as the environment prints a script's error
     }
-    return complete;
+    lua_settop(L, top); //
+    return status == 0 ? complete : 0;
 }

@@ -1,5 +1,6 @@
 #include "engine/script/SToluaHandles.h"
 
+#include "engine/script/SLuaGuard.h"
 #include "engine/script/SToluaSupport.h"
 
 #include <lua.hpp>
@@ -205,6 +206,9 @@ void KillHandle(lua_State* L, int index, const char* name, int depth)
     const int mt = lua_gettop(L);
     void** box = static_cast<void**>(lua_touserdata(L, index));
     void* object = *box;
+    // First, before anything that may allocate and so fail: whatever stops
+    // the rest, the handle reaches no object any more.
+    *box = nullptr;
     if (object != nullptr)
     {
         PushUserdataCache(L, mt);         // mt ubox
@@ -220,7 +224,6 @@ void KillHandle(lua_State* L, int index, const char* name, int depth)
         RemoveAddress(L, lua_gettop(L), object);
         lua_pop(L, 1); // mt
     }
-    *box = nullptr;
     lua_pop(L, 1);                       //
     PushTable(L, &DEAD_NAMES_KEY, true); // names
     lua_pushvalue(L, index);             // names ud
@@ -675,34 +678,60 @@ void SToluaForgetUserdata(lua_State* L, int index)
     lua_pop(L, 1); //
 }
 
-int SToluaForgetObject(lua_State* L, const void* object, const char* typeName, const char* name)
+namespace
 {
-    if (L == nullptr || object == nullptr || !lua_checkstack(L, 4) ||
-        !SToluaIsBoundType(L, typeName))
+struct ForgetWork
+{
+    const void* object;
+    const char* typeName;
+    const char* name;
+    int forgot;
+};
+
+int Forget(lua_State* L, void* context)
+{
+    ForgetWork* work = static_cast<ForgetWork*>(context);
+    if (!lua_checkstack(L, 4) || !SToluaIsBoundType(L, work->typeName))
         return 0;
-    luaL_getmetatable(L, typeName);      // mt
-    PushUserdataCache(L, lua_gettop(L)); // mt ubox
-    int forgot = 0;
+    luaL_getmetatable(L, work->typeName); // mt
+    PushUserdataCache(L, lua_gettop(L));  // mt ubox
     if (lua_istable(L, -1))
     {
-        lua_pushlightuserdata(L, const_cast<void*>(object)); // mt ubox address
-        lua_rawget(L, -2);                                   // mt ubox ud
+        lua_pushlightuserdata(L, const_cast<void*>(work->object)); // mt ubox address
+        lua_rawget(L, -2);                                         // mt ubox ud
         const int ud = lua_gettop(L);
-        if (LiveObject(L, ud) == object)
+        if (LiveObject(L, ud) == work->object)
         {
             char text[NAME_SIZE];
             const char* type = BoundTypeOf(L, ud);
-            if (name != nullptr && name[0] != '\0')
-                std::snprintf(text, sizeof text, "%s '%s'", type, name);
+            if (work->name != nullptr && work->name[0] != '\0')
+                std::snprintf(text, sizeof text, "%s '%s'", type, work->name);
             else
                 std::snprintf(text, sizeof text, "%s", type);
+            // Counted before the kill, which may stop at an allocation once
+            // the handle reaches nothing.
+            work->forgot = 1;
             KillHandle(L, ud, text, 0);
-            forgot = 1;
         }
         lua_pop(L, 1); // mt ubox
     }
     lua_pop(L, 2); //
-    return forgot;
+    return 0;
+}
+} // namespace
+
+int SToluaForgetObject(lua_State* L, const void* object, const char* typeName, const char* name)
+{
+    if (L == nullptr || object == nullptr)
+        return 0;
+    // The object is being destroyed, whatever happens here: the work runs
+    // protected and with the collector held back, so that no script's
+    // finaliser can stop it before the handle lets go of the object.
+    ForgetWork work{object, typeName, name, 0};
+    const int top = lua_gettop(L);
+    SLuaGuard::RunWithoutCollection(L, &Forget, &work);
+    lua_settop(L, top); // a failure's message goes
+    return work.forgot;
 }
 
 int SToluaHasHandle(lua_State* L, const void* object, const char* typeName)

@@ -14,6 +14,7 @@
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/STime.h"
 #include "engine/script/IScriptEnv.h"
+#include "engine/script/SLuaGuard.h"
 #include "engine/script/SScriptCallHelper.h"
 #include "platform/driver/IPlatformDriver.h"
 #include "platform/driver/SPlatformLocalNotification.h"
@@ -105,12 +106,28 @@ void SPushService::Schedule()
     if (m_env == nullptr)
         return;
     // The look-up and the call run inside the protected call, so that an error of either (the
-    // C-call limit among them) reaches the environment's error handler and the push log.
+    // C-call limit among them) reaches the environment's error handler and the push log. The
+    // function's closure is made inside a protected call too: making it may run a collection,
+    // and so a script's finaliser.
     const int32_t top = m_env->GetTop();
-    lua_pushcfunction(m_env->GetLuaState(), &CallScheduleMethod); // ... call
+    lua_State* L = m_env->GetLuaState();
+    const int status = SLuaGuard::Run(
+        L,
+        [](lua_State* state, void* context) -> int
+        {
+            lua_pushcfunction(state, &CallScheduleMethod); // call
+            SScriptCallHelper call(static_cast<IScriptEnv*>(context), -1, 0);
+            call.Call();
+            return 0;
+        },
+        m_env);
+    char number[64];
+    const char* error = status != 0 && m_env->GetTop() > top
+                            ? SLuaGuard::ErrorText(L, -1, number, sizeof number)
+                            : nullptr;
+    if (error != nullptr)
     {
-        SScriptCallHelper call(m_env, -1, 0);
-        call.Call();
+        m_env->Print(error); // to the push log, as a script's error
     }
     m_env->SetTop(top); // ...
 }

@@ -20,6 +20,7 @@
 #include "engine/base/io/SOutput.h"
 #include "engine/base/system/STime.h"
 #include "engine/script/IScriptEnv.h"
+#include "engine/script/SLuaGuard.h"
 #include "engine/script/SScriptCallHelper.h"
 
 // Lua is built as C: an error raised outside a protected call ends the
@@ -68,7 +69,7 @@ template <class... Args> void RaiseCoreEvent(const char* name, Args... args)
     SClientCallScriptUntimed("OnCoreEvent", name, 0, args...);
 }
 
-// table key -> value, with metamethods: run by lua_pcall.
+// table key -> value, with metamethods: run as a protected call.
 int ProtectedGet(lua_State* L)
 {
     lua_gettable(L, 1); // table value
@@ -87,11 +88,11 @@ void GetField(lua_State* L, int table)
         lua_pop(L, 2); // ... key
         if (hasIndex)
         {
-            lua_pushcfunction(L, ProtectedGet); // ... key get
-            lua_insert(L, -2);                  // ... get key
-            lua_pushvalue(L, table);            // ... get key table
-            lua_insert(L, -2);                  // ... get table key
-            if (lua_pcall(L, 2, 1, 0) != 0)     // ... value or message
+            lua_pushcfunction(L, ProtectedGet);   // ... key get
+            lua_insert(L, -2);                    // ... get key
+            lua_pushvalue(L, table);              // ... get key table
+            lua_insert(L, -2);                    // ... get table key
+            if (SLuaGuard::Call(L, 2, 1, 0) != 0) // ... value or message
             {
                 lua_pop(L, 1);  // ...
                 lua_pushnil(L); // ... nil
@@ -117,6 +118,10 @@ bool IsCallable(lua_State* L, int index)
     }
     return false;
 }
+
+// Calls S2C[index] of the message with its decoded arguments; `L` is the
+// environment's state.
+void CallScriptHandler(lua_State* L, IScriptEnv* env, uint8_t* message, uint32_t length);
 } // namespace
 
 SCommunication::SCommunication()
@@ -377,6 +382,40 @@ void SCommunication::OnScriptCall(uint8_t* message, uint32_t length)
         return;
     }
     SEfStatScope scope(SEFSTAT_CLIENT_RPC);
+    // The look-up pushes names and may run a script's metamethod: all of it
+    // runs inside a protected call, where neither a collection's finaliser
+    // nor the memory limit can end the process.
+    struct Call
+    {
+        IScriptEnv* env;
+        uint8_t* message;
+        uint32_t length;
+    } call{env, message, length};
+    const int callTop = lua_gettop(L);
+    const int status = SLuaGuard::Run(
+        L,
+        [](lua_State* state, void* context) -> int
+        {
+            Call* c = static_cast<Call*>(context);
+            CallScriptHandler(state, c->env, c->message, c->length);
+            return 0;
+        },
+        &call);
+    char number[64];
+    const char* error = status != 0 && lua_gettop(L) > callTop
+                            ? SLuaGuard::ErrorText(L, -1, number, sizeof number)
+                            : nullptr;
+    if (error != nullptr)
+    {
+        env->Print(error); // as the environment prints a script's error
+    }
+    lua_settop(L, callTop); //
+}
+
+namespace
+{
+void CallScriptHandler(lua_State* L, IScriptEnv* env, uint8_t* message, uint32_t length)
+{
     int top = lua_gettop(L);
     // The most the lookups below push at once.
     if (!lua_checkstack(L, 6) || !env->PushErrorHandler()) // handler
@@ -420,6 +459,7 @@ void SCommunication::OnScriptCall(uint8_t* message, uint32_t length)
     }
     lua_settop(L, top); //
 }
+} // namespace
 
 void SCommunication::Trace(const uint8_t* message, uint32_t length)
 {

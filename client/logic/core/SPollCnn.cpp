@@ -7,6 +7,7 @@
 #include "engine/base/system/SSocket.h"
 #include "engine/base/system/SSocketWaiter.h"
 #include "engine/base/system/STime.h"
+#include "engine/script/SScriptBlocks.h"
 
 // The FIFOs hold records whose length field is in the machine's order, and
 // the socket side copies raw bytes: that is the stream's little-endian length
@@ -28,6 +29,8 @@ SPollCnn::SPollCnn() = default;
 
 SPollCnn::~SPollCnn()
 {
+    // A payload handed to a script goes with the receive FIFO.
+    SScriptBlocks::ClearBuffer(this);
     Close();
 }
 
@@ -88,6 +91,9 @@ const uint8_t* SPollCnn::Recv(uint32_t count)
 
 void SPollCnn::Shutdown()
 {
+    // The I/O thread frees the FIFOs: a payload handed to a script goes now,
+    // on the owning thread.
+    SScriptBlocks::ClearBuffer(this);
     if (m_slotState.load() == 1)
     {
         m_shutdownRequested.store(1);

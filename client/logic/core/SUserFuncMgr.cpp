@@ -16,15 +16,6 @@ constexpr const char* NATIVE_FUNC_TABLE = "./settings/nativefunc.txt";
 constexpr const char* USER_FUNC_SCRIPT = "./scripts/userfunc/%d_c.lua";
 // The size DumpMemory reports: the module keeps no data of its own.
 constexpr uint32_t DUMP_SIZE = 8;
-
-// UserFunc id -> UserFunc[id]. Run as a protected call: a metamethod of the
-// table may raise an error.
-int ReadEntry(lua_State* L)
-{
-    lua_gettable(L, 1); // UserFunc value
-    return 1;
-}
-
 } // namespace
 
 int32_t SPushUserFunc(IScriptEnv* env, int32_t id)
@@ -47,17 +38,17 @@ int32_t SPushUserFunc(IScriptEnv* env, int32_t id)
         lua_settop(L, top); //
         return 0;
     }
-    lua_pushvalue(L, -1);            // [steps...] UserFunc UserFunc
-    lua_replace(L, top + 1);         // UserFunc ... UserFunc
-    lua_settop(L, top + 1);          // UserFunc
-    lua_pushcfunction(L, ReadEntry); // UserFunc read
-    lua_insert(L, top + 1);          // read UserFunc
-    lua_pushinteger(L, id);          // read UserFunc id
-    if (lua_pcall(L, 2, 1, 0) != 0)  // value or message
+    lua_pushvalue(L, -1);    // [steps...] UserFunc UserFunc
+    lua_replace(L, top + 1); // UserFunc ... UserFunc
+    lua_settop(L, top + 1);  // UserFunc
+    // The environment's read runs a metamethod of the table, and anything a
+    // collection may run, inside a protected call.
+    if (!env->PushInt(id) || !env->GetTable(top + 1)) // UserFunc value
     {
         lua_settop(L, top); //
         return 0;
     }
+    lua_replace(L, top + 1); // value
     return 1;
 }
 

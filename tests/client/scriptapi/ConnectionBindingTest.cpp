@@ -202,6 +202,27 @@ TEST_F(ConnectionBindingTest, PacketsAndRawBytesComeIn)
     EXPECT_EQ(Eval("SCastUtility:BCastUI32P(a:Recv(0))"), "nil");
 }
 
+TEST_F(ConnectionBindingTest, ScriptsReadAPayloadUntilTheNextReceiveAndSendOnlyTheirMemory)
+{
+    Connect();
+    ASSERT_TRUE(m_peer.Send(std::string("\x02\0\0\0hi\x02\0\0\0yo", 12)));
+    ASSERT_TRUE(RunUntil("h, n = a:RecvPak(0)", "n ~= 0"));
+    Run("first = SCastUtility:BCastUI32P(h) r = SBinaryParser() r:Reinit(first, n)");
+    EXPECT_EQ(Eval("r:ReadByte()"), "104");
+    ASSERT_TRUE(RunUntil("h, n = a:RecvPak(0)", "n ~= 0"));
+    EXPECT_EQ(Eval("Text(SCastUtility:BCastUI32P(h), n)"), "yo");
+    // The first payload went with this receive: its parser let go of it,
+    // and its address is no memory to read any more.
+    EXPECT_EQ(Eval("r:IsValid() .. ' ' .. r:ReadByte()"), "0 0");
+    EXPECT_NE(ErrorOf("SBinaryParser():Reinit(first, 1)").find("1 bytes at 0x"), std::string::npos);
+    // Bytes outside the script's memory are not sent.
+    EXPECT_EQ(Eval("a:Send(SCastUtility:PCastPByte(Env), 1000) .. "
+                   "a:SendPak(SCastUtility:PCastPByte(Env), 500)"),
+              "00");
+    EXPECT_EQ(Eval("a:Send(Buffer('ok'):GetBytePtr(), 2)"), "1");
+    EXPECT_EQ(m_peer.Receive(2), "ok");
+}
+
 TEST_F(ConnectionBindingTest, ARecordBeyondTheLargestClosesTheConnection)
 {
     Connect();

@@ -213,6 +213,24 @@ TEST_P(ContainerExtensionTest, ValueContainersRoundTrip)
     EXPECT_EQ(printer.Joined(), "");
 }
 
+TEST_P(ContainerExtensionTest, FillsFindTheEnvironmentWhateverTheGlobalEnvHolds)
+{
+    // A script may point the global Env at any memory, or remove it: the
+    // fillers still run in the environment. `p` holds the size 16.
+    const char* envs[] = {"SCMalloc(tolua.cast(p:GetPtr(), 'size_t'))", "p:GetPtr()", "nil",
+                          "io.stdout", "SScriptIntList()"};
+    for (const char* value : envs)
+    {
+        Run(std::string("p = SBinaryPacker() p:ChkReinit(8) p:WriteUInt(16) p:WriteUInt(0) "
+                        "Env = ") +
+            value + " l = SScriptIntList() back = l:FromTable({5, 6})");
+        EXPECT_EQ(Eval("l:GetCount() .. l:GetFront() .. l:GetBack() .. type(back)"), "256table")
+            << value;
+        Run("pcall(SCFree, Env)");
+    }
+    EXPECT_EQ(printer.Joined(), "");
+}
+
 TEST_P(ContainerExtensionTest, FillErrorsStopAtTheElement)
 {
     Run("l = SScriptIntList() l:PushBack(9) back = l:FromTable({1, 2, {}, 4})");

@@ -672,21 +672,35 @@ TEST_F(ScriptEnvTest, RegisterFunctions)
     EXPECT_EQ(env->GetTop(), 0);
 }
 
-TEST_F(ScriptEnvTest, FromLuaStateUsesTheGlobalEnvOutsideClosures)
+TEST_F(ScriptEnvTest, FromLuaStateFindsTheEnvironmentWhateverTheGlobalEnvHolds)
 {
     lua_State* L = env->GetLuaState();
     EXPECT_EQ(SScriptEnv::FromLuaState(L), env.env);
+    // A bound function without upvalues, as the generated bindings are.
+    static IScriptEnv* expected;
+    expected = env.env;
     lua_pushcfunction(L,
                       [](lua_State* state) -> int
                       {
-                          lua_pushboolean(state, SScriptEnv::FromLuaState(state) != nullptr);
+                          lua_pushboolean(state, SScriptEnv::FromLuaState(state) == expected);
                           return 1;
                       });
-    lua_setglobal(L, "HasEnv");
-    Run("r = HasEnv() and 1 or 0");
+    lua_setglobal(L, "IsEnv");
+    // A script may replace or remove the global; the engine does not read it.
+    Run("r = IsEnv() and 1 or 0");
     EXPECT_EQ(Number("r"), 1);
-    Run("Env = nil r = HasEnv() and 1 or 0");
-    EXPECT_EQ(Number("r"), 0);
+    Run("Env = nil r = IsEnv() and 1 or 0");
+    EXPECT_EQ(Number("r"), 1);
+    Run("Env = io.stdout r = IsEnv() and 1 or 0");
+    EXPECT_EQ(Number("r"), 1);
+    Run(TInCoroutine("r = IsEnv() and 1 or 0").c_str());
+    EXPECT_EQ(Number("r"), 1);
+    // A state of no environment has none, whatever it names.
+    lua_State* bare = luaL_newstate();
+    lua_pushlightuserdata(bare, env.env);
+    lua_setglobal(bare, "Env");
+    EXPECT_EQ(SScriptEnv::FromLuaState(bare), nullptr);
+    lua_close(bare);
 }
 
 TEST_F(ScriptEnvTest, PCallCountsAndPrints)

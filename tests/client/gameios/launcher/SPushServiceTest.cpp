@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include "engine/script/SScriptSandbox.h"
 #include "tests/client/gameios/launcher/TPushServiceFixture.h"
@@ -363,6 +364,31 @@ TEST_F(SPushServiceTest, ScheduleWithoutScriptMethodEndsAtTheCallLimit)
     EXPECT_EQ(Eval("1 + 1"), "2");
     ASSERT_EQ(Run(PLANNING_STRATEGY), 1);
     EXPECT_EQ(Plan("G_Push:TriggerNotify('t', 'after')").size(), 1u);
+}
+
+TEST_F(SPushServiceTest, AFinaliserThatRaisesDuringTheScheduleLandsInTheLog)
+{
+    // An object whose finaliser raises, and a collector that ends a whole
+    // cycle at each allocation; the object goes without an allocation after
+    // it, so that the next one is the schedule's.
+    Strategy("calls = 0 function G_Push:Schedule() calls = calls + 1 end");
+    Build();
+    ASSERT_EQ(Run("collectgarbage('setpause', 0) collectgarbage('setstepmul', 1000000) "
+                  "collectgarbage() Planted = newproxy(true) "
+                  "getmetatable(Planted).__gc = function() error('finaliser failed', 0) end"),
+              1);
+    lua_State* L = Env()->GetLuaState();
+    lua_pushnil(L);
+    lua_setglobal(L, "Planted");
+    m_service->SchedulePush();
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("finaliser failed"), std::string::npos) << lines.back();
+    ASSERT_EQ(Run("collectgarbage('setpause', 200) collectgarbage('setstepmul', 200) "
+                  "collectgarbage() calls = 0"),
+              1);
+    m_service->SchedulePush();
+    EXPECT_EQ(Eval("calls"), "1");
 }
 
 TEST_F(SPushServiceTest, ScheduleBindingRunsTheScriptMethod)

@@ -404,6 +404,30 @@ TEST_F(SCommunicationTest, ScriptCallsRunS2CFunctions)
     SSetClientScriptEnv(m_script.Env());
 }
 
+TEST_F(SCommunicationTest, AFinaliserThatRaisesDuringAScriptCallIsReportedAndTheNextCallRuns)
+{
+    // An object whose finaliser raises, and a collector that ends a whole
+    // cycle at each allocation; the object goes without an allocation after
+    // it, so that the next one is the dispatch's.
+    m_script.Run("Calls = {} S2C = {[7] = function() Calls[#Calls + 1] = 'seven' end} "
+                 "collectgarbage('setpause', 0) collectgarbage('setstepmul', 1000000) "
+                 "collectgarbage() Planted = newproxy(true) "
+                 "getmetatable(Planted).__gc = function() error('finaliser failed', 0) end");
+    lua_State* L = m_script.Env()->GetLuaState();
+    const int top = lua_gettop(L);
+    lua_pushnil(L);
+    lua_setglobal(L, "Planted");
+    m_script.Printed.clear();
+    EXPECT_EQ(Dispatch(Bytes("02 07 00 00 00")), 1);
+    EXPECT_NE(m_script.Printed.find("finaliser failed"), std::string::npos) << m_script.Printed;
+    m_script.Run("collectgarbage('setpause', 200) collectgarbage('setstepmul', 200) "
+                 "collectgarbage() Calls = {}");
+    EXPECT_EQ(Dispatch(Bytes("02 07 00 00 00")), 1);
+    m_script.Run("First = Calls[1]");
+    EXPECT_EQ(m_script.Text("First"), "seven");
+    EXPECT_EQ(lua_gettop(L), top);
+}
+
 TEST_F(SCommunicationTest, ScriptCallsCountedAsRpc)
 {
     SEfStatMgr stats;

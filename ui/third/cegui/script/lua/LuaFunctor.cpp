@@ -1,5 +1,6 @@
 #include "ui/third/cegui/script/lua/LuaFunctor.h"
 
+#include "engine/script/SLuaGuard.h"
 #include "engine/script/SToluaHandles.h"
 #include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/event/EventArgs.h"
@@ -49,9 +50,9 @@ int indexTop(lua_State* L)
 
 void protectedIndex(lua_State* L)
 {
-    lua_pushcfunction(L, &indexTop); // t k f
-    lua_insert(L, -3);               // f t k
-    if (lua_pcall(L, 2, 1, 0) != 0)  // v | err
+    lua_pushcfunction(L, &indexTop);      // t k f
+    lua_insert(L, -3);                    // f t k
+    if (SLuaGuard::Call(L, 2, 1, 0) != 0) // v | err
     {
         lua_pop(L, 1);
         lua_pushnil(L);
@@ -60,7 +61,8 @@ void protectedIndex(lua_State* L)
 
 // Pushes the value of the global, possibly dotted, `name`; false (nothing
 // pushed, failure logged) when a part before the last is not a table or the
-// value is not a function.
+// value is not a function. Runs inside a protected call: no text is built
+// while a Lua call may raise.
 bool pushNamedFunction(lua_State* L, const std::string& name)
 {
     const int top = lua_gettop(L);
@@ -70,8 +72,8 @@ bool pushNamedFunction(lua_State* L, const std::string& name)
     for (;;)
     {
         const size_t dot = name.find('.', start);
-        const std::string piece = name.substr(start, dot == std::string::npos ? dot : dot - start);
-        lua_pushlstring(L, piece.data(), piece.size());
+        const size_t length = dot == std::string::npos ? name.size() - start : dot - start;
+        lua_pushlstring(L, name.data() + start, length);
         protectedIndex(L);
         if (dot == std::string::npos)
             break;
@@ -83,7 +85,8 @@ bool pushNamedFunction(lua_State* L, const std::string& name)
                                   "' as first part is not a table");
             else
                 logHandlerFailure("Unable to get the Lua event handler: '" + name + "' as part #" +
-                                  std::to_string(part) + " (" + piece + ") is not a table");
+                                  std::to_string(part) + " (" + name.substr(start, length) +
+                                  ") is not a table");
             return false;
         }
         start = dot + 1;
@@ -100,10 +103,11 @@ bool pushNamedFunction(lua_State* L, const std::string& name)
 }
 
 // Pushes the arguments as the registered "const CEGUI::EventArgs" (not owned
-// by Lua), or nil while no package registered that type. True when the push made
-// the handle: it then dies when the handler returns, as the firer's arguments go
-// (a script that fired its own arguments keeps its handle).
-bool pushArgs(lua_State* L, const EventArgs& args)
+// by Lua), or nil while no package registered that type. `made` is set, before
+// the push, when the push makes the handle: it then dies when the handler
+// returns, as the firer's arguments go (a script that fired its own arguments
+// keeps its handle).
+void pushArgs(lua_State* L, const EventArgs& args, bool& made)
 {
     luaL_getmetatable(L, "const CEGUI::EventArgs");
     const bool known = lua_istable(L, -1);
@@ -111,11 +115,10 @@ bool pushArgs(lua_State* L, const EventArgs& args)
     if (!known)
     {
         lua_pushnil(L);
-        return false;
+        return;
     }
-    const bool made = SToluaHasHandle(L, &args, "CEGUI::EventArgs") == 0;
+    made = SToluaHasHandle(L, &args, "CEGUI::EventArgs") == 0;
     tolua_pushusertype(L, const_cast<EventArgs*>(&args), "const CEGUI::EventArgs");
-    return made;
 }
 
 // The main state recorded for the universe of `L` and its life token; `L`
@@ -141,6 +144,9 @@ lua_State* findMainState(lua_State* L, std::shared_ptr<bool>& alive)
         alive = std::make_shared<bool>(true);
     return main;
 }
+
+// Records the main state `state` and its life token in the registry, once.
+void recordMainState(lua_State* state);
 } // namespace
 
 /// The references a subscriber holds, shared by its copies and released with the last one
@@ -185,6 +191,24 @@ LuaFunctor::LuaFunctor(lua_State* state, const String& functionName)
 void LuaFunctor::rememberMainState(lua_State* state)
 {
     const int top = lua_gettop(state);
+    // The record is made where a script's finaliser, run by a collection
+    // while it allocates, cannot end the process.
+    SLuaGuard::Run(
+        state,
+        [](lua_State* L, void*) -> int
+        {
+            recordMainState(L);
+            return 0;
+        },
+        nullptr);
+    lua_settop(state, top);
+}
+
+namespace
+{
+void recordMainState(lua_State* state)
+{
+    const int top = lua_gettop(state);
     if (lua_pushthread(state) != 1) // only the main state records itself
     {
         lua_settop(state, top);
@@ -210,6 +234,7 @@ void LuaFunctor::rememberMainState(lua_State* state)
     lua_rawset(state, LUA_REGISTRYINDEX);
     lua_settop(state, top);
 }
+} // namespace
 
 std::shared_ptr<bool> LuaFunctor::universeLife(lua_State* state)
 {
@@ -237,48 +262,79 @@ bool LuaFunctor::pushTarget(Target& target) const
     return true;
 }
 
+/// What one call found and gave.
+struct LuaFunctor::Call
+{
+    const LuaFunctor* functor = nullptr;
+    const EventArgs* args = nullptr;
+    bool found = false;    // the function was there
+    bool madeArgs = false; // the call made the arguments' handle
+    bool failed = false;   // a Lua error ended it
+    bool refused = false;  // it returned false
+    std::string error;
+};
+
+int LuaFunctor::runCall(lua_State* L, void* context)
+{
+    Call* call = static_cast<Call*>(context);
+    const Refs& refs = *call->functor->d_refs;
+    if (!lua_checkstack(L, 8))
+        return 0;
+    int handler = 0;
+    if (refs.errorHandler.ref != LUA_NOREF || !refs.errorHandler.name.empty())
+    {
+        if (call->functor->pushTarget(call->functor->d_refs->errorHandler))
+            handler = lua_gettop(L);
+    }
+    if (!call->functor->pushTarget(call->functor->d_refs->function))
+        return 0;
+    call->found = true;
+    int count = 1;
+    if (refs.self != LUA_NOREF)
+    {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, refs.self);
+        ++count;
+    }
+    pushArgs(L, *call->args, call->madeArgs);
+    if (SLuaGuard::Call(L, count, 1, handler) != 0)
+    {
+        call->failed = true;
+        char number[64];
+        const char* error = SLuaGuard::ErrorText(L, -1, number, sizeof(number));
+        call->error = error != nullptr ? error : "";
+        return 0;
+    }
+    call->refused = lua_isboolean(L, -1) && lua_toboolean(L, -1) == 0;
+    return 0;
+}
+
 bool LuaFunctor::operator()(const EventArgs& args) const
 {
     if (!*d_refs->alive)
         return false;
     lua_State* L = d_refs->state;
     const int top = lua_gettop(L);
-    if (!lua_checkstack(L, 8))
-        return false;
-    int handler = 0;
-    if (d_refs->errorHandler.ref != LUA_NOREF || !d_refs->errorHandler.name.empty())
+    Call call;
+    call.functor = this;
+    call.args = &args;
+    if (SLuaGuard::Run(L, &LuaFunctor::runCall, &call) != 0)
     {
-        if (pushTarget(d_refs->errorHandler))
-            handler = lua_gettop(L);
+        // The pushes before the handler ran failed (a script's finaliser that
+        // a collection ran, the memory limit): a failed call like any other.
+        call.failed = true;
+        char number[64];
+        const char* error =
+            lua_gettop(L) > top ? SLuaGuard::ErrorText(L, -1, number, sizeof(number)) : nullptr;
+        call.error = error != nullptr ? error : "";
     }
-    if (!pushTarget(d_refs->function))
-    {
-        lua_settop(L, top);
-        return false;
-    }
-    int count = 1;
-    if (d_refs->self != LUA_NOREF)
-    {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, d_refs->self);
-        ++count;
-    }
-    const bool madeArgs = pushArgs(L, args);
-    const int status = lua_pcall(L, count, 1, handler);
-    if (madeArgs)
+    lua_settop(L, top);
+    if (call.madeArgs)
         SToluaForgetObject(L, &args, "CEGUI::EventArgs");
-    if (status != 0)
+    if (call.failed)
     {
-        size_t size = 0;
-        const char* error = lua_tolstring(L, -1, &size);
-        const std::string text = "Unable to call Lua event handler:\n\n" +
-                                 (error != nullptr ? std::string(error, size) : std::string()) +
-                                 "\n";
-        lua_settop(L, top);
-        logHandlerFailure(text);
+        logHandlerFailure("Unable to call Lua event handler:\n\n" + call.error + "\n");
         return true;
     }
-    const bool refused = lua_isboolean(L, -1) && lua_toboolean(L, -1) == 0;
-    lua_settop(L, top);
-    return !refused;
+    return call.found && !call.refused;
 }
 } // namespace CEGUI

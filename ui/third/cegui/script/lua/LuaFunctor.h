@@ -47,6 +47,11 @@ public:
 
 private:
     struct Refs;
+    struct Call;
+
+    /// The whole call, inside one protected call: every push before the handler runs may
+    /// allocate, and so run a script's finaliser or meet the state's memory limit.
+    static int runCall(lua_State* L, void* context);
 
     /// Pushes the function of `target`, resolving and keeping a name; false (nothing pushed,
     /// failure logged) when it leads to no function.
