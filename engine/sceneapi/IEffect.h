@@ -11,7 +11,9 @@ class SGraphicObject;
 class SViewport;
 
 /// What an effect shown over the user interface carries besides its node state: the UI effect
-/// manager writes and reads these fields; the effect's own update moves it along them.
+/// manager writes and reads these fields; the effect takes its play kind, its target and its
+/// launch from them when it takes its resource over, and its own update carries out the timed
+/// move.
 struct SUiEffectFields
 {
     /// Render flags of a UI effect.
@@ -26,14 +28,14 @@ struct SUiEffectFields
     int32_t paramA = 0;
     int32_t paramB = 0;
     int32_t paramC = 0;
-    SVector3 startPoint = SVector3::ZERO;
-    SVector3 targetPoint = SVector3::ZERO;
+    SVector3 startPoint = SVector3::ZERO;  ///< where the effect's move towards its target starts
+    SVector3 targetPoint = SVector3::ZERO; ///< the target point (a line effect's far end)
     int32_t hasTarget = 0;
-    SVector3 launchDirection = SVector3::ZERO;
+    SVector3 launchDirection = SVector3::ZERO; ///< a launched effect's first direction (unit)
     uint64_t callback = 0; ///< the {callback, user data} pair notified when it finishes
     uint64_t userData = 0;
-    float speedFactor = 1.0f;
-    int32_t effectType = TYPE_FIXED;
+    float speedFactor = 1.0f;        ///< the rate the timed move's clock runs at
+    int32_t effectType = TYPE_FIXED; ///< the effect's play kind
     uint32_t scalePercent = 100;
     int32_t layer = 0;
     int32_t screenSpace = 0;
@@ -48,15 +50,16 @@ struct SUiEffectFields
     int32_t scaledTime = 0;         ///< the effect asks for the scaled frame time
     float timeScaleOverride = 0.0f; ///< cleared while the manager updates or draws it
     int32_t finished = 0;           ///< the finished bit
-    int32_t done[2] = {0, 0};       ///< both set: finished too
-    // The timed move.
+    int32_t done[2] = {0, 0};       ///< both set when the timed move ends: finished too
+    // The timed move: from its start to its end (a screen-space effect moves its space) over
+    // the duration, the elapsed time counted at the speed factor and eased by the curve type of
+    // the node's automatic move.
     int32_t moving = 0;
     SVector3 moveStart = SVector3::ZERO;
     SVector3 moveEnd = SVector3::ZERO;
     float moveDuration = 0.0f;
     float moveElapsed = 0.0f;
-    float moveSpeed = 1.0f;
-    float moveSize = 1.0f;
+    float moveSize = 1.0f; ///< the mean of the node's three scales when the move began
 };
 
 /// What the graphics facade reads and sets of an effect (`SEffect`, a scene node and an effect
@@ -117,6 +120,9 @@ public:
     virtual void ResetEmitters() = 0;
     /// Non-zero once the effect has finished.
     virtual int32_t IsFinished() = 0;
+    /// Non-zero once the effect died without finishing (its resource failed to load, or came
+    /// after the effect's whole lifetime had passed): it never plays.
+    virtual int32_t HasDied() = 0;
     virtual uint8_t GetStateFlags() = 0;
     virtual void SetStateFlags(uint8_t flags) = 0;
     virtual void SetProgress(int32_t value, float progress) = 0;

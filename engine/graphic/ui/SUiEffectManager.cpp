@@ -298,8 +298,10 @@ void SUiEffectManager::Update(float dt, float dilation)
         SGraphicObject* node = it->second;
         IEffect* effect = EffectOf(node);
         const SUiEffectFields* fields = effect != nullptr ? effect->GetUiEffectFields() : nullptr;
+        // An effect that died (its file did not load) never plays: it leaves like a finished
+        // one, so that whoever waits for its end hears of it.
         if (fields == nullptr || fields->finished != 0 || effect->IsFinished() != 0 ||
-            (fields->done[0] != 0 && fields->done[1] != 0))
+            effect->HasDied() != 0 || (fields->done[0] != 0 && fields->done[1] != 0))
         {
             if (effect != nullptr)
                 NotifyFinished(effect);
@@ -617,7 +619,7 @@ void SUiEffectManager::MoveUiEffect(uint32_t id, int32_t dx, int32_t dy, uint32_
                        position.z};
     fields->moveDuration = static_cast<float>(time) * 0.001f;
     fields->moveElapsed = 0.0f;
-    fields->moveSpeed = speed > 0 ? static_cast<float>(speed) / 100.0f : 1.0f;
+    fields->speedFactor = speed > 0 ? static_cast<float>(speed) / 100.0f : 1.0f;
     fields->moveSize = (scale.x + scale.y + scale.z) / 3.0f;
     fields->callback = callback.callback;
     fields->userData = callback.userData;

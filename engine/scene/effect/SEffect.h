@@ -207,6 +207,7 @@ public:
     void SetKind(int32_t kind) override { PlayMode = static_cast<uint32_t>(kind); }
     float GetFadeTime() override { return StopFadeTime; }
     int32_t IsFinished() override { return Finished != 0 ? 1 : 0; }
+    int32_t HasDied() override { return Finished == 0 && IsDead() != 0 ? 1 : 0; }
     uint8_t GetStateFlags() override { return StateFlags; }
     void SetStateFlags(uint8_t flags) override { StateFlags = flags; }
     SUiEffectFields* GetUiEffectFields() override { return &UiFields; }
@@ -352,6 +353,10 @@ private:
     float DrawRestartCountdown() const;
     float ClampScale(float scale) const;
     void SetUpMovement();
+    /// A UI effect's play kind, target and launch, as its layer played it.
+    void TakeUiPlay();
+    /// The UI effect layer's timed move, one step of `dt` seconds of the layer's clock.
+    void StepUiMove(float dt);
     /// Whether the template's particles times NestedCopies stay within MAX_PARTICLES; else
     /// logged, and the instance ends loaded without emitters and dead.
     bool MayTakeTemplatesParticles();

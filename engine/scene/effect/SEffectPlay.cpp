@@ -6,6 +6,7 @@
 #include "engine/base/math/SMath.h"
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/graphic/device/SEngineCapabilityTable.h"
+#include "engine/graphic/world/SMotionCurve.h"
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/scene/particle/SParticleRandom.h"
@@ -166,8 +167,56 @@ bool SEffect::MayTakeTemplatesParticles()
     return false;
 }
 
+void SEffect::TakeUiPlay()
+{
+    if (UiFields.uiFlag == 0)
+        return;
+    // The layer played the effect with a kind, a target point and (launched) a first direction:
+    // they steer the move the kind sets up.
+    PlayKind = static_cast<uint32_t>(UiFields.effectType);
+    HasTarget = UiFields.hasTarget != 0 ? 1 : 0;
+    SAutoMoveBlend& m = m_moveBlend;
+    m.startPoint = UiFields.startPoint;
+    m.target = UiFields.targetPoint;
+    m.hasTargetNode = 0;
+    m.driftVelocity = UiFields.launchDirection;
+}
+
+void SEffect::StepUiMove(float dt)
+{
+    SUiEffectFields& ui = UiFields;
+    if (ui.moving == 0)
+        return;
+    // The layer's move takes over from a move of the effect's own towards its target.
+    m_moveBlend.active = 0;
+    ui.moveElapsed += dt * ui.speedFactor;
+    const float share =
+        ui.moveDuration > 0.0f ? std::min(ui.moveElapsed / ui.moveDuration, 1.0f) : 1.0f;
+    const float eased = share < 1.0f && m_moveBlend.curveType != 0
+                            ? SGetCurvePercent(share, m_moveBlend.curveType)
+                            : share;
+    const SVector3 at = ui.moveStart + (ui.moveEnd - ui.moveStart) * eased;
+    if (ui.screenSpace != 0)
+    {
+        ui.spaceOrigin = at;
+    }
+    else
+    {
+        m_position = at;
+        m_transformChanged = 1;
+    }
+    if (share < 1.0f)
+        return;
+    // At its end the effect has done what it was moved for: the layer lets it go and tells the
+    // move's callback.
+    ui.moving = 0;
+    ui.done[0] = 1;
+    ui.done[1] = 1;
+}
+
 void SEffect::SetUpMovement()
 {
+    TakeUiPlay();
     SAutoMoveBlend& m = m_moveBlend;
     const uint32_t between =
         !SourceBone.empty() && !TargetBone.empty() ? MOVE_STRETCH_BETWEEN : MOVE_STRETCH_TO_POINT;
@@ -264,6 +313,9 @@ void SEffect::SetUpMovement()
     default:
         break;
     }
+    // A timed move its layer began before the file loaded goes on in place of the kind's move.
+    if (UiFields.moving != 0)
+        StepUiMove(0.0f);
 }
 
 void SEffect::AimAtTarget(const SVector3& start)
@@ -318,8 +370,13 @@ void SEffect::SizeUiEmitters(int32_t kind)
     }
     if ((InitFlags & 0x1) != 0)
     {
-        m_scale = SVector3{1.0f, 1.0f, 1.0f};
-        m_transformChanged = 1;
+        // The scale a UI effect layer gave the node is the UI effect's own: it stays (its
+        // scale percent and SetUiEffectScale would be lost once the file loads).
+        if (UiFields.uiFlag == 0)
+        {
+            m_scale = SVector3{1.0f, 1.0f, 1.0f};
+            m_transformChanged = 1;
+        }
         SetScale(0, 1.0f);
     }
 }
@@ -361,6 +418,10 @@ void SEffect::Update(float seconds)
 {
     const float dt = seconds;
     const SSceneHost host = SceneHost();
+    // A UI effect moves and fades by the time its layer hands it, never by the scene's (which
+    // time dilation slows).
+    if (UiFields.uiFlag != 0)
+        m_ignoreSceneTime = 1;
     if (ScaleBlend.active != 0 && ScaleBlend.Interpolation(dt) != 0)
         SetScale(0, Scale + ScaleBlend.step);
     if (dt != 0.0f)
@@ -371,8 +432,12 @@ void SEffect::Update(float seconds)
         if (host.DrawLists != nullptr)
             host.DrawLists->CountSceneEffectUpdate();
     }
+    StepUiMove(dt);
     if (Instantiate(dt) == 0)
         return;
+    // The far end of a UI line effect follows the target point its layer is given.
+    if (UiFields.uiFlag != 0)
+        m_moveBlend.target = UiFields.targetPoint;
     ApplyScreenConstant();
     FollowNodeOnScreen();
     // The emitters build the box again from their particles.

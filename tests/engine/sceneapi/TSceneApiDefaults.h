@@ -56,6 +56,7 @@ public:
     const char* GetAttachBone(int32_t /*target*/) override { return ""; }
     uint32_t GetAttachKind(int32_t /*target*/) override { return 0; }
     int32_t IsEffectLoaded() override { return 0; }
+    int32_t HasDied() override { return 0; }
     void RenderInUiLayer(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) override {}
     void SetUiRotation(const SQuaternion& /*rotation*/) override {}
 };

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/base/core/SCRuntime.h"
@@ -50,24 +52,44 @@ std::ostream& operator<<(std::ostream& out, const TQuadBox& box)
                << ")";
 }
 
-// An effect resource "Effect/<name>.SEffect" that loops one simple emitter whose single particle
-// lives for ever: a red quad of `half` pixels each way, at `offset` in the effect's own space.
-// The effect stops at once when asked (no fade).
-void SaveQuadEffect(const char* name, float half, const SVector3& offset)
+// An effect resource "Effect/<name>.SEffect" of one simple emitter whose single particle is a
+// red quad of `half` pixels each way at `offset` in the effect's own space. With `loop` the
+// effect loops and its particle lives for ever; without, the particle lives `lifetime` seconds
+// and the effect ends with it once it is told to stop. `moveSpeed` and `moveSeconds` are the
+// file's move towards a target (a time of 0 moves by the speed); with `useAttachPoints` a target
+// stretches the effect instead. The effect stops at once when asked (no fade).
+struct TQuadEffectFile
+{
+    const char* name = "";
+    float half = 10.0f;
+    SVector3 offset = SVector3::ZERO;
+    uint32_t loop = 1;
+    float lifetime = 1000.0f;
+    float moveSpeed = 10.0f;
+    float moveSeconds = 0.0f;
+    uint32_t useAttachPoints = 0;
+    float attachParam = 1000.0f; ///< the length a stretched effect is made for
+};
+
+void SaveQuadEffect(const TQuadEffectFile& file)
 {
     TObjectPtr<SEffect> effect = TCreate<SEffect>("SEffect");
-    effect->SetName(name);
-    effect->Loop = 1;
+    effect->SetName(file.name);
+    effect->Loop = file.loop;
     effect->StopFadeTime = 0.0f;
+    effect->MoveSpeed = file.moveSpeed;
+    effect->MoveParam = file.moveSeconds;
+    effect->UseAttachPoints = file.useAttachPoints;
+    effect->AttachParam = file.attachParam;
     TObjectPtr<SSimpleEmitter> emitter = TCreate<SSimpleEmitter>("SSimpleEmitter");
     emitter->SetName("quad");
     emitter->MaxParticleCount = 1;
-    emitter->EmitterLoop = 1;
+    emitter->EmitterLoop = file.loop;
     emitter->EmissionRate = 100.0f;
-    emitter->LifetimeA = 1000.0f;
-    emitter->LifetimeB = 1000.0f;
-    emitter->SizeRange = SRangeVector::Uniform(half);
-    emitter->EmitterPosition = offset;
+    emitter->LifetimeA = file.lifetime;
+    emitter->LifetimeB = file.lifetime;
+    emitter->SizeRange = SRangeVector::Uniform(file.half);
+    emitter->EmitterPosition = file.offset;
     emitter->Space = 1; // its particle stays at the emitter, in the effect's space
     TObjectPtr<SParticleMaterial> material = TCreate<SParticleMaterial>("SParticleMaterial");
     material->SetName("quad");
@@ -77,6 +99,15 @@ void SaveQuadEffect(const char* name, float half, const SVector3& offset)
     emitter->SetMaterial(material.get());
     effect->AddEmitter(emitter.get());
     ASSERT_EQ(1, effect->Save());
+}
+
+void SaveQuadEffect(const char* name, float half, const SVector3& offset)
+{
+    TQuadEffectFile file;
+    file.name = name;
+    file.half = half;
+    file.offset = offset;
+    SaveQuadEffect(file);
 }
 
 // An effect resource "Effect/wheel.SEffect" whose effect emitter places one "arm" effect at the
@@ -136,6 +167,7 @@ protected:
 
     void TearDown() override
     {
+        SGraphic::SetRandomSource(nullptr);
         TPostTest::TearDown();
         SSetSceneCreators(&m_creators);
     }
@@ -186,6 +218,36 @@ protected:
 
     // The facade's step of the UI effects (a tenth of a second, no time dilation).
     void Step() { Manager()->Update(0.1f, 1.0f); }
+
+    // Steps the facade's clock until `done` holds, for at most `seconds` of it; whether it held.
+    template <class Done> bool StepUntil(Done done, float seconds)
+    {
+        for (float elapsed = 0.0f; elapsed < seconds; elapsed += 0.1f)
+        {
+            if (done())
+                return true;
+            Step();
+        }
+        return done();
+    }
+
+    // The end notices (event 8) the logic was given for `userWord`.
+    static size_t NoticesOf(uint64_t userWord)
+    {
+        size_t count = 0;
+        for (const TUiNotice& notice : g_notices)
+            if (notice.kind == 8 && notice.userWord == userWord)
+                ++count;
+        return count;
+    }
+
+    // Where a UI effect's node stands, in screen pixels (y down).
+    SVector3 OnScreen(SEffect* effect)
+    {
+        const SVector3 world = effect->GetWorldPosition();
+        return {world.x + Manager()->GetScreenWidth() * 0.5f,
+                Manager()->GetScreenHeight() * 0.5f - world.y, world.z};
+    }
 
     // A frame of the UI renderer with the buffer `widget` (which holds effects only) in the
     // transform, and of the UI effects.
@@ -399,5 +461,252 @@ TEST_F(SUiEffectManagerHeadlessTest, AStoppedEffectLeavesTheLayerAndItsCallbackI
     EXPECT_EQ(8u, g_notices[0].kind);
     EXPECT_EQ(41u, g_notices[0].userWord);
     EXPECT_TRUE(QuadIn(DrawFrame()).Empty());
+}
+} // namespace
+
+namespace
+{
+// The random draw the facade takes the launch angle from: the bottom of the range, a quarter
+// turn clockwise on the screen.
+int LowestDraw()
+{
+    return 0;
+}
+
+SCallbackPair NoticeTo(uint64_t userWord)
+{
+    return SCallbackPair{reinterpret_cast<uint64_t>(&KeepNotice), userWord};
+}
+
+TEST_F(SUiEffectManagerHeadlessTest, AFixedEffectWithATargetTravelsToItAndEndsThere)
+{
+    // The file moves its effect over one second.
+    TQuadEffectFile file;
+    file.name = "walker";
+    file.half = 4.0f;
+    file.moveSeconds = 1.0f;
+    SaveQuadEffect(file);
+    SUiEffectDesc desc = Desc("walker", 16, 24, 0);
+    desc.hasTarget = 1;
+    desc.targetX = 48;
+    desc.targetY = 24;
+    desc.scalePercent = 150; // a quad of 6 pixels each way
+    const int32_t id = Play(desc, NoticeTo(51));
+    SEffect* effect = Effect(id);
+    ASSERT_NE(nullptr, effect);
+    // The step that took the file over moved it a tenth of the way; four more make half, the
+    // last a frame of 0.05 s slowed to half speed, which a UI effect does not feel.
+    for (int32_t i = 0; i < 3; ++i)
+        Step();
+    Manager()->Update(0.05f, 0.5f);
+    EXPECT_NEAR(32.0f, OnScreen(effect).x, 0.01f);
+    EXPECT_NEAR(24.0f, OnScreen(effect).y, 0.01f);
+    const std::vector<uint8_t> frame = DrawFrame();
+    const TQuadBox halfway = QuadIn(frame);
+    EXPECT_EQ(32, halfway.CentreX()) << halfway;
+    EXPECT_EQ(24, halfway.CentreY()) << halfway;
+    // The scale it was played with stays once its file has been taken over.
+    EXPECT_EQ(12, halfway.right - halfway.left) << halfway;
+    EXPECT_EQ(0, At(frame, 16, 24).r);
+    // On its target the effect stops, leaves the layer, and its callback is told once.
+    ASSERT_TRUE(StepUntil([&] { return effect->IsFinished() != 0; }, 2.0f));
+    EXPECT_NEAR(48.0f, OnScreen(effect).x, 0.01f);
+    EXPECT_NEAR(24.0f, OnScreen(effect).y, 0.01f);
+    Step();
+    EXPECT_EQ(nullptr, Effect(id));
+    Step();
+    m_graphic->RunPendingCallbacks();
+    EXPECT_EQ(1u, NoticesOf(51));
+    EXPECT_TRUE(QuadIn(DrawFrame()).Empty());
+}
+
+TEST_F(SUiEffectManagerHeadlessTest, ALaunchedEffectCurvesOutAtItsAngleAndLandsOnItsTarget)
+{
+    // The file launches its effect at one unit a second (a hundred pixels: the world's scale)
+    // for one second; its particle outlives the flight.
+    TQuadEffectFile file;
+    file.name = "coin";
+    file.half = 4.0f;
+    file.loop = 0;
+    file.lifetime = 2.0f;
+    file.moveSpeed = 1.0f;
+    file.moveSeconds = 1.0f;
+    SaveQuadEffect(file);
+    SGraphic::SetRandomSource(&LowestDraw);
+    SUiEffectDesc desc = Desc("coin", 16, 24, 0);
+    desc.type = SUiEffectDesc::TYPE_LAUNCHED;
+    desc.targetX = 48;
+    desc.targetY = 24;
+    const int32_t id = Play(desc, NoticeTo(52));
+    SEffect* effect = Effect(id);
+    ASSERT_NE(nullptr, effect);
+    for (int32_t i = 0; i < 4; ++i)
+        Step();
+    // Half way the effect is half way across, and below the straight line by the drift it was
+    // launched with (50 pixels so far), of which (1 - t)(1 - 0.65 t) is left: 16.875 pixels.
+    EXPECT_NEAR(32.0f, OnScreen(effect).x, 0.01f);
+    EXPECT_NEAR(40.875f, OnScreen(effect).y, 0.01f);
+    const TQuadBox halfway = QuadIn(DrawFrame());
+    EXPECT_EQ(32, halfway.CentreX()) << halfway;
+    EXPECT_EQ(41, halfway.CentreY()) << halfway;
+    // It lands on its target and, its particle gone, leaves with one notice.
+    ASSERT_TRUE(StepUntil([&] { return effect->GetAutoMoveBlend()->active == 0; }, 2.0f));
+    EXPECT_EQ(1u, effect->Stopping);
+    EXPECT_NEAR(48.0f, OnScreen(effect).x, 0.01f);
+    EXPECT_NEAR(24.0f, OnScreen(effect).y, 0.01f);
+    const TQuadBox landed = QuadIn(DrawFrame());
+    EXPECT_EQ(48, landed.CentreX()) << landed;
+    EXPECT_EQ(24, landed.CentreY()) << landed;
+    ASSERT_TRUE(StepUntil([&] { return Effect(id) == nullptr; }, 3.0f));
+    Step();
+    m_graphic->RunPendingCallbacks();
+    EXPECT_EQ(1u, NoticesOf(52));
+}
+
+TEST_F(SUiEffectManagerHeadlessTest, ALineEffectStretchesToItsTargetAndFollowsItsNewPoint)
+{
+    // Made for a length of 8 pixels: the stretch is half the distance over 8.
+    TQuadEffectFile file;
+    file.name = "line";
+    file.useAttachPoints = 1;
+    file.attachParam = 8.0f;
+    SaveQuadEffect(file);
+    SUiEffectDesc desc = Desc("line", 16, 24, 0);
+    desc.hasTarget = 1;
+    desc.targetX = 48;
+    desc.targetY = 24;
+    const int32_t id = Play(desc);
+    SEffect* effect = Effect(id);
+    ASSERT_NE(nullptr, effect);
+    // 32 pixels to the right: stretched twice, its z axis turned onto the screen's x.
+    EXPECT_FLOAT_EQ(2.0f, effect->GetScaleFactors().z);
+    SVector3 along = effect->GetOrientation().Rotate(SVector3{0.0f, 0.0f, 1.0f});
+    EXPECT_NEAR(1.0f, along.x, 1e-5f);
+    EXPECT_NEAR(0.0f, along.y, 1e-5f);
+    EXPECT_NEAR(16.0f, OnScreen(effect).x, 0.01f);
+    // The far end moves 24 pixels up the screen from the start.
+    m_graphic->UpdateUiLineEffect(id, 16, 0);
+    Step();
+    EXPECT_FLOAT_EQ(1.5f, effect->GetScaleFactors().z);
+    along = effect->GetOrientation().Rotate(SVector3{0.0f, 0.0f, 1.0f});
+    EXPECT_NEAR(0.0f, along.x, 1e-5f);
+    EXPECT_NEAR(1.0f, along.y, 1e-5f);
+    EXPECT_NEAR(16.0f, OnScreen(effect).x, 0.01f);
+    EXPECT_NEAR(24.0f, OnScreen(effect).y, 0.01f);
+}
+
+TEST_F(SUiEffectManagerHeadlessTest, ATimedMoveCarriesTheEffectAndEndsWithTheMovesCallback)
+{
+    // One effect placed by its node, one in its own space: each moved by (32, 24) pixels over a
+    // second at two and a half times the speed, so over 0.4 s of the facade's clock.
+    struct TCase
+    {
+        int32_t screenSpace;
+        uint64_t played;
+        uint64_t moved;
+    };
+    for (const TCase& c : {TCase{0, 61, 62}, TCase{1, 63, 64}})
+    {
+        SCOPED_TRACE(c.screenSpace);
+        const int32_t id = Play(Desc("dot", 16, 12, c.screenSpace), NoticeTo(c.played));
+        ASSERT_NE(nullptr, Effect(id));
+        m_graphic->MoveUiEffect(id, 32, 24, 1000, 250, NoticeTo(c.moved));
+        Step();
+        Step();
+        // Half way.
+        const TQuadBox moving = QuadIn(DrawFrame());
+        EXPECT_EQ(32, moving.CentreX()) << moving;
+        EXPECT_EQ(24, moving.CentreY()) << moving;
+        // At the end of the move it stands at its end, its move done ...
+        SEffect* effect = Effect(id);
+        ASSERT_TRUE(StepUntil([&] { return effect->UiFields.moving == 0; }, 1.0f));
+        const TQuadBox ended = QuadIn(DrawFrame());
+        EXPECT_EQ(48, ended.CentreX()) << ended;
+        EXPECT_EQ(36, ended.CentreY()) << ended;
+        // ... and the next step lets it go; only the move's callback is told.
+        Step();
+        EXPECT_EQ(nullptr, Effect(id));
+        Step();
+        m_graphic->RunPendingCallbacks();
+        EXPECT_EQ(1u, NoticesOf(c.moved));
+        EXPECT_EQ(0u, NoticesOf(c.played));
+    }
+}
+
+TEST_F(SUiEffectManagerHeadlessTest, ATimedMoveBegunBeforeTheFileLoadsTakesOverFromItsOwnMove)
+{
+    // The file's own move would reach the target in one step (a thousand pixels a second) and
+    // stop the effect there; the layer moves it down instead before the file has loaded.
+    TQuadEffectFile file;
+    file.name = "hasty";
+    file.half = 4.0f;
+    SaveQuadEffect(file);
+    SUiEffectDesc desc = Desc("hasty", 16, 12, 0);
+    desc.hasTarget = 1;
+    desc.targetX = 48;
+    desc.targetY = 12;
+    const int32_t id = m_graphic->PlayUiEffect(desc, NoticeTo(81));
+    m_graphic->MoveUiEffect(id, 0, 24, 1000, 0, NoticeTo(82));
+    SEffect* effect = Effect(id);
+    ASSERT_NE(nullptr, effect);
+    WaitForFiles(effect);
+    // The step that took the file over is a tenth of the layer's move.
+    EXPECT_EQ(0, effect->IsFinished());
+    EXPECT_NEAR(16.0f, OnScreen(effect).x, 0.01f);
+    EXPECT_NEAR(14.4f, OnScreen(effect).y, 0.01f);
+    ASSERT_TRUE(StepUntil([&] { return effect->UiFields.moving == 0; }, 1.5f));
+    EXPECT_NEAR(16.0f, OnScreen(effect).x, 0.01f);
+    EXPECT_NEAR(36.0f, OnScreen(effect).y, 0.01f);
+    Step();
+    Step();
+    m_graphic->RunPendingCallbacks();
+    EXPECT_EQ(1u, NoticesOf(82));
+    EXPECT_EQ(0u, NoticesOf(81));
+}
+
+TEST_F(SUiEffectManagerHeadlessTest, AnEffectWhoseFileFailsToLoadLeavesAndTellsItsCallbackOnce)
+{
+    // A file that is not there, and one cut short.
+    TQuadEffectFile file;
+    file.name = "cut";
+    SaveQuadEffect(file);
+    {
+        const std::string path = "Effect/cut.SEffect";
+        std::FILE* whole = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(nullptr, whole);
+        std::vector<char> bytes(64);
+        const size_t kept = std::fread(bytes.data(), 1, bytes.size(), whole);
+        std::fclose(whole);
+        std::FILE* cut = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, cut);
+        std::fwrite(bytes.data(), 1, kept, cut);
+        std::fclose(cut);
+    }
+    struct TCase
+    {
+        const char* name;
+        uint64_t userWord;
+    };
+    for (const TCase& c : {TCase{"absent", 71}, TCase{"cut", 72}})
+    {
+        SCOPED_TRACE(c.name);
+        const int32_t id = m_graphic->PlayUiEffect(Desc(c.name, 16, 12, 0), NoticeTo(c.userWord));
+        SEffect* effect = Effect(id);
+        ASSERT_NE(nullptr, effect);
+        ASSERT_NE(nullptr, effect->GetTemplate());
+        EXPECT_EQ(0, SGraphicObject::WaitLoaded(effect->GetTemplate()));
+        EXPECT_EQ(1, effect->GetTemplate()->IsFailed());
+        // The step that finds the load failed marks the effect dead; the layer lets it go.
+        ASSERT_TRUE(StepUntil([&] { return Effect(id) == nullptr; }, 1.0f));
+        Step();
+        m_graphic->RunPendingCallbacks();
+        EXPECT_EQ(1u, NoticesOf(c.userWord));
+        size_t told = 0;
+        for (const std::string& line : m_log.Take())
+            if (line == std::string("Tolvek Graphic Waring: Effect ") + c.name + " Load Failed ")
+                ++told;
+        EXPECT_EQ(1u, told);
+    }
+    EXPECT_EQ(0u, Manager()->GetEffectCount());
 }
 } // namespace

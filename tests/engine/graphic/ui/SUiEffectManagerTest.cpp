@@ -243,7 +243,7 @@ TEST_F(SUiEffectManagerTest, MoveAtSpeedZeroRunsAtFactorOneTowardsTheOffsetWithY
     m_graphic->MoveUiEffect(id, 5, 7, 1500, 0, SCallbackPair{21, 22});
     const SUiEffectFields& f = effect->m_ui;
     EXPECT_EQ(1, f.moving);
-    EXPECT_EQ(1.0f, f.moveSpeed);
+    EXPECT_EQ(1.0f, f.speedFactor);
     EXPECT_EQ(15.0f, f.moveEnd.x);
     EXPECT_EQ(13.0f, f.moveEnd.y);
     EXPECT_EQ(3.0f, f.moveEnd.z);
@@ -252,9 +252,9 @@ TEST_F(SUiEffectManagerTest, MoveAtSpeedZeroRunsAtFactorOneTowardsTheOffsetWithY
     EXPECT_EQ(2.0f, f.moveSize);
     EXPECT_EQ(21u, f.callback);
     m_graphic->MoveUiEffect(id, 0, 0, 0, 250, SCallbackPair{});
-    EXPECT_EQ(2.5f, f.moveSpeed);
+    EXPECT_EQ(2.5f, f.speedFactor);
     m_graphic->MoveUiEffect(id, 0, 0, 0, -3, SCallbackPair{});
-    EXPECT_EQ(1.0f, f.moveSpeed);
+    EXPECT_EQ(1.0f, f.speedFactor);
 }
 
 TEST_F(SUiEffectManagerTest, UiEffectsIgnoreTimeDilationUnlessTheyAskForScaledTime)
