@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -384,4 +385,9 @@ private:
     void CopyEmittersTo(SEffect& target) const;
     void ReleaseTriggers();
     void ReleaseEffectMaterials();
+
+    /// Set on a template once an instance said it failed: every instance that finds it failed
+    /// dies, and the line is written once, not once for each (a UI window plays its effect again
+    /// each time the last one ends).
+    std::atomic<uint32_t> m_failureTold{0};
 };

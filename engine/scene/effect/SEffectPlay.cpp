@@ -123,7 +123,9 @@ int32_t SEffect::Instantiate(float dt)
     }
     else if (Template->IsFailed() != 0)
     {
-        SGraphicOutputLine(std::string("Waring: Effect ") + Template->GetName() + " Load Failed ");
+        if (Template->m_failureTold.exchange(1) == 0)
+            SGraphicOutputLine(std::string("Waring: Effect ") + Template->GetName() +
+                               " Load Failed ");
         m_nodeFlags |= NODE_DEAD;
     }
     else if (Template->IsPending() != 0)

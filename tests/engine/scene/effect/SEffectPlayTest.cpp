@@ -606,6 +606,16 @@ TEST(SEffectInstantiateTest, AFailedTemplateMarksTheInstanceDead)
     EXPECT_EQ(1u, e->IsDead());
     EXPECT_EQ(std::vector<std::string>{"Tolvek Graphic Waring: Effect broken Load Failed "},
               host.Resources.TakeLines());
+    // Each later instance of the same template dies too, without saying so again: a window
+    // plays its effect anew whenever the last one ended.
+    for (int i = 0; i < 3; ++i)
+    {
+        TObjectPtr<SEffect> again = TCreate<SEffect>("SEffect");
+        again->SetEffectRes("broken");
+        again->Update(0.1f);
+        EXPECT_EQ(1u, again->IsDead());
+    }
+    EXPECT_EQ(std::vector<std::string>{}, host.Resources.TakeLines());
 }
 
 TEST(SEffectInstantiateTest, ATemplateArrivingAfterTheWholeLifetimeEndsTheInstanceUnplayed)
