@@ -66,9 +66,11 @@ void SLog::Open(const char* path, uint32_t truncate)
     if (path == nullptr || path[0] == '\0')
         return;
     m_path = path;
+    const int callersError = errno;
     m_file = fopen(path, truncate != 0 ? "we" : "ae");
     if (m_file == nullptr)
         TellFailure(errno);
+    errno = callersError;
 }
 
 void SLog::TellFailure(int32_t error)
@@ -227,6 +229,9 @@ SOutput& SLog::EndLine(uint32_t continuation)
     // Flushed at once: the crash reporter packs this file right after a crash.
     if (m_file != nullptr)
     {
+        // A caller may log between a failure and asking for its error number: the log leaves
+        // it as it was.
+        const int callersError = errno;
         errno = 0;
         const bool written =
             fwrite(line.data(), 1, line.size(), m_file) == line.size() && fflush(m_file) == 0;
@@ -239,6 +244,7 @@ SOutput& SLog::EndLine(uint32_t continuation)
             m_file = nullptr;
             TellFailure(error);
         }
+        errno = callersError;
     }
     PassToSink(line);
     return *this;

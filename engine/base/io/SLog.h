@@ -18,12 +18,14 @@ using SLogFailureFunc = void (*)(const char* path, int32_t error, void* userData
 
 /// A log file: typed text writes collect one line, EndLine stamps it with the
 /// local date and time ("YYYY-MM-DD hh:mm:ss -> text\n"), appends it to the
-/// file and flushes. A file that does not open, or a line that cannot be
-/// written in full, is told once to the failure hook (SLogSetFailureHook);
-/// after a failed write the log drops its lines until it is opened again. Any thread may write;
-/// Write, Printf and EndLine hold the log's recursive lock, so a line is written and emptied as one
-/// step. Each thread builds its own line: two threads writing at once give two whole lines, never
-/// one of both. A line a thread leaves unended joins that thread's next line.
+/// file and flushes. Any thread may write; Write, Printf and EndLine hold the
+/// log's recursive lock, so a line is written and emptied as one step. Each
+/// thread builds its own line: two threads writing at once give two whole
+/// lines, never one of both. A line a thread leaves unended joins that thread's
+/// next line. A file that does not open, or a line that cannot be written in
+/// full, is told once to the failure hook (SLogSetFailureHook); after a failed
+/// write the log drops its lines until it is opened again. The caller's error
+/// number (errno) is left as it was.
 class SLog : public SStrOutput
 {
 public:

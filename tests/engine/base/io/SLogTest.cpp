@@ -199,7 +199,10 @@ TEST_F(SLogTest, AFileThatCannotBeWrittenIsToldOnce)
         log.Printf("first");
         log.Printf("second");
         SLog onFull(full.c_str(), 0);
+        // A caller's error number survives the failed write.
+        errno = EIO;
         onFull.Printf("first");
+        EXPECT_EQ(EIO, errno);
         onFull.Printf("second");
         // A fresh opening is told again.
         log.Reopen(folder.c_str(), 0);
