@@ -504,14 +504,17 @@ TEST_F(TFirstLoginThreadsTest, TheServerClosingAfterTheRoleListEndsTheGame)
 
 TEST_F(TFirstLoginThreadsTest, ADamagedSampleStopsBeforeTheLogin)
 {
-    // Without its tables the game cannot start: the run is ended once the log says so.
+    // Without its tables the game cannot start: the run ends by itself, naming the table's file.
     SRunOptions given;
     given.LeftOut = "settings/npc/npctemplate.txt";
-    given.Until = "TolvekGame UI Init failed";
     const SRun run = Run(given);
     ASSERT_FALSE(run.TimedOut) << run.Seen();
-    EXPECT_EQ(0, run.Status) << run.Seen();
-    ExpectInOrder(run.Log, {"Tolvek Game Logic done..\n", "NpcTemplate Cfg Load Failed\n",
+    EXPECT_EQ(1, run.Status) << run.Seen();
+    const std::string cause =
+        "Game start failed: " + (m_dir / "data/settings/npc/npctemplate.txt") +
+        ": did not load as the table NpcTemplate (missing or damaged)\n";
+    EXPECT_EQ(cause, run.Err);
+    ExpectInOrder(run.Log, {"Tolvek Game Logic done..\n", "NpcTemplate Cfg Load Failed\n", cause,
                             "TolvekGame UI Init failed"});
     EXPECT_EQ(run.Log.find("Executing UIScripts."), std::string::npos);
     EXPECT_EQ(run.Server, "");

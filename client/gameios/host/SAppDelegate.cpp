@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -16,6 +18,7 @@
 #include "client/gameios/host/SCrashReport.h"
 #include "client/gameios/host/SIOSApp.h"
 #include "client/gameios/launcher/IAppPushHooks.h"
+#include "engine/base/io/SLog.h"
 #include "engine/base/resource/SGraphicObject.h"
 #include "engine/base/system/SDevice.h"
 #include "engine/base/system/STime.h"
@@ -137,6 +140,13 @@ int32_t SAppDelegate::Main(int argc, char** argv, uint32_t exitAtEnd)
         fflush(nullptr);
         return STATUS_DATA_FOLDER;
     }
+    // From here every log of the run tells the delegate of a file it cannot write; the hook
+    // goes with the delegate on every way out.
+    SLogSetFailureHook(&SAppDelegate::OnLogFailure, &delegate);
+    struct SLogHookRemoval
+    {
+        ~SLogHookRemoval() { SLogSetFailureHook(nullptr, nullptr); }
+    } logHookRemoval;
     // The window takes the profile's screen, so it opens once the profile is read.
     std::string windowError;
     if (driver.OpenWindow(&windowError) == 0)
@@ -365,6 +375,9 @@ uint32_t SAppDelegate::makeFolders(std::string* cause)
                 MoveOldUserFiles();
             if (SPlatformFolders::MakePrivate(m_userDataPath) == 0)
                 SConsolePrintf("Documents folder cannot be made: %s\n", m_userDataPath.c_str());
+            // The player's settings and identity are kept there: a folder that takes no files
+            // would lose them silently at the end of every run.
+            UserFoldersUsable();
         }
         // Scripts open files in these folders only (every script environment of the process).
         SScriptSandbox::SetFolders({m_options.DataRoot, m_userRoot, m_options.Bundle});
@@ -372,6 +385,24 @@ uint32_t SAppDelegate::makeFolders(std::string* cause)
     if (m_foldersUsable == 0 && cause != nullptr)
         *cause = m_folderCause;
     return m_foldersUsable;
+}
+
+void SAppDelegate::UserFoldersUsable()
+{
+    if (m_foldersUsable == 0)
+        return;
+    for (const std::string* folder : {&m_userRoot, &m_userDataPath})
+    {
+        // Made already, or found missing again: making it a second time only asks.
+        if (SPlatformFolders::MakePrivate(*folder) == 0)
+            m_folderCause = "User folder cannot be made: " + *folder;
+        else if (SPlatformFolders::IsWritable(*folder) == 0)
+            m_folderCause = "User folder cannot be written: " + *folder;
+        else
+            continue;
+        m_foldersUsable = 0;
+        return;
+    }
 }
 
 void SAppDelegate::MoveOldUserFiles()
@@ -774,6 +805,29 @@ void SAppDelegate::accelerometerDidAccelerate(float x, float y, float z)
         return;
     if (SIOSApp* app = g_App.load())
         app->OnAccelerometer(angles, whole);
+}
+
+void SAppDelegate::failStartLater(int32_t status, const std::string& cause)
+{
+    if (m_driver != nullptr)
+        m_driver->Post([this, status, cause] { failStart(status, cause); });
+}
+
+void SAppDelegate::OnLogFailure(const char* path, int32_t error, void* delegate)
+{
+    auto* self = static_cast<SAppDelegate*>(delegate);
+    if (self == nullptr || self->m_logFailureTold.exchange(1) != 0)
+        return;
+    // The logs of the data folder are opened by relative paths once it is the working folder.
+    std::string where = path != nullptr ? path : "";
+    char folder[PATH_MAX];
+    if (!where.empty() && where[0] != '/' && getcwd(folder, sizeof(folder)) != nullptr)
+        where = std::string(folder) + "/" + where;
+    // The log is for looking back at a run: without it the game itself still works, so the run
+    // goes on and says so where the user sees it.
+    fprintf(stderr, "Log file cannot be written: %s: %s; the run goes on without it\n",
+            where.c_str(), error != 0 ? std::strerror(error) : "the write did not go through");
+    fflush(stderr);
 }
 
 void SAppDelegate::failStart(int32_t status, const std::string& cause)

@@ -33,8 +33,10 @@ public:
     static constexpr int32_t WINDOW_ORIENTATIONS = 26;
     /// Notification types asked for: badge, sound and alert.
     static constexpr uint32_t NOTIFICATION_TYPES = 7;
-    /// The program's statuses beside 0 (the run ended as asked), 1 (it could not start, or its
-    /// time limit came before its frames) and 2 (bad arguments).
+    /// The program's statuses beside 0 (the run ended as asked) and 2 (bad arguments): it could
+    /// not start (or its time limit came before its frames), the data folder or the user folder
+    /// cannot be made or written, the first-run install failed.
+    static constexpr int32_t STATUS_CANNOT_START = 1;
     static constexpr int32_t STATUS_DATA_FOLDER = 3;
     static constexpr int32_t STATUS_INSTALL_FAILED = 4;
 
@@ -45,11 +47,14 @@ public:
     /// terminate event; with `exitAtEnd` also SIGINT or SIGTERM), tells the delegate the
     /// application will terminate and returns its result: 2 for bad arguments (with the usage on
     /// standard error), 1 when the bundle is missing, the event script or device profile is refused
-    /// or the time limit ends the run before its frames, STATUS_DATA_FOLDER when the data folder
-    /// cannot be made or written (nothing is launched), STATUS_INSTALL_FAILED when the first-run
-    /// install failed (the run ends then), else 0; the last two write their cause as one line on
-    /// standard error. With `exitAtEnd` the process ends there (_exit) with that status,
-    /// releasing nothing (the program does that).
+    /// or the time limit ends the run before its frames, STATUS_CANNOT_START when the game's
+    /// start stopped at a damaged file (the run ends then), STATUS_DATA_FOLDER when the data
+    /// folder or the user folder beside it cannot be made or written (nothing is launched),
+    /// STATUS_INSTALL_FAILED when the first-run install failed (the run ends then), else 0; the
+    /// last three write their cause as one line on standard error. A log file that cannot be
+    /// written is said once on standard error, and the run goes on without it. With `exitAtEnd`
+    /// the process ends there (_exit) with that status, releasing nothing (the program does
+    /// that).
     static int32_t Main(int argc, char** argv, uint32_t exitAtEnd = 0);
 
     /// A delegate on `driver` (borrowed, outlives the delegate) with the launch options.
@@ -71,8 +76,8 @@ public:
     /// user root (SPlatformFolders::UserRoot) with the documents, the advertising identifier and
     /// the dump folder, which a reinstall must not delete; what an older layout kept in the
     /// data folder moves there. 1, or 0 with `cause` (may be null) when the application-data
-    /// folder cannot be made or written, or the data root has no user root beside it. Once per
-    /// delegate: a second call answers as the first.
+    /// folder, the user root or its documents folder cannot be made or written, or the data
+    /// root has no user root beside it. Once per delegate: a second call answers as the first.
     uint32_t makeFolders(std::string* cause);
 
     // Life-cycle events.
@@ -159,6 +164,9 @@ public:
     /// The start cannot go on: keeps the first `status` (not 0) and `cause` for the entry point
     /// and ends the main loop. Main thread.
     void failStart(int32_t status, const std::string& cause);
+    /// failStart from any thread: it runs on the main loop's next turn (not at all once the loop
+    /// has ended).
+    void failStartLater(int32_t status, const std::string& cause);
     /// The status failStart kept, or 0.
     int32_t startFailure() const { return m_startFailure; }
     /// The cause failStart kept.
@@ -216,6 +224,9 @@ public:
 
 private:
     float SystemVersionNumber() const;
+    // Unusable (m_foldersUsable 0, with m_folderCause) when the user root or its documents
+    // folder is missing or takes no files.
+    void UserFoldersUsable();
     // Moves the documents, the advertising identifier and the dump folder of the older layout
     // out of the data folder into the user root.
     void MoveOldUserFiles();
@@ -255,6 +266,9 @@ private:
     uint32_t m_terminated = 0;
     int32_t m_startFailure = 0;
     std::string m_startFailureCause;
+    // A log file that cannot be written is said once per run, from whichever thread met it.
+    std::atomic<uint32_t> m_logFailureTold{0};
+    static void OnLogFailure(const char* path, int32_t error, void* delegate);
     // 1 when the run endRun asked for may end now (see endRun).
     uint32_t EndRunDue();
 

@@ -48,6 +48,9 @@ public:
     static constexpr int32_t LOW_DENSITY_PPI = 179;
     /// The text that ends every failed start-up's log entry.
     static constexpr const char* INIT_FAILED = "TolvekGame UI Init failed";
+    /// The start of the line that says why a failed start-up ended the run (in the log, then on
+    /// standard error): the damaged game file and what is wrong with it, or the step that failed.
+    static constexpr const char* START_FAILED = "Game start failed: ";
 
     /// Test seam: the maker of the graphics facade (null: CreateGraphic). Set before a host is
     /// made.
@@ -284,8 +287,18 @@ private:
 
     // Sleeps 1 ms at a time while the application is in the background.
     void WaitForForeground();
-    // Writes `text` and INIT_FAILED to the log as one entry; the host stays not ready.
+    // Writes START_FAILED and `cause` as one entry, then `text` and INIT_FAILED as one entry;
+    // the host stays not ready, and the run ends (the delegate's failStartLater, status 1)
+    // with that line. Without a cause: the step's own text (StepCause of `text`).
+    void FailInit(const char* text, const std::string& cause);
     void FailInit(const char* text);
+    // The step's text, without its line end and full stop, and where the log is.
+    std::string StepCause(const char* step) const;
+    // For a step that reads the game's files: the first game file the file system noted as
+    // damaged ("<path>: <what is wrong>"), else StepCause(step).
+    std::string DataCause(const char* step) const;
+    // A game file's path as the user finds it: relative ones are below the data folder.
+    std::string DataFilePath(const std::string& file) const;
     // Init's steps.
     uint32_t InitBase();
     uint32_t InitClient();

@@ -30,11 +30,51 @@ constexpr const char* SYSTEM_NAME = "iOS";
 constexpr const char* CONFIGS_NAME = "common_configs";
 // The highest render quality a stored setting may ask for.
 constexpr int32_t MAX_STORED_QUALITY = 3;
+// The game's settings file in the data folder.
+constexpr const char* GAME_SETTINGS = "./gamesettings.ini";
 } // namespace
+
+void SIOSApp::FailInit(const char* text, const std::string& cause)
+{
+    // The game cannot go on from here: the run ends at once with the cause. It goes before the
+    // failure's own entry, which stays the last of the start.
+    const std::string line = START_FAILED + cause;
+    m_Log.Printf("%s", line.c_str());
+    m_Log.Printf("%s%s", text, INIT_FAILED);
+    if (m_pDelegate != nullptr)
+        m_pDelegate->failStartLater(SAppDelegate::STATUS_CANNOT_START, line);
+}
 
 void SIOSApp::FailInit(const char* text)
 {
-    m_Log.Printf("%s%s", text, INIT_FAILED);
+    FailInit(text, StepCause(text));
+}
+
+std::string SIOSApp::StepCause(const char* step) const
+{
+    std::string what = step != nullptr ? step : "";
+    while (!what.empty() && (what.back() == '\n' || what.back() == '.'))
+        what.pop_back();
+    return what + " (the client log " + DataFilePath("gameclient.log") + " says more)";
+}
+
+std::string SIOSApp::DataCause(const char* step) const
+{
+    // A step that reads the game's files fails for the first one the file system met damaged.
+    const SPakfileMgr::SFileFault fault =
+        m_pPakfileMgr != nullptr ? m_pPakfileMgr->GetFirstFault() : SPakfileMgr::SFileFault();
+    if (!fault.File.empty())
+        return DataFilePath(fault.File) + ": " + fault.What;
+    return StepCause(step);
+}
+
+std::string SIOSApp::DataFilePath(const std::string& file) const
+{
+    if (file.empty() || file[0] == '/' || m_appDataPath.empty())
+        return file;
+    // The game's files are named from the data folder, the working folder of the start-up.
+    const std::string relative = file.compare(0, 2, "./") == 0 ? file.substr(2) : file;
+    return m_appDataPath + "/" + relative;
 }
 
 void SIOSApp::TickIfSingleCore()
@@ -194,13 +234,17 @@ uint32_t SIOSApp::InitUi()
                            m_pAudio.load(), m_nScreenWidth, m_nScreenHeight, "", this, &m_Math, 0,
                            0, 1) == 0)
     {
-        FailInit("Initialize ui manager failed.\n");
+        FailInit("Initialize ui manager failed.\n", DataCause("Initialize ui manager failed."));
         return 0;
     }
     SIniFile settings;
-    if (settings.Load("./gamesettings.ini") == 0)
+    if (settings.Load(GAME_SETTINGS) == 0)
     {
-        FailInit("Load gamesettings failed.\n");
+        const std::string fault =
+            m_pPakfileMgr != nullptr ? m_pPakfileMgr->GetReadFault(GAME_SETTINGS) : "";
+        FailInit("Load gamesettings failed.\n",
+                 DataFilePath(GAME_SETTINGS) + ": " +
+                     (fault.empty() ? std::string("cannot be read as settings") : fault));
         return 0;
     }
     m_pUIManager->SetResourceLanguage(settings.GetStr("Game", "ResLang", ""));
@@ -236,7 +280,7 @@ uint32_t SIOSApp::StartGame()
     if (m_Client->InitCore(audio, nullptr, &SIOSApp::OnLogicWait, this, nullptr, 0,
                            deviceText.c_str()) == 0)
     {
-        FailInit("");
+        FailInit("", DataCause("the game's tables did not load"));
         return 0;
     }
     m_pUIManager->Update(1.0f);
@@ -244,7 +288,7 @@ uint32_t SIOSApp::StartGame()
     TickIfSingleCore();
     if (m_Client->InitCore(audio, nullptr, &SIOSApp::OnLogicWait, this, nullptr, 1, "") == 0)
     {
-        FailInit("");
+        FailInit("", DataCause("the client core did not start"));
         return 0;
     }
     m_nLastUITime = SGetMilliSecondes();

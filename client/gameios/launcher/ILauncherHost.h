@@ -78,6 +78,9 @@ public:
     /// The first-run install failed: the run ends with a failure status and `cause` as one
     /// line on standard error.
     virtual void installFailed(const char* cause) = 0;
+    /// The game cannot start (a file the launcher needs is damaged): the run ends with status 1
+    /// and `cause` as one line on standard error.
+    virtual void startFailed(const char* cause) = 0;
     /// Runs `task` after `delayMs`, then every `periodMs` when that is not 0; the timer's id.
     virtual uint32_t addTimer(uint32_t delayMs, uint32_t periodMs, Task task) = 0;
     /// Stops a timer (also from its own task); id 0 or an unknown id does nothing.

@@ -101,6 +101,10 @@ public:
     /// retried like the start message (the program's end depends on it); 1 once posted, 0 when
     /// the launcher is being destroyed first.
     int32_t PostInstallFailed();
+    /// Launcher thread: posts LMSG_FAILED with LMSG_FAILED_START and "Game start failed: " with
+    /// `cause`, retried like the install's failure; 1 once posted, 0 when the launcher is being
+    /// destroyed first.
+    int32_t PostStartFailed(const std::string& cause);
 
     /// Reads the four "AppVersion..." values of section "Version" of the INI file at `path`
     /// (0 for a missing one) into `version`; 1, or 0 with zeros when the file cannot be read.

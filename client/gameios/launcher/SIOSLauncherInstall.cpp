@@ -4,6 +4,7 @@
 #include "client/gameios/launcher/SIOSLauncher.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -16,6 +17,7 @@
 #include "engine/base/system/SDevice.h"
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SFile.h"
+#include "engine/base/system/SPlatform.h"
 
 namespace
 {
@@ -59,17 +61,23 @@ std::string Counter(size_t done, size_t total)
     return text;
 }
 
-// Writes "<subject>Extract failed" as one line; returns what failed, for the program's end:
-// the subject (without the space some subjects end in) and the same words.
-std::string LogExtractFailed(SLog& log, const std::string& subject)
+// Writes "<subject>Extract failed" as one line, followed by the full disk when `error` (the
+// extraction's system error) says the disk holding `dataDir` took no more; returns what failed,
+// for the program's end: the subject (without the space some subjects end in) and the same
+// words.
+std::string LogExtractFailed(SLog& log, const std::string& subject, int32_t error = 0,
+                             const std::string& dataDir = std::string())
 {
+    std::string failed = EXTRACT_FAILED;
+    if (error == ENOSPC || error == EDQUOT)
+        failed += ": the disk holding " + dataDir + " is full";
     log.WriteCString(subject.c_str());
-    log.WriteCString(EXTRACT_FAILED);
+    log.WriteCString(failed.c_str());
     log.EndLine(0);
     std::string cause = subject;
     while (!cause.empty() && cause.back() == ' ')
         cause.pop_back();
-    return cause + " " + EXTRACT_FAILED;
+    return cause + " " + failed;
 }
 
 std::string VersionNumber(uint32_t value)
@@ -171,7 +179,7 @@ int32_t SIOSLauncher::InstallBundle(const std::string& bundle, const std::string
     const std::string base = bundle + "/base/resbase.spk";
     if (ExtractArchive(base, dataDir) == 0)
     {
-        m_installCause = LogExtractFailed(log, base);
+        m_installCause = LogExtractFailed(log, base, SGetLastError(), dataDir);
         return 0;
     }
     // The screen starts the mini-game and the host is created while the rest unpacks.
@@ -210,7 +218,7 @@ int32_t SIOSLauncher::ExtractResOneCore(const std::string& resDir, const std::st
         PostMsg(LMSG_PROGRESS, 99, 20000, nullptr);
         if (ExtractArchive(archives[i], dataDir) == 0)
         {
-            m_installCause = LogExtractFailed(log, archives[i]);
+            m_installCause = LogExtractFailed(log, archives[i], SGetLastError(), dataDir);
             return 0;
         }
         PostMsg(LMSG_SMALL_TEXT, 0, 0, Counter(i + 1, total).c_str());
@@ -251,7 +259,7 @@ int32_t SIOSLauncher::ExtractResTwoThreads(const std::string& resDir, const std:
         PostMsg(LMSG_PROGRESS, 95, 10000, nullptr);
         if (ExtractArchive(path, dataDir) == 0)
         {
-            m_installCause = LogExtractFailed(log, path);
+            m_installCause = LogExtractFailed(log, path, SGetLastError(), dataDir);
             result = 0;
             break;
         }
@@ -286,7 +294,7 @@ int32_t SIOSLauncher::ExtractSecondList()
     {
         if (ExtractArchive(path, dataDir) == 0)
         {
-            m_secondListCause = LogExtractFailed(log, path);
+            m_secondListCause = LogExtractFailed(log, path, SGetLastError(), dataDir);
             result = 0;
             break;
         }

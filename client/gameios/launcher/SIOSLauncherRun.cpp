@@ -2,6 +2,8 @@
 // report, the update check and the engine's preparation to the start message.
 #include "client/gameios/launcher/SIOSLauncher.h"
 
+#include <string>
+
 #include "client/gameios/launcher/ILauncherHost.h"
 #include "client/gameios/launcher/ILauncherPushSetup.h"
 #include "engine/base/io/SLog.h"
@@ -104,6 +106,14 @@ int32_t SIOSLauncher::PostInstallFailed()
     SLauncherMsg msg;
     const std::string cause = "First-run install failed: " + m_installCause;
     SLauncherMsg::Make(&msg, LMSG_FAILED, LMSG_FAILED_INSTALL, 0, cause.c_str(), nullptr);
+    return PutMsgUntilTaken(msg);
+}
+
+int32_t SIOSLauncher::PostStartFailed(const std::string& cause)
+{
+    SLauncherMsg msg;
+    const std::string text = "Game start failed: " + cause;
+    SLauncherMsg::Make(&msg, LMSG_FAILED, LMSG_FAILED_START, 0, text.c_str(), nullptr);
     return PutMsgUntilTaken(msg);
 }
 

@@ -136,6 +136,10 @@ bool SIOSLauncher::PrepareUpdate()
     if (PrepareUpdateCtx(ctx) == 0)
     {
         PostMsg(LMSG_DETAIL_TEXT, 0, 0, "UpdateFailed");
+        // Without its configuration and version the launcher can neither update nor start the
+        // game: the run ends, naming the file.
+        ctx.LogLine("Game start failed: ", ctx.cause);
+        PostStartFailed(ctx.cause);
         return false;
     }
     SConsoleWrite("Closure Done\n");
@@ -164,9 +168,11 @@ int32_t SIOSLauncher::PrepareUpdateCtx(SLauncherUpdateCtx& ctx)
     ctx.libPath = dataDir;
     ctx.pkgName = ctx.opName;
     ctx.abi = "armv7";
+    ctx.cause = "the data folder " + dataDir + " cannot be entered";
     if (dataDir.empty() || SDirChange(dataDir.c_str()) == 0)
         return 0;
     ctx.log.Reopen("gameclient.log", 0);
+    ctx.cause = "the updater did not start";
     ctx.updater = SCreateAutoUpdater();
     if (ctx.updater == nullptr)
         return 0;
@@ -184,6 +190,8 @@ int32_t SIOSLauncher::PrepareUpdateCtx(SLauncherUpdateCtx& ctx)
                                    &ctx.log, 0, "") == 0)
     {
         ctx.LogLine("Updater App Cfg Init failed");
+        ctx.cause = dataDir + "/version.ini holds no version the updater can read (the install " +
+                    "copies it from the bundle)";
         return 0;
     }
     ctx.updater->GetLocalVersion(&ctx.localVersion);

@@ -9,7 +9,8 @@ enum SLauncherMsgType : int32_t
 {
     LMSG_START_GAME = 0,       ///< last message of a successful run: the game starts
     LMSG_FAILED = 1,           ///< last message of a failed run; param1 LMSG_FAILED_INSTALL: the
-                               ///< first-run install failed, text its cause (the run ends)
+                               ///< first-run install failed, LMSG_FAILED_START: the game cannot
+                               ///< start; text its cause (the run ends)
     LMSG_PROGRESS = 2,         ///< param1 percent 0-100, param2 duration in ms
     LMSG_DETAIL_TEXT = 3,      ///< text: key or text of the detail label
     LMSG_DETAIL_TEXT2 = 4,     ///< the same as LMSG_DETAIL_TEXT
@@ -27,6 +28,8 @@ enum SLauncherMsgType : int32_t
 
 /// LMSG_FAILED's param1 when the first-run install failed.
 constexpr int32_t LMSG_FAILED_INSTALL = 1;
+/// LMSG_FAILED's param1 when a file the launcher needs is damaged and the game cannot start.
+constexpr int32_t LMSG_FAILED_START = 2;
 
 /// The flag through which the main thread answers a waiting launcher
 /// thread: owned by that thread, set once to 1 by the main thread.

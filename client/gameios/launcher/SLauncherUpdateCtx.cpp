@@ -12,6 +12,7 @@
 #include "engine/base/pak/SIniFile.h"
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SFile.h"
+#include "engine/base/system/SFileReadFault.h"
 #include "engine/base/system/SPlatform.h"
 
 namespace
@@ -136,6 +137,8 @@ int32_t SLauncherUpdateCtx::LoadLauncherCfg()
     if (cfg.Load(path.c_str()) == 0)
     {
         LogLine("Base Cfg:", path, " Load failed!");
+        const std::string fault = SFileReadFault(path.c_str());
+        cause = path + ": " + (fault.empty() ? "cannot be read" : fault);
         return 0;
     }
     for (const SRequiredKey& required : REQUIRED_KEYS)
@@ -143,14 +146,17 @@ int32_t SLauncherUpdateCtx::LoadLauncherCfg()
         if (ReadCfg(cfg, required.key, this->*required.field) == 0)
         {
             LogLine("Base Cfg:", path, required.message);
+            cause = path + ": has no " + required.key + " in its section [Cfg]";
             return 0;
         }
     }
     ReadCfg(cfg, "UpdateTips", updateTipsUrl); // optional: a missing key keeps the old value
     tipText.clear();
-    if (ReadCfg(cfg, m_isJb != 0 ? "JBVerUrl" : "VerUrl", verUrl) == 0)
+    const char* versionKey = m_isJb != 0 ? "JBVerUrl" : "VerUrl";
+    if (ReadCfg(cfg, versionKey, verUrl) == 0)
     {
         LogLine("Base Cfg:", path, "VerUrl Load failed!");
+        cause = path + ": has no " + versionKey + " in its section [Cfg]";
         return 0;
     }
     return 1;
@@ -264,9 +270,9 @@ int32_t SLauncherUpdateCtx::PlaceUnpacked(const std::string& name, const std::st
     }
     if (result == SEXTRACT7Z_SINGLE_TOO_LARGE)
     {
-        log.Printf("Failed decompress file. PathSave : %s Name : %s Error : The file would unpack "
-                   "past %llu bytes!",
-                   downloaded.c_str(), name.c_str(), static_cast<unsigned long long>(limit));
+        log.Printf("Failed decompress file. PathSave : %s Name : %s Error : %s!",
+                   downloaded.c_str(), name.c_str(),
+                   SUnpackRefusal(limit, downloaded.c_str()).c_str());
         return 0;
     }
     if (result == SEXTRACT7Z_SINGLE_CRC_MISMATCH)

@@ -54,6 +54,9 @@ public:
     IAutoUpdater* updater = nullptr; ///< owned: one reference, released by Reset
     SLog log;
     std::string dataDir;
+    /// Why the context could not be prepared (the file and what is wrong with it), for the end
+    /// of the run.
+    std::string cause;
     std::string libPath;
     std::string pkgName;
     std::string abi;

@@ -252,6 +252,8 @@ void SLauncherViewController::HandleMsg(const SLauncherMsg& msg)
         // (an update that did not go through) keep the screen and its text.
         if (msg.param1 == LMSG_FAILED_INSTALL)
             m_parent->installFailed(msg.text);
+        else if (msg.param1 == LMSG_FAILED_START)
+            m_parent->startFailed(msg.text);
         break;
     default:
         break; // unknown kinds change nothing

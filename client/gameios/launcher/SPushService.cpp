@@ -23,6 +23,7 @@ namespace
 {
 constexpr const char* ENV_NAME = "SPush";
 constexpr const char* DEFAULT_CHARSET = "gbk";
+constexpr const char* LOG_FOLDER = "./push";
 constexpr const char* LOG_PATH = "./push/sys.log";
 constexpr const char* SETTINGS_PATH = "./gamesettings.ini";
 constexpr const char* STRATEGY_SCRIPT = "push/pushstrategy.lua";
@@ -79,7 +80,9 @@ void SPushService::SetUpPushState(ILauncherHost* appDelegate)
     {
         // The printer is the environment's from here on, so the script's prints and errors
         // reach the log while the build runs it.
-        m_log.reset(new SLog(LOG_PATH, 1));
+        // The push folder is game data (its strategy script lives there): without it there is
+        // nothing to log, and no file to make.
+        m_log.reset(new SLog(SDirIsDirectory(LOG_FOLDER) != 0 ? LOG_PATH : "", 1));
         m_env->SetPrinter(&m_printer);
         ReadCharset();
         WriteLogLine("Service reloading..");

@@ -76,7 +76,7 @@ void LogExtractFailure(SLog* log, const SUpdateFileInfo& info, int32_t result, i
     }
     if (result == SEXTRACT7Z_SINGLE_TOO_LARGE)
     {
-        const std::string text = "The file would unpack past " + std::to_string(limit) + " bytes!";
+        const std::string text = SUnpackRefusal(limit, info.PathSave.c_str()) + "!";
         LogDecompressError(log, info, text.c_str());
         return;
     }

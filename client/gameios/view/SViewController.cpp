@@ -395,6 +395,12 @@ void SViewController::installFailed(const char* cause)
         m_delegate->failStart(SAppDelegate::STATUS_INSTALL_FAILED, cause != nullptr ? cause : "");
 }
 
+void SViewController::startFailed(const char* cause)
+{
+    if (m_delegate != nullptr)
+        m_delegate->failStart(SAppDelegate::STATUS_CANNOT_START, cause != nullptr ? cause : "");
+}
+
 uint32_t SViewController::addTimer(uint32_t delayMs, uint32_t periodMs, Task task)
 {
     IPlatformDriver* driver = Driver();

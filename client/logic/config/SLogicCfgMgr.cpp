@@ -2,14 +2,17 @@
 
 #include "client/logic/config/ILogicCfg.h"
 #include "client/logic/config/ILogicCfgCreator.h"
+#include "client/logic/config/SIniConfigCreator.h"
 #include "client/logic/config/SLogicCfgLoadBuffer.h"
 #include "client/logic/config/SLogicCfgReader.h"
 #include "client/logic/config/SLogicCfgStrPool.h"
 #include "client/logic/config/SLogicCfgUpdater.h"
 #include "client/logic/config/SLogicCfgWriter.h"
+#include "client/logic/config/STabConfigCreator.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SClientLogLine.h"
 #include "engine/base/io/SOutput.h"
+#include "engine/base/pak/SPakfileMgr.h"
 #include "engine/base/system/STime.h"
 
 namespace
@@ -102,6 +105,20 @@ void SLogicCfgMgr::LogLoadFailed(const std::string& name)
         SClientLogLine(name + " Cfg Load Failed");
 }
 
+void SLogicCfgMgr::NoteLoadFault(const SLogicCfgItem& item)
+{
+    // A table of a file names the file for the start's failure line; one met as damaged by the
+    // file system before (its package) stays the first.
+    const char* path = nullptr;
+    if (const auto* tab = dynamic_cast<const STabConfigCreator*>(item.creator))
+        path = tab->GetFilePath();
+    else if (const auto* ini = dynamic_cast<const SIniConfigCreator*>(item.creator))
+        path = ini->GetFilePath();
+    const SPakfileMgr* files = SPakfileMgr::GetInstance();
+    if (path != nullptr && path[0] != '\0' && files != nullptr)
+        files->NoteFault(path, "did not load as the table " + item.name + " (missing or damaged)");
+}
+
 int32_t SLogicCfgMgr::LoadAll()
 {
     // A table's own load may run LoadAll again; only the outer run frees the buffer.
@@ -126,6 +143,7 @@ int32_t SLogicCfgMgr::LoadAll()
         if (!switched)
         {
             LogLoadFailed(name);
+            NoteLoadFault(*item);
             result = 0;
             break;
         }

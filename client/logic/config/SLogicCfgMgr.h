@@ -50,6 +50,9 @@ private:
     SLogicCfgItem* FindItem(const char* name);
     /// Writes "<name> Cfg Load Failed" to the client log.
     static void LogLoadFailed(const std::string& name);
+    /// Notes the file of a table that did not load (a tab or INI table) as the file system's
+    /// fault (SPakfileMgr::NoteFault), when there is a file system.
+    static void NoteLoadFault(const SLogicCfgItem& item);
 
     std::atomic<int32_t> m_refCount{1};
     std::vector<std::string> m_loadOrder;

@@ -213,15 +213,17 @@ void SClientLoginMgr::UpdateSvrListFile(int32_t success)
     // checked against the checksum file, into a new file of the update folder; nothing else of
     // it reaches the disk, and the old list stays until the new one is renamed over it.
     // Unpacked no larger than the archive's packed size and the room on the disk allow.
-    const int32_t extracted = SExtract7zSingle(ARCHIVE_PATH, LIST_ENTRY, EXTRACTED_LIST, m_listCrc,
-                                               SUnpackLimit(ARCHIVE_PATH, ARCHIVE_PATH));
+    const uint64_t limit = SUnpackLimit(ARCHIVE_PATH, ARCHIVE_PATH);
+    const int32_t extracted =
+        SExtract7zSingle(ARCHIVE_PATH, LIST_ENTRY, EXTRACTED_LIST, m_listCrc, limit);
+    // Asked while the archive is there: the room it leaves is what the list had to fit in.
+    const std::string refusal = SUnpackRefusal(limit, ARCHIVE_PATH);
     SDirDelete(ARCHIVE_PATH);
     if (extracted == SEXTRACT7Z_SINGLE_WRONG_ENTRIES)
         SClientLogLine(std::string("Svr list update refused: ") + ARCHIVE_PATH + " must hold " +
                        LIST_ENTRY + " alone");
     else if (extracted == SEXTRACT7Z_SINGLE_TOO_LARGE)
-        SClientLogLine(std::string("Svr list update refused: ") + ARCHIVE_PATH +
-                       " would unpack past what its size allows");
+        SClientLogLine(std::string("Svr list update refused: ") + ARCHIVE_PATH + ": " + refusal);
     else if (extracted == SEXTRACT7Z_SINGLE_CRC_MISMATCH)
         SClientLogLine(std::string("Svr list update refused: ") + EXTRACTED_LIST +
                        " fails its checksum");

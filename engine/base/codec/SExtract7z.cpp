@@ -67,11 +67,13 @@ void MakeFoldersAlong(const char* path)
     }
 }
 
-// The bytes written so far against the most the whole extraction may write.
+// The bytes written so far against the most the whole extraction may write, and the system's
+// error of the file that could not be created or written (0 for none).
 struct OutputBudget
 {
     uint64_t written;
     uint64_t limit;
+    int writeError;
 
     bool Takes(uint64_t count) const { return count <= limit - written; }
 };
@@ -83,15 +85,24 @@ bool ExtractFile(archive* reader, const char* path, uint8_t* block, OutputBudget
 {
     int32_t file = SFile::Create(path, SFile::MODE_TRUNCATE);
     if (file < 0)
+    {
+        budget.writeError = errno;
         return false;
+    }
     bool ok = true;
     for (;;)
     {
         la_ssize_t got = archive_read_data(reader, block, DATA_BLOCK);
         if (got == 0)
             break;
-        if (got < 0 || !budget.Takes(uint64_t(got)) || !SFile::WriteAll(file, block, size_t(got)))
+        if (got < 0 || !budget.Takes(uint64_t(got)))
         {
+            ok = false;
+            break;
+        }
+        if (!SFile::WriteAll(file, block, size_t(got)))
+        {
+            budget.writeError = errno;
             ok = false;
             break;
         }
@@ -102,7 +113,11 @@ bool ExtractFile(archive* reader, const char* path, uint8_t* block, OutputBudget
     struct stat info;
     bool regular = fstat(file, &info) == 0 && S_ISREG(info.st_mode);
     if (::close(file) != 0)
+    {
+        if (ok)
+            budget.writeError = errno;
         ok = false;
+    }
     if (!ok && regular)
         ::unlink(path);
     return ok;
@@ -149,7 +164,12 @@ int32_t ExtractAll(archive* reader, std::vector<std::string>& names, int32_t ful
             return 0;
         if (fullPaths)
             MakeFoldersAlong(path);
-        if (isFolder ? !MakeFolder(path) : !ExtractFile(reader, path, block, budget))
+        if (isFolder && !MakeFolder(path))
+        {
+            budget.writeError = errno;
+            return 0;
+        }
+        if (!isFolder && !ExtractFile(reader, path, block, budget))
             return 0;
     }
 }
@@ -291,20 +311,23 @@ int32_t SExtract7z(const char* archivePath, std::vector<std::string>& names, int
                    const char* destFolder, uint64_t outputLimit)
 {
     if (!archivePath)
+    {
+        errno = 0;
         return 0;
+    }
     Utf8ThreadLocale utf8;
     uint8_t* block = static_cast<uint8_t*>(SCMalloc(DATA_BLOCK));
     archive* reader = archive_read_new();
     int32_t result = 0;
+    OutputBudget budget = {0, outputLimit, 0};
     if (block && reader && archive_read_support_format_7zip(reader) == ARCHIVE_OK &&
         archive_read_open_filename(reader, archivePath, DATA_BLOCK) == ARCHIVE_OK)
-    {
-        OutputBudget budget = {0, outputLimit};
         result = ExtractAll(reader, names, fullPaths, destFolder ? destFolder : "", block, budget);
-    }
     if (reader)
         archive_read_free(reader);
     SCFree(block);
+    // The caller tells a full disk from a damaged archive by it (SGetLastError).
+    errno = result != 0 ? 0 : budget.writeError;
     return result;
 }
 

@@ -21,7 +21,9 @@ constexpr uint64_t SEXTRACT7Z_OUTPUT_LIMIT = SLZMA_OUTPUT_LIMIT;
 /// created, written in full or closed, or the files' bytes in all would pass
 /// outputLimit. Extraction stops at the first failure; the failing file is
 /// removed, what came before stays on disk and in names (the failing file's
-/// name included). Any thread.
+/// name included). After a failure the calling thread's error number
+/// (SGetLastError) is the system's reason a file could not be created, written
+/// or closed (ENOSPC for a full disk), else 0; after success 0. Any thread.
 int32_t SExtract7z(const char* archivePath, std::vector<std::string>& names, int32_t fullPaths,
                    const char* destFolder = nullptr,
                    uint64_t outputLimit = SEXTRACT7Z_OUTPUT_LIMIT);

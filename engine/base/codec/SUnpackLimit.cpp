@@ -13,8 +13,7 @@ uint64_t SUnpackLimitOf(uint64_t packedBytes, uint64_t freeBytes, uint64_t ceili
     const uint64_t byRatio = packedBytes > std::numeric_limits<uint64_t>::max() / SUNPACK_RATIO
                                  ? std::numeric_limits<uint64_t>::max()
                                  : packedBytes * SUNPACK_RATIO;
-    const uint64_t room = freeBytes > SUNPACK_FREE_RESERVE ? freeBytes - SUNPACK_FREE_RESERVE : 0;
-    return std::min({std::max(SUNPACK_FLOOR, byRatio), room, ceiling});
+    return std::min({std::max(SUNPACK_FLOOR, byRatio), freeBytes, ceiling});
 }
 
 uint64_t SFreeBytesIn(const char* path)
@@ -27,6 +26,16 @@ uint64_t SFreeBytesIn(const char* path)
     return blockSize != 0 && blocks > std::numeric_limits<uint64_t>::max() / blockSize
                ? std::numeric_limits<uint64_t>::max()
                : blocks * blockSize;
+}
+
+std::string SUnpackRefusal(uint64_t limit, const char* destPath)
+{
+    const uint64_t free = SFreeBytesIn(destPath);
+    if (free <= limit)
+        return std::string("The file does not fit: the disk holding ") +
+               (destPath != nullptr ? destPath : "") + " is full: " + std::to_string(free) +
+               " bytes free";
+    return "The file would unpack past " + std::to_string(limit) + " bytes";
 }
 
 uint64_t SUnpackLimit(const char* archivePath, const char* destPath)

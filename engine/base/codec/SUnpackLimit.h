@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The most bytes an archive from outside may unpack to, where nothing but the
 // archive itself states how large its files are. An archive chooses its
@@ -13,12 +14,10 @@
 constexpr uint64_t SUNPACK_RATIO = 1024;
 /// Any archive may unpack to this much, whatever its ratio: a small file may be all zeros.
 constexpr uint64_t SUNPACK_FLOOR = 16ull << 20;
-/// Room the unpacking leaves free on the disk for the game's logs, settings and version file.
-constexpr uint64_t SUNPACK_FREE_RESERVE = 16ull << 20;
 
 /// The bound for an archive of `packedBytes` unpacked onto a disk with `freeBytes` free: the
 /// larger of SUNPACK_FLOOR and SUNPACK_RATIO times the packed size, no more than the free bytes
-/// less SUNPACK_FREE_RESERVE (0 when fewer are free) and no more than `ceiling`.
+/// (what would not fit is refused, what fits is not) and no more than `ceiling`.
 uint64_t SUnpackLimitOf(uint64_t packedBytes, uint64_t freeBytes, uint64_t ceiling);
 
 /// The bytes free for an unprivileged writer on the file system that holds the existing file or
@@ -30,3 +29,9 @@ uint64_t SFreeBytesIn(const char* path);
 /// the ceiling of the 7z extraction (SEXTRACT7Z_OUTPUT_LIMIT); 0 when the archive is no regular
 /// file.
 uint64_t SUnpackLimit(const char* archivePath, const char* destPath);
+
+/// Why an archive whose file passes `limit` (SUnpackLimit with the same `destPath`) was refused,
+/// in words for a log line: "The file does not fit: the disk holding <destPath> is full: N bytes
+/// free" when the room on that disk is what bounds it, else "The file would unpack past N
+/// bytes".
+std::string SUnpackRefusal(uint64_t limit, const char* destPath);

@@ -1,5 +1,6 @@
 #include "engine/base/io/SLog.h"
 
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -22,6 +23,11 @@ void PassToSink(const std::string& line)
         g_sink(line.c_str(), g_sinkData);
 }
 
+// The failure hook, guarded like the sink.
+std::mutex g_failureLock;
+SLogFailureFunc g_failureHook = nullptr;
+void* g_failureData = nullptr;
+
 // The stamp of a continuation line: as wide as "YYYY-MM-DD hh:mm:ss".
 constexpr size_t STAMP_WIDTH = STIME_TEXT_SIZE - 1;
 } // namespace
@@ -31,6 +37,13 @@ void SLogSetTestSink(SLogSinkFunc sink, void* userData)
     std::lock_guard<std::mutex> guard(g_sinkLock);
     g_sink = sink;
     g_sinkData = userData;
+}
+
+void SLogSetFailureHook(SLogFailureFunc hook, void* userData)
+{
+    std::lock_guard<std::mutex> guard(g_failureLock);
+    g_failureHook = hook;
+    g_failureData = userData;
 }
 
 SLog::SLog(const char* path, uint32_t truncate) : SStrOutput(0)
@@ -48,9 +61,26 @@ SLog::~SLog()
 
 void SLog::Open(const char* path, uint32_t truncate)
 {
+    m_path.clear();
+    m_failureTold = 0;
     if (path == nullptr || path[0] == '\0')
         return;
+    m_path = path;
+    const int callersError = errno;
     m_file = fopen(path, truncate != 0 ? "we" : "ae");
+    if (m_file == nullptr)
+        TellFailure(errno);
+    errno = callersError;
+}
+
+void SLog::TellFailure(int32_t error)
+{
+    if (m_failureTold != 0)
+        return;
+    m_failureTold = 1;
+    std::lock_guard<std::mutex> guard(g_failureLock);
+    if (g_failureHook != nullptr)
+        g_failureHook(m_path.c_str(), error, g_failureData);
 }
 
 void SLog::CloseFile()
@@ -199,8 +229,22 @@ SOutput& SLog::EndLine(uint32_t continuation)
     // Flushed at once: the crash reporter packs this file right after a crash.
     if (m_file != nullptr)
     {
-        fwrite(line.data(), 1, line.size(), m_file);
-        fflush(m_file);
+        // A caller may log between a failure and asking for its error number: the log leaves
+        // it as it was.
+        const int callersError = errno;
+        errno = 0;
+        const bool written =
+            fwrite(line.data(), 1, line.size(), m_file) == line.size() && fflush(m_file) == 0;
+        if (!written)
+        {
+            // A full disk or a file that takes nothing (a link to /dev/full): the run goes on
+            // without the log rather than failing at every line.
+            const int32_t error = errno;
+            fclose(m_file);
+            m_file = nullptr;
+            TellFailure(error);
+        }
+        errno = callersError;
     }
     PassToSink(line);
     return *this;

@@ -12,6 +12,9 @@
 
 /// Receives every finished log line of every SLog, stamp to line feed.
 using SLogSinkFunc = void (*)(const char* line, void* userData);
+/// Hears of a log file that cannot be written: the path as the log was given it and the
+/// system's error number.
+using SLogFailureFunc = void (*)(const char* path, int32_t error, void* userData);
 
 /// A log file: typed text writes collect one line, EndLine stamps it with the
 /// local date and time ("YYYY-MM-DD hh:mm:ss -> text\n"), appends it to the
@@ -19,7 +22,10 @@ using SLogSinkFunc = void (*)(const char* line, void* userData);
 /// log's recursive lock, so a line is written and emptied as one step. Each
 /// thread builds its own line: two threads writing at once give two whole
 /// lines, never one of both. A line a thread leaves unended joins that thread's
-/// next line.
+/// next line. A file that does not open, or a line that cannot be written in
+/// full, is told once to the failure hook (SLogSetFailureHook); after a failed
+/// write the log drops its lines until it is opened again. The caller's error
+/// number (errno) is left as it was.
 class SLog : public SStrOutput
 {
 public:
@@ -79,8 +85,12 @@ public:
 private:
     void Open(const char* path, uint32_t truncate);
     void CloseFile();
+    // Tells the failure hook of the file once per opening, with the system's error number.
+    void TellFailure(int32_t error);
 
     FILE* m_file = nullptr;
+    std::string m_path; // as opened, for the failure hook
+    uint32_t m_failureTold = 0;
     SMutex m_lock; // guards the lines and the file
     // The lines being built, one per writing thread; a thread's entry goes with its EndLine.
     std::unordered_map<std::thread::id, std::string> m_lines;
@@ -89,3 +99,6 @@ private:
 
 /// Test seam: `sink` gets each finished line of any log (it must not log); null removes it.
 void SLogSetTestSink(SLogSinkFunc sink, void* userData);
+/// The host's hook for a log file that cannot be written (it must not log; any thread); null
+/// removes it.
+void SLogSetFailureHook(SLogFailureFunc hook, void* userData);

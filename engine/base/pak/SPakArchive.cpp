@@ -86,6 +86,8 @@ struct SPakInflater
 struct SPakArchive
 {
     std::string path;
+    // The file's size when it opened: an entry's data must lie within it.
+    uint64_t size = 0;
     // Open for the archive's life; every entry reads through it with pread,
     // which does not move a shared position, so entries on several threads
     // do not disturb each other.
@@ -114,7 +116,8 @@ struct SPakArchive
 struct SPakEntry
 {
     const SPakArchive* archive = nullptr;
-    SPakInflater* inflater = nullptr; // deflated entries only
+    const std::string* name = nullptr; // the record's normalised name
+    SPakInflater* inflater = nullptr;  // deflated entries only
     uint32_t crc32 = 0;
     uint32_t usize = 0;
     uint32_t csize = 0;
@@ -479,6 +482,7 @@ int32_t SPakArchiveOpen(const char* path, SPakArchive** archive)
     zzip_disk_init(&disk, mapped, size);
     auto* opened = new SPakArchive;
     opened->path = path;
+    opened->size = size;
     // The archive keeps the descriptor its index was read from, so entries
     // read the very file the index describes.
     opened->fd = fd;
@@ -525,8 +529,6 @@ int32_t SPakEntryOpen(const SPakArchive* archive, const char* name, SPakEntry** 
         return Fail(ZZIP_DIR_READ);
     if (local[0] != 'P' || local[1] != 'K' || local[2] != 3 || local[3] != 4)
         return Fail(ZZIP_CORRUPTED);
-    auto* opened = new SPakEntry;
-    opened->archive = archive;
     // The local header's own name and extra lengths may differ from the
     // central record's; the data follows the local ones.
     SByteReader header(local, sizeof(local));
@@ -534,8 +536,17 @@ int32_t SPakEntryOpen(const SPakArchive* archive, const char* name, SPakEntry** 
     uint16_t extraLength = 0;
     header.ReadAt(26, &nameLength);
     header.ReadAt(28, &extraLength);
-    opened->dataOffset =
+    const int64_t dataOffset =
         static_cast<int64_t>(record->offset) + LOCAL_HEADER_SIZE + nameLength + extraLength;
+    // Packed data that would run past the end of the file is no entry of an intact package (a
+    // directory stating 0xffffffff bytes, say): the readers would size their buffers by it.
+    const uint64_t dataEnd = static_cast<uint64_t>(dataOffset) + record->csize;
+    if (dataEnd > archive->size)
+        return Fail(ZZIP_CORRUPTED);
+    auto* opened = new SPakEntry;
+    opened->archive = archive;
+    opened->dataOffset = dataOffset;
+    opened->name = &record->name;
     opened->usize = record->usize;
     opened->csize = record->csize;
     opened->crc32 = record->crc32;
@@ -582,6 +593,16 @@ int32_t SPakEntryGetCrc(const SPakEntry* entry, uint32_t* crc)
         return 0;
     *crc = entry->crc32;
     return 1;
+}
+
+const char* SPakEntryGetArchivePath(const SPakEntry* entry)
+{
+    return entry != nullptr ? entry->archive->path.c_str() : "";
+}
+
+const char* SPakEntryGetName(const SPakEntry* entry)
+{
+    return entry != nullptr && entry->name != nullptr ? entry->name->c_str() : "";
 }
 
 uint32_t SPakEntryGetSize(const SPakEntry* entry)

@@ -45,7 +45,9 @@ int32_t SPakArchiveHasEntry(const SPakArchive* archive, const char* name);
 
 /// Opens the entry of the normalised `name` for reading; 1 with `*entry` set,
 /// or 0 (errno set from zziplib's code) when it is not indexed, is neither
-/// stored nor deflated, or its local header cannot be read or is damaged.
+/// stored nor deflated, its local header cannot be read or is damaged, or its
+/// packed data, as the directory states it, would run past the end of the
+/// file.
 int32_t SPakEntryOpen(const SPakArchive* archive, const char* name, SPakEntry** entry);
 /// Closes the entry and its descriptor (nothing for null); 1.
 int32_t SPakEntryClose(SPakEntry* entry);
@@ -58,6 +60,10 @@ int32_t SPakEntryClose(SPakEntry* entry);
 int32_t SPakEntryRead(SPakEntry* entry, void* buffer, uint32_t size, uint32_t* count);
 /// 1 with the entry's CRC-32 from the central directory, 0 for a null entry.
 int32_t SPakEntryGetCrc(const SPakEntry* entry, uint32_t* crc);
+/// The path its archive was opened with; "" for a null entry.
+const char* SPakEntryGetArchivePath(const SPakEntry* entry);
+/// Its normalised name; "" for a null entry.
+const char* SPakEntryGetName(const SPakEntry* entry);
 /// The uncompressed size; 0 for a null entry.
 uint32_t SPakEntryGetSize(const SPakEntry* entry);
 /// The position in the uncompressed data; 0 for a null entry.

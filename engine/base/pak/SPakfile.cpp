@@ -1,5 +1,7 @@
 #include "engine/base/pak/SPakfile.h"
 
+#include <string>
+
 #include "engine/base/pak/SPakArchive.h"
 #include "engine/base/pak/SPakfileMgr.h"
 #include "engine/base/pak/SPieceFile.h"
@@ -68,6 +70,14 @@ int32_t SPakfile::Open(const char* path, const char* pakName, int32_t mode)
     return localFirst ? 0 : OpenPlain(copy, mode);
 }
 
+void SPakfile::NoteEntryFault() const
+{
+    if (const SPakfileMgr* manager = SPakfileMgr::GetInstance())
+        manager->NoteFault(SPakEntryGetArchivePath(m_entry), std::string("the data of its entry ") +
+                                                                 SPakEntryGetName(m_entry) +
+                                                                 " is damaged");
+}
+
 int32_t SPakfile::Create(const char* path, int32_t overwrite)
 {
     if (path == nullptr || m_open)
@@ -125,6 +135,8 @@ int32_t SPakfile::ReadFile(void* buffer, uint32_t size, uint32_t* count)
             break;
         case KIND_ENTRY:
             result = SPakEntryRead(m_entry, buffer, size, &done);
+            if (result == 0)
+                NoteEntryFault();
             break;
         case KIND_PIECE:
             result = SPieceFile::Read(m_piece, buffer, size, &done);

@@ -51,8 +51,9 @@ public:
     /// Closes what the handle holds; nothing when not open.
     void Close();
     /// Plain files and pieces: 1 when bytes were read, 0 at the end or on
-    /// failure; entries: 1 with the count (0 at the end), 0 on failure. The
-    /// count read is 0 on failure and when not open.
+    /// failure; entries: 1 with the count (0 at the end), 0 on failure (noted
+    /// as a fault of the package, SPakfileMgr::NoteFault). The count read is 0
+    /// on failure and when not open.
     int32_t ReadFile(void* buffer, uint32_t size, uint32_t* count);
     /// Writes to a plain file with the rules of ReadFile; 0 for entries,
     /// pieces and when not open.
@@ -80,6 +81,8 @@ public:
 
 private:
     int32_t OpenPlain(const char* path, int32_t mode);
+    // An entry's data that does not read is a damaged package: the file system notes it.
+    void NoteEntryFault() const;
     int64_t GetSize64();
     int64_t GetPosition64();
 

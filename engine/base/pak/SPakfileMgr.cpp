@@ -16,6 +16,7 @@
 #include "engine/base/pak/STabRFile.h"
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SFile.h"
+#include "engine/base/system/SFileReadFault.h"
 #include "engine/base/system/SPath.h"
 
 namespace
@@ -31,13 +32,11 @@ bool NormalizeEntryName(const char* path, std::string& name)
     return name.size() <= SPAK_MAX_NAME;
 }
 
-// Looks the name up in one package: presence without `entry`, else an opened
-// entry.
-int32_t TryPackage(const SPakArchive* archive, const char* name, SPakEntry** entry)
+// Why the package at `path`, which did not open, cannot be used.
+std::string PackageFault(const std::string& path)
 {
-    if (entry == nullptr)
-        return SPakArchiveHasEntry(archive, name);
-    return SPakArchiveHasEntry(archive, name) && SPakEntryOpen(archive, name, entry) ? 1 : 0;
+    const std::string fault = SFileReadFault(path.c_str());
+    return fault.empty() ? "is not a package: cut short or damaged" : fault;
 }
 
 // Writes the formatted text when it fits; else an empty output and 0.
@@ -97,9 +96,14 @@ int32_t SPakfileMgr::Init(const char* listPath, int32_t option, const char* url)
     if (listPath == nullptr || !SDirIsExist(listPath))
         return 0;
     Shutdown();
+    {
+        std::lock_guard<std::mutex> guard(m_faultLock);
+        m_firstFault = SFileFault();
+    }
     SPAK_LIST_FILE_INFO list;
     list.Local = 0;
     SParsePakList(listPath, &list);
+    NoteListFault(listPath, list.PakDir);
     m_pakDir = list.PakDir;
     m_pakUpdateNamePerfix = list.PakUpdateNamePerfix;
     m_autoDownload = list.AutoDownload;
@@ -113,7 +117,12 @@ int32_t SPakfileMgr::Init(const char* listPath, int32_t option, const char* url)
         std::string path = m_pakDir + "/" + m_pakUpdateNamePerfix + std::to_string(number) + ".spk";
         SPakArchive* archive = nullptr;
         if (!SPakArchiveOpen(path.c_str(), &archive))
+        {
+            // A number that is there but does not open hides its updates and every later one.
+            if (SDirIsExist(path.c_str()))
+                NoteFault(path, PackageFault(path));
             break;
+        }
         SPakArchiveSetCheckCrc(archive, m_checkCrc);
         m_updatePaks.insert(m_updatePaks.begin(), SUpdatePakInfo{number, path, archive});
     }
@@ -126,6 +135,8 @@ int32_t SPakfileMgr::Init(const char* listPath, int32_t option, const char* url)
             SPakArchiveSetCheckCrc(archive, m_checkCrc);
             m_basePaks.push_back(SPAKWRWRAPPER{archive, path});
         }
+        else
+            NoteFault(path, PackageFault(path));
     }
     if (url != nullptr && url[0] != '\0' && !m_autoDownloadDir.empty())
     {
@@ -139,6 +150,55 @@ int32_t SPakfileMgr::Init(const char* listPath, int32_t option, const char* url)
     }
     m_initialised = 1;
     return 1;
+}
+
+void SPakfileMgr::NoteListFault(const char* listPath, const std::string& pakDir)
+{
+    const std::string fault = SFileReadFault(listPath);
+    if (!fault.empty())
+        NoteFault(listPath, fault);
+    else if (pakDir.empty())
+        NoteFault(listPath, "is not a package list: it names no package folder ([PakDir])");
+}
+
+void SPakfileMgr::NoteFault(const std::string& file, const std::string& what) const
+{
+    std::lock_guard<std::mutex> guard(m_faultLock);
+    if (m_firstFault.File.empty())
+        m_firstFault = SFileFault{file, what};
+}
+
+SPakfileMgr::SFileFault SPakfileMgr::GetFirstFault() const
+{
+    std::lock_guard<std::mutex> guard(m_faultLock);
+    return m_firstFault;
+}
+
+std::string SPakfileMgr::GetReadFault(const char* path) const
+{
+    char copy[SPATH_SIZE];
+    if (path == nullptr || !SPathCopyNormalized(path, copy, SPATH_SIZE) || copy[0] == '\0')
+        return "is missing";
+    if (SDirIsExist(copy))
+        return SFileReadFault(copy);
+    return FindEntry(copy, nullptr, nullptr) ? "" : "is missing";
+}
+
+void SPakfileMgr::NoteFileFault(const char* path, const std::string& otherwise) const
+{
+    const std::string fault = GetReadFault(path);
+    NoteFault(path != nullptr ? path : "", fault.empty() ? otherwise : fault);
+}
+
+int32_t SPakfileMgr::TryPackage(const SPakArchive* archive, const std::string& path,
+                                const char* name, SPakEntry** entry) const
+{
+    if (SPakArchiveHasEntry(archive, name) == 0)
+        return 0;
+    if (entry == nullptr || SPakEntryOpen(archive, name, entry) != 0)
+        return 1;
+    NoteFault(path, std::string("its entry ") + name + " is damaged");
+    return 0;
 }
 
 void SPakfileMgr::Shutdown()
@@ -201,7 +261,7 @@ int32_t SPakfileMgr::FindEntry(const char* path, const char* pakName, SPakEntry*
         return 0;
     for (const SUpdatePakInfo& package : m_updatePaks)
     {
-        if (TryPackage(package.archive, name.c_str(), entry))
+        if (TryPackage(package.archive, package.path, name.c_str(), entry))
             return 1;
     }
     if (pakName != nullptr)
@@ -212,13 +272,13 @@ int32_t SPakfileMgr::FindEntry(const char* path, const char* pakName, SPakEntry*
         for (const SPAKWRWRAPPER& package : m_basePaks)
         {
             if (package.path == wanted)
-                return TryPackage(package.archive, name.c_str(), entry);
+                return TryPackage(package.archive, package.path, name.c_str(), entry);
         }
         return 0;
     }
     for (const SPAKWRWRAPPER& package : m_basePaks)
     {
-        if (TryPackage(package.archive, name.c_str(), entry))
+        if (TryPackage(package.archive, package.path, name.c_str(), entry))
             return 1;
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -59,12 +60,22 @@ public:
     SPakfileMgr(const SPakfileMgr&) = delete;
     SPakfileMgr& operator=(const SPakfileMgr&) = delete;
 
+    /// A game file that could not be used: its path as the file system names it (relative to
+    /// the working folder, as the list and the callers give it) and what is wrong with it.
+    struct SFileFault
+    {
+        std::string File;
+        std::string What;
+    };
+
     /// Parses the package list at `listPath` and opens the update packages
     /// (numbered from 0 to the first missing one) and the base packages that
     /// open; `option` has no effect. With a non-empty `url` (the download
     /// server) and a download folder in the list, starts the package
     /// downloader (none when it cannot start). 1, or 0 for a null path or a
-    /// list that does not exist.
+    /// list that does not exist. A list that exists but cannot be read or names
+    /// no package folder, and a listed package that does not open, are noted as
+    /// faults (NoteFault) and passed over.
     int32_t Init(const char* listPath, int32_t option, const char* url);
     /// Stops and frees both downloaders, closes every package and clears the
     /// lists.
@@ -90,7 +101,8 @@ public:
     /// in the base package named `pakName` only, or without a name in the
     /// base packages in list order; 1 when found, with the entry opened into
     /// `*entry` when `entry` is not null (the caller closes it with
-    /// CloseEntry). A package whose entry does not open is passed over.
+    /// CloseEntry). A package whose entry does not open is passed over (and
+    /// noted as a fault).
     int32_t FindEntry(const char* path, const char* pakName, SPakEntry** entry) const;
     /// Closes an entry from FindEntry; nothing for null.
     void CloseEntry(SPakEntry* entry) const;
@@ -105,6 +117,18 @@ public:
     /// in one step (readers see the old or the new piece, never a mix); 1, or
     /// 0 when the copy fails (the piece folder must exist).
     int32_t InstallPiece(const char* path, const char* file) const;
+    /// Keeps `file` and `what` as the first fault of a game file unless one is kept since Init;
+    /// the lookups note the entries they pass over, other modules the game files they cannot
+    /// use. Any thread.
+    void NoteFault(const std::string& file, const std::string& what) const;
+    /// The first fault noted since Init; an empty File when there is none. Any thread.
+    SFileFault GetFirstFault() const;
+    /// Why the game file `path` cannot be read: SFileReadFault's words for a plain file, "is
+    /// missing" when it is nowhere; empty when it is a package entry (then its bytes are what is
+    /// wrong). Any thread.
+    std::string GetReadFault(const char* path) const;
+    /// Notes `path` as a fault: GetReadFault's words, or `otherwise` when it has none.
+    void NoteFileFault(const char* path, const std::string& otherwise) const;
     /// The name key of the path (SMakeNameKey).
     int32_t GetNameKey(const char* path, uint32_t key[3]) const;
     /// Writes the piece folder of the path ("./" and its first component)
@@ -166,4 +190,12 @@ private:
     std::string m_autoDownloadDir;
     int32_t m_local = 0;
     int32_t m_checkCrc = 0;
+    // Notes the fault of the list itself, or the list naming no package folder.
+    void NoteListFault(const char* listPath, const std::string& pakDir);
+    // Looks the name up in one package (at `path`): presence without `entry`, else an opened
+    // entry; an entry that is indexed but does not open is noted as a fault.
+    int32_t TryPackage(const SPakArchive* archive, const std::string& path, const char* name,
+                       SPakEntry** entry) const;
+    mutable std::mutex m_faultLock; // guards m_firstFault
+    mutable SFileFault m_firstFault;
 };

@@ -1,6 +1,7 @@
 #include "engine/scene/map/SMap.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/audio/SAudioSystem.h"
 #include "engine/base/io/SArchive.h"
@@ -249,23 +250,34 @@ int32_t SMap::FindSlotByPointer()
 
 void SMap::FileOverlapAsynComplete(void* reserved, int32_t result)
 {
-    SGraphicObject::FileOverlapAsynComplete(reserved, result);
-    if (result == 0)
-        SGraphicOutputLine(std::string("Warning: Map ") + GetName() + " Load Failed!");
     ISceneMapSlots* sceneMaps = SceneHost().Maps;
     const int32_t named = FindSlotByName();
-    if (sceneMaps == nullptr || named < 0)
-        return;
-    // The navigation is read whatever the result: the logic walks on it while the map fails.
-    INavigation* slotNavigation = sceneMaps->GetSlotNavigation(static_cast<uint32_t>(named));
+    // The navigation is read whatever the result: the logic walks on it while the map fails. It
+    // is read before the map's outcome is published: a navigation file that is there but
+    // damaged fails the map, since nothing could be placed on it, and whoever waits for the map
+    // must never see it loaded first.
+    INavigation* slotNavigation = sceneMaps != nullptr && named >= 0
+                                      ? sceneMaps->GetSlotNavigation(static_cast<uint32_t>(named))
+                                      : nullptr;
     if (SNavigation* navigation = dynamic_cast<SNavigation*>(slotNavigation))
     {
         // The navigation of the map's slot works with the map's parts.
         navigation->SetSceneHost(m_sceneHost);
         navigation->PrepareLoad();
-        navigation->Read();
+        std::string fault;
+        if (navigation->Read(&fault) == 0 && !fault.empty() && result == 1)
+        {
+            SGraphicOutputLine(std::string("Warning: Map ") + GetName() + ": its navigation file " +
+                               navigation->GetName() + " " + fault);
+            result = 0;
+        }
         navigation->SetLoaded(1);
     }
+    SGraphicObject::FileOverlapAsynComplete(reserved, result);
+    if (result == 0)
+        SGraphicOutputLine(std::string("Warning: Map ") + GetName() + " Load Failed!");
+    if (sceneMaps == nullptr || named < 0)
+        return;
     if (result == 1)
     {
         PlaceSceneNodes(FindSlotByPointer());

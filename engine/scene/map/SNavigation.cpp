@@ -6,6 +6,8 @@
 
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/pak/SGMemArchive.h"
+#include "engine/base/pak/SPakfileMgr.h"
+#include "engine/base/system/SFileReadFault.h"
 #include "engine/scene/map/SNavOctreeNode.h"
 #include "engine/sceneapi/ISceneHost.h"
 
@@ -133,18 +135,33 @@ uint32_t SNavigation::GetRefCount()
     return m_refs.load();
 }
 
-int32_t SNavigation::Read()
+int32_t SNavigation::Read(std::string* fault)
 {
+    if (fault != nullptr)
+        fault->clear();
     // The host's answer comes first: the facade's locks come before the navigation's.
     ISceneMapSlots* sceneMaps = SceneHost().Maps;
     if (sceneMaps == nullptr || sceneMaps->GetCurrentSceneMap() == nullptr)
         return 0;
     SGMemArchive archive;
     if (archive.Open(m_name.c_str()) == 0)
+    {
+        // A map without a navigation file has nothing to walk on; one whose file is there but
+        // does not read is damaged.
+        const SPakfileMgr* files = SPakfileMgr::GetInstance();
+        const std::string why =
+            files != nullptr ? files->GetReadFault(m_name.c_str()) : SFileReadFault(m_name.c_str());
+        if (fault != nullptr && why != "is missing")
+            *fault = why.empty() ? "cannot be read" : why;
         return 0;
+    }
     SNavigationData data;
     if (SNavigationFile::Read(archive, &data) == 0)
+    {
+        if (fault != nullptr)
+            *fault = "is not a navigation file: cut short or damaged";
         return 0;
+    }
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_data = std::move(data);
     return 1;

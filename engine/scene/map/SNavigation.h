@@ -115,8 +115,10 @@ public:
     float GetHeightAboveBase(const SVector3& world);
 
     /// Reads the file named by the navigation's name. Needs a current map in the facade;
-    /// 1, or 0 with the navigation as it was (missing, unreadable or cut file).
-    int32_t Read();
+    /// 1, or 0 with the navigation as it was (no current map, a missing, unreadable or cut
+    /// file). `fault`, when given, receives what is wrong with a file that is there but cannot
+    /// be read or is no navigation file ("" otherwise).
+    int32_t Read(std::string* fault = nullptr);
     /// Writes the file body (everything after the header).
     void Write(SOutput& output);
     /// The loaded flag the map's load completion sets.

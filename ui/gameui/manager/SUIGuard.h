@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <string>
 
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/system/System.h"
@@ -11,8 +12,9 @@
 class SUIGuard
 {
 public:
-    /// Runs `body`; true when it returned, false when it threw.
-    template <typename F> static bool Run(F body)
+    /// Runs `body`; true when it returned, false when it threw (with the message logged, and
+    /// kept in `message` when one is given).
+    template <typename F> static bool Run(F body, std::string* message = nullptr)
     {
         try
         {
@@ -22,10 +24,14 @@ public:
         catch (const CEGUI::Exception& exception)
         {
             Log(exception.getMessage());
+            if (message != nullptr)
+                *message = exception.getMessage().c_str();
         }
         catch (...)
         {
             Log("other exception has been thrown.");
+            if (message != nullptr)
+                *message = "other exception has been thrown.";
         }
         return false;
     }

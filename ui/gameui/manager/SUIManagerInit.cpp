@@ -6,7 +6,9 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <string>
 
+#include "engine/base/pak/SPakfileMgr.h"
 #include "engine/graphic/facade/IGraphic.h"
 #include "engine/graphic/ui/IUiRenderer.h"
 #include "ui/gameui/config/IXmlConfigs.h"
@@ -62,6 +64,14 @@ void Progress(SUIProgressCallback progress, int32_t userData)
 {
     if (progress != nullptr)
         progress(0, userData);
+}
+
+// A UI file the start-up could not use is the game's file system's fault record: the host ends
+// a failed start naming it.
+void NoteUiFault(const std::string& file, const std::string& what)
+{
+    if (const SPakfileMgr* files = SPakfileMgr::GetInstance())
+        files->NoteFault(file, what);
 }
 } // namespace
 
@@ -122,6 +132,8 @@ int32_t SUIManager::LoadConfig()
     if (SUIConfigMgr::Instance().Load(CONFIG_FILE))
         return 1;
     Log()->WriteLog("Load config file failed.");
+    if (const SPakfileMgr* files = SPakfileMgr::GetInstance())
+        files->NoteFileFault(CONFIG_FILE, "is not a UI configuration: it holds no XML element");
     return 0;
 }
 
@@ -243,8 +255,12 @@ int32_t SUIManager::InitResourceGroups(int32_t width, int32_t height, int32_t co
 
 int32_t SUIManager::LoadResourceLists(SUIProgressCallback progress, int32_t progressData)
 {
+    // The file each step starts from, for the fault of the step that throws (the toolkit's
+    // message names the file within it that failed).
+    std::string current;
+    std::string message;
     const bool loaded = SUIGuard::Run(
-        [this, progress, progressData]
+        [this, progress, progressData, &current]
         {
             if (CEGUI::GlyphTextureCache::getSingletonPtr() == nullptr)
                 new CEGUI::GlyphTextureCache("fonts");
@@ -258,14 +274,20 @@ int32_t SUIManager::LoadResourceLists(SUIProgressCallback progress, int32_t prog
             if (m_scriptModule != nullptr)
                 m_scriptModule->setDefaultResourceGroup("lua_scripts");
             Progress(progress, progressData);
+            current = IMAGESET_LIST;
             CreateListed(IMAGESET_LIST, "Imageset", false, "imagesets");
             Progress(progress, progressData);
+            current = Key("schemes", "FileDir") + Key("schemes", "FileName");
             CEGUI::SchemeManager::getSingleton().create(Key("schemes", "FileName").c_str(),
                                                         Key("schemes", "ResourceGroup").c_str());
             Progress(progress, progressData);
+            current = FONT_LIST;
             CreateListed(FONT_LIST, "Font", true, "fonts");
             Progress(progress, progressData);
-        });
+        },
+        &message);
+    if (!loaded)
+        NoteUiFault(current, "the UI's resources did not load from it: " + message);
     return loaded ? 1 : 0;
 }
 

@@ -223,6 +223,8 @@ TEST_F(SAppDelegateTest, DataFolderThatCannotBeMadeOrWrittenIsReported)
     TConsoleCapture console;
     SPlatformTrace::SetTestTraced(1);
     TWriteFileBytesIn(m_dir / "file", "x");
+    // A file where the user folder beside the data root would be.
+    TWriteFileBytesIn(m_dir / "blocked/data-user", "x");
     const struct
     {
         std::string dataRoot;
@@ -232,6 +234,7 @@ TEST_F(SAppDelegateTest, DataFolderThatCannotBeMadeOrWrittenIsReported)
         {m_dir / "file/data", "Data folder cannot be made: " + (m_dir / "file/data")},
         {"/proc/self", "Data folder cannot be written: /proc/self"},
         {"/", "Data folder cannot be used: /"},
+        {m_dir / "blocked/data", "User folder cannot be made: " + (m_dir / "blocked/data-user")},
     };
     for (const auto& c : cases)
     {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -127,12 +128,15 @@ TEST_F(SIOSAppTest, ASingleCoreStartRunsItsStepsInOrderAndBecomesReady)
 
 namespace
 {
-// A start that fails: what the test changes, then the log entry that ends the start.
+// A start that fails: what the test changes, then the log entry that ends the start, and the
+// line that ends the run with status 1 (null: none), after the data folder and a "/" where it
+// starts with "/".
 struct SFailureCase
 {
     const char* name;
     std::function<void(THostTest&)> arrange;
     const char* lastEntry;
+    const char* cause = nullptr;
 };
 
 class SIOSAppFailureTest : public THostTest, public ::testing::WithParamInterface<SFailureCase>
@@ -141,22 +145,52 @@ class SIOSAppFailureTest : public THostTest, public ::testing::WithParamInterfac
 
 const SFailureCase FAILURE_CASES[] = {
     {"NoGameSettings", [](THostTest& t) { t.RemoveFile("gamesettings.ini"); },
-     "Load gamesettings failed.\nTolvekGame UI Init failed"},
+     "Load gamesettings failed.\nTolvekGame UI Init failed",
+     "Game start failed: /gamesettings.ini: is missing"},
+    {"GameSettingsAFolder",
+     [](THostTest& t)
+     {
+         t.RemoveFile("gamesettings.ini");
+         std::filesystem::create_directory(t.m_data + "/gamesettings.ini");
+     },
+     "Load gamesettings failed.\nTolvekGame UI Init failed",
+     "Game start failed: /gamesettings.ini: is a folder, not a file"},
+    // A step that reads no game file is named itself, never a damaged file met before (the
+    // test's package list is empty).
     {"NoUiRenderer", [](THostTest& t) { t.m_graphic.m_hasUiRenderer = 0; },
-     "CreateUiRenderer failed.\nTolvekGame UI Init failed"},
+     "CreateUiRenderer failed.\nTolvekGame UI Init failed",
+     "Game start failed: CreateUiRenderer failed (the client log /gameclient.log says more)"},
     {"NoUiManager", [](THostTest&) { SSetUiManagerCreator(nullptr); },
-     "Create ui manager failed.\nTolvekGame UI Init failed"},
+     "Create ui manager failed.\nTolvekGame UI Init failed",
+     "Game start failed: Create ui manager failed (the client log /gameclient.log says more)"},
+    // A step that reads the game's files: the first one the file system met damaged.
     {"UiInitRefused", [](THostTest& t) { t.m_ui.m_initResult = 0; },
-     "Initialize ui manager failed.\nTolvekGame UI Init failed"},
+     "Initialize ui manager failed.\nTolvekGame UI Init failed",
+     "Game start failed: /paklist.txt: is empty"},
+    {"UiInitRefusedWithSoundFiles",
+     [](THostTest& t)
+     {
+         t.m_ui.m_initResult = 0;
+         t.WriteFile("paklist.txt", "[PakDir]\r\nres\r\n");
+     },
+     "Initialize ui manager failed.\nTolvekGame UI Init failed",
+     "Game start failed: Initialize ui manager failed (the client log /gameclient.log says more)"},
     {"ClientInitRefused", [](THostTest& t) { t.m_client.m_initResult = 0; },
      "Client create failed"},
     {"NoClientInterface", [](THostTest&) { TFakeClient::Install(0); }, "Client create failed"},
     {"NoClientModule", [](THostTest&) { SSetClientInterfaceCreators(nullptr); },
      "Client create failed"},
-    {"StageZeroRefused", [](THostTest& t) { t.m_client.m_stageResult[0] = 0; },
-     "TolvekGame UI Init failed"},
+    {"StageZeroRefused",
+     [](THostTest& t)
+     {
+         t.m_client.m_stageResult[0] = 0;
+         t.WriteFile("paklist.txt", "[PakDir]\r\nres\r\n");
+     },
+     "TolvekGame UI Init failed",
+     "Game start failed: the game's tables did not load (the client log /gameclient.log says "
+     "more)"},
     {"StageOneRefused", [](THostTest& t) { t.m_client.m_stageResult[1] = 0; },
-     "TolvekGame UI Init failed"},
+     "TolvekGame UI Init failed", "Game start failed: /paklist.txt: is empty"},
     {"GraphicsInitRefused", [](THostTest& t) { t.m_graphic.m_initResult = 0; }, "Multithread:0"},
     {"NoAudioSystem", [](THostTest& t) { t.m_graphic.m_hasAudio = 0; }, "Multithread:0"},
     {"NoGraphics", [](THostTest&) { TFakeGraphic::s_instance = nullptr; }, "Multithread:0"},
@@ -179,6 +213,20 @@ TEST_P(SIOSAppFailureTest, EndsTheStartWithItsEntryAndStaysNotReady)
         failed += entry.find("TolvekGame") != std::string::npos ? 1 : 0;
     const std::string last = GetParam().lastEntry;
     EXPECT_EQ(last.find("TolvekGame") != std::string::npos ? 1u : 0u, failed);
+    // The run ends with the cause, which the log holds before the failure's entry; the data
+    // folder stands where the cause has a "/".
+    if (GetParam().cause == nullptr)
+        return;
+    std::string cause = GetParam().cause;
+    const size_t slash = cause.find('/');
+    if (slash != std::string::npos)
+        cause.insert(slash, m_data);
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(cause, entries[entries.size() - 2]);
+    m_driver.SetFrameLimit(2);
+    m_driver.Run();
+    EXPECT_EQ(SAppDelegate::STATUS_CANNOT_START, m_delegate->startFailure());
+    EXPECT_EQ(cause, m_delegate->startFailureCause());
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, SIOSAppFailureTest, ::testing::ValuesIn(FAILURE_CASES),

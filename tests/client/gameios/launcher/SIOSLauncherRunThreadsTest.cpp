@@ -481,10 +481,19 @@ TEST_F(SIOSLauncherRunThreadsTest, NetworkWaitHoldsTheThreadUntilAnswered)
                     return true;
                 });
     EXPECT_TRUE(checkedWhileWaiting);
-    // No launcher.cfg in the data folder: the update check fails after its first texts.
-    const Records expected = {Detail("FirstRun"), Progress(0, 0),          Kind(LMSG_PREPARE_GAME),
-                              Small(""),          Kind(LMSG_WAIT_NETWORK), Detail("PrepareUpdate"),
-                              Progress(0, 0),     Detail("UpdateFailed"),  Kind(LMSG_FAILED)};
+    // A version file without the updater's versions: the update check fails after its first
+    // texts, and the run ends naming the file.
+    const Records expected = {Detail("FirstRun"),
+                              Progress(0, 0),
+                              Kind(LMSG_PREPARE_GAME),
+                              Small(""),
+                              Kind(LMSG_WAIT_NETWORK),
+                              Detail("PrepareUpdate"),
+                              Progress(0, 0),
+                              Detail("UpdateFailed"),
+                              StartFailed(Data("version.ini") +
+                                          " holds no version the updater can read (the install "
+                                          "copies it from the bundle)")};
     EXPECT_EQ(m_records, expected);
     const std::string console = m_console.Text();
     EXPECT_LT(console.find("ChkDump\n"), console.find("ChkBackupFlag cost "));

@@ -287,13 +287,16 @@ TEST_F(SIOSLauncherUpdateThreadsTest, AnOldApplicationIsSentToTheNewOne)
     EXPECT_EQ(m_records, expected);
 }
 
-TEST_F(SIOSLauncherUpdateThreadsTest, APreparationFailureShowsUpdateFailed)
+TEST_F(SIOSLauncherUpdateThreadsTest, APreparationFailureShowsUpdateFailedAndEndsTheRun)
 {
-    // launcher.cfg without the server list's address.
+    // launcher.cfg without the server list's address: nothing could be updated or started.
     TWriteFileBytes(Data("launcher.cfg"), "[Cfg]\r\nBaseUrl=b\r\nSelfUrl=s\r\nSelfCRCUrl=c\r\n");
     EXPECT_FALSE(Run());
-    EXPECT_EQ(m_records,
-              (Records{Detail("PrepareUpdate"), Progress(0, 0), Detail("UpdateFailed")}));
+    EXPECT_EQ(m_records, (Records{Detail("PrepareUpdate"), Progress(0, 0), Detail("UpdateFailed"),
+                                  StartFailed(Data("launcher.cfg") +
+                                              ": has no SvrLsUrl in its section [Cfg]")}));
+    EXPECT_TRUE(HasLogLine("Game start failed: " + Data("launcher.cfg") +
+                           ": has no SvrLsUrl in its section [Cfg]"));
     EXPECT_TRUE(HasLogLine("Base Cfg:" + Data("launcher.cfg") + "SvrLsUrl Load failed!"));
     EXPECT_TRUE(m_server->Requests().empty());
 }

@@ -96,6 +96,8 @@ TEST_F(SLauncherUpdateCtxTest, AMissingRequiredKeyFailsAndKeepsTheKeysBeforeIt)
         WriteCfg(order[missing]);
         EXPECT_EQ(ctx.LoadLauncherCfg(), 0);
         EXPECT_TRUE(HasLogLine("Base Cfg:" + path + order[missing] + " Load failed!"));
+        // The cause the run ends with names the file and the key.
+        EXPECT_EQ(path + ": has no " + order[missing] + " in its section [Cfg]", ctx.cause);
         const std::string* fields[] = {&ctx.baseUrl,  &ctx.selfUrl,     &ctx.selfCrcUrl,
                                        &ctx.svrLsUrl, &ctx.svrLsCrcUrl, &ctx.opName,
                                        &ctx.verUrl};
@@ -108,6 +110,7 @@ TEST_F(SLauncherUpdateCtxTest, AMissingRequiredKeyFailsAndKeepsTheKeysBeforeIt)
     ctx.log.Reopen(Data("gameclient.log").c_str(), 1);
     EXPECT_EQ(ctx.LoadLauncherCfg(), 0);
     EXPECT_TRUE(HasLogLine("Base Cfg:" + path + " Load failed!"));
+    EXPECT_EQ(path + ": is missing", ctx.cause);
 }
 
 TEST_F(SLauncherUpdateCtxTest, WithoutUpdateTipsTheCfgLoadsAndTheTipRefreshHasNoWay)

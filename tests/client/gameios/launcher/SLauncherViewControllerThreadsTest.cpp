@@ -289,9 +289,10 @@ TEST_F(SLauncherViewControllerThreadsTest, NewVersionAlertEndsTheApplicationOnly
     }
 }
 
-TEST_F(SLauncherViewControllerThreadsTest, OnlyAFailedInstallEndsTheRunWithItsCause)
+TEST_F(SLauncherViewControllerThreadsTest, OnlyAFailedInstallOrStartEndsTheRunWithItsCause)
 {
-    // A failed update keeps the screen; a failed install hands its cause on.
+    // A failed update keeps the screen; a failed install, or a start that cannot go on, hands
+    // its cause on.
     Post({{LMSG_FAILED, 0, 0, ""}});
     Tick();
     EXPECT_TRUE(m_host.Calls.empty());
@@ -301,6 +302,13 @@ TEST_F(SLauncherViewControllerThreadsTest, OnlyAFailedInstallEndsTheRunWithItsCa
     EXPECT_EQ(
         std::vector<std::string>{"installFailed First-run install failed: /b/r.spk Extract failed"},
         m_host.Calls);
+    m_host.Calls.clear();
+    Post({{LMSG_FAILED, LMSG_FAILED_START, 0,
+           "Game start failed: /d/launcher.cfg: has no BaseUrl in its section [Cfg]"}});
+    Tick();
+    EXPECT_EQ(std::vector<std::string>{"startFailed Game start failed: /d/launcher.cfg: has no "
+                                       "BaseUrl in its section [Cfg]"},
+              m_host.Calls);
 }
 
 TEST_F(SLauncherViewControllerThreadsTest, StartGameHandsOverInOrderAndEndsTheTick)

@@ -55,3 +55,8 @@ inline TRecord InstallFailed(const std::string& cause)
 {
     return {LMSG_FAILED, LMSG_FAILED_INSTALL, 0, "First-run install failed: " + cause};
 }
+// The end of a run whose game cannot start, with its cause.
+inline TRecord StartFailed(const std::string& cause)
+{
+    return {LMSG_FAILED, LMSG_FAILED_START, 0, "Game start failed: " + cause};
+}

@@ -190,6 +190,16 @@ protected:
         return bundle;
     }
 
+    // The profile of a device without a network: the launcher waits for one before its update
+    // check, so a run on the packaged bundle (which has no launcher configuration, and would
+    // end there as a start that cannot go on) lasts until it is ended.
+    std::string OfflineProfile()
+    {
+        const std::string profile = m_dir / "offline.json";
+        std::ofstream(profile) << "{\"netState\": 0}\n";
+        return profile;
+    }
+
     // Starts the program on the sample data (built before) with `more` arguments and ends it
     // with `signal` once the client log has `line`.
     Result RunSampleUntil(const std::string& line, int signal, std::vector<std::string> more = {})
@@ -341,8 +351,8 @@ TEST_F(TolvekProgramTest, MissingBundleEndsWithOneMessage)
 TEST_F(TolvekProgramTest, RunEndsAfterItsFramesWithWillTerminate)
 {
     const std::string bundle = PackagedBundle();
-    const Result result = Run({"--data-root", m_dir / "data", "--bundle", bundle, "--frames", "30",
-                               "--time-limit", SAFETY_SECONDS});
+    const Result result = Run({"--data-root", m_dir / "data", "--bundle", bundle, "--profile",
+                               OfflineProfile(), "--frames", "30", "--time-limit", SAFETY_SECONDS});
     EXPECT_EQ(0, result.Status);
     EXPECT_NE(std::string::npos, result.Out.find("application enteir \n"));
     // The launcher's thread may still be writing when the program ends: the line comes once.
@@ -355,7 +365,8 @@ TEST_F(TolvekProgramTest, RunEndsAfterItsFramesWithWillTerminate)
 TEST_F(TolvekProgramTest, SigtermEndsTheRunWithWillTerminate)
 {
     const std::string bundle = PackagedBundle();
-    const pid_t child = Spawn({"--data-root", m_dir / "data", "--bundle", bundle});
+    const pid_t child =
+        Spawn({"--data-root", m_dir / "data", "--bundle", bundle, "--profile", OfflineProfile()});
     ASSERT_GT(child, 0);
     // The handlers are in place once the launch has run in the loop.
     const auto limit =

@@ -699,13 +699,16 @@ TEST_F(TolvekWindowTest, ClosingTheWindowOrCtrlCEndsTheRunAsAsked)
     // Every window the program maps is reported to the test.
     XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
     XFlush(m_display);
-    // A bundle that carries its packages unpacked: the first run only records its version.
+    // A bundle that carries its packages unpacked: the first run only records its version. It
+    // has no launcher configuration, with which its start could not go on: on a device without
+    // a network the launcher waits for one first, and the run lasts until it is ended.
     ASSERT_EQ(0, mkdir((m_dir / "bundle").c_str(), 0700));
     std::ofstream(m_dir / "bundle/pkgversion.ini") << "[Version]\r\nAppVersionMajor=1\r\n";
+    std::ofstream(m_dir / "offline.json") << "{\"netState\": 0}\n";
     for (const char* way : {"close", "SIGINT"})
     {
         SCOPED_TRACE(way);
-        m_client = SpawnClient(display);
+        m_client = SpawnClient(display, {"--profile", m_dir / "offline.json"});
         ASSERT_GT(m_client, 0);
         // The window is up and the run loop pumps its events once the launch is done.
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(600);

@@ -329,8 +329,8 @@ TEST_F(SClientLoginSvrListTest, OnlyTheCheckedListLeavesTheArchive)
         {"a list that unpacks past its bound",
          {{"serverlist.cfg", std::string(24u << 20, ' ')}},
          std::string(24u << 20, ' '),
-         "Downloading SvrList\nSvr list update refused: ./update/serverlist.tmp would unpack "
-         "past what its size allows\n"},
+         "Downloading SvrList\nSvr list update refused: ./update/serverlist.tmp: The file would "
+         "unpack past 16777216 bytes\n"},
     };
     for (const Case& c : cases)
     {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/codec/SCrc32.h"
+#include "engine/base/system/SPlatform.h"
 #include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tools/T7zMaker.h"
@@ -252,6 +254,34 @@ TEST_F(SExtract7zTest, AFileThatFailsIsRemoved)
     Strings names;
     EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 0);
     EXPECT_TRUE(Tree(Dest()).empty());
+}
+
+// The calling thread's error number after an extraction tells a full disk from a damaged
+// archive: a file that takes no bytes (a link to /dev/full stands in the destination, as a full
+// disk answers ENOSPC) gives the system's reason, a damaged or refused archive none.
+TEST_F(SExtract7zTest, AFullDiskIsToldApartFromADamagedArchive)
+{
+    ASSERT_TRUE(TWrite7z(Archive(), {{"a.txt", "first"}, {"b.txt", std::string(70000, 'b')}}));
+    ASSERT_TRUE(std::filesystem::create_directories(Dest()));
+    std::filesystem::create_symlink("/dev/full", Dest() + "b.txt");
+    Strings names;
+    errno = 0;
+    EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 0);
+    EXPECT_EQ(SGetLastError(), ENOSPC);
+    EXPECT_EQ(TReadFileBytes(Dest() + "a.txt"), "first");
+
+    std::filesystem::remove(Dest() + "b.txt");
+    errno = EIO;
+    EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 1);
+    EXPECT_EQ(SGetLastError(), 0);
+    std::string bytes = TReadFileBytes(Archive());
+    std::ofstream(m_dir / "cut.7z", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    errno = ENOSPC;
+    EXPECT_EQ(SExtract7z((m_dir / "cut.7z").c_str(), names, 1, Dest().c_str()), 0);
+    EXPECT_EQ(SGetLastError(), 0);
+    errno = ENOSPC;
+    EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str(), 10), 0);
+    EXPECT_EQ(SGetLastError(), 0);
 }
 
 // The one file of an archive taken to a path of the caller's choice.

@@ -1,6 +1,8 @@
 #include "engine/base/io/SLog.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -163,5 +165,58 @@ TEST_F(SLogTest, PrintfCutsLongText)
     log.Printf("%s", longText.c_str());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "2014-03-05 07:08:09 -> " + std::string(8191, 'x') + "\n");
+}
+} // namespace
+
+namespace
+{
+struct TFailure
+{
+    std::string Path;
+    int32_t Error;
+};
+
+void CollectFailure(const char* path, int32_t error, void* userData)
+{
+    static_cast<std::vector<TFailure>*>(userData)->push_back(TFailure{path, error});
+}
+
+// A log file that does not open, or whose line does not go through, is told to the failure hook
+// once per opening with the system's reason; the log then drops its lines, and a log given no
+// path is no failure.
+TEST_F(SLogTest, AFileThatCannotBeWrittenIsToldOnce)
+{
+    std::vector<TFailure> failures;
+    SLogSetFailureHook(&CollectFailure, &failures);
+    const std::string folder = m_dir / "folder.log";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string full = m_dir / "full.log";
+    std::filesystem::create_symlink("/dev/full", full);
+    {
+        SLog none("", 0);
+        none.Printf("dropped");
+        SLog log(folder.c_str(), 0);
+        log.Printf("first");
+        log.Printf("second");
+        SLog onFull(full.c_str(), 0);
+        // A caller's error number survives the failed write.
+        errno = EIO;
+        onFull.Printf("first");
+        EXPECT_EQ(EIO, errno);
+        onFull.Printf("second");
+        // A fresh opening is told again.
+        log.Reopen(folder.c_str(), 0);
+        log.Printf("third");
+        log.Reopen(m_path.c_str(), 0);
+        log.Printf("written");
+    }
+    SLogSetFailureHook(nullptr, nullptr);
+    ASSERT_EQ(3u, failures.size());
+    EXPECT_EQ(folder, failures[0].Path);
+    EXPECT_EQ(EISDIR, failures[0].Error);
+    EXPECT_EQ(full, failures[1].Path);
+    EXPECT_EQ(ENOSPC, failures[1].Error);
+    EXPECT_EQ(folder, failures[2].Path);
+    EXPECT_EQ("2014-03-05 07:08:09 -> written\n", TReadFileBytes(m_path));
 }
 } // namespace

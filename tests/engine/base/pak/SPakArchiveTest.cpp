@@ -1,5 +1,7 @@
 #include "engine/base/pak/SPakArchive.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <sstream>
@@ -457,30 +459,39 @@ TEST_F(SPakArchiveTest, SeeksInDeflatedData)
     SPakArchiveClose(archive);
 }
 
+// The offset of the central directory record of `name`.
+size_t CentralRecord(const std::string& bytes, const std::string& name)
+{
+    for (size_t at = bytes.find(std::string("PK\x01\x02", 4)); at != std::string::npos;
+         at = bytes.find(std::string("PK\x01\x02", 4), at + 4))
+    {
+        if (bytes.compare(at + 46, name.size(), name) == 0)
+            return at;
+    }
+    return std::string::npos;
+}
+
 TEST_F(SPakArchiveTest, StoredDataCutShortFailsTheRead)
 {
-    // The central record of the stored entry states a size past the end of
-    // the file: the read ends where the file ends, then fails. It used to
-    // report a read of 4,294,967,295 bytes and move the position back by one.
-    std::string bytes = m_bytes;
-    size_t record = bytes.find(std::string("PK\x01\x02", 4));
-    while (record != std::string::npos && bytes.compare(record + 46, 10, "readme.txt") != 0)
-        record = bytes.find(std::string("PK\x01\x02", 4), record + 4);
-    ASSERT_NE(record, std::string::npos);
-    const uint32_t stated = static_cast<uint32_t>(bytes.size() + 1000);
-    TPut32(bytes, record + 20, stated);
-    TPut32(bytes, record + 24, stated);
+    // The file is cut while the stored entry is open (another program truncates the package):
+    // the read ends where the file ends, then fails. It used to report a read of 4,294,967,295
+    // bytes and move the position back by one.
+    const std::string path = Reopen(m_bytes);
     SPakArchive* archive = nullptr;
-    ASSERT_EQ(SPakArchiveOpen(Reopen(bytes).c_str(), &archive), 1);
+    ASSERT_EQ(SPakArchiveOpen(path.c_str(), &archive), 1);
     SPakEntry* entry = nullptr;
     ASSERT_EQ(SPakEntryOpen(archive, "readme.txt", &entry), 1);
-    const uint32_t left =
-        static_cast<uint32_t>(bytes.size() - (m_offsets["readme.txt"] + 30 + strlen("readme.txt")));
+    const uint32_t data =
+        static_cast<uint32_t>(m_offsets["readme.txt"] + 30 + strlen("readme.txt"));
+    const uint32_t left = 5;
+    ASSERT_EQ(0, truncate(path.c_str(), data + left));
+    const uint32_t stated = SPakEntryGetSize(entry);
+    ASSERT_GT(stated, left);
     std::vector<char> buffer(stated);
     uint32_t count = 0;
     EXPECT_EQ(SPakEntryRead(entry, buffer.data(), stated, &count), 1);
     EXPECT_EQ(count, left);
-    EXPECT_EQ(std::string(buffer.data(), 14), "stored bytes\r\n");
+    EXPECT_EQ(std::string(buffer.data(), left), "store");
     for (uint32_t block : {1u, 4096u})
     {
         count = 5;
@@ -490,6 +501,48 @@ TEST_F(SPakArchiveTest, StoredDataCutShortFailsTheRead)
     }
     SPakEntryClose(entry);
     SPakArchiveClose(archive);
+}
+
+TEST_F(SPakArchiveTest, PackedDataPastTheEndFailsThatEntryOnly)
+{
+    // The directory's sizes size the readers' buffers: an entry whose packed data would run past
+    // the end of the file does not open; the other entries do.
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        uint32_t packed;
+        uint32_t unpacked;
+    };
+    const Case cases[] = {
+        {"both sizes 0xffffffff", "readme.txt", 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {"packed data past the end", "Scripts/UI/Main.lua", static_cast<uint32_t>(m_bytes.size()),
+         static_cast<uint32_t>(m_main.size())},
+        {"one byte past the end", "readme.txt",
+         static_cast<uint32_t>(m_bytes.size() -
+                               (m_offsets["readme.txt"] + 30 + strlen("readme.txt")) + 1),
+         14},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string bytes = m_bytes;
+        const size_t record = CentralRecord(bytes, c.name);
+        TPut32(bytes, record + 20, c.packed);
+        TPut32(bytes, record + 24, c.unpacked);
+        SPakArchive* archive = nullptr;
+        ASSERT_EQ(SPakArchiveOpen(Reopen(bytes).c_str(), &archive), 1);
+        std::string normalised(strlen(c.name) + 1, '\0');
+        SPakNormalizeName(c.name, normalised.data(), 0);
+        normalised.resize(strlen(normalised.c_str()));
+        SPakEntry* entry = nullptr;
+        EXPECT_EQ(SPakEntryOpen(archive, normalised.c_str(), &entry), 0);
+        EXPECT_EQ(entry, nullptr);
+        ASSERT_EQ(SPakEntryOpen(archive, "a.txt", &entry), 1);
+        EXPECT_EQ(ReadAll(entry, 4096), "second");
+        SPakEntryClose(entry);
+        SPakArchiveClose(archive);
+    }
 }
 
 TEST_F(SPakArchiveTest, DamagedDeflateDataFailsTheRead)
@@ -524,18 +577,6 @@ TEST_F(SPakArchiveTest, DamagedDeflateDataFailsTheRead)
     EXPECT_EQ(SPakEntryRead(entry, all.data(), 10, &count), 0);
     SPakEntryClose(entry);
     SPakArchiveClose(archive);
-}
-
-// The offset of the central directory record of `name`.
-size_t CentralRecord(const std::string& bytes, const std::string& name)
-{
-    for (size_t at = bytes.find(std::string("PK\x01\x02", 4)); at != std::string::npos;
-         at = bytes.find(std::string("PK\x01\x02", 4), at + 4))
-    {
-        if (bytes.compare(at + 46, name.size(), name) == 0)
-            return at;
-    }
-    return std::string::npos;
 }
 
 TEST_F(SPakArchiveTest, CrcCheckFailsTheReadThatCompletesDamagedData)

@@ -1,5 +1,6 @@
 #include "engine/base/pak/SPakfileMgr.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,91 @@ TEST_F(SPakfileMgrTest, AnEntryThatDoesNotOpenPassesToTheNextPackage)
     TWriteFileBytes("res/update1.spk", bytes);
     ASSERT_EQ(m_manager.Init("paklist.txt", 0, nullptr), 1);
     EXPECT_EQ(Find("scripts/both.lua"), "update0 both");
+}
+
+// The first game file that could not be used, as the start's failure line names it: the list
+// itself, a listed package that does not open, an entry that does not open or read. What the
+// lookups pass over is noted; the lookups answer as before.
+TEST_F(SPakfileMgrTest, TheFirstFileThatCannotBeUsedIsNoted)
+{
+    // The layout lists a package that is not there.
+    EXPECT_EQ(m_manager.GetFirstFault().File, "res/missing.spk");
+    EXPECT_EQ(m_manager.GetFirstFault().What, "is missing");
+
+    const std::string list = "[PakDir]\r\nres\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
+                             "[AutoDownload]\r\nautodownload\r\n[AutoDownloadDir]\r\ndownload\r\n"
+                             "[Paks]\r\nbase.spk\r\nextra.spk\r\n\r\n[Local]\r\n0\r\n";
+    const std::string base = TReadFileBytes("res/base.spk");
+    const std::string update1 = TReadFileBytes("res/update1.spk");
+    struct Case
+    {
+        const char* what;
+        std::string listBytes; // the package list, or "<folder>" for a folder in its place
+        std::string baseBytes;
+        std::string update1Bytes;
+        const char* file;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"a sound layout", list, base, update1, "", ""},
+        {"an empty list", "", base, update1, "paklist.txt", "is empty"},
+        {"a list of noise", std::string("\x93\x01\xfe[Pak\r\nres\r\n", 14), base, update1,
+         "paklist.txt", "is not a package list: it names no package folder ([PakDir])"},
+        {"a folder for a list", "<folder>", base, update1, "paklist.txt",
+         "is a folder, not a file"},
+        {"a base package cut short", list, base.substr(0, base.size() / 2), update1, "res/base.spk",
+         "is not a package: cut short or damaged"},
+        {"an empty base package", list, "", update1, "res/base.spk", "is empty"},
+        {"an update package cut short", list, base, update1.substr(0, 100), "res/update1.spk",
+         "is not a package: cut short or damaged"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("paklist.txt");
+        if (c.listBytes == "<folder>")
+            std::filesystem::create_directory("paklist.txt");
+        else
+            TWriteFileBytes("paklist.txt", c.listBytes);
+        TWriteFileBytes("res/base.spk", c.baseBytes);
+        TWriteFileBytes("res/update1.spk", c.update1Bytes);
+        ASSERT_EQ(m_manager.Init("paklist.txt", 0, nullptr), 1);
+        EXPECT_EQ(m_manager.GetFirstFault().File, c.file);
+        EXPECT_EQ(m_manager.GetFirstFault().What, c.fault);
+    }
+
+    // Entries, met by the lookups: the first one kept, later ones not.
+    std::string damaged = update1;
+    damaged[m_offsets["res/update1.spk"]["scripts/both.lua"]] = 'X';
+    TWriteFileBytes("res/update1.spk", damaged);
+    std::string sized = base;
+    const std::string record("PK\x01\x02", 4);
+    for (size_t at = sized.find(record); at != std::string::npos; at = sized.find(record, at + 4))
+        if (sized.compare(at + 46, 10, "shared.txt") == 0)
+            sized.replace(at + 20, 8, 8, '\xff');
+    TWriteFileBytes("res/base.spk", sized);
+    ASSERT_EQ(m_manager.Init("paklist.txt", 0, nullptr), 1);
+    EXPECT_EQ(m_manager.GetFirstFault().File, "");
+    EXPECT_EQ(Find("scripts/both.lua"), "update0 both");
+    EXPECT_EQ(m_manager.GetFirstFault().File, "res/update1.spk");
+    EXPECT_EQ(m_manager.GetFirstFault().What, "its entry scripts/both.lua is damaged");
+    EXPECT_EQ(Find("shared.txt"), "extra");
+    EXPECT_EQ(m_manager.GetFirstFault().File, "res/update1.spk");
+    ASSERT_EQ(m_manager.Init("paklist.txt", 0, nullptr), 1);
+    EXPECT_EQ(Find("shared.txt"), "extra");
+    EXPECT_EQ(m_manager.GetFirstFault().File, "res/base.spk");
+    EXPECT_EQ(m_manager.GetFirstFault().What, "its entry shared.txt is damaged");
+
+    // What other modules note, and why a game file cannot be read.
+    ASSERT_EQ(m_manager.Init("paklist.txt", 0, nullptr), 1);
+    EXPECT_EQ(m_manager.GetReadFault("settings/items.txt"), "");
+    EXPECT_EQ(m_manager.GetReadFault("nowhere.txt"), "is missing");
+    std::filesystem::create_directory("folder.ini");
+    EXPECT_EQ(m_manager.GetReadFault("./folder.ini"), "is a folder, not a file");
+    m_manager.NoteFileFault("settings/items.txt", "is not a table");
+    m_manager.NoteFault("later.txt", "not kept");
+    EXPECT_EQ(m_manager.GetFirstFault().File, "settings/items.txt");
+    EXPECT_EQ(m_manager.GetFirstFault().What, "is not a table");
 }
 
 TEST_F(SPakfileMgrTest, InitAndShutdown)

@@ -1,5 +1,6 @@
 #include "engine/base/pak/SPakfile.h"
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -280,5 +281,35 @@ TEST_F(SPakfileTest, WithoutAManagerOnlyPlainFilesOpen)
     TWriteFileBytes("shared.txt", "plain shared");
     EXPECT_EQ(OpenAndRead("shared.txt"), "plain shared");
     EXPECT_EQ(OpenAndRead(".\\shared.txt"), "plain shared");
+}
+} // namespace
+
+namespace
+{
+// An entry whose data does not read is a damaged package: the file system notes the package
+// and the entry, for the start's failure line.
+TEST_F(SPakfileTest, AnEntryWhoseDataDoesNotReadIsNotedAsTheFault)
+{
+    std::string package = TReadFileBytes("res/base.spk");
+    const long data =
+        m_offsets["res/base.spk"][MAIN_LUA] + 30 + static_cast<long>(strlen(MAIN_LUA));
+    for (long i = 0; i < 64; ++i)
+        package[static_cast<size_t>(data + i)] = '\xff';
+    TWriteFileBytes("res/base.spk", package);
+    TWriteFileBytes("paklist.txt",
+                    "[PakDir]\r\nres\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
+                    "[AutoDownload]\r\nautodownload\r\n[AutoDownloadDir]\r\ndownload\r\n"
+                    "[Paks]\r\nbase.spk\r\n\r\n[Local]\r\n0\r\n");
+    ASSERT_EQ(m_manager.Init("paklist.txt", 0, nullptr), 1);
+    ASSERT_EQ(m_manager.GetFirstFault().File, "");
+    SPakfile file;
+    ASSERT_EQ(file.Open(MAIN_LUA), 1);
+    char buffer[3000];
+    uint32_t count = 7;
+    EXPECT_EQ(file.ReadFile(buffer, sizeof(buffer), &count), 0);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(m_manager.GetFirstFault().File, "res/base.spk");
+    EXPECT_EQ(m_manager.GetFirstFault().What,
+              "the data of its entry scripts/ui/main.lua is damaged");
 }
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/base/core/SCRuntime.h"
 #include "engine/scene/env/SFluid.h"
@@ -72,6 +74,57 @@ TEST_F(SMapCompletionTest, AFailedLoadRegistersNoShapeButStillReadsTheNavigation
     m_smap->FileOverlapAsynComplete(nullptr, 0);
     EXPECT_EQ(1, m_navigation->IsNavigationLoaded());
     EXPECT_EQ(0u, m_navigation->GetCollisionCount());
+}
+
+// A navigation file that is there but is none, or cannot be read, fails the map that loaded, with
+// a line naming the file: nothing could be placed on it. A map without a navigation file loads
+// as before, and a map that failed is not told again.
+TEST_F(SMapCompletionTest, ADamagedNavigationFileFailsTheMapNamingIt)
+{
+    const std::string sound = TNavFileBytes(TNavFileLayout{});
+    struct Case
+    {
+        const char* what;
+        const char* bytes; // null: no file
+        size_t size;
+        int32_t result;
+        int32_t failed;
+        const char* line;
+    };
+    const std::string noise = "\x5d\xf7\x9d\xb8\x81\x7f\x13\x02\xa0\x44\x91\x0e\x77\x3c\xe1"
+                              "\x08\xbb\x52\x6f\xc4\x19\x2d\xfa\x90";
+    const Case cases[] = {
+        {"noise", noise.data(), noise.size(), 1, 1,
+         " is not a navigation file: cut short or damaged"},
+        {"cut short", sound.data(), sound.size() / 2, 1, 1,
+         " is not a navigation file: cut short or damaged"},
+        {"empty", "", 0, 1, 1, " is empty"},
+        {"no file", nullptr, 0, 1, 0, nullptr},
+        {"a map that failed itself", noise.data(), noise.size(), 0, 1, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_host.Resources.TakeLines();
+        std::filesystem::remove(m_name);
+        if (c.bytes != nullptr)
+            TWriteFileBytesIn(m_name, std::string(c.bytes, c.size));
+        if (m_navigation == nullptr)
+            m_navigation = SNavigation::LoadByMapName(m_name.c_str());
+        m_host.SlotNavigations[0] = m_navigation;
+        m_smap->FileOverlapAsynComplete(nullptr, c.result);
+        EXPECT_EQ(c.failed, m_smap->IsFailed());
+        EXPECT_EQ(1 - c.failed, m_smap->IsLoaded());
+        EXPECT_EQ(1, m_navigation->IsNavigationLoaded());
+        std::vector<std::string> expected;
+        if (c.line != nullptr)
+            expected.push_back(std::string("Tolvek Graphic Warning: Map ") + m_smap->GetName() +
+                               ": its navigation file " + m_name + c.line);
+        if (c.failed != 0)
+            expected.push_back(std::string("Tolvek Graphic Warning: Map ") + m_smap->GetName() +
+                               " Load Failed!");
+        EXPECT_EQ(expected, m_host.Resources.TakeLines());
+    }
 }
 
 TEST_F(SMapCompletionTest, FluidsAreListedAtCompletionAndForgottenOnUnload)

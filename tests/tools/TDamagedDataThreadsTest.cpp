@@ -1,0 +1,645 @@
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/client/gameios/transfer/THttpServer.h"
+#include "tests/engine/base/support/TTempDir.h"
+#include "tools/TSampleDataBuilder.h"
+
+// The program `tolvek` on sample data with one file damaged, as a user meets it: a second start
+// after a whole first run with a file of the data folder damaged in between, a first run with a
+// file of the bundle damaged, and first runs on a small disk. Each run that cannot go on ends by
+// itself, with its status and one line on standard error that names the file and what is wrong
+// with it; the tests wait for that end (the program's time limit only as a safety net, which a
+// run that reaches it fails by).
+namespace
+{
+// The program's safety net, generous for a two-core machine under a sanitizer, and the test's
+// deadline a minute beyond it: both only end a run that hangs.
+constexpr const char* SAFETY_SECONDS = "600";
+constexpr int TEST_DEADLINE_SECONDS = 660;
+// The status a run gets when the small disk cannot be made (no mount namespace here).
+constexpr int NO_SMALL_DISK = 97;
+// The room the unpacking once kept free on the data disk: a disk with less free than this
+// refused even a server list of a few hundred bytes.
+constexpr uint64_t OLD_UNPACK_RESERVE = 16ull << 20;
+#ifdef TOLVEK_SANITIZE_THREAD
+// What ThreadSanitizer is not to report of the program (as in the first login's test): the
+// libraries built without it, and the threads a run that ends before the game starts leaves
+// unjoined (the launcher's, and the login's connect thread).
+constexpr const char* PROGRAM_TSAN_SUPPRESSIONS = "called_from_lib:swrast_dri.so\n"
+                                                  "deadlock:libLLVM\n"
+                                                  "called_from_lib:libopenal.so.1\n"
+                                                  "thread:SClientLoginMgr::BeginRequest\n"
+                                                  "thread:SIOSLauncher::Init\n";
+#endif
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Bytes that look random, the same at every run.
+std::string NoiseBytes(size_t count)
+{
+    std::mt19937 noise(229);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(noise() & 0xFF);
+    return bytes;
+}
+
+// What a run of the program showed.
+struct TRun
+{
+    int Status = -1;
+    bool TimedOut = false;
+    std::string Out;
+    std::string Err;
+    std::string Log;
+    std::string Server; // the game server's lines of this run
+    std::string Seen() const
+    {
+        return "status " + std::to_string(Status) + (TimedOut ? " (killed at the deadline)" : "") +
+               "\n--- out\n" + Out + "--- err\n" + Err + "--- server\n" + Server + "--- log\n" +
+               Log;
+    }
+};
+
+// The environment of the program: the test's, under ThreadSanitizer with the program's
+// suppressions (written into `dir`) added to its options.
+std::vector<std::string> ProgramEnvironment(const std::string& dir)
+{
+    std::vector<std::string> variables;
+    std::string tsanOptions;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+    {
+        const std::string text = *variable;
+        if (text.rfind("TSAN_OPTIONS=", 0) == 0)
+            tsanOptions = text.substr(13) + ":";
+        else
+            variables.push_back(text);
+    }
+#ifdef TOLVEK_SANITIZE_THREAD
+    const std::string path = dir + "/tsan.supp";
+    WriteText(path, PROGRAM_TSAN_SUPPRESSIONS);
+    tsanOptions += "suppressions=" + path;
+#else
+    (void)dir;
+#endif
+    if (!tsanOptions.empty())
+        variables.push_back("TSAN_OPTIONS=" + tsanOptions);
+    return variables;
+}
+
+// Starts `words` (the program first) with its output in `out` and `err` and the environment
+// given (the test's own when empty); its id, or -1.
+pid_t Spawn(std::vector<std::string> words, const std::string& out, const std::string& err,
+            std::vector<std::string> environment = std::vector<std::string>())
+{
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    std::vector<char*> variables;
+    for (std::string& variable : environment)
+        variables.push_back(variable.data());
+    variables.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = -1;
+    if (posix_spawn(&child, arguments[0], &actions, nullptr, arguments.data(),
+                    environment.empty() ? environ : variables.data()) != 0)
+        child = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+// Waits for `child` to end by itself, killing it at the test's deadline; its status (128 + the
+// signal that ended it, -1 for none).
+int WaitForEnd(pid_t child, bool* timedOut)
+{
+    const auto limit =
+        std::chrono::steady_clock::now() + std::chrono::seconds(TEST_DEADLINE_SECONDS);
+    while (child > 0)
+    {
+        int status = 0;
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (ended < 0)
+            return -1;
+        if (std::chrono::steady_clock::now() > limit)
+        {
+            *timedOut = true;
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+// The program's words for a headless run on the data root, the bundle and the profile of the
+// sample below `root`. `asUser`: run by the superuser it runs without the powers that pass over
+// file permissions, as a user's run does, so that an unreadable file is unreadable to it.
+std::vector<std::string> ClientWords(const std::string& dataRoot, const std::string& root,
+                                     bool asUser = true)
+{
+    std::vector<std::string> words;
+    if (asUser && geteuid() == 0)
+        words = {"/usr/bin/setpriv", "--inh-caps=-all",
+                 "--bounding-set=-dac_override,-dac_read_search,-fowner", "--"};
+    for (const std::string& word :
+         {std::string(TOLVEK_PROGRAM), std::string("--driver"), std::string("headless"),
+          std::string("--data-root"), dataRoot, std::string("--bundle"), root + "/bundle",
+          std::string("--profile"), root + "/profile.json", std::string("--time-limit"),
+          std::string(SAFETY_SECONDS)})
+        words.push_back(word);
+    return words;
+}
+
+// The fake game server of tools/ on a free port, recording nothing; stopped when it goes.
+class TGameServer
+{
+public:
+    explicit TGameServer(const std::string& out) : m_out(out)
+    {
+        m_pid = Spawn({FAKE_GAME_SERVER}, out, "/dev/null");
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::string text;
+        while (m_pid > 0 && (text = ReadText(out)).find('\n') == std::string::npos &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        m_port = static_cast<uint16_t>(std::atoi(text.c_str()));
+    }
+    ~TGameServer()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+    }
+    TGameServer(const TGameServer&) = delete;
+    TGameServer& operator=(const TGameServer&) = delete;
+
+    uint16_t Port() const { return m_port; }
+    // Its lines after the port.
+    std::string Lines() const
+    {
+        const std::string text = ReadText(m_out);
+        const size_t first = text.find('\n');
+        return first == std::string::npos ? std::string() : text.substr(first + 1);
+    }
+
+private:
+    std::string m_out;
+    pid_t m_pid = -1;
+    uint16_t m_port = 0;
+};
+
+// Builds the sample data below `root` for the update server and the game server, with an empty
+// data folder; "" or what went wrong.
+std::string BuildSample(const std::string& root, const THttpServer& update, const TGameServer& game)
+{
+    TSampleDataBuilder::SOptions options;
+    options.GamePort = game.Port();
+    std::string error;
+    if (update.Port() <= 0 || game.Port() == 0)
+        return "the servers did not start";
+    if (TSampleDataBuilder::Build(root, update.Url("/"), options, &error) != 1)
+        return error;
+    if (mkdir((root + "/data").c_str(), 0700) != 0)
+        return "no data folder";
+    return "";
+}
+
+// A run of the program on the data root with the sample of `root`; its log is the data root's.
+TRun RunClient(const std::string& dataRoot, const std::string& root, const std::string& work,
+               const TGameServer* game)
+{
+    TRun run;
+    const size_t before = game != nullptr ? game->Lines().size() : 0;
+    const pid_t child = Spawn(ClientWords(dataRoot, root), work + "/out.txt", work + "/err.txt",
+                              ProgramEnvironment(work));
+    run.Status = WaitForEnd(child, &run.TimedOut);
+    run.Out = ReadText(work + "/out.txt");
+    run.Err = ReadText(work + "/err.txt");
+    // A log that is no regular file (a folder, a link to a device) holds nothing to read.
+    const std::string log = dataRoot + "/gameclient.log";
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(log, ignored)))
+        run.Log = ReadText(log);
+    if (game != nullptr)
+        run.Server = game->Lines().substr(before);
+    return run;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A second start: the first run went through, then one file changed.
+
+// Ways a file is damaged.
+void CutInHalf(const std::string& path)
+{
+    const std::string whole = ReadText(path);
+    WriteText(path, whole.substr(0, whole.size() / 2));
+}
+
+void FlipFirstHeader(const std::string& path)
+{
+    std::string bytes = ReadText(path);
+    for (size_t i = 0; i < 4 && i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(~bytes[i]);
+    WriteText(path, bytes);
+}
+
+// Every entry of the package's directory states 0xffffffff packed and unpacked bytes.
+void StateHugeSizes(const std::string& path)
+{
+    std::string bytes = ReadText(path);
+    const std::string record("PK\x01\x02", 4);
+    for (size_t at = bytes.find(record); at != std::string::npos; at = bytes.find(record, at + 4))
+        if (at + 28 <= bytes.size())
+            bytes.replace(at + 20, 8, 8, '\xff');
+    WriteText(path, bytes);
+}
+
+void Empty(const std::string& path)
+{
+    WriteText(path, "");
+}
+
+void MakeFolder(const std::string& path)
+{
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+}
+
+void MakeUnreadable(const std::string& path)
+{
+    chmod(path.c_str(), 0);
+}
+
+void MakeReadOnly(const std::string& path)
+{
+    chmod(path.c_str(), std::filesystem::is_directory(path) ? 0500 : 0400);
+}
+
+void FillWithNoise(const std::string& path)
+{
+    WriteText(path, NoiseBytes(200));
+}
+
+// The navigation file as the issue met it: 92 bytes of noise.
+void FillWithShortNoise(const std::string& path)
+{
+    WriteText(path, NoiseBytes(92));
+}
+
+void LinkToFullDevice(const std::string& path)
+{
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink("/dev/full", path);
+}
+
+struct TDamageCase
+{
+    const char* Name;
+    const char* File; // below the data folder; "-user" for the user folder beside it
+    void (*Damage)(const std::string& path);
+    int Status;
+    // The line on standard error once the damaged file's full path is put before it ("" for
+    // none), in full unless it ends in "...", which ends a start the line begins with.
+    const char* Err;
+    // A line the client log holds ("" for none; the log cannot tell what it cannot write).
+    const char* LogLine;
+    // The game server's last line of the run; "" when it heard nothing (the run stopped before
+    // its login).
+    const char* Reached;
+};
+
+// The first run, shared by the cases of a program (shard): the servers keep running for the
+// second starts, which copy its data folder.
+class TSecondStartThreadsTest : public ::testing::TestWithParam<TDamageCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TClearProxies();
+        s_root = new TTempDir();
+        s_update = new THttpServer(*s_root / "server", s_root->Path());
+        s_game = new TGameServer(*s_root / "game.out");
+        s_firstProblem = BuildSample(s_root->Path(), *s_update, *s_game);
+        if (!s_firstProblem.empty())
+            return;
+        const TRun first = RunClient(*s_root / "data", s_root->Path(), s_root->Path(), s_game);
+        if (first.Status != 0 || first.TimedOut ||
+            first.Server.find("fake game server: request MapLReady\n") == std::string::npos)
+            s_firstProblem = "the first run did not go through: " + first.Seen();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_game;
+        delete s_update;
+        delete s_root;
+        s_game = nullptr;
+        s_update = nullptr;
+        s_root = nullptr;
+    }
+    void TearDown() override
+    {
+        // What the case took away from the files, so that they go with the folder.
+        std::error_code ignored;
+        for (const std::string& path : {m_dir / "data-user", m_damaged})
+            if (!path.empty() && !std::filesystem::is_symlink(path, ignored))
+                chmod(path.c_str(), std::filesystem::is_directory(path, ignored) ? 0700 : 0600);
+    }
+
+    // Copies the first run's data folder and user folder, damages the case's file and starts
+    // the program on them.
+    TRun SecondStart(const TDamageCase& damage)
+    {
+        const auto options = std::filesystem::copy_options::recursive;
+        std::filesystem::copy(*s_root / "data", m_dir / "data", options);
+        std::filesystem::copy(*s_root / "data-user", m_dir / "data-user", options);
+        // Only this start's lines.
+        WriteText(m_dir / "data/gameclient.log", "");
+        const std::string file = damage.File;
+        m_damaged = file == "-user" ? m_dir / "data-user" : m_dir / ("data/" + file);
+        damage.Damage(m_damaged);
+        return RunClient(m_dir / "data", s_root->Path(), m_dir.Path(), s_game);
+    }
+
+    static TTempDir* s_root;
+    static THttpServer* s_update;
+    static TGameServer* s_game;
+    static std::string s_firstProblem;
+    TTempDir m_dir;
+    std::string m_damaged;
+};
+
+TTempDir* TSecondStartThreadsTest::s_root = nullptr;
+THttpServer* TSecondStartThreadsTest::s_update = nullptr;
+TGameServer* TSecondStartThreadsTest::s_game = nullptr;
+std::string TSecondStartThreadsTest::s_firstProblem;
+
+TEST_P(TSecondStartThreadsTest, ADamagedFileEndsTheRunNamingIt)
+{
+    ASSERT_EQ("", s_firstProblem);
+    const TDamageCase& damage = GetParam();
+    const TRun run = SecondStart(damage);
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(damage.Status, run.Status) << run.Seen();
+    const std::string expected = damage.Err;
+    const std::string placed = expected.empty() ? ""
+                                                : [&]
+    {
+        const size_t at = expected.find("%s");
+        return expected.substr(0, at) + m_damaged + expected.substr(at + 2);
+    }();
+    const size_t dots = placed.rfind("...");
+    if (dots != std::string::npos && dots + 3 == placed.size())
+    {
+        // One line, which starts as given.
+        EXPECT_EQ(0u, run.Err.find(placed.substr(0, dots))) << run.Seen();
+        EXPECT_EQ(run.Err.size() - 1, run.Err.find('\n')) << run.Seen();
+    }
+    else
+        EXPECT_EQ(placed.empty() ? "" : placed + "\n", run.Err) << run.Seen();
+    if (damage.LogLine[0] != '\0')
+        EXPECT_NE(std::string::npos, run.Log.find(damage.LogLine)) << run.Seen();
+    const std::string reached = damage.Reached;
+    if (reached.empty())
+        EXPECT_EQ("", run.Server);
+    else
+        EXPECT_NE(std::string::npos, run.Server.find(reached + "\n")) << run.Seen();
+}
+
+constexpr const char* TABLES = "res/tables.spk";
+constexpr const char* PACKAGE_LIST = "paklist.txt";
+constexpr const char* IN_MAP = "fake game server: request MapLReady";
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, TSecondStartThreadsTest,
+    ::testing::Values(
+        TDamageCase{"TablesCutShort", TABLES, CutInHalf, 1,
+                    "Game start failed: %s: is not a package: cut short or damaged",
+                    "StringRes Cfg Load Failed", ""},
+        TDamageCase{"TablesFirstHeaderFlipped", TABLES, FlipFirstHeader, 1,
+                    "Game start failed: %s: its entry settings/stringres.txt is damaged",
+                    "TolvekGame UI Init failed", ""},
+        TDamageCase{"TablesStatingHugeSizes", TABLES, StateHugeSizes, 1,
+                    "Game start failed: %s: its entry settings/stringres.txt is damaged",
+                    "TolvekGame UI Init failed", ""},
+        TDamageCase{"TablesEmpty", TABLES, Empty, 1, "Game start failed: %s: is empty",
+                    "TolvekGame UI Init failed", ""},
+        TDamageCase{"TablesAFolder", TABLES, MakeFolder, 1,
+                    "Game start failed: %s: is a folder, not a file", "TolvekGame UI Init failed",
+                    ""},
+        TDamageCase{"TablesUnreadable", TABLES, MakeUnreadable, 1,
+                    "Game start failed: %s: cannot be opened: Permission denied",
+                    "TolvekGame UI Init failed", ""},
+        TDamageCase{"PackageListNoise", PACKAGE_LIST, FillWithNoise, 1,
+                    "Game start failed: %s: is not a package list: it names no package folder "
+                    "([PakDir])",
+                    "TolvekGame UI Init failed", ""},
+        TDamageCase{"PackageListEmpty", PACKAGE_LIST, Empty, 1, "Game start failed: %s: is empty",
+                    "TolvekGame UI Init failed", ""},
+        TDamageCase{"PackageListUnreadable", PACKAGE_LIST, MakeUnreadable, 1,
+                    "Game start failed: %s: cannot be opened: Permission denied",
+                    "TolvekGame UI Init failed", ""},
+        TDamageCase{"GameSettingsAFolder", "gamesettings.ini", MakeFolder, 1,
+                    "Game start failed: %s: is a folder, not a file",
+                    "Load gamesettings failed.\nTolvekGame UI Init failed", ""},
+        TDamageCase{"UiConfigurationNoise", "ui/configs/uiconfigs.cfg", FillWithNoise, 1,
+                    "Game start failed: %s: is not a UI configuration: it holds no XML element",
+                    "Initialize ui manager failed.\nTolvekGame UI Init failed", ""},
+        TDamageCase{"UiSchemeCutShort", "ui/schemes/Sample.scheme", CutInHalf, 1,
+                    "Game start failed: %s: the UI's resources did not load from it: "
+                    "RapidXMLParser::parseXMLFile - RapidXML error in 'Sample.scheme'...",
+                    "Initialize ui manager failed.\nTolvekGame UI Init failed", ""},
+        // The map fails to load, naming its navigation file, and the sample ends the run as
+        // for any map that does not load.
+        TDamageCase{"NavigationNoise", "Map/sample.Nav", FillWithShortNoise, 1, "",
+                    "Warning: Map sample: its navigation file Map/sample.Nav is not a navigation "
+                    "file: cut short or damaged",
+                    "fake game server: role Sample01 entered map 1"},
+        // The game needs no log: the run goes on without it, to the sample's own end.
+        TDamageCase{"LogAFolder", "gameclient.log", MakeFolder, 0,
+                    "Log file cannot be written: %s: Is a directory; the run goes on without it",
+                    "", IN_MAP},
+        TDamageCase{"LogReadOnly", "gameclient.log", MakeReadOnly, 0,
+                    "Log file cannot be written: %s: Permission denied; the run goes on without it",
+                    "", IN_MAP},
+        TDamageCase{"LogOnAFullDevice", "gameclient.log", LinkToFullDevice, 0,
+                    "Log file cannot be written: %s: No space left on device; the run goes on "
+                    "without it",
+                    "", IN_MAP},
+        // The player's settings and identity would be lost at the end of every run.
+        TDamageCase{"UserFolderReadOnly", "-user", MakeReadOnly, 3,
+                    "User folder cannot be written: %s", "", ""}),
+    [](const ::testing::TestParamInfo<TDamageCase>& info) { return info.param.Name; });
+
+// ---------------------------------------------------------------------------------------------
+// A first run: its bundle damaged, or its data on a small disk.
+
+class TFirstRunThreadsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TClearProxies();
+        m_update = std::make_unique<THttpServer>(m_dir / "server", m_dir.Path());
+        m_game = std::make_unique<TGameServer>(m_dir / "game.out");
+        ASSERT_EQ("", BuildSample(m_dir.Path(), *m_update, *m_game));
+    }
+
+    // A first run whose data root is on a disk of `size` (a tmpfs size, as "8m"), made for the
+    // run in a mount namespace of its own; the free bytes it had at the end go to `free`.
+    TRun RunOnSmallDisk(const std::string& size, uint64_t* free)
+    {
+        const std::string disk = m_dir / "disk";
+        std::filesystem::create_directory(disk);
+        const std::string freeFile = m_dir / "free.txt";
+        const char* script = "disk=$1 size=$2 free=$3; shift 3\n"
+                             "mount -t tmpfs -o size=\"$size\" tmpfs \"$disk\" || exit 97\n"
+                             "\"$@\"; status=$?\n"
+                             "stat -f -c '%a %S' \"$disk\" > \"$free\"\n"
+                             "exit $status\n";
+        std::vector<std::string> words = {"/usr/bin/unshare", "--mount", "--propagation",
+                                          "private"};
+        if (geteuid() != 0)
+            words.push_back("--map-root-user");
+        for (const std::string& word :
+             {std::string("--"), std::string("/bin/sh"), std::string("-c"), std::string(script),
+              std::string("sh"), disk, size, freeFile})
+            words.push_back(word);
+        // The namespace's superuser mounts the disk; the program runs as that user.
+        for (const std::string& word : ClientWords(disk + "/data", m_dir.Path(), false))
+            words.push_back(word);
+        TRun run;
+        const size_t before = m_game->Lines().size();
+        const pid_t child =
+            Spawn(words, m_dir / "out.txt", m_dir / "err.txt", ProgramEnvironment(m_dir.Path()));
+        run.Status = WaitForEnd(child, &run.TimedOut);
+        run.Out = ReadText(m_dir / "out.txt");
+        run.Err = ReadText(m_dir / "err.txt");
+        run.Server = m_game->Lines().substr(before);
+        std::istringstream counts(ReadText(freeFile));
+        uint64_t blocks = 0;
+        uint64_t blockSize = 0;
+        counts >> blocks >> blockSize;
+        *free = blocks * blockSize;
+        return run;
+    }
+
+    TTempDir m_dir;
+    std::unique_ptr<THttpServer> m_update;
+    std::unique_ptr<TGameServer> m_game;
+};
+
+// The bundle's own files are copied into the data folder by the install; the launcher reads
+// them there before its update check.
+TEST_F(TFirstRunThreadsTest, ADamagedBundleFileEndsTheRunNamingIt)
+{
+    struct Case
+    {
+        const char* file;
+        std::string bytes;
+        std::string err;
+    };
+    const std::string data = m_dir / "data";
+    const Case cases[] = {
+        {"version.ini", NoiseBytes(200),
+         "Game start failed: " + data +
+             "/version.ini holds no version the updater can read (the install copies it from "
+             "the bundle)\n"},
+        {"launcher.cfg", "",
+         "Game start failed: " + data +
+             "/launcher.cfg: has no BaseUrl in its "
+             "section [Cfg]\n"},
+    };
+    const std::string bundle = m_dir / "bundle";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string path = bundle + "/" + c.file;
+        const std::string good = ReadText(path);
+        WriteText(path, c.bytes);
+        std::filesystem::remove_all(data);
+        std::filesystem::remove_all(data + "-user");
+        std::filesystem::create_directory(data);
+        const TRun run = RunClient(data, m_dir.Path(), m_dir.Path(), m_game.get());
+        WriteText(path, good);
+        ASSERT_FALSE(run.TimedOut) << run.Seen();
+        EXPECT_EQ(1, run.Status) << run.Seen();
+        EXPECT_EQ(c.err, run.Err) << run.Seen();
+        EXPECT_NE(std::string::npos, run.Log.find(c.err)) << run.Seen();
+        EXPECT_EQ("", run.Server);
+    }
+}
+
+// A disk with a few MiB free holds the whole sample: a file is refused only when it would not
+// fit (the server list of a few hundred bytes was refused once with less than 16 MiB free, and
+// the game started with no server to log in to).
+TEST_F(TFirstRunThreadsTest, ADiskWithLittleRoomTakesWhatFits)
+{
+    uint64_t free = 0;
+    const TRun run = RunOnSmallDisk("8m", &free);
+    if (run.Status == NO_SMALL_DISK)
+        GTEST_SKIP() << "no small disk can be made here: " << run.Err;
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(0, run.Status) << run.Seen();
+    EXPECT_EQ("", run.Err);
+    EXPECT_NE(std::string::npos, run.Server.find("fake game server: login from sample\n"))
+        << run.Seen();
+    EXPECT_NE(std::string::npos, run.Server.find("fake game server: request MapLReady\n"))
+        << run.Seen();
+    // It was a disk with less room than the old reserve, and with room to spare.
+    EXPECT_LT(free, OLD_UNPACK_RESERVE);
+    EXPECT_GT(free, 1u << 20);
+}
+
+// A disk too small for the first-run install: the install's failure names the full disk.
+TEST_F(TFirstRunThreadsTest, ADiskTooSmallForTheInstallIsNamed)
+{
+    uint64_t free = 0;
+    const TRun run = RunOnSmallDisk("512k", &free);
+    if (run.Status == NO_SMALL_DISK)
+        GTEST_SKIP() << "no small disk can be made here: " << run.Err;
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(4, run.Status) << run.Seen();
+    EXPECT_EQ("First-run install failed: " + (m_dir / "bundle/base/resbase.spk") +
+                  " Extract failed: the disk holding " + (m_dir / "disk/data") + " is full\n",
+              run.Err);
+    EXPECT_EQ("", run.Server);
+}
+} // namespace
