@@ -807,6 +807,12 @@ void SAppDelegate::accelerometerDidAccelerate(float x, float y, float z)
         app->OnAccelerometer(angles, whole);
 }
 
+void SAppDelegate::endRunLater(int32_t status, uint32_t delayMs)
+{
+    if (m_driver != nullptr)
+        m_driver->Post([this, status, delayMs] { endRun(status, delayMs); });
+}
+
 void SAppDelegate::failStartLater(int32_t status, const std::string& cause)
 {
     if (m_driver != nullptr)
@@ -836,7 +842,7 @@ void SAppDelegate::failStart(int32_t status, const std::string& cause)
         return;
     m_startFailure = status;
     m_startFailureCause = cause;
-    SConsolePrintf("Start failed: %s\n", cause.c_str());
+    // The cause is told on standard error once the loop has ended (Main).
     if (m_driver != nullptr)
         m_driver->Quit();
 }

@@ -192,6 +192,9 @@ public:
     /// success, its delay counted from its own request. Nothing once the run ended. Main
     /// thread.
     void endRun(int32_t status, uint32_t delayMs);
+    /// endRun from any thread (a script's request may come from the launcher's thread while the
+    /// UI starts): it runs on the main loop's next turn (not at all once the loop has ended).
+    void endRunLater(int32_t status, uint32_t delayMs);
     /// The status endRun asked for once its delay has passed, else -1.
     int32_t endRunStatus() const { return m_endRunStatus; }
 

@@ -345,7 +345,7 @@ int SEndRun(lua_State* L)
                              : delay < LONGEST ? static_cast<uint32_t>(delay)
                                                : SAppDelegate::END_RUN_MAX_DELAY_MS;
     if (SAppDelegate* delegate = Delegate())
-        delegate->endRun(kept, delayMs);
+        delegate->endRunLater(kept, delayMs);
     return 0;
 }
 

@@ -8,10 +8,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/gameios/host/SIOSApp.h"
 #include "engine/base/system/SDir.h"
+#include "engine/base/system/STime.h"
 #include "tests/client/gameios/host/THostFixture.h"
 #include "tests/client/gameios/host/TLuaRun.h"
 #include "tests/client/gameios/transfer/THttpServer.h"
@@ -109,6 +111,20 @@ TEST_F(SAppModuleHostTest, RegisteredBeforeTheUiStartsAndAnswersFromTheDelegate)
     ASSERT_EQ(0, statvfs(m_data.c_str(), &info));
     const uint64_t bytes = static_cast<uint64_t>(info.f_frsize) * info.f_blocks;
     EXPECT_EQ(std::to_string(bytes), Run("return string.format('%.0f', SApp.GetTotalMem())"));
+}
+
+// A script may ask for the end while the main loop runs on another thread, as the UI's start-up
+// scripts do on the launcher's thread: the request reaches the loop, which ends the run.
+TEST_F(SAppModuleHostTest, SEndRunFromAnotherThreadEndsTheRunOnTheMainLoop)
+{
+    // Nothing presents frames here: the end waits its longest for them, on the test clock.
+    STimeSetTestMilliSecondes(1000);
+    std::thread other;
+    m_driver.Post([this, &other] { other = std::thread([this] { Run("SApp.SEndRun(7, 0)"); }); });
+    EXPECT_EQ(0, m_driver.Run());
+    other.join();
+    STimeClearTestClock();
+    EXPECT_EQ(7, m_delegate->endRunStatus());
 }
 
 TEST_F(SAppModuleHostTest, BundleValuesAreEmptyWithoutTheFileAndNilWithoutTheKey)
