@@ -82,6 +82,18 @@ bool readPlainFloat(const char*& text, float& value)
     constexpr long LONGEST = 63;
     if (digits == 0 || continuesNumber(*end) || end - text > LONGEST)
         return false;
+    // A whole number of up to seven digits is exactly a float: the conversion gives just that.
+    constexpr int EXACT_DIGITS = 7;
+    if (!point && digits <= EXACT_DIGITS)
+    {
+        const bool negative = *text == '-';
+        int whole = 0;
+        for (const char* digit = end - digits; digit != end; ++digit)
+            whole = whole * 10 + (*digit - '0');
+        value = negative ? -static_cast<float>(whole) : static_cast<float>(whole);
+        text = end;
+        return true;
+    }
     // The C scanner converts what it read with the library's own conversion: the same here.
     char number[LONGEST + 1];
     const auto length = static_cast<size_t>(end - text);
@@ -147,22 +159,64 @@ bool scanPlainFloats(const char* text, const char* pattern, va_list args, int& f
     return true;
 }
 
+// Runs the one-field patterns " %u" and " %d" as the C scanner does when the number is a plain
+// run of at most nine digits (no sign, nothing that could overflow); false leaves the text to
+// the C scanner.
+bool scanPlainInteger(const char* text, const char* pattern, va_list args, int& fields)
+{
+    const bool unsignedField = std::strcmp(pattern, " %u") == 0;
+    if (!unsignedField && std::strcmp(pattern, " %d") != 0)
+        return false;
+    while (isCSpace(*text))
+        ++text;
+    if (*text == '\0')
+    {
+        fields = EOF;
+        return true;
+    }
+    constexpr int MOST_DIGITS = 9;
+    int digits = 0;
+    int value = 0;
+    for (; isDigit(*text); ++text, ++digits)
+    {
+        if (digits == MOST_DIGITS)
+            return false;
+        value = value * 10 + (*text - '0');
+    }
+    if (digits == 0)
+        return false;
+    if (unsignedField)
+        *va_arg(args, unsigned*) = static_cast<unsigned>(value);
+    else
+        *va_arg(args, int*) = value;
+    fields = 1;
+    return true;
+}
+
 // The patterns are fixed here and the text is an argument, never a format. Patterns of float
-// fields in plain decimal text are read without the C scanner, which costs most of a layout's
-// property reading; they come out the same, value and count.
+// fields in plain decimal text, and one integer field of plain digits, are read without the C
+// scanner, which costs most of a layout's property reading; they come out the same, value and
+// count.
 int scanText(const String& str, const char* pattern, ...) __attribute__((format(scanf, 2, 3)));
 int scanText(const String& str, const char* pattern, ...)
 {
     int fields = 0;
     va_list args;
     va_start(args, pattern);
-    const bool settled = scanPlainFloats(str.c_str(), pattern, args, fields);
+    const char* text = str.c_str();
+    bool settled = scanPlainFloats(text, pattern, args, fields);
     va_end(args);
+    if (!settled)
+    {
+        va_start(args, pattern);
+        settled = scanPlainInteger(text, pattern, args, fields);
+        va_end(args);
+    }
     if (settled)
         return fields;
     CNumericScope numeric;
     va_start(args, pattern);
-    fields = std::vsscanf(str.c_str(), pattern, args);
+    fields = std::vsscanf(text, pattern, args);
     va_end(args);
     return fields;
 }
