@@ -86,6 +86,10 @@ TEST(PropertyHelperTest, FloatReadersMatchTheCScannerBitForBit)
         "{{0,1\xc3\xa9},{0,2},{0,3},{0,4}}",
         "0.9",
         "-0",
+        "+0",
+        "9999999",
+        "-1234567",
+        "{{-0,0000007},{+9999999,-0000000},{00000001,12345678},{-16777216,7}}",
         "  12.5abc",
         "7,5",
         " w:1e3 h:.5",
@@ -125,6 +129,31 @@ TEST(PropertyHelperTest, FloatReadersMatchTheCScannerBitForBit)
     const Size s = PropertyHelper::stringToSize(String(" w:12.5 h:-3"));
     EXPECT_EQ(s.d_width, 12.5f);
     EXPECT_EQ(s.d_height, -3.0f);
+}
+
+// The integer readers give what the C scanner gives for " %u" and " %d": plain digits, and
+// every form beside them (signs, ten digits and more, hex-looking and cut texts).
+TEST(PropertyHelperTest, IntegerReadersMatchTheCScanner)
+{
+    const char* const texts[] = {"42",         "  7",
+                                 "\t\n 8",     "12px",
+                                 "007",        "0x10",
+                                 "-3",         "+5",
+                                 "999999999",  "1000000000",
+                                 "4294967295", "4294967296",
+                                 "2147483648", "99999999999999999999",
+                                 "",           "   ",
+                                 "x",          "-",
+                                 "1.5"};
+    for (const char* text : texts)
+    {
+        unsigned scannedUnsigned = 0;
+        std::sscanf(text, " %u", &scannedUnsigned);
+        EXPECT_EQ(scannedUnsigned, PropertyHelper::stringToUint(String(text))) << text;
+        int scannedInt = 0;
+        std::sscanf(text, " %d", &scannedInt);
+        EXPECT_EQ(scannedInt, PropertyHelper::stringToInt(String(text))) << text;
+    }
 }
 
 TEST(PropertyHelperTest, PixelReaders)
