@@ -193,10 +193,45 @@ bool scanPlainInteger(const char* text, const char* pattern, va_list args, int& 
     return true;
 }
 
+// The value of a hexadecimal digit, or -1.
+int hexDigit(char c)
+{
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Runs the colour pattern " %8X" as the C scanner does when eight hexadecimal digits follow the
+// blanks (it reads no more than eight, and eight digits hold no sign and no "0x" prefix); false
+// leaves the text to the C scanner.
+bool scanPlainHex(const char* text, const char* pattern, va_list args, int& fields)
+{
+    if (std::strcmp(pattern, " %8X") != 0)
+        return false;
+    while (isCSpace(*text))
+        ++text;
+    constexpr int WIDTH = 8;
+    uint32_t value = 0;
+    for (int i = 0; i < WIDTH; ++i)
+    {
+        const int digit = hexDigit(text[i]);
+        if (digit < 0)
+            return false;
+        value = value * 16 + static_cast<uint32_t>(digit);
+    }
+    *va_arg(args, unsigned*) = value;
+    fields = 1;
+    return true;
+}
+
 // The patterns are fixed here and the text is an argument, never a format. Patterns of float
-// fields in plain decimal text, and one integer field of plain digits, are read without the C
-// scanner, which costs most of a layout's property reading; they come out the same, value and
-// count.
+// fields in plain decimal text, one integer field of plain digits and a colour of eight
+// hexadecimal digits are read without the C scanner, which costs most of a layout's property
+// reading; they come out the same, value and count.
 int scanText(const String& str, const char* pattern, ...) __attribute__((format(scanf, 2, 3)));
 int scanText(const String& str, const char* pattern, ...)
 {
@@ -210,6 +245,12 @@ int scanText(const String& str, const char* pattern, ...)
     {
         va_start(args, pattern);
         settled = scanPlainInteger(text, pattern, args, fields);
+        va_end(args);
+    }
+    if (!settled)
+    {
+        va_start(args, pattern);
+        settled = scanPlainHex(text, pattern, args, fields);
         va_end(args);
     }
     if (settled)

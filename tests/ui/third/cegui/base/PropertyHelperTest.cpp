@@ -190,6 +190,21 @@ TEST(PropertyHelperTest, ColourReaders)
     EXPECT_EQ(four.d_bottom_right.getARGB(), 0x80FFFFFFu);
 }
 
+// The colour reader gives what the C scanner gives for " %8X": eight digits and more, fewer,
+// blanks first, a prefix, a sign and cut texts.
+TEST(PropertyHelperTest, ColourReaderMatchesTheCScanner)
+{
+    const char* const texts[] = {"FFFF4040", "ffff4040", " \t80FFFFFF", "FF00FF00AA", "FF00FF0",
+                                 "0x00FF00", "0XFF",     "+FF000000",   "-1",         "FF00FG00",
+                                 "00000000", "",         "  ",          "zz",         "12345678 9"};
+    for (const char* text : texts)
+    {
+        unsigned scanned = 0xFF000000u;
+        std::sscanf(text, " %8X", &scanned);
+        EXPECT_EQ(scanned, PropertyHelper::stringToColour(String(text)).getARGB()) << text;
+    }
+}
+
 TEST(PropertyHelperTest, BoolIsTrueOnlyForTwoSpellings)
 {
     for (const char* text : {"True", "true"})
