@@ -43,14 +43,20 @@ TEST(SBufferAddressSetTest, AgreesWithAnOrderedSetThroughCrowdedInsertionsAndRem
         const uint32_t pool = step < 10000 ? 30 : 600;
         const GeometryBuffer* address = Address(next() % pool);
         if (next() % 2 == 0)
+        {
             ASSERT_EQ(model.insert(address).second, set.insert(address)) << "step " << step;
+        }
         else
+        {
             ASSERT_EQ(model.erase(address) == 1, set.erase(address)) << "step " << step;
+        }
         ASSERT_EQ(model.size(), set.size()) << "step " << step;
         if (step % 97 == 0)
+        {
             ASSERT_EQ(std::vector<const GeometryBuffer*>(model.begin(), model.end()),
                       Sorted(set.addresses()))
                 << "step " << step;
+        }
     }
     for (const GeometryBuffer* address :
          std::vector<const GeometryBuffer*>(model.begin(), model.end()))
