@@ -176,7 +176,10 @@ void GUILayout_xmlHandler::elementGUILayoutStart(const XMLAttributes& attributes
 void GUILayout_xmlHandler::elementWindowStart(const XMLAttributes& attributes)
 {
     const String type = attributes.getValueAsString(names().type);
-    const String name = d_namingPrefix + attributes.getValueAsString(names().name);
+    // Without a prefix the name is the attribute's own text: no copy is made of it. (The reader
+    // may answer a default made for the call: the name holds its text, not a reference.)
+    const String given = attributes.getValueAsString(names().name);
+    const String name = d_namingPrefix.empty() ? given : d_namingPrefix + given;
     Window* window = nullptr;
     try
     {
