@@ -7,11 +7,14 @@
 // wrapped greedily at blanks and placed as quads from a table of cached glyphs (advance,
 // image size and texture area per character) into a vertex array. Both draw into a buffer
 // that only keeps the vertices. Items per second is paragraphs per second.
-// The game's own pair: the same warm paragraph in the game's FreeType font (DejaVu Sans, size 12,
-// its glyphs in the glyph texture cache), drawn into the game's geometry buffer over the engine's
-// UI renderer as the logic thread of a threaded engine feeds it (vertex blocks batched into the
-// command records, each glyph image held once), at 2,000 and 20,000 characters; beside the greedy
-// wrap into quads of the same font's cached glyphs.
+// The game's own pair: the whole paragraph (markup parsed, wrapped, drawn) in the game's FreeType
+// font (DejaVu Sans, size 12, its glyphs made before the timing in the glyph texture cache),
+// drawn into the game's geometry buffer over the engine's UI renderer as the logic thread of a
+// threaded engine feeds it (vertex blocks batched into the command records, each glyph image
+// held once), at 2,000 and 20,000 characters; beside the greedy wrap of the same characters
+// into the same font's cached glyph quads, written in the buffer's own packed vertex format
+// (24 bytes, the colour packed) into the same engine vertices under the buffer's key. Both
+// sides count the record bytes they post: the same quads give the same bytes.
 #include <benchmark/benchmark.h>
 
 #include "engine/graphic/ui/IUiHost.h"
