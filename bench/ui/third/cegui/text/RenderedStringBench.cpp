@@ -318,6 +318,9 @@ struct GameTextBench
 {
     GameTextBench() : uiRenderer(new SUiRenderer(&host)), renderer(uiRenderer)
     {
+        // The benchmark's own reference, given back at the end: a renderer nobody holds is
+        // never deleted by its release.
+        uiRenderer->AddRef();
         const std::string folder =
             std::filesystem::path(PLATFORM_SYSTEM_FONT_PATH).parent_path().string();
         provider.setResourceGroupDirectory("fonts", folder.c_str());
