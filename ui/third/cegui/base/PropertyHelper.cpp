@@ -82,15 +82,31 @@ bool readPlainFloat(const char*& text, float& value)
     constexpr long LONGEST = 63;
     if (digits == 0 || continuesNumber(*end) || end - text > LONGEST)
         return false;
-    // A whole number of up to seven digits is exactly a float: the conversion gives just that.
+    // Up to seven digits are exactly a float, and so is a power of ten up to 10^10: a whole
+    // number is just that float, and a decimal fraction the one division of the two, which
+    // rounds the quotient once, correctly, as the library's conversion does.
     constexpr int EXACT_DIGITS = 7;
-    if (!point && digits <= EXACT_DIGITS)
+    constexpr int EXACT_POWERS = 11;
+    static const float powersOfTen[EXACT_POWERS] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                                    1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    if (digits <= EXACT_DIGITS)
     {
         const bool negative = *text == '-';
         int whole = 0;
-        for (const char* digit = end - digits; digit != end; ++digit)
-            whole = whole * 10 + (*digit - '0');
-        value = negative ? -static_cast<float>(whole) : static_cast<float>(whole);
+        int fractionDigits = 0;
+        bool inFraction = false;
+        for (const char* c = text; c != end; ++c)
+        {
+            if (*c == '.')
+                inFraction = true;
+            else if (isDigit(*c))
+            {
+                whole = whole * 10 + (*c - '0');
+                fractionDigits += inFraction ? 1 : 0;
+            }
+        }
+        const float magnitude = static_cast<float>(whole) / powersOfTen[fractionDigits];
+        value = negative ? -magnitude : magnitude;
         text = end;
         return true;
     }

@@ -181,9 +181,28 @@ bool String::FastLessCompare::operator()(const String& a, const String& b) const
 {
     const size_type la = a.length();
     const size_type lb = b.length();
-    if (la == lb)
-        return std::memcmp(a.ptr(), b.ptr(), la * sizeof(utf32)) < 0;
-    return la < lb;
+    if (la != lb)
+        return la < lb;
+    // The order of the code points' bytes as they lie in memory (what a byte comparison of
+    // the two texts gives), found at the first code point that differs: names in a registry
+    // share long beginnings, and this walk costs less than a library call for each.
+    const utf32* pa = a.ptr();
+    const utf32* pb = b.ptr();
+    for (size_type i = 0; i < la; ++i)
+    {
+        if (pa[i] == pb[i])
+            continue;
+        unsigned char ba[sizeof(utf32)];
+        unsigned char bb[sizeof(utf32)];
+        std::memcpy(ba, &pa[i], sizeof ba);
+        std::memcpy(bb, &pb[i], sizeof bb);
+        for (size_t j = 0; j < sizeof ba; ++j)
+        {
+            if (ba[j] != bb[j])
+                return ba[j] < bb[j];
+        }
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------
