@@ -96,7 +96,7 @@ GeometryBuffer& SCEGUIRenderer::createGeometryBuffer()
 void SCEGUIRenderer::destroyGeometryBuffer(const GeometryBuffer& buffer)
 {
     // Compared by address only: a rendering window may hand back a buffer already destroyed.
-    if (d_geometryBuffers.erase(&buffer) == 0)
+    if (!d_geometryBuffers.erase(&buffer))
         return;
     const SCEGUIGeometryBuffer& own = static_cast<const SCEGUIGeometryBuffer&>(buffer);
     if (d_uiRenderer != nullptr)
@@ -106,8 +106,12 @@ void SCEGUIRenderer::destroyGeometryBuffer(const GeometryBuffer& buffer)
 
 void SCEGUIRenderer::destroyAllGeometryBuffers()
 {
+    // A buffer made while others go is taken by the next round.
     while (!d_geometryBuffers.empty())
-        destroyGeometryBuffer(**d_geometryBuffers.begin());
+    {
+        for (const GeometryBuffer* buffer : d_geometryBuffers.addresses())
+            destroyGeometryBuffer(*buffer);
+    }
 }
 
 TextureTarget* SCEGUIRenderer::createTextureTarget()

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/graphic/ui/SUiGeometryBlock.h"
+#include "ui/gameui/render/SBufferAddressSet.h"
 #include "ui/third/cegui/render/Renderer.h"
 
 class IUiRenderer;
@@ -92,7 +92,7 @@ private:
     SCEGUIViewportTarget* d_viewportTarget = nullptr;
     std::vector<SCEGUITextureTarget*> d_textureTargets;
     // A set: a layout of thousands of windows hands its buffers back one by one.
-    std::unordered_set<const GeometryBuffer*> d_geometryBuffers;
+    SBufferAddressSet d_geometryBuffers;
     std::vector<SCEGUITextureBase*> d_textures;
     String d_identifier;
     uint8_t d_renderingToTarget = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +93,44 @@ TEST_F(SCEGUIRendererTest, DestroyingABufferForgetsItsKeyOnlyWhenListed)
     EXPECT_EQ((std::vector<std::string>{"DestoryGeomeBuffer " + key}),
               m_engine.CallsStartingWith("DestoryGeomeBuffer"));
     EXPECT_EQ(0u, m_renderer->getGeometryBufferCount());
+}
+
+// Thousands of buffers, as a large layout makes, handed back in another order than made: each is
+// found and its key forgotten once, whatever was taken from the set around it before.
+TEST_F(SCEGUIRendererTest, ManyBuffersHandedBackInAnyOrderForgetEachKeyOnce)
+{
+    constexpr size_t MADE = 3000;
+    std::vector<CEGUI::GeometryBuffer*> buffers;
+    for (size_t i = 0; i < MADE; ++i)
+        buffers.push_back(&m_renderer->createGeometryBuffer());
+    std::vector<std::string> expected;
+    std::vector<CEGUI::GeometryBuffer*> kept;
+    m_engine.TakeCalls();
+    for (size_t i = 0; i < MADE; ++i)
+    {
+        // Every third and every seventh first, the rest at the renderer's end.
+        if (i % 3 == 0 || i % 7 == 0)
+        {
+            expected.push_back("DestoryGeomeBuffer " + Key(*buffers[i]));
+            m_renderer->destroyGeometryBuffer(*buffers[i]);
+        }
+        else
+            kept.push_back(buffers[i]);
+    }
+    EXPECT_EQ(expected, m_engine.TakeCalls());
+    ASSERT_EQ(kept.size(), m_renderer->getGeometryBufferCount());
+    std::vector<std::string> keptKeys;
+    for (CEGUI::GeometryBuffer* buffer : kept)
+        keptKeys.push_back("DestoryGeomeBuffer " + Key(*buffer));
+    // One found by its address after the others went; a buffer of another renderer is not.
+    CEGUI::SCEGUIRenderer other(&m_engine);
+    m_renderer->destroyGeometryBuffer(other.createGeometryBuffer());
+    EXPECT_TRUE(m_engine.TakeCalls().empty());
+    m_renderer.reset();
+    std::vector<std::string> destroyed = m_engine.CallsStartingWith("DestoryGeomeBuffer");
+    std::sort(destroyed.begin(), destroyed.end());
+    std::sort(keptKeys.begin(), keptKeys.end());
+    EXPECT_EQ(keptKeys, destroyed);
 }
 
 TEST_F(SCEGUIRendererTest, DestructionTakesBuffersThenTargetsThenTexturesAndReleasesThem)

@@ -82,6 +82,34 @@ bool readPlainFloat(const char*& text, float& value)
     constexpr long LONGEST = 63;
     if (digits == 0 || continuesNumber(*end) || end - text > LONGEST)
         return false;
+    // Up to seven digits are exactly a float, and so is a power of ten up to 10^10: a whole
+    // number is just that float, and a decimal fraction the one division of the two, which
+    // rounds the quotient once, correctly, as the library's conversion does.
+    constexpr int EXACT_DIGITS = 7;
+    constexpr int EXACT_POWERS = 11;
+    static const float powersOfTen[EXACT_POWERS] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                                    1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    if (digits <= EXACT_DIGITS)
+    {
+        const bool negative = *text == '-';
+        int whole = 0;
+        int fractionDigits = 0;
+        bool inFraction = false;
+        for (const char* c = text; c != end; ++c)
+        {
+            if (*c == '.')
+                inFraction = true;
+            else if (isDigit(*c))
+            {
+                whole = whole * 10 + (*c - '0');
+                fractionDigits += inFraction ? 1 : 0;
+            }
+        }
+        const float magnitude = static_cast<float>(whole) / powersOfTen[fractionDigits];
+        value = negative ? -magnitude : magnitude;
+        text = end;
+        return true;
+    }
     // The C scanner converts what it read with the library's own conversion: the same here.
     char number[LONGEST + 1];
     const auto length = static_cast<size_t>(end - text);
@@ -147,22 +175,105 @@ bool scanPlainFloats(const char* text, const char* pattern, va_list args, int& f
     return true;
 }
 
+// Runs the one-field patterns " %u" and " %d" as the C scanner does when the number is a plain
+// run of at most nine digits (no sign, nothing that could overflow); false leaves the text to
+// the C scanner.
+bool scanPlainInteger(const char* text, const char* pattern, va_list args, int& fields)
+{
+    const bool unsignedField = std::strcmp(pattern, " %u") == 0;
+    if (!unsignedField && std::strcmp(pattern, " %d") != 0)
+        return false;
+    while (isCSpace(*text))
+        ++text;
+    if (*text == '\0')
+    {
+        fields = EOF;
+        return true;
+    }
+    constexpr int MOST_DIGITS = 9;
+    int digits = 0;
+    int value = 0;
+    for (; isDigit(*text); ++text, ++digits)
+    {
+        if (digits == MOST_DIGITS)
+            return false;
+        value = value * 10 + (*text - '0');
+    }
+    if (digits == 0)
+        return false;
+    if (unsignedField)
+        *va_arg(args, unsigned*) = static_cast<unsigned>(value);
+    else
+        *va_arg(args, int*) = value;
+    fields = 1;
+    return true;
+}
+
+// The value of a hexadecimal digit, or -1.
+int hexDigit(char c)
+{
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Runs the colour pattern " %8X" as the C scanner does when eight hexadecimal digits follow the
+// blanks (it reads no more than eight, and eight digits hold no sign and no "0x" prefix); false
+// leaves the text to the C scanner.
+bool scanPlainHex(const char* text, const char* pattern, va_list args, int& fields)
+{
+    if (std::strcmp(pattern, " %8X") != 0)
+        return false;
+    while (isCSpace(*text))
+        ++text;
+    constexpr int WIDTH = 8;
+    uint32_t value = 0;
+    for (int i = 0; i < WIDTH; ++i)
+    {
+        const int digit = hexDigit(text[i]);
+        if (digit < 0)
+            return false;
+        value = value * 16 + static_cast<uint32_t>(digit);
+    }
+    *va_arg(args, unsigned*) = value;
+    fields = 1;
+    return true;
+}
+
 // The patterns are fixed here and the text is an argument, never a format. Patterns of float
-// fields in plain decimal text are read without the C scanner, which costs most of a layout's
-// property reading; they come out the same, value and count.
+// fields in plain decimal text, one integer field of plain digits and a colour of eight
+// hexadecimal digits are read without the C scanner, which costs most of a layout's property
+// reading; they come out the same, value and count.
 int scanText(const String& str, const char* pattern, ...) __attribute__((format(scanf, 2, 3)));
 int scanText(const String& str, const char* pattern, ...)
 {
     int fields = 0;
     va_list args;
     va_start(args, pattern);
-    const bool settled = scanPlainFloats(str.c_str(), pattern, args, fields);
+    const char* text = str.c_str();
+    bool settled = scanPlainFloats(text, pattern, args, fields);
     va_end(args);
+    if (!settled)
+    {
+        va_start(args, pattern);
+        settled = scanPlainInteger(text, pattern, args, fields);
+        va_end(args);
+    }
+    if (!settled)
+    {
+        va_start(args, pattern);
+        settled = scanPlainHex(text, pattern, args, fields);
+        va_end(args);
+    }
     if (settled)
         return fields;
     CNumericScope numeric;
     va_start(args, pattern);
-    fields = std::vsscanf(str.c_str(), pattern, args);
+    fields = std::vsscanf(text, pattern, args);
     va_end(args);
     return fields;
 }

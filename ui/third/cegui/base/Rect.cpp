@@ -23,15 +23,6 @@ Rect Rect::getIntersection(const Rect& rect) const
     return Rect(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-Rect& Rect::offset(const Point& pt)
-{
-    d_left += pt.d_x;
-    d_right += pt.d_x;
-    d_top += pt.d_y;
-    d_bottom += pt.d_y;
-    return *this;
-}
-
 bool Rect::isPointInRect(const Point& pt) const
 {
     return d_left <= pt.d_x && pt.d_x < d_right && d_top <= pt.d_y && pt.d_y < d_bottom;

@@ -44,7 +44,14 @@ public:
     /// (touching edges do not overlap).
     Rect getIntersection(const Rect& rect) const;
     /// Moves every edge by `pt`.
-    Rect& offset(const Point& pt);
+    Rect& offset(const Point& pt)
+    {
+        d_left += pt.d_x;
+        d_right += pt.d_x;
+        d_top += pt.d_y;
+        d_bottom += pt.d_y;
+        return *this;
+    }
     /// left <= x < right and top <= y < bottom.
     bool isPointInRect(const Point& pt) const;
     /// Cuts a width or height above `size` down to it.

@@ -138,6 +138,15 @@ utf32 decodeOne(const utf8*& p, const utf8* end)
     return cp | next();
 }
 
+// Whether all `count` bytes are below 0x80, each of them a code point of its own.
+bool isAscii(const utf8* bytes, size_t count)
+{
+    utf8 any = 0;
+    for (size_t i = 0; i < count; ++i)
+        any |= bytes[i];
+    return any < 0x80;
+}
+
 // -1, 0 or 1: code points in order, then the shorter first.
 int compareCodePoints(const utf32* a, size_t lenA, const utf32* b, size_t lenB)
 {
@@ -172,9 +181,28 @@ bool String::FastLessCompare::operator()(const String& a, const String& b) const
 {
     const size_type la = a.length();
     const size_type lb = b.length();
-    if (la == lb)
-        return std::memcmp(a.ptr(), b.ptr(), la * sizeof(utf32)) < 0;
-    return la < lb;
+    if (la != lb)
+        return la < lb;
+    // The order of the code points' bytes as they lie in memory (what a byte comparison of
+    // the two texts gives), found at the first code point that differs: names in a registry
+    // share long beginnings, and this walk costs less than a library call for each.
+    const utf32* pa = a.ptr();
+    const utf32* pb = b.ptr();
+    for (size_type i = 0; i < la; ++i)
+    {
+        if (pa[i] == pb[i])
+            continue;
+        unsigned char ba[sizeof(utf32)];
+        unsigned char bb[sizeof(utf32)];
+        std::memcpy(ba, &pa[i], sizeof ba);
+        std::memcpy(bb, &pb[i], sizeof bb);
+        for (size_t j = 0; j < sizeof ba; ++j)
+        {
+            if (ba[j] != bb[j])
+                return ba[j] < bb[j];
+        }
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -353,13 +381,10 @@ void String::reserve(size_type num)
     grow(num == 0 ? d_rep->length : num);
 }
 
-uint32 String::hash() const
+uint32 String::refreshHash() const
 {
-    if (d_rep->hashStale != 0)
-    {
-        d_rep->hash = hashCodePoints(d_rep->codePoints(), d_rep->length);
-        d_rep->hashStale = 0;
-    }
+    d_rep->hash = hashCodePoints(d_rep->codePoints(), d_rep->length);
+    d_rep->hashStale = 0;
     return d_rep->hash;
 }
 
@@ -652,6 +677,17 @@ String& String::assign(const utf8* utf8_str, size_type str_num)
     if (str_num == npos)
     {
         logFailure(MSG_UTF8_NPOS);
+        return *this;
+    }
+    if (isAscii(utf8_str, str_num))
+    {
+        // The common text: each byte widens to its code point, no decoding needed.
+        splice(0, length(), str_num,
+               [utf8_str, str_num](utf32* dst)
+               {
+                   for (size_type i = 0; i < str_num; ++i)
+                       dst[i] = utf8_str[i];
+               });
         return *this;
     }
     const size_type count = encoded_size(utf8_str, str_num);

@@ -193,7 +193,7 @@ public:
 
     // Hash and comparison.
     /// The 32-bit hash of the UTF-8 text (h = h * 31 + byte), cached in the representation.
-    uint32 hash() const;
+    uint32 hash() const { return d_rep->hashStale != 0 ? refreshHash() : d_rep->hash; }
     /// -1, 0 or 1: the hashes as unsigned numbers first, the code points when they are equal
     /// (a strict weak order, the same as operator<).
     int compare(const String& str) const;
@@ -394,6 +394,8 @@ public:
     bool sharesRepWith(const String& str) const { return d_rep == str.d_rep; }
 
 private:
+    /// Computes the hash again and caches it in the representation.
+    uint32 refreshHash() const;
     /// Releases the representation: at a count of 0 frees the UTF-8 buffer, then the block.
     static void ReleaseRep(StringRep* rep);
     /// Moves to a fresh representation with reserve n + 1 holding the first min(length, n)

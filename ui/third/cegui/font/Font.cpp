@@ -83,7 +83,7 @@ GlyphSet& Font::glyphSetFor(uint32 codepoint, uchar fontSize)
     return (*sizes)[fontSize];
 }
 
-const FontGlyph* Font::getGlyphData(uint32 codepoint, uchar fontSize, uint glyphType)
+const FontGlyph* Font::findOrMakeGlyph(uint32 codepoint, uchar fontSize, uint glyphType)
 {
     if (codepoint < FIRST_GLYPH_CODEPOINT)
         return nullptr;

@@ -44,7 +44,22 @@ public:
 
     /// The glyph of (code point, size, type), made on first use; null below 32, at 65535 and
     /// above (logged), for a type above 3, or when the glyph cannot be made.
-    const FontGlyph* getGlyphData(uint32 codepoint, uchar fontSize, uint glyphType);
+    const FontGlyph* getGlyphData(uint32 codepoint, uchar fontSize, uint glyphType)
+    {
+        // A glyph met before, as text draws and measures it: one index, one small map search
+        // by size and one index by type, without a call.
+        if (codepoint >= FIRST_GLYPH_CODEPOINT && codepoint < GLYPH_TABLE_SIZE &&
+            glyphType < GT_Count)
+        {
+            if (const auto& sizes = d_glyphTable[codepoint])
+            {
+                const auto set = sizes->find(fontSize);
+                if (set != sizes->end() && set->second.d_glyphs[glyphType].d_image)
+                    return &set->second.d_glyphs[glyphType];
+            }
+        }
+        return findOrMakeGlyph(codepoint, fontSize, glyphType);
+    }
     /// The glyph cache took the glyph's cell: its image becomes the released image.
     void releaseGlyphImage(uint32 codepoint, uchar fontSize, uint glyphType);
     /// Stores the native resolution, then takes the renderer's display size.
@@ -160,6 +175,8 @@ protected:
     /// The attributes and elements of the font's own kind.
     virtual void writeXMLToStream_impl(XMLSerializer& xml_stream) const = 0;
 
+    /// `getGlyphData` for a glyph without an image, or a code point or type it cannot look up.
+    const FontGlyph* findOrMakeGlyph(uint32 codepoint, uchar fontSize, uint glyphType);
     /// The glyph set of (code point, size), or null.
     GlyphSet* findGlyphSet(uint32 codepoint, uchar fontSize);
     /// The glyph set of (code point, size), made (all zero) when absent; the code point must be

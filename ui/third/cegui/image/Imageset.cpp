@@ -242,8 +242,9 @@ bool Imageset::makeQuad(Vertex* vertices, const Rect& source, const Rect& dest, 
     // The drawn position is scaled; what is sampled is not.
     final = final * scale;
 
-    // Each corner is written straight into its places in the output: building the corners
-    // first and copying them costs more than the arithmetic.
+    // Each corner is written straight into each of its places in the output: building the
+    // corners first, or copying a vertex just written (the copy waits for the stores), costs
+    // more than the arithmetic.
     if (quadSplit == TopLeftToBottomRight)
     {
         putVertex(vertices[0], final.d_left, final.d_top, tex.d_left, tex.d_top,
@@ -254,8 +255,10 @@ bool Imageset::makeQuad(Vertex* vertices, const Rect& source, const Rect& dest, 
                   colours.d_bottom_right);
         putVertex(vertices[3], final.d_right, final.d_top, tex.d_right, tex.d_top,
                   colours.d_top_right);
-        vertices[4] = vertices[0];
-        vertices[5] = vertices[2];
+        putVertex(vertices[4], final.d_left, final.d_top, tex.d_left, tex.d_top,
+                  colours.d_top_left);
+        putVertex(vertices[5], final.d_right, final.d_bottom, tex.d_right, tex.d_bottom,
+                  colours.d_bottom_right);
     }
     else
     {
@@ -265,8 +268,10 @@ bool Imageset::makeQuad(Vertex* vertices, const Rect& source, const Rect& dest, 
                   colours.d_bottom_left);
         putVertex(vertices[2], final.d_right, final.d_top, tex.d_right, tex.d_top,
                   colours.d_top_right);
-        vertices[3] = vertices[2];
-        vertices[4] = vertices[1];
+        putVertex(vertices[3], final.d_right, final.d_top, tex.d_right, tex.d_top,
+                  colours.d_top_right);
+        putVertex(vertices[4], final.d_left, final.d_bottom, tex.d_left, tex.d_bottom,
+                  colours.d_bottom_left);
         putVertex(vertices[5], final.d_right, final.d_bottom, tex.d_right, tex.d_bottom,
                   colours.d_bottom_right);
     }

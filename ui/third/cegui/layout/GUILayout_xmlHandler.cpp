@@ -63,20 +63,58 @@ void GUILayout_xmlHandler::elementStart(const String& element, const XMLAttribut
     }
 }
 
+GUILayout_xmlHandler::ElementKind GUILayout_xmlHandler::elementKind(const String& element)
+{
+    // A representation is not written to while it is shared: the one held here keeps its text.
+    for (const KnownElement& known : d_knownElements)
+    {
+        if (known.name.sharesRepWith(element))
+            return known.kind;
+    }
+    ElementKind kind = ElementKind::Other;
+    if (element == names().guiLayout)
+        kind = ElementKind::GUILayout;
+    else if (element == names().window)
+        kind = ElementKind::Window;
+    else if (element == names().autoWindow)
+        kind = ElementKind::AutoWindow;
+    else if (element == names().property)
+        kind = ElementKind::Property;
+    else if (element == names().layoutImport)
+        kind = ElementKind::LayoutImport;
+    else if (element == names().event)
+        kind = ElementKind::Event;
+    constexpr size_t KNOWN_LIMIT = 8;
+    if (d_knownElements.size() < KNOWN_LIMIT)
+        d_knownElements.push_back(KnownElement{element, kind});
+    return kind;
+}
+
 void GUILayout_xmlHandler::dispatchStart(const String& element, const XMLAttributes& attributes)
 {
-    if (element == names().guiLayout)
+    switch (elementKind(element))
+    {
+    case ElementKind::GUILayout:
         elementGUILayoutStart(attributes);
-    else if (element == names().window)
+        break;
+    case ElementKind::Window:
         elementWindowStart(attributes);
-    else if (element == names().autoWindow)
+        break;
+    case ElementKind::AutoWindow:
         elementAutoWindowStart(attributes);
-    else if (element == names().property)
+        break;
+    case ElementKind::Property:
         elementPropertyStart(attributes);
-    else if (element == names().layoutImport)
+        break;
+    case ElementKind::LayoutImport:
         elementLayoutImportStart(attributes);
-    else if (element == names().event)
+        break;
+    case ElementKind::Event:
         elementEventStart(attributes);
+        break;
+    case ElementKind::Other:
+        break;
+    }
 }
 
 void GUILayout_xmlHandler::elementEnd(const String& element)
@@ -101,14 +139,23 @@ void GUILayout_xmlHandler::elementEnd(const String& element)
 
 void GUILayout_xmlHandler::dispatchEnd(const String& element)
 {
-    if (element == names().guiLayout)
+    switch (elementKind(element))
+    {
+    case ElementKind::GUILayout:
         elementGUILayoutEnd();
-    else if (element == names().window)
+        break;
+    case ElementKind::Window:
         elementWindowEnd();
-    else if (element == names().autoWindow)
+        break;
+    case ElementKind::AutoWindow:
         elementAutoWindowEnd();
-    else if (element == names().property)
+        break;
+    case ElementKind::Property:
         elementPropertyEnd();
+        break;
+    default:
+        break;
+    }
 }
 
 void GUILayout_xmlHandler::text(const String& text)
@@ -129,7 +176,10 @@ void GUILayout_xmlHandler::elementGUILayoutStart(const XMLAttributes& attributes
 void GUILayout_xmlHandler::elementWindowStart(const XMLAttributes& attributes)
 {
     const String type = attributes.getValueAsString(names().type);
-    const String name = d_namingPrefix + attributes.getValueAsString(names().name);
+    // Without a prefix the name is the attribute's own text: no copy is made of it. (The reader
+    // may answer a default made for the call: the name holds its text, not a reference.)
+    const String given = attributes.getValueAsString(names().name);
+    const String name = d_namingPrefix.empty() ? given : d_namingPrefix + given;
     Window* window = nullptr;
     try
     {

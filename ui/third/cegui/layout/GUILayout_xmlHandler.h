@@ -37,6 +37,26 @@ public:
 
 private:
     using WindowStackEntry = std::pair<Window*, bool>;
+    enum class ElementKind
+    {
+        Other,
+        GUILayout,
+        Window,
+        AutoWindow,
+        Property,
+        LayoutImport,
+        Event
+    };
+    /// An element name met before, held so that its representation stays what it was.
+    struct KnownElement
+    {
+        String name;
+        ElementKind kind;
+    };
+
+    /// What `element` names. A parser hands every element of one name the same string
+    /// representation, so the kinds of the names met are kept by representation.
+    ElementKind elementKind(const String& element);
 
     void dispatchStart(const String& element, const XMLAttributes& attributes);
     void dispatchEnd(const String& element);
@@ -67,6 +87,7 @@ private:
     void* d_userData;
     String d_propertyName;
     String d_propertyValue;
+    std::vector<KnownElement> d_knownElements;
     /// How many elements are open.
     size_t d_depth = 0;
     /// The depth of the root's element.

@@ -180,7 +180,9 @@ const char* const Window::TooltipNameSuffix = "__auto_tooltip__";
 Window::Window(const String& type, const String& name)
     : d_type(type), d_name(name), d_windowFlags(INITIAL_WINDOW_FLAGS)
 {
-    if (d_name.find(AutoWidgetNameSuffix) != String::npos)
+    // Made once: a layout creates thousands of windows.
+    static const String autoSuffix(AutoWidgetNameSuffix);
+    if (d_name.find(autoSuffix) != String::npos)
         d_windowFlags |= WF_AUTO_WINDOW;
     d_timerCursor = d_timers.end();
     if (System* system = System::getSingletonPtr())

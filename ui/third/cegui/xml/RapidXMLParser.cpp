@@ -31,38 +31,48 @@ String toString(const char* text, size_t size)
 class NameCache
 {
 public:
-    String get(const char* text, size_t size)
+    /// The name as a UI string; the same representation for every copy of a cached name.
+    const String& get(const char* text, size_t size)
     {
         for (const auto& entry : d_entries)
         {
             if (entry.first.size() == size && std::memcmp(entry.first.data(), text, size) == 0)
                 return entry.second;
         }
-        String made = toString(text, size);
+        d_uncached = toString(text, size);
         if (d_entries.size() < LIMIT)
-            d_entries.emplace_back(std::string(text, size), made);
-        return made;
+        {
+            d_entries.emplace_back(std::string(text, size), d_uncached);
+            return d_entries.back().second;
+        }
+        return d_uncached;
     }
 
 private:
     // A file of many different names is looked up no further than this.
     static constexpr size_t LIMIT = 64;
     std::vector<std::pair<std::string, String>> d_entries;
+    // The last name made past the limit, until the next.
+    String d_uncached;
 };
 
-// Reports one element and everything inside it. The nesting scan bounds the depth.
-void reportElement(XMLHandler& handler, const Node& element, NameCache& names)
+// Reports one element and everything inside it. The nesting scan bounds the depth. The
+// handler sees `attributes` only while its element starts, so every element of a parse fills
+// the same set.
+void reportElement(XMLHandler& handler, const Node& element, NameCache& names,
+                   XMLAttributes& attributes)
 {
-    XMLAttributes attributes;
+    attributes.clear();
     for (const auto* attr = element.first_attribute(); attr; attr = attr->next_attribute())
         attributes.add(names.get(attr->name(), attr->name_size()),
                        toString(attr->value(), attr->value_size()));
     const String name = names.get(element.name(), element.name_size());
     handler.elementStart(name, attributes);
+    attributes.clear();
     for (const Node* child = element.first_node(); child; child = child->next_sibling())
     {
         if (child->type() == rapidxml::node_element)
-            reportElement(handler, *child, names);
+            reportElement(handler, *child, names, attributes);
         else if (child->type() == rapidxml::node_data)
             handler.text(toString(child->value(), child->value_size()));
     }
@@ -102,20 +112,32 @@ const char* skipDeclaration(const char* text)
 // tells whether the tag ended in "/>".
 const char* skipTag(const char* text, bool& selfClosing)
 {
-    // Jumps from one quote or '>' to the next: the bytes between them cannot end the tag.
+    // The bytes that end a run inside a tag: the end of the text, the tag's end, a quote.
+    static const struct TagStops
+    {
+        TagStops()
+        {
+            for (const unsigned char c : {'\0', '>', '"', '\''})
+                stops[c] = true;
+        }
+        bool stops[256] = {};
+    } tagStops;
     const char* const start = text + 1;
     const char* p = start;
     for (;;)
     {
-        p += std::strcspn(p, "\"'>");
-        if (*p == '\0')
+        while (!tagStops.stops[static_cast<unsigned char>(*p)])
+            ++p;
+        const char c = *p;
+        if (c == '\0')
             break;
-        if (*p == '>')
+        if (c == '>')
         {
             selfClosing = p > start && p[-1] == '/';
             return p + 1;
         }
-        const char* close = std::strchr(p + 1, *p);
+        // The bytes up to the closing quote cannot end the tag.
+        const char* close = std::strchr(p + 1, c);
         if (close == nullptr)
         {
             p += std::strlen(p);
@@ -142,14 +164,18 @@ uint32_t RapidXMLParser::measureNesting(const char* text, uint32_t limit)
                 break;
             continue;
         }
-        if (std::strncmp(text, "<!--", 4) == 0)
-            text = skipPast(text + 4, "-->");
-        else if (std::strncmp(text, "<![CDATA[", 9) == 0)
-            text = skipPast(text + 9, "]]>");
-        else if (std::strncmp(text, "<!DOCTYPE", 9) == 0 && isBlank(text[9]))
-            text = skipDeclaration(text + 10);
-        else if (text[1] == '!')
-            text = skipPast(text + 2, ">");
+        if (text[1] == '!')
+        {
+            // Comments, character data and declarations all begin "<!".
+            if (std::strncmp(text, "<!--", 4) == 0)
+                text = skipPast(text + 4, "-->");
+            else if (std::strncmp(text, "<![CDATA[", 9) == 0)
+                text = skipPast(text + 9, "]]>");
+            else if (std::strncmp(text, "<!DOCTYPE", 9) == 0 && isBlank(text[9]))
+                text = skipDeclaration(text + 10);
+            else
+                text = skipPast(text + 2, ">");
+        }
         else if (text[1] == '?')
             text = skipPast(text + 2, "?>");
         else if (text[1] == '/')
@@ -234,11 +260,12 @@ void RapidXMLParser::parseXMLFile(XMLHandler& handler, const String& filename,
                               String(error.what()));
     }
     rapid_xml_parser::NameCache names;
+    XMLAttributes attributes;
     for (const rapid_xml_parser::Node* node = document->first_node(); node;
          node = node->next_sibling())
     {
         if (node->type() == rapidxml::node_element)
-            rapid_xml_parser::reportElement(handler, *node, names);
+            rapid_xml_parser::reportElement(handler, *node, names, attributes);
     }
 }
 } // namespace CEGUI

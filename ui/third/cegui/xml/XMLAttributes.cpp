@@ -3,7 +3,7 @@
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/base/LogRoute.h"
 
-#include <iterator>
+#include <algorithm>
 #include <locale>
 #include <sstream>
 
@@ -25,47 +25,68 @@ template <typename Number> bool extractNumber(const String& text, Number& out)
 }
 } // namespace xml_attributes
 
+XMLAttributes::AttributeList::const_iterator XMLAttributes::lowerBound(const String& name) const
+{
+    return std::lower_bound(d_attrs.begin(), d_attrs.end(), name,
+                            [](const Attribute& attr, const String& key)
+                            { return attr.first.compare(key) < 0; });
+}
+
+const XMLAttributes::Attribute* XMLAttributes::find(const String& name) const
+{
+    // An element has a few attributes: their cached hashes are checked one by one.
+    const uint32 hash = name.hash();
+    for (const Attribute& attr : d_attrs)
+    {
+        if (attr.first.hash() == hash && attr.first.compare(name) == 0)
+            return &attr;
+    }
+    return nullptr;
+}
+
 void XMLAttributes::add(const String& name, const String& value)
 {
-    d_attrs[name] = value;
+    const auto pos = d_attrs.begin() + (lowerBound(name) - d_attrs.cbegin());
+    if (pos != d_attrs.end() && pos->first.compare(name) == 0)
+        pos->second = value;
+    else
+        d_attrs.emplace(pos, name, value);
 }
 
 void XMLAttributes::remove(const String& name)
 {
-    d_attrs.erase(name);
+    if (const Attribute* attr = find(name))
+        d_attrs.erase(d_attrs.begin() + (attr - d_attrs.data()));
 }
 
 bool XMLAttributes::exists(const String& name) const
 {
-    return d_attrs.find(name) != d_attrs.end();
+    return find(name) != nullptr;
 }
 
-XMLAttributes::AttributeMap::const_iterator XMLAttributes::at(size_t index) const
+const XMLAttributes::Attribute& XMLAttributes::at(size_t index) const
 {
     if (index >= d_attrs.size())
         throw InvalidRequestException(
             "XMLAttributes::getName - The specified index is out of range for this XMLAttributes "
             "block.");
-    auto pos = d_attrs.begin();
-    std::advance(pos, static_cast<std::ptrdiff_t>(index));
-    return pos;
+    return d_attrs[index];
 }
 
 const String& XMLAttributes::getName(size_t index) const
 {
-    return at(index)->first;
+    return at(index).first;
 }
 
 const String& XMLAttributes::getValue(size_t index) const
 {
-    return at(index)->second;
+    return at(index).second;
 }
 
 const String& XMLAttributes::getValue(const String& name) const
 {
-    const auto pos = d_attrs.find(name);
-    if (pos != d_attrs.end())
-        return pos->second;
+    if (const Attribute* attr = find(name))
+        return attr->second;
     logThroughRoute("XMLAttributes::getValue - no value exists for an attribute named '" + name +
                     "'.");
     static const String empty;
@@ -74,16 +95,16 @@ const String& XMLAttributes::getValue(const String& name) const
 
 const String& XMLAttributes::getValueAsString(const String& name, const String& def) const
 {
-    const auto pos = d_attrs.find(name);
-    return pos != d_attrs.end() ? pos->second : def;
+    const Attribute* attr = find(name);
+    return attr ? attr->second : def;
 }
 
 bool XMLAttributes::getValueAsBool(const String& name, bool def) const
 {
-    const auto pos = d_attrs.find(name);
-    if (pos == d_attrs.end())
+    const Attribute* attr = find(name);
+    if (!attr)
         return def;
-    const String& value = pos->second;
+    const String& value = attr->second;
     if (value == "true" || value == "1" || value == "True")
         return true;
     if (value == "false" || value == "0" || value == "False")
@@ -95,13 +116,13 @@ bool XMLAttributes::getValueAsBool(const String& name, bool def) const
 
 int XMLAttributes::getValueAsInteger(const String& name, int def) const
 {
-    const auto pos = d_attrs.find(name);
-    if (pos == d_attrs.end())
+    const Attribute* attr = find(name);
+    if (!attr)
         return def;
     int value = def;
-    if (!xml_attributes::extractNumber(pos->second, value))
+    if (!xml_attributes::extractNumber(attr->second, value))
     {
-        logFailure("XMLAttributes::getValueAsInteger", name, pos->second, "integer");
+        logFailure("XMLAttributes::getValueAsInteger", name, attr->second, "integer");
         return def;
     }
     return value;
@@ -109,13 +130,13 @@ int XMLAttributes::getValueAsInteger(const String& name, int def) const
 
 float XMLAttributes::getValueAsFloat(const String& name, float def) const
 {
-    const auto pos = d_attrs.find(name);
-    if (pos == d_attrs.end())
+    const Attribute* attr = find(name);
+    if (!attr)
         return def;
     float value = def;
-    if (!xml_attributes::extractNumber(pos->second, value))
+    if (!xml_attributes::extractNumber(attr->second, value))
     {
-        logFailure("XMLAttributes::getValueAsFloat", name, pos->second, "float");
+        logFailure("XMLAttributes::getValueAsFloat", name, attr->second, "float");
         return def;
     }
     return value;

@@ -2,11 +2,12 @@
 
 #include "ui/third/cegui/base/String.h"
 
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace CEGUI
 {
-/// The attributes of one XML element: a map name -> value in the names' String order (hash,
+/// The attributes of one XML element: name -> value pairs kept in the names' String order (hash,
 /// then code points), with typed readers. A missing attribute yields the caller's default silently;
 /// a value that does not convert is logged and yields the default.
 class XMLAttributes
@@ -15,6 +16,8 @@ public:
     /// Sets `name` to `value` (replaces an existing value).
     void add(const String& name, const String& value);
     void remove(const String& name);
+    /// Removes every attribute; the room stays for the next element's.
+    void clear() { d_attrs.clear(); }
     bool exists(const String& name) const;
 
     size_t getCount() const { return d_attrs.size(); }
@@ -34,16 +37,19 @@ public:
     float getValueAsFloat(const String& name, float def = 0.0f) const;
 
 private:
-    struct NameOrder
-    {
-        bool operator()(const String& a, const String& b) const { return a.compare(b) < 0; }
-    };
-    using AttributeMap = std::map<String, String, NameOrder>;
+    // A sorted vector: an element has a few attributes, and a parser that refills one set for
+    // each element allocates nothing for them once it has room.
+    using Attribute = std::pair<String, String>;
+    using AttributeList = std::vector<Attribute>;
 
-    AttributeMap::const_iterator at(size_t index) const;
+    /// Where `name` is, or where it would go.
+    AttributeList::const_iterator lowerBound(const String& name) const;
+    /// The attribute `name`, or null.
+    const Attribute* find(const String& name) const;
+    const Attribute& at(size_t index) const;
     static void logFailure(const char* reader, const String& name, const String& value,
                            const char* type);
 
-    AttributeMap d_attrs;
+    AttributeList d_attrs;
 };
 } // namespace CEGUI

@@ -2,8 +2,8 @@
 // The layout is a sheet holding panels of ten windows, each window with the properties a game
 // layout sets (area, text, alpha, tooltip, ID); N counts all windows. Ours: the window
 // manager's load of the file (read, parse, create, set properties) over the game's toolkit
-// renderer, its windows destroyed outside the timing. The peer: the file read and parsed by
-// RapidXML into one record per window (type, name, parent, property names and values as
+// renderer, its windows destroyed outside the timing. The peer: the file read in one fread and
+// parsed by RapidXML into one record per window (type, name, parent, property names and values as
 // std::string). Items per second is windows per second; the ratio of the two should stay flat from
 // 100 to 10,000 windows.
 #include <benchmark/benchmark.h>
@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -158,18 +157,38 @@ void parseWindows(const rapidxml::xml_node<char>& node, int parent,
     }
 }
 
+/// The file in one read, with the terminating zero RapidXML parses up to; null when it cannot be
+/// read whole.
+std::unique_ptr<char[]> readWhole(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto size = static_cast<size_t>(std::filesystem::file_size(path, error));
+    std::FILE* in = error ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!in)
+        return nullptr;
+    std::unique_ptr<char[]> text(new char[size + 1]);
+    const bool read = std::fread(text.get(), 1, size, in) == size;
+    std::fclose(in);
+    if (!read)
+        return nullptr;
+    text[size] = '\0';
+    return text;
+}
+
 void BM_LayoutPlainParse(benchmark::State& state)
 {
     const auto windows = static_cast<int>(state.range(0));
     LayoutFile file(windows);
     for (auto _ : state)
     {
-        std::ifstream in(file.path(), std::ios::binary);
-        std::vector<char> text((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-        text.push_back('\0');
+        const std::unique_ptr<char[]> text = readWhole(file.path());
+        if (!text)
+        {
+            state.SkipWithError("the layout could not be read");
+            break;
+        }
         rapidxml::xml_document<char> document;
-        document.parse<rapidxml::parse_default>(text.data());
+        document.parse<rapidxml::parse_default>(text.get());
         std::vector<WindowRecord> records;
         if (const auto* layout = document.first_node("GUILayout"))
             parseWindows(*layout, -1, records);

@@ -7,24 +7,32 @@
 // wrapped greedily at blanks and placed as quads from a table of cached glyphs (advance,
 // image size and texture area per character) into a vertex array. Both draw into a buffer
 // that only keeps the vertices. Items per second is paragraphs per second.
-// The game's own pair: the same warm paragraph in the game's FreeType font (DejaVu Sans, size 12,
-// its glyphs in the glyph texture cache), drawn into the game's geometry buffer over the engine's
-// UI renderer as the logic thread of a threaded engine feeds it (vertex blocks batched into the
-// command records, each glyph image held once), at 2,000 and 20,000 characters; beside the greedy
-// wrap into quads of the same font's cached glyphs.
+// The game's own pair: the whole paragraph (markup parsed, wrapped, drawn) in the game's FreeType
+// font (DejaVu Sans, size 12, its glyphs made before the timing in the glyph texture cache),
+// drawn into the game's geometry buffer over the engine's UI renderer as the logic thread of a
+// threaded engine feeds it (vertex blocks batched into the command records, each glyph image
+// held once), at 2,000 and 20,000 characters; beside the greedy wrap of the same characters
+// into the same font's cached glyph quads, written in the buffer's own packed vertex format
+// (24 bytes, the colour packed) into the same engine vertices under the buffer's key. Both
+// sides count the record bytes they post: the same quads give the same bytes.
 #include <benchmark/benchmark.h>
 
 #include "engine/graphic/ui/IUiHost.h"
+#include "engine/graphic/ui/SUiGeometryBlock.h"
 #include "engine/graphic/ui/SUiRenderer.h"
+#include "engine/graphic/ui/SUiVertex.h"
 #include "platform/font/SPlatformFont.h"
 #include "tests/ui/third/cegui/render/FakeGeometryBuffer.h"
 #include "tests/ui/third/cegui/render/FakeRenderer.h"
 #include "tests/ui/third/cegui/text/TPixmapTextFont.h"
+#include "ui/gameui/render/SCEGUIGeometryBuffer.h"
 #include "ui/gameui/render/SCEGUIRenderer.h"
+#include "ui/third/cegui/font/Font.h"
 #include "ui/third/cegui/font/FontGlyph.h"
 #include "ui/third/cegui/font/FontManager.h"
 #include "ui/third/cegui/font/GlyphTextureCache.h"
 #include "ui/third/cegui/image/Image.h"
+#include "ui/third/cegui/render/Texture.h"
 #include "ui/third/cegui/render/Vertex.h"
 #include "ui/third/cegui/resource/DefaultResourceProvider.h"
 #include "ui/third/cegui/system/System.h"
@@ -35,6 +43,7 @@
 #include "ui/third/cegui/text/RenderedStringWordWrapper.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -309,6 +318,9 @@ struct GameTextBench
 {
     GameTextBench() : uiRenderer(new SUiRenderer(&host)), renderer(uiRenderer)
     {
+        // The benchmark's own reference, given back at the end: a renderer nobody holds is
+        // never deleted by its release.
+        uiRenderer->AddRef();
         const std::string folder =
             std::filesystem::path(PLATFORM_SYSTEM_FONT_PATH).parent_path().string();
         provider.setResourceGroupDirectory("fonts", folder.c_str());
@@ -333,32 +345,186 @@ struct GameTextBench
     CEGUI::Font* font = nullptr;
 };
 
-// The warm paragraph in the game's font and buffer: the parsed string wrapped and drawn again,
-// the buffer reset (its engine vertices and glyph uses given back) after each draw.
+// The warm paragraph in the game's font and buffer, whole: the markup parsed, wrapped and drawn,
+// the buffer reset (its engine vertices and glyph uses given back) after each draw. The glyphs
+// are made before the timing.
 void BM_WarmParagraphGameBuffer(benchmark::State& state)
 {
     GameTextBench bench;
+    const CEGUI::String text(makeParagraph(static_cast<size_t>(state.range(0))).c_str());
     CEGUI::BasicRenderedStringParser parser;
-    const CEGUI::RenderedString rs =
-        parser.parse(CEGUI::String(makeParagraph(static_cast<size_t>(state.range(0))).c_str()),
-                     bench.font, 12, 0, nullptr);
-    CEGUI::RenderedStringWordWrapper<CEGUI::LeftAlignedRenderedString> wrapper(rs);
     CEGUI::GeometryBuffer& buffer = bench.renderer.createGeometryBuffer();
-    for (auto _ : state)
+    auto drawParagraph = [&]
     {
+        const CEGUI::RenderedString rs = parser.parse(text, bench.font, 12, 0, nullptr);
+        CEGUI::RenderedStringWordWrapper<CEGUI::LeftAlignedRenderedString> wrapper(rs);
         wrapper.format(CEGUI::Size(AREA_WIDTH, 100000.0f));
         wrapper.draw(buffer, CEGUI::Vector2(0.0f, 0.0f), nullptr, nullptr, 0, 1.0f);
         buffer.reset();
-    }
+    };
+    drawParagraph();
+    const uint64_t before = bench.host.posted;
+    for (auto _ : state)
+        drawParagraph();
     bench.renderer.destroyGeometryBuffer(buffer);
-    benchmark::DoNotOptimize(bench.host.posted);
+    state.counters["posted_bytes"] = benchmark::Counter(
+        static_cast<double>(bench.host.posted - before), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations());
 }
 
+// The yardstick's glyph in the game's vertex format: where its quad lies from the pen on the
+// line's top, and the packed corners' texture coordinates.
+struct PackedGlyph
+{
+    float advance = 0.0f;
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    CEGUI::Rect uv;
+    bool drawn = false;
+};
+
+// The characters of a paragraph, markup left out, each with the packed colour its colour tags
+// give it.
+struct PlainText
+{
+    std::u32string codepoints;
+    std::vector<uint32_t> colours;
+};
+
+PlainText plainText(const std::string& markup)
+{
+    PlainText text;
+    uint32_t colour = 0xFFFFFFFFu;
+    for (size_t i = 0; i < markup.size(); ++i)
+    {
+        if (markup[i] != '[')
+        {
+            text.codepoints.push_back(static_cast<char32_t>(markup[i]));
+            text.colours.push_back(colour);
+            continue;
+        }
+        const size_t end = markup.find(']', i);
+        const std::string tag = markup.substr(i + 1, end - i - 1);
+        if (tag.compare(0, 8, "colour='") == 0)
+            colour = static_cast<uint32_t>(std::stoul(tag.substr(8, 8), nullptr, 16));
+        i = end;
+    }
+    return text;
+}
+
+// The yardstick of the game's pair: the characters of the paragraph wrapped greedily at blanks
+// within the area and placed as quads of the font's cached glyphs, written in the game buffer's
+// own packed vertex format into that buffer's engine vertices (one block of six vertices for
+// each quad, under the buffer's key and the glyph texture, as the buffer sends them), which are
+// then cleared as the buffer's reset clears them.
 void BM_CachedGlyphQuadsGameFont(benchmark::State& state)
 {
     GameTextBench bench;
-    RunCachedGlyphQuads(state, *bench.font, 12, static_cast<size_t>(state.range(0)));
+    const std::string markup = makeParagraph(static_cast<size_t>(state.range(0)));
+    auto& buffer = static_cast<CEGUI::SCEGUIGeometryBuffer&>(bench.renderer.createGeometryBuffer());
+    const uint32_t key = buffer.getKey();
+    constexpr CEGUI::uchar fontSize = 12;
+    const float baseline = bench.font->getBaseline(fontSize, 0);
+    const float lineHeight = bench.font->getFontHeight(fontSize, 0);
+    std::array<PackedGlyph, 128> glyphs{};
+    int32_t textureId = -1;
+    for (unsigned code = 32; code < 127; ++code)
+    {
+        const CEGUI::FontGlyph* glyph = bench.font->getGlyphData(code, fontSize, 0);
+        if (!glyph)
+            continue;
+        PackedGlyph& packed = glyphs[code];
+        packed.advance = glyph->d_advance;
+        const CEGUI::Image* image = glyph->d_image;
+        if (!image || image->getWidth() <= 0.0f || image->getHeight() <= 0.0f)
+            continue;
+        CEGUI::Texture* texture = image->getTexture();
+        texture->restore(&bench.renderer);
+        textureId = texture->getTextureId();
+        packed.left = image->getOffsetX();
+        packed.top = baseline + image->getOffsetY();
+        packed.right = packed.left + image->getWidth();
+        packed.bottom = packed.top + image->getHeight();
+        // The texture corners as the image's own quad samples them.
+        CEGUI::Vertex corners[6];
+        image->makeQuad(corners, CEGUI::Rect(0.0f, 0.0f, image->getWidth(), image->getHeight()),
+                        nullptr, CEGUI::ColourRect(CEGUI::colour(0xFFFFFFFF)), 1.0f);
+        packed.uv = CEGUI::Rect(corners[0].tex_coords.d_x, corners[0].tex_coords.d_y,
+                                corners[2].tex_coords.d_x, corners[2].tex_coords.d_y);
+        packed.drawn = true;
+    }
+    const PlainText text = plainText(markup);
+    SUiGeometryBlock block;
+    block.key = key;
+    block.kind = 0;
+    block.count = 6;
+    block.textureId = textureId;
+    block.mode = 0;
+    auto placeQuad = [&](const PackedGlyph& glyph, float x, float y, uint32_t colour)
+    {
+        const float left = x + glyph.left;
+        const float right = x + glyph.right;
+        const float top = y + glyph.top;
+        const float bottom = y + glyph.bottom;
+        const _SUiVertex topLeft{left, top, 0.0f, colour, glyph.uv.d_left, glyph.uv.d_top};
+        const _SUiVertex bottomRight{right,  bottom,           0.0f,
+                                     colour, glyph.uv.d_right, glyph.uv.d_bottom};
+        block.vertices[0] = topLeft;
+        block.vertices[1] =
+            _SUiVertex{left, bottom, 0.0f, colour, glyph.uv.d_left, glyph.uv.d_bottom};
+        block.vertices[2] = bottomRight;
+        block.vertices[3] = _SUiVertex{right, top, 0.0f, colour, glyph.uv.d_right, glyph.uv.d_top};
+        block.vertices[4] = topLeft;
+        block.vertices[5] = bottomRight;
+        bench.uiRenderer->AddBatchRenderData(&block);
+    };
+    const std::u32string& codepoints = text.codepoints;
+    const uint64_t before = bench.host.posted;
+    for (auto _ : state)
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        size_t i = 0;
+        while (i < codepoints.size())
+        {
+            if (codepoints[i] == U'\n')
+            {
+                x = 0.0f;
+                y += lineHeight;
+                ++i;
+                continue;
+            }
+            // The next word with the blanks before it: measured, then placed on this line or
+            // the next.
+            size_t end = i;
+            float width = 0.0f;
+            while (end < codepoints.size() && codepoints[end] == U' ')
+                width += glyphs[codepoints[end++]].advance;
+            while (end < codepoints.size() && codepoints[end] != U' ' && codepoints[end] != U'\n')
+                width += glyphs[codepoints[end++] & 127].advance;
+            if (x > 0.0f && x + width > AREA_WIDTH)
+            {
+                x = 0.0f;
+                y += lineHeight;
+                while (i < end && codepoints[i] == U' ')
+                    ++i;
+            }
+            for (; i < end; ++i)
+            {
+                const PackedGlyph& glyph = glyphs[codepoints[i] & 127];
+                if (glyph.drawn)
+                    placeQuad(glyph, x, y, text.colours[i]);
+                x += glyph.advance;
+            }
+        }
+        bench.uiRenderer->ClearBatchRenderData(key);
+    }
+    bench.renderer.destroyGeometryBuffer(buffer);
+    state.counters["posted_bytes"] = benchmark::Counter(
+        static_cast<double>(bench.host.posted - before), benchmark::Counter::kAvgIterations);
+    state.SetItemsProcessed(state.iterations());
 }
 } // namespace
 

@@ -86,6 +86,14 @@ TEST(PropertyHelperTest, FloatReadersMatchTheCScannerBitForBit)
         "{{0,1\xc3\xa9},{0,2},{0,3},{0,4}}",
         "0.9",
         "-0",
+        "+0",
+        "9999999",
+        "-1234567",
+        "{{-0,0000007},{+9999999,-0000000},{00000001,12345678},{-16777216,7}}",
+        "{{0.1,0.3},{3.1415927,-2.5},{0.0000001,1.000001},{9.999999,.1234567}}",
+        "{{-0.0,5.},{+.5,0.7},{1234.567,0.9999999},{8388.607,16777.21}}",
+        "123.4567",
+        "0.5000001",
         "  12.5abc",
         "7,5",
         " w:1e3 h:.5",
@@ -127,6 +135,31 @@ TEST(PropertyHelperTest, FloatReadersMatchTheCScannerBitForBit)
     EXPECT_EQ(s.d_height, -3.0f);
 }
 
+// The integer readers give what the C scanner gives for " %u" and " %d": plain digits, and
+// every form beside them (signs, ten digits and more, hex-looking and cut texts).
+TEST(PropertyHelperTest, IntegerReadersMatchTheCScanner)
+{
+    const char* const texts[] = {"42",         "  7",
+                                 "\t\n 8",     "12px",
+                                 "007",        "0x10",
+                                 "-3",         "+5",
+                                 "999999999",  "1000000000",
+                                 "4294967295", "4294967296",
+                                 "2147483648", "99999999999999999999",
+                                 "",           "   ",
+                                 "x",          "-",
+                                 "1.5"};
+    for (const char* text : texts)
+    {
+        unsigned scannedUnsigned = 0;
+        std::sscanf(text, " %u", &scannedUnsigned);
+        EXPECT_EQ(scannedUnsigned, PropertyHelper::stringToUint(String(text))) << text;
+        int scannedInt = 0;
+        std::sscanf(text, " %d", &scannedInt);
+        EXPECT_EQ(scannedInt, PropertyHelper::stringToInt(String(text))) << text;
+    }
+}
+
 TEST(PropertyHelperTest, PixelReaders)
 {
     EXPECT_EQ(PropertyHelper::stringToSize(String("w:100 h:20")), Size(100, 20));
@@ -159,6 +192,21 @@ TEST(PropertyHelperTest, ColourReaders)
         String("tl:FFFF0000 tr:ff00ff00 bl:FF0000FF br:80FFFFFF"));
     EXPECT_EQ(four.d_top_right.getARGB(), 0xFF00FF00u);
     EXPECT_EQ(four.d_bottom_right.getARGB(), 0x80FFFFFFu);
+}
+
+// The colour reader gives what the C scanner gives for " %8X": eight digits and more, fewer,
+// blanks first, a prefix, a sign and cut texts.
+TEST(PropertyHelperTest, ColourReaderMatchesTheCScanner)
+{
+    const char* const texts[] = {"FFFF4040", "ffff4040", " \t80FFFFFF", "FF00FF00AA", "FF00FF0",
+                                 "0x00FF00", "0XFF",     "+FF000000",   "-1",         "FF00FG00",
+                                 "00000000", "",         "  ",          "zz",         "12345678 9"};
+    for (const char* text : texts)
+    {
+        unsigned scanned = 0xFF000000u;
+        std::sscanf(text, " %8X", &scanned);
+        EXPECT_EQ(scanned, PropertyHelper::stringToColour(String(text)).getARGB()) << text;
+    }
 }
 
 TEST(PropertyHelperTest, BoolIsTrueOnlyForTwoSpellings)

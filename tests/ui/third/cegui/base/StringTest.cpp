@@ -207,6 +207,43 @@ TEST(StringCompareTest, FastLessCompareOrdersByLengthFirst)
     EXPECT_FALSE(less(String("ab"), String("ab")));
 }
 
+// Between texts of one length the order is that of the code points' bytes as they lie in
+// memory, the order the registries of names have always had: code points differing in a higher
+// byte only, or in several bytes, are ordered as those bytes compare.
+TEST(StringCompareTest, FastLessCompareOrdersEqualLengthsByTheirBytesInMemory)
+{
+    const std::vector<std::u32string> texts = {U"Sheet/Panel12/Item3",
+                                               U"Sheet/Panel21/Item3",
+                                               U"Sheet/Panel12/Item4",
+                                               U"\u00FF",
+                                               U"\u0100",
+                                               U"\u01FF",
+                                               U"\u0201",
+                                               U"\U0001F600",
+                                               U"\U0002F5FF",
+                                               U"ab\u4E2D",
+                                               U"ab\u4E2E",
+                                               U"ab\u4F2D",
+                                               U"abc"};
+    const auto toString = [](const std::u32string& text)
+    {
+        const auto* first = reinterpret_cast<const utf32*>(text.data());
+        return String(String::const_iterator(first), String::const_iterator(first + text.size()));
+    };
+    String::FastLessCompare less;
+    for (const std::u32string& a : texts)
+    {
+        for (const std::u32string& b : texts)
+        {
+            const bool expected = a.size() != b.size()
+                                      ? a.size() < b.size()
+                                      : std::memcmp(a.data(), b.data(), a.size() * 4) < 0;
+            EXPECT_EQ(expected, less(toString(a), toString(b)))
+                << a.size() << " code points beside " << b.size();
+        }
+    }
+}
+
 TEST(StringRepTest, EmptyStringsShareTheOneEmptyRepresentation)
 {
     const String a;
