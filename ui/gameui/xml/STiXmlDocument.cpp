@@ -1,5 +1,7 @@
 #include "ui/gameui/xml/STiXmlDocument.h"
 
+#include "engine/base/system/SConvert.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -331,6 +333,20 @@ namespace
 constexpr size_t STIXML_END_PADDING = 4;
 } // namespace
 
+TiXmlEncoding STiXmlDocument::EncodingFor(std::string& text, TiXmlEncoding encoding)
+{
+    if (encoding == TIXML_ENCODING_LEGACY ||
+        SUtf8WellFormedLength(text.data(), text.size()) == text.size())
+        return encoding;
+    // The library reads a UTF-8 lead byte with the bytes after it whatever they are, a quote or a
+    // bracket among them, so a file that its mark or declaration calls UTF-8 but that is not
+    // (text in the game's own character set saved with the mark, say) would lose its structure
+    // from there on. Such a text is read byte for byte, as a file without either is.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
+    return TIXML_ENCODING_LEGACY;
+}
+
 bool STiXmlDocument::LoadFromBuffer(const char* buffer, uint32_t length, TiXmlEncoding encoding)
 {
     std::string text;
@@ -351,6 +367,7 @@ bool STiXmlDocument::LoadFromBuffer(const char* buffer, uint32_t length, TiXmlEn
                 ++i;
         }
     }
+    encoding = EncodingFor(text, encoding);
     text.append(STIXML_END_PADDING, '\0');
     if (MeasureNesting(text.c_str(), MAX_NESTING, encoding) > MAX_NESTING)
     {
