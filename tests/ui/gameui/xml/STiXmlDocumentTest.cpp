@@ -156,6 +156,20 @@ TEST(STiXmlDocumentTest, ATextThatIsNotUtf8IsReadByteForByteWhateverItsMarkSays)
         EXPECT_STREQ(second->Attribute("Name"), "after") << start;
         EXPECT_STREQ(second->Attribute("Value"), "A") << start;
     }
+    // In UTF-8 the library skips the mark, U+FFFE and U+FFFF where it skips blanks, also at the
+    // start of a name, whose end tag then no longer matches: such a text is read byte for byte.
+    for (const char* mark : {"\xEF\xBB\xBF", "\xEF\xBF\xBE", "\xEF\xBF\xBF"})
+    {
+        const std::string named =
+            std::string("\xEF\xBB\xBF<Root><") + mark + "Group></" + mark + "Group><After/></Root>";
+        STiXmlDocument document;
+        EXPECT_TRUE(document.LoadFromBuffer(named.c_str(), uint32_t(named.size()))) << mark;
+        const TiXmlElement* group = document.FirstChildElement()->FirstChildElement();
+        ASSERT_NE(group, nullptr) << mark;
+        EXPECT_EQ(std::string(group->Value()), std::string(mark) + "Group");
+        ASSERT_NE(group->NextSiblingElement(), nullptr) << mark;
+        EXPECT_STREQ(group->NextSiblingElement()->Value(), "After");
+    }
     // UTF-8 text with its mark still reads as UTF-8: an entity becomes UTF-8 bytes.
     const std::string utf8 = "\xEF\xBB\xBF<Root a=\"\xE4\xBD\xA0\" b=\"&#x4F60;\"/>";
     STiXmlDocument document;
