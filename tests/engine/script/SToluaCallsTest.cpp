@@ -9,7 +9,8 @@
 namespace
 {
 // A state with the tolua++ runtime and the classes TBase, TDerived (of TBase) and TOther, each
-// with one object as a global of its name in lower case, and TOther's const form as `constant`.
+// with one object as a global of its name in lower case, TBase's const form as `constant` and
+// TDerived's as `constDerived`.
 class ToluaCallsTest : public ::testing::Test
 {
 protected:
@@ -30,6 +31,7 @@ protected:
         Push(&derived, "TDerived", "derived");
         Push(&other, "TOther", "other");
         Push(&constant, "const TBase", "constant");
+        Push(&constDerived, "const TDerived", "constDerived");
     }
     ~ToluaCallsTest() override { lua_close(L); }
 
@@ -58,6 +60,7 @@ protected:
     int derived = 0;
     int other = 0;
     int constant = 0;
+    int constDerived = 0;
 };
 
 // Answers whether argument 1 passes the check of TBase (plain, then const), as "plain const".
@@ -86,9 +89,32 @@ TEST_F(ToluaCallsTest, TheObjectCheckAnswersAsTheRuntimeDoesWithAndWithoutItsCla
         const char* expected;
     } cases[] = {
         // Each object twice: the second answer comes from what the first noted.
-        {"base", "1 1"},     {"derived", "1 1"}, {"constant", "0 1"}, {"other", "0 0"},
-        {"nil", "1 1"},      {"1", "0 0"},       {"{}", "0 0"},       {"TBase", "0 0"},
-        {"TDerived", "0 0"}, {"derived", "1 1"}, {"constant", "0 1"}, {"other", "0 0"},
+        {"base", "1 1"},
+        {"derived", "1 1"},
+        {"constant", "0 1"},
+        {"other", "0 0"},
+        {"nil", "1 1"},
+        {"1", "0 0"},
+        {"{}", "0 0"},
+        {"TBase", "0 0"},
+        {"TDerived", "0 0"},
+        {"derived", "1 1"},
+        {"constant", "0 1"},
+        {"other", "0 0"},
+        {"base", "1 1"},
+        // The class accepted last answers for the form that accepted it: a const object of
+        // the derived class passes the const check only, however often it comes, and an object
+        // of another class never passes after one that did.
+        {"constDerived", "0 1"},
+        {"constDerived", "0 1"},
+        {"derived", "1 1"},
+        {"constDerived", "0 1"},
+        {"derived", "1 1"},
+        {"other", "0 0"},
+        {"derived", "1 1"},
+        {"other", "0 0"},
+        {"constant", "0 1"},
+        {"constant", "0 1"},
         {"base", "1 1"},
     };
     for (const char* function : {"checkClass", "checkUnknown", "checkPlain"})
@@ -115,4 +141,28 @@ TEST_F(ToluaCallsTest, TheFastIndexLeavesEventsOfItsOwnToTheirClasses)
     EXPECT_EQ(Eval("base.name"), "nil");
     EXPECT_EQ(Eval("(function() base.name = 'set' return base.name end)()"), "set");
     EXPECT_EQ(Eval("derived.name"), "nil");
+}
+
+// Method and variable names are answered without the number conversion; every string is still
+// taken for a number exactly when Lua takes it for one.
+TEST_F(ToluaCallsTest, AKeyIsANumberExactlyWhenLuaTakesItForOne)
+{
+    const char* const keys[] = {
+        "getAlpha", "isVisible", "isDisabled", "name", "new", "_hidden",  "Z",
+        "i",        "in",        "inf",        "INF",  "Inf", "iNfinity", "infinity",
+        "info",     "infx",      "n",          "na",   "nan", "NaN",      "nAn(1)",
+        "nanny",    "nan ",      "inf\t",      "1",    " 2 ", "-inf",     "+nan",
+        "0x10",     "1e5",       ".5",         "5.",   "",    " ",        "1a",
+        "\t3",      "0",         "x1",         "_1",   "i1",  "n1",
+    };
+    for (const char* key : keys)
+    {
+        const std::string chunk = std::string("return '") + key + "'";
+        ASSERT_EQ(luaL_dostring(L, chunk.c_str()), 0) << key;
+        const int top = lua_gettop(L);
+        const int expected = lua_isnumber(L, top);
+        EXPECT_EQ(SToluaIsNumberKey(L, top), expected) << "'" << key << "'";
+        EXPECT_EQ(lua_type(L, top), LUA_TSTRING) << "the key stays a string";
+        lua_settop(L, top - 1);
+    }
 }
