@@ -15,6 +15,8 @@ constexpr int INDEX_EVENT = 1;
 constexpr int INDEX_GETTERS = 2;
 // Class chains are a few deep; a cycle of metatables goes to tolua++'s event.
 constexpr int INDEX_CHAIN_DEPTH = 64;
+// How many levels of the index event's walk fit the stack a C function starts with.
+constexpr int LEVELS_PER_ROOM = 3;
 // Room for "const " and a type name.
 constexpr size_t TYPE_NAME_SIZE = 256;
 
@@ -126,17 +128,14 @@ int TheirIndex(lua_State* L)
 // The fast index event (object, key): see the header. It answers as tolua++'s event does for
 // a string key on an object without a peer: the first metatable up from the object's own that
 // holds the key gives its value, unless a metatable on the way has a variable of that name,
-// whose getter gives it. The stack holds the object, the key, the peer and the metatable of the
-// level; each level leaves nothing else behind.
+// whose getter gives it. Each level leaves what it looked at on the stack and the next
+// metatable on top, which spares the calls that would clear it; every few levels make room.
 int FastIndex(lua_State* L)
 {
-    constexpr int PEER = 3;
-    constexpr int LEVEL = 4;
     if (lua_type(L, 2) != LUA_TSTRING || lua_type(L, 1) != LUA_TUSERDATA)
         return TheirIndex(L);
-    lua_settop(L, 2);  // obj key
     lua_getfenv(L, 1); // obj key peer
-    if (!lua_rawequal(L, PEER, TOLUA_NOPEER) || SToluaIsNumberKey(L, 2))
+    if (!lua_rawequal(L, -1, TOLUA_NOPEER) || SToluaIsNumberKey(L, 2))
         return TheirIndex(L);
     if (!lua_getmetatable(L, 1)) // obj key peer [mt]
     {
@@ -145,16 +144,17 @@ int FastIndex(lua_State* L)
     }
     for (int depth = 0; depth < INDEX_CHAIN_DEPTH; ++depth)
     {
-        lua_pushvalue(L, 2);  // obj key peer mt key
-        lua_rawget(L, LEVEL); // obj key peer mt value
+        lua_pushvalue(L, 2); // ... mt key
+        lua_rawget(L, -2);   // ... mt value
         if (lua_type(L, -1) != LUA_TNIL)
             return 1;
-        lua_pushvalue(L, lua_upvalueindex(INDEX_GETTERS)); // obj key peer mt nil ".get"
-        lua_rawget(L, LEVEL);                              // obj key peer mt nil getters
+        lua_pushvalue(L, lua_upvalueindex(INDEX_GETTERS)); // ... mt nil ".get"
+        lua_rawget(L, -3);                                 // ... mt nil getters
+        int below = -3;
         if (lua_type(L, -1) == LUA_TTABLE)
         {
-            lua_pushvalue(L, 2); // ... getters key
-            lua_rawget(L, -2);   // ... getters getter
+            lua_pushvalue(L, 2); // ... mt nil getters key
+            lua_rawget(L, -2);   // ... mt nil getters getter
             const int kind = lua_type(L, -1);
             if (kind == LUA_TFUNCTION && lua_iscfunction(L, -1))
             {
@@ -166,14 +166,17 @@ int FastIndex(lua_State* L)
             // An array variable: tolua++ makes and keeps its table.
             if (kind == LUA_TTABLE)
                 return TheirIndex(L);
+            below = -4;
         }
-        lua_settop(L, LEVEL);            // obj key peer mt
-        if (!lua_getmetatable(L, LEVEL)) // obj key peer mt [base]
+        if (!lua_getmetatable(L, below)) // ... mt nil getters [nil] [base]
         {
             lua_pushnil(L);
             return 1;
         }
-        lua_replace(L, LEVEL); // obj key peer base
+        // A C function has LUA_MINSTACK free slots when called; a level takes at most four,
+        // and the getter's call two more.
+        if (depth % LEVELS_PER_ROOM == LEVELS_PER_ROOM - 1 && !lua_checkstack(L, LUA_MINSTACK))
+            return TheirIndex(L);
     }
     return TheirIndex(L);
 }

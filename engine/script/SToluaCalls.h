@@ -20,7 +20,9 @@
 //     nothing up;
 //   * SToluaInstallFastIndex gives every bound class an index event that looks
 //     a string key up along the object's metatables itself, and hands every
-//     other case to tolua++'s event unchanged.
+//     other case to tolua++'s event unchanged;
+//   * SToluaIsNoObj makes tolua++'s check that no argument follows the last
+//     one without a call out of line.
 // Generated packages use both (cmake/ToluaPost.lua). Main (script) thread of
 // the state only.
 
@@ -73,6 +75,18 @@ inline void* SToluaToSelf(lua_State* L)
 {
     void* box = lua_type(L, 1) == LUA_TUSERDATA ? lua_touserdata(L, 1) : nullptr;
     return box != nullptr ? *static_cast<void**>(box) : tolua_tousertype(L, 1, nullptr);
+}
+
+/// What tolua_isnoobj(L, lo, err) answers, inline: 1 when no argument is at `lo`; otherwise 0,
+/// with the error tolua++ gives ("'[no object]' expected").
+inline int SToluaIsNoObj(lua_State* L, int lo, tolua_Error* err)
+{
+    if (lua_gettop(L) < (lo < 0 ? -lo : lo))
+        return 1;
+    err->index = lo;
+    err->array = 0;
+    err->type = "[no object]";
+    return 0;
 }
 
 /// Replaces the index event of every bound class of the state (the metatables that still hold

@@ -166,3 +166,54 @@ TEST_F(ToluaCallsTest, AKeyIsANumberExactlyWhenLuaTakesItForOne)
         lua_settop(L, top - 1);
     }
 }
+
+// A getter of the variables of the deep chain below: the variable's name, read back.
+int NameGetter(lua_State* L)
+{
+    lua_pushfstring(L, "got %s", lua_tostring(L, 2));
+    return 1;
+}
+
+int Twice(lua_State* L)
+{
+    lua_pushnumber(L, 2 * lua_tonumber(L, 2));
+    return 1;
+}
+
+// Chains of classes deeper than a C function's stack holds unaided, each class with a variable
+// of its own, and longer than the fast event follows: a lookup from the deepest class finds the
+// root's method and variables, and a missing name reads as nil, as tolua++ answers.
+TEST_F(ToluaCallsTest, LookupsThroughLongClassChainsFindTheRootsMembers)
+{
+    constexpr int DEPTH = 70;
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    for (int i = 0; i < DEPTH; ++i)
+        tolua_usertype(L, ("TChain" + std::to_string(i)).c_str());
+    for (int i = 0; i < DEPTH; ++i)
+    {
+        const std::string name = "TChain" + std::to_string(i);
+        const std::string base = i == 0 ? "" : "TChain" + std::to_string(i - 1);
+        tolua_cclass(L, name.c_str(), name.c_str(), base.c_str(), nullptr);
+        tolua_beginmodule(L, name.c_str());
+        tolua_variable(L, ("own" + std::to_string(i)).c_str(), NameGetter, nullptr);
+        if (i == 0)
+            tolua_function(L, "Twice", Twice);
+        tolua_endmodule(L);
+    }
+    tolua_endmodule(L);
+    SToluaInstallFastIndex(L);
+    int objects[2] = {0, 0};
+    Push(&objects[0], "TChain20", "middle");
+    Push(&objects[1], ("TChain" + std::to_string(DEPTH - 1)).c_str(), "deepest");
+    for (const char* object : {"middle", "deepest"})
+    {
+        const std::string o = object;
+        EXPECT_EQ(Eval(o + ":Twice(21)"), "42") << object;
+        EXPECT_EQ(Eval(o + ".own0"), "got own0") << object;
+        EXPECT_EQ(Eval(o + ".own3"), "got own3") << object;
+        EXPECT_EQ(Eval(o + ".missing"), "nil") << object;
+    }
+    EXPECT_EQ(Eval("deepest.own60"), "got own60");
+    EXPECT_EQ(Eval("middle.own60"), "nil") << "a base does not reach its derived classes";
+}
