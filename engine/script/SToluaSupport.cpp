@@ -110,62 +110,57 @@ int RaiseReadOnly(lua_State* L)
     return lua_error(L);
 }
 
-// What the guard and tolua++'s event of classes make of an assignment (obj, key, v) to an
-// object, for a string key no number conversion accepts, in one walk up the object's
-// metatables instead of two: the first metatable with a setter entry for the key decides (a C
-// setter runs with the object and the value, as tolua++ calls it); without one, a getter of
-// that name on the way makes the variable read-only. SETTER_RAN when a setter ran,
-// READ_ONLY, or PASS_ON when tolua++'s event must go on (it stores the value beside the
-// object, or passes over an entry that is not a C function); GUARD_ON for a chain longer than
-// the guard follows, which the guard's own walk answers. The stack is (obj, key, v) after it.
+// How many classes the search for a setter walks before it makes room on the stack: a C
+// function starts with LUA_MINSTACK free slots, a class takes three at most and the setter's
+// call two more.
+constexpr int ASSIGN_LEVELS_PER_ROOM = 4;
+
+// What tolua++'s event of classes makes of an assignment (obj, key, v, ...) to an object, for a
+// string key no number conversion accepts: the first metatable up from the object's own with a
+// setter entry for the key decides. SETTER_RAN when that entry was a C function, which ran with
+// the object and the value as tolua++ calls it; PASS_ON when it was something else, which
+// tolua++'s event passes over (such a variable is not read-only); NO_SETTER when no class has
+// an entry, so that the variable is read-only when a getter of that name is on the way; GUARD_ON
+// for a chain longer than the guard follows. Each class leaves what it looked at on the stack.
 enum class SObjectAssignment
 {
     SETTER_RAN,
-    READ_ONLY,
     PASS_ON,
+    NO_SETTER,
     GUARD_ON,
 };
 
 SObjectAssignment AssignObjectVariable(lua_State* L)
 {
-    constexpr int LEVEL = 4;
-    lua_settop(L, 3);            // obj key v
-    if (!lua_getmetatable(L, 1)) // obj key v [mt]
-        return SObjectAssignment::PASS_ON;
-    bool getter = false;
+    if (!lua_getmetatable(L, 1)) // obj key v ... [mt]
+        return SObjectAssignment::NO_SETTER;
     for (int depth = 0; depth < READ_ONLY_CHAIN_DEPTH; ++depth)
     {
-        lua_pushvalue(L, lua_upvalueindex(GUARD_SETTERS)); // obj key v mt ".set"
-        lua_rawget(L, LEVEL);                              // obj key v mt setters
+        lua_pushvalue(L, lua_upvalueindex(GUARD_SETTERS)); // ... mt ".set"
+        lua_rawget(L, -2);                                 // ... mt setters
+        int below = -2;
         if (lua_type(L, -1) == LUA_TTABLE)
         {
-            lua_pushvalue(L, 2); // obj key v mt setters key
-            lua_rawget(L, -2);   // obj key v mt setters setter
+            lua_pushvalue(L, 2); // ... mt setters key
+            lua_rawget(L, -2);   // ... mt setters setter
             const int kind = lua_type(L, -1);
             if (kind == LUA_TFUNCTION && lua_iscfunction(L, -1))
             {
                 lua_pushvalue(L, 1); // ... setter obj
                 lua_pushvalue(L, 3); // ... setter obj v
-                lua_call(L, 2, 0);   // obj key v mt setters
-                lua_settop(L, 3);    // obj key v
+                lua_call(L, 2, 0);   // ... mt setters
                 return SObjectAssignment::SETTER_RAN;
             }
             if (kind != LUA_TNIL)
-            {
-                lua_settop(L, 3); // obj key v
                 return SObjectAssignment::PASS_ON;
-            }
+            below = -3;
         }
-        lua_settop(L, LEVEL); // obj key v mt
-        getter = getter || HasEntry(L, LEVEL, lua_upvalueindex(GUARD_GETTERS), 2);
-        if (!lua_getmetatable(L, LEVEL)) // obj key v mt [base]
-        {
-            lua_settop(L, 3); // obj key v
-            return getter ? SObjectAssignment::READ_ONLY : SObjectAssignment::PASS_ON;
-        }
-        lua_replace(L, LEVEL); // obj key v base
+        if (!lua_getmetatable(L, below)) // ... mt setters [nil] [base]
+            return SObjectAssignment::NO_SETTER;
+        if (depth % ASSIGN_LEVELS_PER_ROOM == ASSIGN_LEVELS_PER_ROOM - 1 &&
+            !lua_checkstack(L, LUA_MINSTACK))
+            return SObjectAssignment::GUARD_ON;
     }
-    lua_settop(L, 3); // obj key v
     return SObjectAssignment::GUARD_ON;
 }
 
@@ -173,16 +168,25 @@ SObjectAssignment AssignObjectVariable(lua_State* L)
 // error, anything else goes to the event it replaced.
 int GuardedNewIndex(lua_State* L)
 {
-    const bool fast = lua_toboolean(L, lua_upvalueindex(GUARD_CLASS)) &&
-                      lua_type(L, 1) == LUA_TUSERDATA && lua_type(L, 2) == LUA_TSTRING &&
-                      !SToluaIsNumberKey(L, 2);
-    const SObjectAssignment assignment =
-        fast ? AssignObjectVariable(L) : SObjectAssignment::GUARD_ON;
-    if (assignment == SObjectAssignment::SETTER_RAN)
-        return 0;
-    if (assignment == SObjectAssignment::READ_ONLY ||
-        (assignment == SObjectAssignment::GUARD_ON && lua_type(L, 2) == LUA_TSTRING &&
-         IsReadOnlyVariable(L, 1, 2)))
+    // Where the replaced event is tolua++'s event of classes, an assignment to an object is
+    // answered in one walk for the setter: a variable is read-only only when no class on the way
+    // has a setter entry for it, so the walk for its getter is needed only then.
+    const bool ofObject = lua_toboolean(L, lua_upvalueindex(GUARD_CLASS)) &&
+                          lua_type(L, 1) == LUA_TUSERDATA && lua_type(L, 2) == LUA_TSTRING &&
+                          !SToluaIsNumberKey(L, 2);
+    if (ofObject)
+    {
+        const SObjectAssignment assignment = AssignObjectVariable(L);
+        if (assignment == SObjectAssignment::SETTER_RAN)
+            return 0;
+        // tolua++'s event reads the first three values only.
+        lua_settop(L, 3); // t k v
+        if (assignment == SObjectAssignment::NO_SETTER && IsReadOnlyVariable(L, 1, 2))
+            return RaiseReadOnly(L);
+        if (assignment != SObjectAssignment::GUARD_ON)
+            return lua_tocfunction(L, lua_upvalueindex(GUARD_EVENT))(L);
+    }
+    if (lua_type(L, 2) == LUA_TSTRING && IsReadOnlyVariable(L, 1, 2))
         return RaiseReadOnly(L);
     // The replaced event takes the same arguments; without upvalues of its
     // own it runs in this call, which spares a second call through Lua.

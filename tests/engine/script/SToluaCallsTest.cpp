@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "engine/script/SToluaSupport.h"
+
 namespace
 {
 // A state with the tolua++ runtime and the classes TBase, TDerived (of TBase) and TOther, each
@@ -180,10 +182,23 @@ int Twice(lua_State* L)
     return 1;
 }
 
-// Chains of classes deeper than a C function's stack holds unaided, each class with a variable
-// of its own, and longer than the fast event follows: a lookup from the deepest class finds the
-// root's method and variables, and a missing name reads as nil, as tolua++ answers.
-TEST_F(ToluaCallsTest, LookupsThroughLongClassChainsFindTheRootsMembers)
+// The value the root's setter of the deep chain was given last.
+lua_Number g_chainCount = 0;
+
+// A setter of the deep chain (object, value).
+int CountSetter(lua_State* L)
+{
+    g_chainCount = lua_tonumber(L, 2);
+    return 0;
+}
+
+// Registers the chain TChain0 <- TChain1 <- ... <- TChain69, deeper than a C function's stack
+// holds unaided and longer than the fast events follow: each class with a variable of its own
+// with a getter only ("own<i>") and one with a setter too ("set<i>"), the root with a method
+// (Twice) and a variable with a setter (count); guards the read-only variables, gives the classes
+// the fast index event, and pushes an object of TChain20 as `middle` and one of TChain69 as
+// `deepest`.
+void MakeClassChain(lua_State* L, int* middle, int* deepest)
 {
     constexpr int DEPTH = 70;
     tolua_module(L, nullptr, 0);
@@ -197,23 +212,70 @@ TEST_F(ToluaCallsTest, LookupsThroughLongClassChainsFindTheRootsMembers)
         tolua_cclass(L, name.c_str(), name.c_str(), base.c_str(), nullptr);
         tolua_beginmodule(L, name.c_str());
         tolua_variable(L, ("own" + std::to_string(i)).c_str(), NameGetter, nullptr);
+        tolua_variable(L, ("set" + std::to_string(i)).c_str(), NameGetter, CountSetter);
         if (i == 0)
+        {
             tolua_function(L, "Twice", Twice);
+            tolua_variable(L, "count", NameGetter, CountSetter);
+        }
         tolua_endmodule(L);
     }
     tolua_endmodule(L);
+    SToluaGuardReadOnly(L);
     SToluaInstallFastIndex(L);
-    int objects[2] = {0, 0};
-    Push(&objects[0], "TChain20", "middle");
-    Push(&objects[1], ("TChain" + std::to_string(DEPTH - 1)).c_str(), "deepest");
-    for (const char* object : {"middle", "deepest"})
+    tolua_pushusertype(L, middle, "TChain20");
+    lua_setglobal(L, "middle");
+    tolua_pushusertype(L, deepest, ("TChain" + std::to_string(DEPTH - 1)).c_str());
+    lua_setglobal(L, "deepest");
+}
+
+// Each test below walks first, in a fresh state: a walk that made no room on the stack would
+// write past the stack the state started with (a longer walk before would have it grow).
+
+// A lookup from the deepest classes finds the root's method and variables, and a missing name
+// reads as nil, as tolua++ answers.
+TEST_F(ToluaCallsTest, LookupsThroughLongClassChainsReachTheRoot)
+{
+    int middle = 0;
+    int deepest = 0;
+    MakeClassChain(L, &middle, &deepest);
+    for (const std::string o : {"deepest", "middle"})
     {
-        const std::string o = object;
-        EXPECT_EQ(Eval(o + ":Twice(21)"), "42") << object;
-        EXPECT_EQ(Eval(o + ".own0"), "got own0") << object;
-        EXPECT_EQ(Eval(o + ".own3"), "got own3") << object;
-        EXPECT_EQ(Eval(o + ".missing"), "nil") << object;
+        EXPECT_EQ(Eval(o + ".own3"), "got own3") << o;
+        EXPECT_EQ(Eval(o + ".own0"), "got own0") << o;
+        EXPECT_EQ(Eval(o + ":Twice(21)"), "42") << o;
+        EXPECT_EQ(Eval(o + ".missing"), "nil") << o;
     }
     EXPECT_EQ(Eval("deepest.own60"), "got own60");
     EXPECT_EQ(Eval("middle.own60"), "nil") << "a base does not reach its derived classes";
+}
+
+// An assignment from the deepest classes reaches the root's setter, refuses a variable with a
+// getter only and keeps any other name beside the object, as tolua++ and the guard of read-only
+// variables answer.
+TEST_F(ToluaCallsTest, AssignmentsThroughLongClassChainsReachTheRoot)
+{
+    int middle = 0;
+    int deepest = 0;
+    MakeClassChain(L, &middle, &deepest);
+    const struct
+    {
+        const char* object;
+        const char* readOnly; // a variable of a class a few levels up
+    } objects[] = {{"deepest", "own65"}, {"middle", "own15"}};
+    for (const auto& c : objects)
+    {
+        const std::string o = c.object;
+        g_chainCount = 0;
+        EXPECT_EQ(Eval("(function() " + o + ".count = 5 return 'set' end)()"), "set") << o;
+        EXPECT_EQ(g_chainCount, 5) << o;
+        EXPECT_EQ(Eval("(function() " + o + ".set2 = 6 return 'set' end)()"), "set") << o;
+        EXPECT_EQ(g_chainCount, 6) << o;
+        EXPECT_NE(
+            Eval("(function() " + o + "." + c.readOnly + " = 1 return 'set' end)()")
+                .find(std::string(":1: attempt to set read-only variable '") + c.readOnly + "'"),
+            std::string::npos)
+            << o;
+        EXPECT_EQ(Eval("(function() " + o + ".mine = 7 return " + o + ".mine end)()"), "7") << o;
+    }
 }
