@@ -13,9 +13,10 @@
 #   2. tolvek_frame_capture on the role list: the frame it draws 3 s after the list is shown,
 #      with every GL call before it, written to BUILD/still-screen/role-list.frame;
 #   3. tolvek_frame_replay of that frame at the client's frame rate for SECONDS.
-# Then the CPU of the client per second of the replay's, when the replay kept the client's frame
-# rate (the one the capture measured) within 2 %; a replay that fell behind did less work a
-# second than the client, so no ratio is printed: the reason goes to standard error, status 1.
+# Then the CPU of the client per second of the replay's (still-screen-ratio.sh), when the replay
+# kept the client's frame rate (the one the capture measured) within 2 %; a replay that fell
+# behind did less work a second than the client, so no ratio is printed: the reason goes to
+# standard error, status 1.
 set -euo pipefail
 
 if [[ $# -lt 1 || $# -gt 2 || ${1:-} == -h || ${1:-} == --help ]]; then
@@ -146,22 +147,5 @@ grep '^frame capture:' "$root/console.txt" | sed 's/^/   /'
 echo "3. tolvek_frame_replay of that frame, $seconds s"
 replay=$("$build/bench/tolvek_frame_replay" "$root/role-list.frame" "$seconds")
 echo "   $replay"
-replay_cores=$(sed -n 's/.*, \([0-9.]*\) cores$/\1/p' <<< "$replay")
-replay_rate=$(sed -n 's/.* (\([0-9.]*\) a second);.*/\1/p' <<< "$replay")
-frame_us=$(sed -n 's/^frame capture: .*, \([0-9]*\) us a frame, .*/\1/p' "$root/console.txt" |
-    tail -n 1)
-if [[ -z $replay_cores || -z $replay_rate || -z $frame_us || $frame_us -eq 0 ]]; then
-    echo "still-screen-pair.sh: no frame rate or CPU time of the capture or the replay" >&2
-    exit 1
-fi
-# Both sides must draw the same frames a second for their CPU a second to compare.
-if ! awk -v r="$replay_rate" -v us="$frame_us" \
-    'BEGIN {c = 1e6 / us; exit !(r >= c * 0.98 && r <= c * 1.02)}'; then
-    awk -v r="$replay_rate" -v us="$frame_us" 'BEGIN {
-        printf "still-screen-pair.sh: the replay ran at %.1f frames a second, the client at " \
-            "%.1f: no ratio, the replay did not keep the client'"'"'s frame rate\n", r, 1e6 / us
-    }' >&2
-    exit 1
-fi
-awk -v c="$client_cores" -v r="$replay_cores" \
-    'BEGIN {printf "client / replay: %.3f / %.3f cores = %.2fx\n", c, r, c / r}'
+capture=$(grep '^frame capture: .* us a frame, ' "$root/console.txt" | tail -n 1 || true)
+"$here/bench/client/gameios/still-screen-ratio.sh" "$client_cores" "$replay" "$capture"
