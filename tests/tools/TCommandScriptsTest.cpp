@@ -212,4 +212,61 @@ TEST_F(TCommandScriptsTest, CaseCounterCountsWhatAFilterSelects)
         EXPECT_EQ(c.second, run.Output) << c.first;
     }
 }
+// The still-screen pair's ratio, from the lines its runs print: a replay that kept the client's
+// frame rate gives the ratio; one that fell behind, or lines without their figures, give none.
+TEST_F(TCommandScriptsTest, StillScreenRatioRefusesAReplayThatDidNotKeepTheClientsRate)
+{
+    const std::string command = "bench/client/gameios/still-screen-ratio.sh";
+    Copy(command);
+    const std::string capture = "frame capture: 9 calls before the frame, 40 in it, 22222 us a "
+                                "frame, written to role-list.frame";
+    const auto replay = [](const char* rate)
+    {
+        return std::string("frame replay: 9 calls before the frame, 40 in it; 450 frames in "
+                           "10.00 s (") +
+               rate + " a second); CPU 1.000 s, 0.100 cores";
+    };
+    struct TCase
+    {
+        std::vector<std::string> Words;
+        int Status;
+        const char* Output;
+        const char* Error;
+    };
+    const TCase cases[] = {
+        {{"0.087", replay("45.3"), capture},
+         0,
+         "client / replay: 0.087 / 0.100 cores = 0.87x\n",
+         ""},
+        {{"0.087", replay("20.0"), capture},
+         1,
+         "",
+         "still-screen-ratio.sh: the replay ran at 20.0 frames a second, the client at 45.0: no "
+         "ratio, the replay did not keep the client's frame rate\n"},
+        {{"0.087", replay("46.5"), capture},
+         1,
+         "",
+         "still-screen-ratio.sh: the replay ran at 46.5 frames a second, the client at 45.0: no "
+         "ratio, the replay did not keep the client's frame rate\n"},
+        {{"0.087", replay("45.3"), ""},
+         1,
+         "",
+         "still-screen-ratio.sh: no frame rate or CPU time of the client, the capture or the "
+         "replay\n"},
+        {{"0.087", "frame replay: broken", capture},
+         1,
+         "",
+         "still-screen-ratio.sh: no frame rate or CPU time of the client, the capture or the "
+         "replay\n"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Words[1]);
+        std::string errors;
+        const TShellRun run = Command(command, c.Words, &errors);
+        EXPECT_EQ(c.Status, run.Status);
+        EXPECT_EQ(c.Output, run.Output);
+        EXPECT_EQ(c.Error, errors);
+    }
+}
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -410,23 +411,60 @@ TEST_F(TFakeGameServerProgramThreadsTest, MalformedFramesAreReportedAndTheServer
     EXPECT_EQ(Stop(), 0);
 }
 
-TEST_F(TFakeGameServerProgramThreadsTest, BadArgumentsEndWithStatusTwo)
+TEST_F(TFakeGameServerProgramThreadsTest, BadArgumentsEndWithStatusTwoSayingWhatIsWrong)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--login-code"},       {"--login-code=1"},      {"--port", "1"}, {"--login-code", "256"},
-        {"--login-code", "-1"}, {"--login-code", "x"},   {"--record"},    {"--map"},
-        {"--map", "0"},         {"--map", "65536"},      {"--map", "1x"}, {"--no-body"},
-        {"--no-body", "none"},  {"--close-in-map", "1"}, {"--hostile"},   {"--hostile", "none"},
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--login-code"}, "--login-code needs a value"},
+        {{"--login-code=1"}, "unknown argument '--login-code=1'"},
+        {{"--port", "1"}, "unknown argument '--port'"},
+        {{"--login-code", "256"}, "--login-code does not take '256'"},
+        {{"--login-code", "-1"}, "--login-code does not take '-1'"},
+        {{"--login-code", "x"}, "--login-code does not take 'x'"},
+        {{"--record"}, "--record needs a value"},
+        {{"--map"}, "--map needs a value"},
+        {{"--map", "0"}, "--map does not take '0'"},
+        {{"--map", "65536"}, "--map does not take '65536'"},
+        {{"--map", "1x"}, "--map does not take '1x'"},
+        {{"--no-body"}, "--no-body needs a value"},
+        {{"--no-body", "none"}, "--no-body does not take 'none'"},
+        {{"--close-in-map", "1"}, "unknown argument '1'"},
+        {{"--hostile"}, "--hostile needs a value"},
+        {{"--hostile", "none"}, "--hostile does not take 'none'"},
     };
-    for (std::vector<std::string> words : cases)
+    const std::string err = m_dir / "err.txt";
+    for (const auto& c : cases)
     {
+        std::vector<std::string> words = c.first;
         const std::string shown = words[0] + (words.size() > 1 ? " " + words[1] : "");
         words.insert(words.begin(), FAKE_GAME_SERVER);
-        const pid_t child = TSpawnProgram(words, "", "/dev/null");
+        const pid_t child = TSpawnProgram(words, "", err);
         ASSERT_GT(child, 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << shown;
+        const std::string text = TReadFileBytes(err);
+        EXPECT_EQ(0u, text.find("fake_game_server: " + c.second + "\nusage: fake_game_server "))
+            << shown << ": " << text;
     }
+}
+
+// The help names every option of the usage line on a line of its own, on standard output, and
+// the server does not start.
+TEST_F(TFakeGameServerProgramThreadsTest, HelpSaysWhatEachOptionDoes)
+{
+    const std::string out = m_dir / "help.txt";
+    const std::string err = m_dir / "err.txt";
+    const pid_t child = TSpawnProgram({FAKE_GAME_SERVER, "--map", "x", "--help"}, out, err);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ("", TReadFileBytes(err));
+    const std::string help = TReadFileBytes(out);
+    ASSERT_EQ(0u, help.find("usage: fake_game_server ")) << help;
+    for (const char* option :
+         {"--login-code N", "--close-after-roles", "--map N", "--close-in-map", "--close-in-game",
+          "--no-body WAY", "--hostile WAY", "--record FILE", "-h, --help"})
+        EXPECT_NE(std::string::npos, help.find(std::string("\n  ") + option + " ")) << option;
 }
 } // namespace
