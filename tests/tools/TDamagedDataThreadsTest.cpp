@@ -241,7 +241,10 @@ TEST_P(TSecondStartThreadsTest, ADamagedFileEndsTheRunNamingIt)
     const std::string placed = expected.empty() ? ""
                                                 : [&]
     {
+        // "%s" stands for the damaged file's path, where the line names it.
         const size_t at = expected.find("%s");
+        if (at == std::string::npos)
+            return expected;
         return expected.substr(0, at) + m_damaged + expected.substr(at + 2);
     }();
     const size_t dots = placed.rfind("...");
@@ -306,8 +309,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "RapidXMLParser::parseXMLFile - RapidXML error in 'Sample.scheme'...",
                     "Initialize ui manager failed.\nTolvekGame UI Init failed", ""},
         // The map fails to load, naming its navigation file, and the sample ends the run as
-        // for any map that does not load.
-        TDamageCase{"NavigationNoise", "Map/sample.Nav", FillWithShortNoise, 1, "",
+        // for any map that does not load, saying so on standard error.
+        TDamageCase{"NavigationNoise", "Map/sample.Nav", FillWithShortNoise, 1,
+                    "Sample: map sample could not be loaded",
                     "Warning: Map sample: its navigation file Map/sample.Nav is not a navigation "
                     "file: cut short or damaged",
                     "fake game server: role Sample01 entered map 1"},

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -116,13 +117,21 @@ protected:
         return run;
     }
 
-    // The run ended by itself as a failure: status 1, not at the program's time limit.
+    // The run ended by itself as a failure: status 1, not at the program's time limit, with the
+    // sample's one failure line of the client log as the one line on standard error.
     static void ExpectEndedAsAFailure(const TProgramRun& run)
     {
         ASSERT_FALSE(run.TimedOut) << run.Seen();
         EXPECT_EQ(1, run.Status) << run.Seen();
         EXPECT_EQ(run.Err.find("Time limit"), std::string::npos) << run.Seen();
         EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos) << run.Seen();
+        std::vector<std::string> causes;
+        std::istringstream lines(run.Err);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("Sample: ", 0) == 0)
+                causes.push_back(line);
+        ASSERT_EQ(causes.size(), 1u) << run.Seen();
+        EXPECT_NE(run.Log.find("-> " + causes[0] + "\n"), std::string::npos) << run.Seen();
     }
 
     TTempDir m_dir;
