@@ -33,6 +33,9 @@
 --     tolua.takeownership then accepts;
 --   * a getter of an object-typed variable ties the member's handle to its
 --     owner's (SToluaTieMember): it keeps the owner alive and dies with it;
+--   * an array accessor reads its object through the owner's handle that the
+--     array's table keeps (SToluaArraySelf), so an array kept past its object,
+--     or given another address, raises an error;
 --   * with classtests=on, each class registered with a base registers its
 --     class test (SToluaSetClassTest with SToluaIsA<base, class>), by which
 --     tolua.cast takes an object down to a derived class;
@@ -290,6 +293,20 @@ out = out:gsub("(static int ([%w_]+)%s*%(lua_State%* tolua_S%)\n{\n)(.-)(\n}\n)"
         end
         return head .. body .. tail
     end)
+
+-- An array accessor reads its object through the handle its array keeps (SToluaArraySelf),
+-- never from the address the array's table names: a script can put another address there, and
+-- the address outlives the object.
+out = out:gsub('\n lua_pushstring%(tolua_S,"%.self"%);\n lua_rawget%(tolua_S,1%);\n self = %(([^()]-)%*%)%s*lua_touserdata%(tolua_S,%-1%);',
+    function(selfType)
+        return '\n self = (' .. selfType .. '*)  SToluaArraySelf(tolua_S,"'
+            .. normaliseType(selfType) .. '");'
+    end)
+for pos in out:gmatch('()"%.self"') do
+    problems[#problems + 1] = string.format("%s: %s", pkgName,
+        "an array accessor reads its object from the address its table names (output offset "
+        .. pos .. ")")
+end
 
 -- The check of the first argument against a class answers from metatables found at
 -- registration (engine/script/SToluaCalls.h). A function gets them only when every wrapper its

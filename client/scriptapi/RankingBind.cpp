@@ -38,14 +38,11 @@ int SetTemplateId(lua_State* L, SItemTemplateId SClientIbItemDesc::*field, const
     self->*field = *static_cast<SItemTemplateId*>(tolua_tousertype(L, 2, 0));
     return 0;
 }
-// The record behind the array value at index 1.
+// The record behind the array value at index 1, through the record's handle the array keeps;
+// raises for a record destroyed since and for any other value.
 SClientInstRkLsdata* ArraySelf(lua_State* L)
 {
-    lua_pushstring(L, ".self");
-    lua_rawget(L, 1);
-    SClientInstRkLsdata* self = static_cast<SClientInstRkLsdata*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
-    return self;
+    return static_cast<SClientInstRkLsdata*>(SToluaArraySelf(L, "SClientInstRkLsdata"));
 }
 
 // The player index at index 2, counted from 0; raises unless it is a number from 0 to 4.

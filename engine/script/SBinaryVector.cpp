@@ -1,5 +1,13 @@
 #include "engine/script/SBinaryVector.h"
 
+#include "engine/script/SToluaHandles.h"
+
+SBinaryVector::SBinaryData::~SBinaryData()
+{
+    // The element leaves the vector: a parser handed out by PrepareParse goes with it.
+    SToluaForgetOnThread(&parser, "SBinaryParser");
+}
+
 SBinaryVector::SBinaryVector() : SBinaryContainer(ssc_binvector)
 {
 }
@@ -16,6 +24,8 @@ SBinaryPacker* SBinaryVector::Create()
 
 void SBinaryVector::Destroy(SBinaryPacker* packer)
 {
+    // A handle a script kept of the packer must not reach freed memory.
+    SToluaForgetOnThread(packer, "SBinaryPacker");
     delete packer;
 }
 

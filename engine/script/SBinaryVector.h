@@ -17,7 +17,13 @@ public:
     /// One element: the block and its reader.
     struct SBinaryData
     {
-        SBinaryPacker* packer; // owned; null for an empty element
+        SBinaryData() = default;
+        /// A handle a script kept of the parser dies (SToluaForgetOnThread).
+        ~SBinaryData();
+        SBinaryData(const SBinaryData&) = delete;
+        SBinaryData& operator=(const SBinaryData&) = delete;
+
+        SBinaryPacker* packer = nullptr; // owned; null for an empty element
         SBinaryParser parser;
     };
     // Elements live at fixed addresses: a parser handed out by PrepareParse

@@ -9,6 +9,34 @@
 #include "engine/script/SScriptObjectStrMap.h"
 #include "engine/script/SScriptObjectVector.h"
 #include "engine/script/SScriptStringList.h"
+#include "engine/script/SToluaHandles.h"
+
+namespace
+{
+// The bound class of each kind.
+const char* const BOUND_NAMES[ssc_cnt] = {nullptr,
+                                          "SScriptObjectIntMap",
+                                          "SScriptObjectUIntMap",
+                                          "SScriptObjectStrMap",
+                                          "SScriptObjectVector",
+                                          "SScriptObjectList",
+                                          "SScriptIntList",
+                                          "SScriptUIntList",
+                                          "SScriptStringList",
+                                          "SScriptIntVector",
+                                          "SScriptUIntVector",
+                                          "SScriptUIntIntMap",
+                                          "SBinaryVector"};
+} // namespace
+
+SScriptContainer::~SScriptContainer()
+{
+    // Containers go with the object whose slot holds them, or when a script empties the slot or
+    // lets its own container go: a handle a script kept must not reach freed memory, nor the
+    // container made next at this address.
+    if (m_type > ssc_null && m_type < ssc_cnt)
+        SToluaForgetOnThread(this, BOUND_NAMES[m_type]);
+}
 
 SScriptContainer* SCreateScriptContainer(int32_t type)
 {

@@ -28,7 +28,8 @@ enum SScriptContainerType
 class SScriptContainer
 {
 public:
-    virtual ~SScriptContainer() = default;
+    /// A handle a script kept of the container dies (SToluaForgetOnThread).
+    virtual ~SScriptContainer();
     /// Empties the container, destroying what it owns; nothing in the base.
     virtual void Clear() {}
 

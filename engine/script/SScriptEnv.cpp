@@ -555,6 +555,8 @@ int32_t SScriptEnv::Init(const char* name)
     }
     m_name = name;
     m_initialised = 1;
+    // The script objects its scripts make let go of their handles when they go.
+    SToluaWatchState(L);
     return 1;
 }
 
@@ -657,6 +659,9 @@ void SScriptEnv::Shutdown()
     {
         AttachDebugger(nullptr);
     }
+    // The finalisers lua_close runs may destroy script objects: no handle dies in a state that
+    // is closing.
+    SToluaUnwatchState(m_luaState);
     lua_close(m_luaState);
     delete m_memory;
     m_memory = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/script/SScriptObjectStrMap.h"
 #include "engine/script/SScriptObjectVector.h"
 #include "engine/script/SScriptStringList.h"
+#include "engine/script/SToluaHandles.h"
 
 SScriptObject::SScriptObject() : m_binCount(0)
 {
@@ -18,7 +19,21 @@ SScriptObject::SScriptObject() : m_binCount(0)
 
 SScriptObject::~SScriptObject()
 {
+    // Objects go with the container that holds them (cleared, emptied of them, or going
+    // itself), or when a script lets its own object go: a handle a script kept of the object or
+    // of its binary properties must not reach freed memory, nor what is made next at the address.
+    SToluaForgetOnThread(this, "SScriptObject");
+    ForgetBinaryProbs();
     DestroyContainers();
+}
+
+void SScriptObject::ForgetBinaryProbs()
+{
+    for (int32_t i = 0; i < m_binCount; ++i)
+    {
+        SToluaForgetOnThread(&m_bins[static_cast<size_t>(i)].packer, "SBinaryPacker");
+        SToluaForgetOnThread(&m_bins[static_cast<size_t>(i)].parser, "SBinaryParser");
+    }
 }
 
 void SScriptObject::DestroyContainers()
@@ -91,6 +106,7 @@ void SScriptObject::ResetBinaryProbCnt(int32_t n)
         return;
     }
     // The old properties' destructors free their own buffers.
+    ForgetBinaryProbs();
     m_bins.reset();
     m_binCount = 0;
     if (n > 0)

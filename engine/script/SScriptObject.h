@@ -130,6 +130,8 @@ public:
     int32_t IsValidBinIdx(int32_t i) const { return i >= 0 && i < m_binCount ? 1 : 0; }
 
 private:
+    // The handles scripts kept of the binary properties die: the properties are going.
+    void ForgetBinaryProbs();
     // Container i when it is of `type`; null otherwise.
     SScriptContainer* ContainerOfType(int32_t i, int32_t type) const;
     // Clears and destroys every container and empties the slots.

@@ -1,5 +1,7 @@
 #include "engine/script/SToluaCalls.h"
 
+#include "engine/script/SToluaHandles.h"
+
 #include <lua.hpp>
 
 #include <cstdio>
@@ -122,7 +124,11 @@ namespace
 int TheirIndex(lua_State* L)
 {
     lua_settop(L, 2);
-    return lua_tocfunction(L, lua_upvalueindex(INDEX_EVENT))(L);
+    const int results = lua_tocfunction(L, lua_upvalueindex(INDEX_EVENT))(L);
+    // An array variable's table, made or found in the object's peer, keeps the object's handle.
+    if (results == 1 && lua_istable(L, -1))
+        SToluaTieArray(L, 1);
+    return results;
 }
 
 // The fast index event (object, key): see the header. It answers as tolua++'s event does for

@@ -7,8 +7,12 @@
 #include <lua.hpp>
 #include <tolua++.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -68,20 +72,29 @@ void PushExisting(lua_State* L, const char* key)
     lua_rawget(L, LUA_REGISTRYINDEX);                 // table|nil
 }
 
-// The text naming the dead handle at argument 1 (its registered name, or a plain one).
-const char* DeadName(lua_State* L)
+// The text naming the dead handle at `index` (absolute; its registered name, or a plain one).
+const char* DeadNameAt(lua_State* L, int index)
 {
     PushExisting(L, &DEAD_NAMES_KEY); // names|nil
     const char* name = nullptr;
     if (lua_istable(L, -1))
     {
-        lua_pushvalue(L, 1); // names ud
-        lua_rawget(L, -2);   // names name
+        lua_pushvalue(L, index); // names ud
+        lua_rawget(L, -2);       // names name
         name = lua_tostring(L, -1);
         lua_remove(L, -2); // name; stays on the stack while the caller uses it
     }
     return name != nullptr ? name : "object";
 }
+
+// The text naming the dead handle at argument 1.
+const char* DeadName(lua_State* L)
+{
+    return DeadNameAt(L, 1);
+}
+
+// The key under which an array value keeps its owner's handle.
+const char* const ARRAY_OWNER_KEY = ".owner";
 
 // __index and __newindex of a dead handle (ud, key[, value]): the error names the object.
 int DeadIndex(lua_State* L)
@@ -795,6 +808,187 @@ int SToluaForgetObject(lua_State* L, const void* object, const char* typeName, c
     SLuaGuard::RunWithoutCollection(L, &Forget, &work);
     lua_settop(L, top); // a failure's message goes
     return work.forgot;
+}
+
+namespace
+{
+struct ForgetRangeWork
+{
+    const char* first;
+    size_t bytes;
+    const char* typeName;
+    int forgot;
+};
+
+int ForgetRange(lua_State* L, void* context)
+{
+    ForgetRangeWork* work = static_cast<ForgetRangeWork*>(context);
+    if (!lua_checkstack(L, 8) || !SToluaIsBoundType(L, work->typeName))
+        return 0;
+    luaL_getmetatable(L, work->typeName); // mt
+    PushUserdataCache(L, lua_gettop(L));  // mt ubox
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 2); //
+        return 0;
+    }
+    const int ubox = lua_gettop(L);
+    // The handles are taken first and killed after the walk: a kill changes the cache.
+    lua_newtable(L); // mt ubox doomed
+    const int doomed = lua_gettop(L);
+    int count = 0;
+    lua_pushnil(L);                // mt ubox doomed key
+    while (lua_next(L, ubox) != 0) // mt ubox doomed key ud
+    {
+        const char* object = static_cast<const char*>(LiveObject(L, lua_gettop(L)));
+        if (object != nullptr && object >= work->first &&
+            static_cast<size_t>(object - work->first) < work->bytes)
+            lua_rawseti(L, doomed, ++count); // mt ubox doomed key
+        else
+            lua_pop(L, 1); // mt ubox doomed key
+    }
+    char text[NAME_SIZE];
+    for (int i = 1; i <= count; ++i)
+    {
+        lua_rawgeti(L, doomed, i); // mt ubox doomed ud
+        const int ud = lua_gettop(L);
+        if (const char* type = LiveObject(L, ud) != nullptr ? BoundTypeOf(L, ud) : nullptr)
+        {
+            std::snprintf(text, sizeof text, "%s", type);
+            ++work->forgot;
+            KillHandle(L, ud, text, 0);
+        }
+        lua_pop(L, 1); // mt ubox doomed
+    }
+    lua_pop(L, 3); //
+    return 0;
+}
+} // namespace
+
+int SToluaForgetObjects(lua_State* L, const void* first, size_t bytes, const char* typeName)
+{
+    if (L == nullptr || first == nullptr || bytes == 0)
+        return 0;
+    // As SToluaForgetObject: the objects are going, whatever happens here.
+    ForgetRangeWork work{static_cast<const char*>(first), bytes, typeName, 0};
+    const int top = lua_gettop(L);
+    SLuaGuard::RunWithoutCollection(L, &ForgetRange, &work);
+    lua_settop(L, top); // a failure's message goes
+    return work.forgot;
+}
+
+void SToluaTieArray(lua_State* L, int ownerIndex)
+{
+    if (L == nullptr || !lua_istable(L, -1) || lua_type(L, ownerIndex) != LUA_TUSERDATA ||
+        !lua_checkstack(L, 3))
+        return;
+    ownerIndex = ownerIndex < 0 && ownerIndex > LUA_REGISTRYINDEX ? lua_gettop(L) + ownerIndex + 1
+                                                                  : ownerIndex;
+    const int array = lua_gettop(L);
+    lua_pushstring(L, ".self"); // array key
+    lua_rawget(L, array);       // array self
+    void* const object = LiveObject(L, ownerIndex);
+    const bool ours = object != nullptr && lua_type(L, -1) == LUA_TLIGHTUSERDATA &&
+                      lua_touserdata(L, -1) == object;
+    lua_pop(L, 1); // array
+    if (!ours)
+        return;
+    lua_pushstring(L, ARRAY_OWNER_KEY); // array key
+    lua_pushvalue(L, ownerIndex);       // array key owner
+    lua_rawset(L, array);               // array
+}
+
+void* SToluaArraySelf(lua_State* L, const char* typeName)
+{
+    if (lua_istable(L, 1))
+    {
+        lua_pushstring(L, ARRAY_OWNER_KEY); // key
+        lua_rawget(L, 1);                   // owner|nil
+    }
+    else
+        lua_pushnil(L); // nil
+    const int owner = lua_gettop(L);
+    if (SToluaIsDeadHandle(L, owner))
+        luaL_error(L, "attempt to use the destroyed %s (array element)", DeadNameAt(L, owner));
+    tolua_Error error;
+    void* self =
+        lua_type(L, owner) == LUA_TUSERDATA && tolua_isusertype(L, owner, typeName, 0, &error)
+            ? tolua_tousertype(L, owner, 0)
+            : nullptr;
+    if (self == nullptr)
+        luaL_error(L, "invalid array of '%s'", typeName);
+    lua_pop(L, 1); //
+    return self;
+}
+
+namespace
+{
+// A state whose handles die through SToluaForgetOnThread, and the thread that runs its scripts.
+struct SWatchedState
+{
+    lua_State* state;
+    std::thread::id thread;
+};
+
+// Guards the watched states; held while a handle dies, so that no state closes meanwhile.
+// Neither is ever destroyed: an object destroyed during the program's exit still finds them.
+std::recursive_mutex& WatchedLock()
+{
+    static std::recursive_mutex* const lock = new std::recursive_mutex;
+    return *lock;
+}
+
+std::vector<SWatchedState>& WatchedStates()
+{
+    static std::vector<SWatchedState>* const states = new std::vector<SWatchedState>;
+    return *states;
+}
+} // namespace
+
+void SToluaWatchState(lua_State* L)
+{
+    if (L == nullptr)
+        return;
+    std::lock_guard<std::recursive_mutex> guard(WatchedLock());
+    WatchedStates().push_back({L, std::this_thread::get_id()});
+}
+
+void SToluaUnwatchState(lua_State* L)
+{
+    std::lock_guard<std::recursive_mutex> guard(WatchedLock());
+    std::vector<SWatchedState>& states = WatchedStates();
+    states.erase(std::remove_if(states.begin(), states.end(),
+                                [L](const SWatchedState& s) { return s.state == L; }),
+                 states.end());
+}
+
+int SToluaForgetOnThread(const void* object, const char* typeName)
+{
+    if (object == nullptr)
+        return 0;
+    std::lock_guard<std::recursive_mutex> guard(WatchedLock());
+    const std::thread::id self = std::this_thread::get_id();
+    int forgot = 0;
+    for (const SWatchedState& watched : WatchedStates())
+    {
+        if (watched.thread == self)
+            forgot += SToluaForgetObject(watched.state, object, typeName);
+    }
+    return forgot;
+}
+
+int SToluaWatchedElsewhere(lua_State* L)
+{
+    if (L == nullptr)
+        return 0;
+    std::lock_guard<std::recursive_mutex> guard(WatchedLock());
+    const std::thread::id self = std::this_thread::get_id();
+    for (const SWatchedState& watched : WatchedStates())
+    {
+        if (watched.state == L)
+            return watched.thread == self ? 0 : 1;
+    }
+    return 0;
 }
 
 int SToluaHasHandle(lua_State* L, const void* object, const char* typeName)

@@ -96,6 +96,44 @@ void SToluaForgetUserdata(lua_State* L, int index);
 int SToluaForgetObject(lua_State* L, const void* object, const char* typeName,
                        const char* name = nullptr);
 
+/// The same for every object of the tree of the bound class `typeName` that lies in the
+/// `bytes` from `first`: for a table of records the program clears, refills or frees at once
+/// (one walk of the handles of that tree, however many records). The number of handles that
+/// died.
+int SToluaForgetObjects(lua_State* L, const void* first, size_t bytes, const char* typeName);
+
+/// The value on top of the stack is the table tolua++ made for an array variable of the object
+/// at `ownerIndex` (it names the object's address as ".self"): the table keeps the owner's
+/// handle, which it keeps alive, so that its elements are reached through the handle and not
+/// through the bare address (SToluaArraySelf). Anything else is left as it is. The class index
+/// event calls it for every table it hands out (SToluaCalls). Pushes and pops nothing.
+void SToluaTieArray(lua_State* L, int ownerIndex);
+
+/// The object whose array the value at argument 1 is: its owner's handle, a live object of the
+/// bound class `typeName` (or one derived from it). Raises a Lua error naming the object when
+/// the handle died (the object was destroyed), and one for a value that is no array of that
+/// class. Every array accessor reads its object this way (cmake/ToluaPost.lua), never from the
+/// address the table names, which a script may swap and which outlives the object.
+void* SToluaArraySelf(lua_State* L, const char* typeName);
+
+/// Makes the state at `L` one whose handles SToluaForgetOnThread lets die, run by the calling
+/// thread. Every script environment watches its state while it is open.
+void SToluaWatchState(lua_State* L);
+
+/// The state at `L` is watched no more (before it closes, from any thread).
+void SToluaUnwatchState(lua_State* L);
+
+/// SToluaForgetObject in every state the calling thread watches: for objects that scripts make
+/// and own through the bindings (script objects, their containers and binary properties),
+/// destroyed by code that has no state at hand, in whichever state made them. The number of
+/// handles that died.
+int SToluaForgetOnThread(const void* object, const char* typeName);
+
+/// 1 when the state at `L` is watched by a thread other than the calling one: its scripts run
+/// there, and nothing of the state may run here. 0 when the calling thread watches it, or no
+/// thread does.
+int SToluaWatchedElsewhere(lua_State* L);
+
 /// 1 when Lua holds a live handle of `object` in the tree of the bound class `typeName`.
 int SToluaHasHandle(lua_State* L, const void* object, const char* typeName);
 

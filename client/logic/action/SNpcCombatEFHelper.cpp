@@ -14,6 +14,7 @@
 #include "client/logic/core/ILogicGraphic.h"
 #include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientHandles.h"
 #include "client/logic/core/SLogicRand.h"
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/creature/SNpcMotionSet.h"
@@ -127,7 +128,7 @@ private:
 void SNpcCombatEFHelper::Init(int32_t ownerIndex)
 {
     EraseAllDlySkills();
-    m_dlyInfos.clear();
+    ClearDlyInfo();
     m_curDlySkillTicket = 0;
     m_busy = 0;
     m_reserved = 0;
@@ -381,6 +382,13 @@ void SNpcCombatEFHelper::NotifyCombatInfo(SNpc* npc, int32_t kind, int32_t sever
     SClientCallScript("OnRepresentEvent", "OnCombatInfo", 0, NpcArg(npc), kind, severity, dot);
 }
 
+void SNpcCombatEFHelper::ClearDlyInfo()
+{
+    for (const auto& info : m_dlyInfos)
+        SClientForgetHandle(&info.second, "SDlyInfo");
+    m_dlyInfos.clear();
+}
+
 SDlyInfo* SNpcCombatEFHelper::GetDlyInfo(int32_t frame)
 {
     auto found = m_dlyInfos.find(frame);
@@ -478,6 +486,9 @@ void SNpcCombatEFHelper::Display(SCombatInfoDesc* desc)
     const int32_t receiverIndex = receiver->GetPoolIndex();
     const uint32_t receiverSerial = receiver->GetSerial();
     int32_t shown = 0;
+    // The record is the caller's for this show only (a copy, or a held result given back after
+    // it): a script that keeps it finds it dead afterwards, with its parameter block.
+    const SClientLentHandle lent(desc, "SCombatInfoDesc");
     SClientCallScriptInt(&shown, "G_CombatMgr", "ShowCombatInfo", 1, NpcArg(owner),
                          NpcArg(receiver), SSCRIPTOBJARG(desc, "SCombatInfoDesc"));
     owner = StillThere(ownerIndex, ownerSerial);

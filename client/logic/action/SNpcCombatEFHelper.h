@@ -91,8 +91,8 @@ public:
                           int32_t ignored = 0, int32_t weakness = 0) override;
     /// The owner starts `skill`, whose results may be held back; its ticket, 0 for null.
     uint32_t OnDlySkillOut(SSkill* skill);
-    /// Empties the frame infos.
-    void ClearDlyInfo() { m_dlyInfos.clear(); }
+    /// Empties the frame infos; the handles scripts kept of them (GetDlyInfo) die.
+    void ClearDlyInfo();
     /// The client's own results of the current delayed skill against `receiver`, one per
     /// damage key of the owner's motion, each held until its key. `n` is not used.
     void ClientAutoSkillResult(int32_t base, int32_t spread = 100, SNpc* receiver = nullptr,

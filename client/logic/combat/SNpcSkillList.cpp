@@ -11,6 +11,7 @@
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCallScript.h"
+#include "client/logic/core/SClientHandles.h"
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/npc/SNpc.h"
@@ -68,7 +69,12 @@ SNpcSkillList::SNpcSkillList()
     m_iter = m_skills.end();
 }
 
-SNpcSkillList::~SNpcSkillList() = default;
+SNpcSkillList::~SNpcSkillList()
+{
+    // The list goes with its NPC: a handle a script kept (npc:GetSkillList()) must not reach
+    // freed memory.
+    SClientForgetHandle(this, "SNpcSkillList");
+}
 
 void SNpcSkillList::Init(int32_t owner)
 {

@@ -7,6 +7,7 @@
 #include "client/logic/combat/SStatusPool.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
 #include "client/logic/core/SClientCallScript.h"
+#include "client/logic/core/SClientHandles.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcPool.h"
 
@@ -65,7 +66,12 @@ SNpcStatusList::SNpcStatusList() : m_iterator(m_statuses.end())
 {
 }
 
-SNpcStatusList::~SNpcStatusList() = default;
+SNpcStatusList::~SNpcStatusList()
+{
+    // The list goes with its NPC: a handle a script kept (npc:GetStatusList()) must not reach
+    // freed memory.
+    SClientForgetHandle(this, "SNpcStatusList");
+}
 
 void SNpcStatusList::Init(int32_t owner)
 {

@@ -12,6 +12,7 @@
 #include "client/logic/combat/SSkillTemplateSet.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientHandles.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SUserFuncMgr.h"
@@ -163,6 +164,13 @@ bool CallTipFunc(int32_t id, SSkill* skill, std::string* out)
 } // namespace
 
 // Lifecycle -----------------------------------------------------------------------
+
+SSkill::~SSkill()
+{
+    // A list's skill goes when the list lets go of it (RemoveSkill, ClearAll, its NPC), a made one
+    // with DestorySkill.
+    SClientForgetHandle(this, "SSkill");
+}
 
 int32_t SSkill::Initialise(int32_t skillId)
 {

@@ -83,6 +83,8 @@ public:
     static constexpr int32_t CAST_NO_COST = 12;
 
     SSkill() = default;
+    /// A handle a script kept dies: the pool makes its next skill at this address.
+    ~SSkill();
     SSkill(const SSkill&) = delete;
     SSkill& operator=(const SSkill&) = delete;
 

@@ -16,6 +16,7 @@
 #include "client/logic/combat/SSkillUserSelector.h"
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCallScript.h"
+#include "client/logic/core/SClientHandles.h"
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/creature/SNpcCfg.h"
 #include "client/logic/npc/SNpc.h"
@@ -149,6 +150,8 @@ void SSkill::SelTargetByUserFunc(SCombatDmgHelper* set, SCombatUnit* unit)
     if (func <= 0)
         return;
     SSkillUserSelector selector(this, set, unit);
+    // The selector lives for the call only.
+    const SClientLentHandle lent(&selector, "SSkillUserSelector");
     SCallUserFunc(func, SSCRIPTOBJARG(unit, "SCombatUnit"),
                   SSCRIPTOBJARG(&selector, "SSkillUserSelector"), SSCRIPTOBJARG(this, "SSkill"));
 }
@@ -316,6 +319,8 @@ void SSkill::ApplyPreDmg(SCombatDmgHelper* set, int32_t casterIndex, int32_t, in
     if (percent == 0 || !set || !caster || !caster->GetMap() || !FetchRow(&row))
         return;
     SSkillDamageApplySelector selector(set, casterIndex);
+    // The selector lives for this application only.
+    const SClientLentHandle lent(&selector, "SSkillDamageApplySelector");
     const int32_t func = row.GetInt(SSkillTemplateCol::COMBAT_APPLYSEL_FUNC);
     if (func >= 1)
         SCallUserFunc(func, SSCRIPTOBJARG(caster, "SNpc"),

@@ -3,6 +3,7 @@
 #include "client/logic/combat/SNpcStatusList.h"
 #include "client/logic/combat/SStatusTemplateSet.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientHandles.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/npc/SNpc.h"
@@ -31,6 +32,12 @@ const SStatusTemplateSet* Templates(uint32_t templateId)
     return set && set->HasTemplate(static_cast<int32_t>(templateId)) ? set : nullptr;
 }
 } // namespace
+
+SStatus::~SStatus()
+{
+    // A status goes when its list releases it (it ended, was removed or its NPC went).
+    SClientForgetHandle(this, "SStatus");
+}
 
 bool SStatus::Initialise(uint32_t instanceId, uint32_t templateId)
 {

@@ -52,6 +52,8 @@ public:
     static constexpr int32_t KEEP_PERSIST = -2;
 
     SStatus() = default;
+    /// A handle a script kept dies: the pool makes its next status at this address.
+    ~SStatus();
 
     /// Resets every field for instance `instanceId` of template `templateId`, then takes the
     /// lifetime, event mask and time parameter from the template row (piles 1); false, with

@@ -28,6 +28,13 @@ struct SLogicPickResult
     SLogicPosParameter Pos;
     SNpc* pNodeNpc = nullptr; ///< the picked NPC, borrowed
     SObj* pObj = nullptr;     ///< the picked world object, borrowed
+    /// Who the pointers above name (the NPC's pool slot and serial, the object's slot and id):
+    /// the record outlives them, and a script reads a pointer only while its NPC or object is
+    /// still the one picked.
+    int32_t npcIndex = -1;
+    uint32_t npcSerial = 0;
+    int32_t objIndex = -1;
+    uint32_t objId = 0;
 };
 
 /// The control of the own player's body on behalf of the user and the

@@ -12,6 +12,7 @@
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientHandles.h"
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SLogicVector.h"
 #include "client/logic/creature/SPlayerCfg.h"
@@ -292,8 +293,13 @@ int32_t SClientPlayerCtrMgr::PlanLeg(SNpc* npc)
         CopyScript(m_arrivalScript, m_pathFollower.GetLinkName(), "trap script");
     SLogicVector position(npc->GetPosition());
     SLogicVector destination(m_curDest);
-    SClientCallScript("G_PlayerSet", "OnAutoRun", 1, SSCRIPTOBJARG(&position, "SLogicVector"),
-                      SSCRIPTOBJARG(&destination, "SLogicVector"));
+    {
+        // The positions are copies for the call only.
+        const SClientLentHandle lentPosition(&position, "SLogicVector");
+        const SClientLentHandle lentDestination(&destination, "SLogicVector");
+        SClientCallScript("G_PlayerSet", "OnAutoRun", 1, SSCRIPTOBJARG(&position, "SLogicVector"),
+                          SSCRIPTOBJARG(&destination, "SLogicVector"));
+    }
     if (WayPointStep(*npc))
         return 1;
     EndShownAutoRun();

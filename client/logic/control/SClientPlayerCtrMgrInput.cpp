@@ -18,6 +18,7 @@
 #include "client/logic/services/INpcServices.h"
 #include "client/logic/world/SLMap.h"
 #include "client/logic/world/SMapSet.h"
+#include "client/logic/world/SObj.h"
 #include "client/logic/world/SObjPool.h"
 #include "engine/base/system/STime.h"
 
@@ -130,18 +131,32 @@ SLogicPickResult* SClientPlayerCtrMgr::CheckPickResult(int32_t x, int32_t y, int
     m_pickResult.Pos = SLogicPosParameter{hit.pos.x, hit.pos.y, hit.pos.z};
     m_pickResult.pNodeNpc = nullptr;
     m_pickResult.pObj = nullptr;
+    m_pickResult.npcIndex = -1;
+    m_pickResult.npcSerial = 0;
+    m_pickResult.objIndex = -1;
+    m_pickResult.objId = 0;
     int32_t kind = 0;
     int32_t index = -1;
     if (hit.kind != HIT_UNIT || !scene.FindUnitOwner(hit.unit, &kind, &index))
         return &m_pickResult;
     if (kind == OWNER_NPC)
     {
-        m_pickResult.pNodeNpc = SNpcPool::Get().GetValidNpc(index);
+        if (SNpc* npc = SNpcPool::Get().GetValidNpc(index))
+        {
+            m_pickResult.pNodeNpc = npc;
+            m_pickResult.npcIndex = index;
+            m_pickResult.npcSerial = npc->GetSerial();
+        }
     }
     else if (kind == OWNER_OBJ)
     {
         const SObjPool* objects = SObjPool::GetInstance();
-        m_pickResult.pObj = objects ? objects->GetElement(index) : nullptr;
+        if (SObj* obj = objects ? objects->GetElement(index) : nullptr)
+        {
+            m_pickResult.pObj = obj;
+            m_pickResult.objIndex = index;
+            m_pickResult.objId = obj->GetID();
+        }
     }
     return &m_pickResult;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "client/logic/core/SClientHandles.h"
+
 namespace
 {
 int32_t ValueOf(const SComplexData& record, int32_t k)
@@ -55,6 +57,11 @@ const SComplexData* RecordAt(const std::vector<SComplexData>& records, int32_t i
     return &records[static_cast<size_t>(i)];
 }
 } // namespace
+
+SComplexDataMgr::~SComplexDataMgr()
+{
+    SClientForgetHandle(this, "SComplexDataMgr");
+}
 
 void SComplexDataMgr::PushData(int32_t id, int32_t val1, int32_t val2, int32_t val3)
 {

@@ -18,6 +18,12 @@ struct SComplexData
 class SComplexDataMgr
 {
 public:
+    SComplexDataMgr() = default;
+    /// A handle a script kept dies: the data module's pool makes its next container here.
+    ~SComplexDataMgr();
+    SComplexDataMgr(const SComplexDataMgr&) = delete;
+    SComplexDataMgr& operator=(const SComplexDataMgr&) = delete;
+
     /// A bound of RangeFilter with this value is not applied.
     static constexpr int32_t NO_BOUND = 2147483647;
     /// A sort order: smaller values first.

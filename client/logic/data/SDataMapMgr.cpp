@@ -2,11 +2,18 @@
 
 #include <cstddef>
 
+#include "client/logic/core/SClientHandles.h"
+
 namespace
 {
 constexpr int32_t NOT_FOUND = -1;
 constexpr int32_t MAP_SORT_DESCENDING = 2;
 } // namespace
+
+SDataMapMgr::~SDataMapMgr()
+{
+    SClientForgetHandle(this, "SDataMapMgr");
+}
 
 void SDataMapMgr::Clear()
 {

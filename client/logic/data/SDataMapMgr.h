@@ -14,6 +14,8 @@ class SDataMapMgr
 {
 public:
     SDataMapMgr() : m_iter(m_map.end()) {}
+    /// A handle a script kept dies: the data module's pool makes its next container here.
+    ~SDataMapMgr();
     SDataMapMgr(const SDataMapMgr&) = delete;
     SDataMapMgr& operator=(const SDataMapMgr&) = delete;
 

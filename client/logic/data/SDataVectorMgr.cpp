@@ -2,11 +2,20 @@
 
 #include <algorithm>
 
+#include "client/logic/core/SClientHandles.h"
+
 namespace
 {
 constexpr int32_t SORT_ASCENDING = 1;
 constexpr int32_t VECTOR_SORT_DESCENDING = 2;
 } // namespace
+
+SDataVectorMgr::~SDataVectorMgr()
+{
+    for (const std::unique_ptr<SMiniData[]>& chunk : m_chunks)
+        SClientForgetHandles(chunk.get(), CHUNK_SIZE, "SMiniData");
+    SClientForgetHandle(this, "SDataVectorMgr");
+}
 
 void SDataVectorMgr::PushData(int32_t index, int32_t sortVal)
 {

@@ -19,6 +19,9 @@ public:
     static constexpr size_t CHUNK_SIZE = 64;
 
     SDataVectorMgr() = default;
+    /// A handle a script kept dies, and so do those of its records: the data module's pool
+    /// makes its next container here.
+    ~SDataVectorMgr();
     SDataVectorMgr(const SDataVectorMgr&) = delete;
     SDataVectorMgr& operator=(const SDataVectorMgr&) = delete;
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <new>
 
+#include "client/logic/core/SClientHandles.h"
 #include "engine/base/core/SFixedMemPool.h"
 
 namespace
@@ -16,6 +17,12 @@ constexpr int32_t SENTINEL_BOUND = -1;
 // intervals whose High is below -1 still reports its true maximum.
 constexpr int32_t EMPTY_MAX = INT32_MIN;
 } // namespace
+
+SIntervalTree::~SIntervalTree()
+{
+    SClientForgetHandle(&m_result, "SInterval");
+    SClientForgetHandle(this, "SIntervalTree");
+}
 
 int32_t SIntervalTree::Init(SFixedMemPool* nodePool)
 {

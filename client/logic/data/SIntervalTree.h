@@ -35,8 +35,9 @@ public:
     static constexpr int32_t MAX_SIZE = 65535;
 
     SIntervalTree() = default;
-    /// Leaves the nodes to the pool: Release gives them back.
-    ~SIntervalTree() = default;
+    /// Leaves the nodes to the pool: Release gives them back. A handle a script kept dies, and
+    /// so does the result record's: the data module's pool makes its next tree here.
+    ~SIntervalTree();
     SIntervalTree(const SIntervalTree&) = delete;
     SIntervalTree& operator=(const SIntervalTree&) = delete;
 

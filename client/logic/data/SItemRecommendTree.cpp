@@ -1,9 +1,17 @@
 #include "client/logic/data/SItemRecommendTree.h"
 
+#include "client/logic/core/SClientHandles.h"
+
 namespace
 {
 constexpr int32_t END_SCORE = -1;
 } // namespace
+
+SItemRecommendTree::~SItemRecommendTree()
+{
+    SClientForgetHandle(&m_result, "SItemRecommendInfo");
+    SClientForgetHandle(this, "SItemRecommendTree");
+}
 
 bool SItemRecommendInfoLess::operator()(const SItemRecommendInfo& a,
                                         const SItemRecommendInfo& b) const

@@ -25,6 +25,9 @@ class SItemRecommendTree
 {
 public:
     SItemRecommendTree() : m_iter(m_scores.end()) {}
+    /// A handle a script kept dies, and so does the result record's: the data module's pool
+    /// makes its next tree here.
+    ~SItemRecommendTree();
     SItemRecommendTree(const SItemRecommendTree&) = delete;
     SItemRecommendTree& operator=(const SItemRecommendTree&) = delete;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "client/logic/core/SClientHandles.h"
+
 namespace
 {
 // The first record from which every SortVal is >= value, by halving; on
@@ -30,6 +32,11 @@ int32_t Field(const std::vector<SMiniData>& records, int32_t i, int32_t SMiniDat
     return records[static_cast<size_t>(i)].*field;
 }
 } // namespace
+
+SMiniDataMgr::~SMiniDataMgr()
+{
+    SClientForgetHandle(this, "SMiniDataMgr");
+}
 
 void SMiniDataMgr::PushData(int32_t index, int32_t sortVal)
 {

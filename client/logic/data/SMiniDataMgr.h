@@ -13,6 +13,12 @@
 class SMiniDataMgr
 {
 public:
+    SMiniDataMgr() = default;
+    /// A handle a script kept dies: the data module's pool makes its next container here.
+    ~SMiniDataMgr();
+    SMiniDataMgr(const SMiniDataMgr&) = delete;
+    SMiniDataMgr& operator=(const SMiniDataMgr&) = delete;
+
     /// Appends the record (index, sortVal).
     void PushData(int32_t index, int32_t sortVal);
     /// Sorts the records by ascending SortVal; equal values end in no fixed order.

@@ -8,6 +8,7 @@
 #include "client/logic/core/IClient.h"
 #include "client/logic/core/IConnection.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientHandles.h"
 #include "client/logic/core/SCommunication.h"
 #include "client/logic/core/STimeTaskScheduler.h"
 #include "client/logic/login/ILoginServices.h"
@@ -62,6 +63,7 @@ void SClientLoginMgr::ResetFields()
     m_loginType = 0;
     m_svrIndex = 0;
     m_enterExc = 0;
+    SClientForgetHandles(m_roles.data(), m_roles.size(), "SClientRoleInfo");
     m_roles.clear();
     m_totalRoles = 0;
     m_renamePending = 0;

@@ -6,6 +6,7 @@
 #include "client/logic/common/SStringRes.h"
 #include "client/logic/common/STextFilter.h"
 #include "client/logic/core/SC2SRPCCaller.h"
+#include "client/logic/core/SClientHandles.h"
 #include "client/logic/core/SCommunication.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/login/ILoginScreens.h"
@@ -148,6 +149,8 @@ void SClientLoginMgr::OnRoleList(const uint8_t* message, uint32_t length)
         }
     }
     m_totalRoles = message[3];
+    // A role handed out is good until the next role list.
+    SClientForgetHandles(m_roles.data(), m_roles.size(), "SClientRoleInfo");
     if (!m_roles.empty() && m_roles.size() < static_cast<size_t>(m_totalRoles))
         m_roles.clear();
     if (!m_roles.empty())

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientHandles.h"
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/login/ILoginServices.h"
 #include "client/logic/login/SClientLoginMgrShared.h"
@@ -258,6 +259,8 @@ void SClientLoginMgr::UpdateSvrListFile(int32_t success)
 
 void SClientLoginMgr::LoadSvrList()
 {
+    // A server handed out is good until the list is read again.
+    SClientForgetHandles(m_servers.data(), m_servers.size(), "SClientSvrInfo");
     m_servers.clear();
     SXMLElem root;
     SXMLFile file;

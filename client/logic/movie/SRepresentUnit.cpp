@@ -1,6 +1,7 @@
 #include "client/logic/movie/SRepresentUnit.h"
 
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientHandles.h"
 #include "client/logic/movie/SRepresentUnitMap.h"
 
 namespace
@@ -37,6 +38,9 @@ SRotParameter Rot(int32_t yaw, int32_t pitch, int32_t roll)
 
 SRepresentUnit::~SRepresentUnit()
 {
+    // A unit the engine owns (an NPC's or an object's model, an effect role's unit) goes with its
+    // owner: a handle a script kept, as the unit or as its kind, must not reach freed memory.
+    SClientForgetHandle(this, "SRepresentUnit");
     // Leave the map even when no facade is left to give the node back to: a later node event
     // must not find a destroyed unit.
     LeaveMap();

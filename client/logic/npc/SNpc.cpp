@@ -5,6 +5,7 @@
 
 #include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientHandles.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/core/SUserFuncMgr.h"
 #include "client/logic/creature/SNpcTemplateSet.h"
@@ -90,10 +91,10 @@ SNpc::SNpc()
 SNpc::~SNpc()
 {
     // Records are made in place in the pool's slots, so the slot's next NPC has this address: a
-    // handle a script kept past this NPC must not reach it.
-    IScriptEnv* env = SGetClientScriptEnv();
-    if (lua_State* L = env ? env->GetLuaState() : nullptr)
-        SToluaForgetObject(L, this, "SNpc");
+    // handle a script kept past this NPC, or one of its numbers (npc:GetNumeric()), must not
+    // reach it. Its parts let go of their own handles.
+    SClientForgetHandle(this, "SNpc");
+    SClientForgetHandle(&m_numeric, "SNpcNumeric");
 }
 
 int32_t SNpc::Init(int32_t poolIndex, uint32_t serial)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/logic/core/SClientCallScript.h"
+#include "client/logic/core/SClientHandles.h"
 #include "client/logic/core/SMsgBytes.h"
 #include "client/logic/movie/IRepresentCameraServices.h"
 #include "client/logic/npc/SNpc.h"
@@ -28,7 +29,21 @@ SSCRIPTOBJARG PlayerArg(SPlayer* player)
 
 SPlayer::SPlayer() = default;
 
-SPlayer::~SPlayer() = default;
+SPlayer::~SPlayer()
+{
+    // Players are made in place in the module's pool, so the next player of the slot has this
+    // address: a handle a script kept past the player (Me, FindPlayer), or one of its records
+    // (GetTask, GetExpMan, ...), must reach neither freed members nor the next player.
+    SClientForgetHandle(this, "SPlayer");
+    SClientForgetHandle(&m_exp, "SPlayerExp");
+    SClientForgetHandle(&m_buySell, "SPlayerBuySell");
+    SClientForgetHandle(&m_task, "SPlayerTask");
+    SClientForgetHandle(&m_shortCut, "SPlayerShortCut");
+    SClientForgetHandle(&m_itemViewer, "SPlayerItemViewer");
+    SClientForgetHandle(&m_godViewer, "SPlayerGodViewer");
+    SClientForgetHandle(&m_battleMan, "SPlayerBattleMan");
+    SClientForgetHandle(&m_movieDialog, "SPlayerMovieDialog");
+}
 
 void SPlayer::AttachWorld(uint32_t id, const char* name, const SLUUID* record, int32_t poolIndex)
 {

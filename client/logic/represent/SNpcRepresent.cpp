@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "client/logic/core/SClientHandles.h"
 #include "client/logic/creature/SNpcFigureSet.h"
 #include "client/logic/creature/SNpcResSet.h"
 
@@ -26,6 +27,8 @@ SNpcRepresent::SNpcRepresent()
 
 SNpcRepresent::~SNpcRepresent()
 {
+    // An NPC's representation goes with its NPC, a login model's with its scene.
+    SClientForgetHandle(this, "SNpcRepresent");
     ReleaseUnits();
 }
 

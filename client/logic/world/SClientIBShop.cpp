@@ -8,6 +8,7 @@
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientHandles.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SMsgBytes.h"
@@ -131,12 +132,20 @@ uint32_t SClientIBShop::DumpMemory(SOutput* stream)
 void SClientIBShop::Clear()
 {
     m_state = STATE_IDLE;
-    m_goods.clear();
+    ClearGoods();
     m_box.clear();
     m_lastSearch.reset();
     m_queued.reset();
     m_queueTime = 0;
     m_openShop = 0;
+}
+
+void SClientIBShop::ClearGoods()
+{
+    // A good handed out is good until the next result or Clear: a kept handle would read the
+    // next result's good in its place.
+    SClientForgetHandles(m_goods.data(), m_goods.size(), "SClientIbItemDesc");
+    m_goods.clear();
 }
 
 void SClientIBShop::OnMsg(const uint8_t* message, uint32_t length)
@@ -175,7 +184,7 @@ void SClientIBShop::OnSearchResult(const uint8_t* message, uint32_t length)
     const int32_t mode = message[8];
 
     if (mode != MODE_APPEND)
-        m_goods.clear();
+        ClearGoods();
     for (uint32_t start : starts)
     {
         const uint8_t* entry = message + start;
@@ -394,6 +403,7 @@ void SClientIBShop::OnIBOpRet(int32_t result)
         }
         // The callback gets a copy: the script may change the box meanwhile.
         SClientIbItemDesc bought = m_box.back().good;
+        const SClientLentHandle lent(&bought, "SClientIbItemDesc");
         CallScript(false, "OnIBEvent", "OnBuySuc", 0, nullptr,
                    SSCRIPTOBJARG(&bought, "SClientIbItemDesc"));
         if (m_state != STATE_BUY)

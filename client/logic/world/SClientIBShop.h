@@ -143,6 +143,8 @@ private:
     void OnBuyMoneyResult(const uint8_t* message, uint32_t length);
     void BuyNext();
     void Report(int32_t result);
+    /// Empties the goods; the handles scripts kept of them die.
+    void ClearGoods();
 
     std::vector<SClientIbItemDesc> m_goods;
     std::vector<SClientIbBuyMoneyDesc> m_buyMoney;

@@ -12,6 +12,7 @@
 #include "client/logic/core/SC2SRPCCaller.h"
 #include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientHandles.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SMsgBytes.h"
@@ -147,6 +148,19 @@ private:
     int32_t m_label; // counted from 1 for the column attributes
     SRkLsRecord* m_out;
 };
+
+// The instance records a script may hold (GetFirstKillData, OnFirstKill, OnInstTime), and their
+// players, die before `records` is emptied.
+void ClearInstRecords(std::map<uint32_t, SClientInstRkLsdata>& records)
+{
+    for (const auto& entry : records)
+    {
+        SClientForgetHandle(&entry.second, "SClientInstRkLsdata");
+        SClientForgetHandles(entry.second.PlayerInfo, SClientInstRkLsdata::PLAYER_COUNT,
+                             "SInstPlayerInfo");
+    }
+    records.clear();
+}
 } // namespace
 
 // Records -------------------------------------------------------------------
@@ -232,8 +246,8 @@ void SClientRankingMgr::Reset()
         record.Clear();
     m_selfRecord.Clear();
     m_cache.clear();
-    m_firstKills.clear();
-    m_instTimes.clear();
+    ClearInstRecords(m_firstKills);
+    ClearInstRecords(m_instTimes);
 }
 
 void SClientRankingMgr::BuildIndex()
@@ -664,8 +678,8 @@ void SClientRankingMgr::ClearInstRank(uint32_t scoreType)
 
 void SClientRankingMgr::ClearAllInst()
 {
-    m_firstKills.clear();
-    m_instTimes.clear();
+    ClearInstRecords(m_firstKills);
+    ClearInstRecords(m_instTimes);
 }
 
 const SSCacheRkLsRecSet* SClientRankingMgr::FindCache(uint32_t scoreType) const

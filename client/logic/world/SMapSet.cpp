@@ -8,6 +8,7 @@
 #include "client/logic/config/STabConfigRow.h"
 #include "client/logic/core/SClientCallScript.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SClientHandles.h"
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/SEfStatScope.h"
@@ -440,6 +441,9 @@ std::vector<uint32_t> SMapSet::CollectLocalNpcs(int32_t templateId)
 {
     INpcServices& npcs = SGetNpcServices();
     npcs.MarkMapReload();
+    // The positions FindLocalNpcPath handed out belong to the map left.
+    for (const auto& path : m_localNpcPaths)
+        SClientForgetHandle(&path.second, "SLogicVector");
     m_localNpcPaths.clear();
     std::vector<uint32_t> listed;
     const SMapSpawnCfg* spawns = SGetMapSpawnCfg(templateId);

@@ -286,6 +286,70 @@ TEST_F(ContainerBindingTest, ClearDestroysOnlyWhatIsHeld)
     env->CollectGarbage(-1);
 }
 
+TEST_F(ContainerBindingTest, HandlesKeptPastWhatTheContainersDestroyDieWithIt)
+{
+    // Each way a container or a script object destroys what it handed out, with a use of the
+    // kept handle: the handle raises the dead-handle error, whatever the pool made next there.
+    struct Case
+    {
+        const char* make;
+        const char* destroy;
+        const char* use;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"m = SScriptObjectIntMap() kept = m:CreateAdd(1)", "m:RemoveDestroy(1)",
+         "kept:ResetNumProbCnt(1)", "SScriptObject"},
+        {"m = SScriptObjectUIntMap() kept = m:CreateAdd(1)", "m:Clear()", "kept:GetNumAsInt(0)",
+         "SScriptObject"},
+        {"m = SScriptObjectStrMap() kept = m:CreateAdd('a')", "m:RemoveDestroy('a')",
+         "kept:GetStr(0)", "SScriptObject"},
+        {"m = SScriptObjectVector() kept = m:CreateAddBack()", "m:RemoveDestroyVal(0)",
+         "kept:ResetNumProbCnt(1)", "SScriptObject"},
+        {"m = SScriptObjectList() kept = m:CreateAddBack()", "m:RemoveFrontDestroy()",
+         "kept:ResetNumProbCnt(1)", "SScriptObject"},
+        {"m = SScriptObjectList() kept = m:CreateAddFront()", "m:Clear()",
+         "kept:ResetNumProbCnt(1)", "SScriptObject"},
+        {"m = SScriptObjectIntMap() kept = m:CreateAdd(1)", "m:delete()", "kept:ResetNumProbCnt(1)",
+         "SScriptObject"},
+        {"do local m = SScriptObjectIntMap() kept = m:CreateAdd(1) end",
+         "collectgarbage('collect') collectgarbage('collect')", "kept:ResetNumProbCnt(1)",
+         "SScriptObject"},
+        {"m = SBinaryVector() kept = m:CreateAddBack()", "m:Clear()", "kept:ChkReinit(8)",
+         "SBinaryPacker"},
+        {"m = SBinaryVector() m:CreateAddBack():ChkReinit(4) kept = m:PrepareParse(0)",
+         "m:RemoveDestroyBack()", "kept:GetCurPos()", "SBinaryParser"},
+        {"m = SScriptObject() m:ResetBinaryProbCnt(1) kept = m:BinPack(0)",
+         "m:ResetBinaryProbCnt(0)", "kept:ChkReinit(8)", "SBinaryPacker"},
+        {"m = SScriptObject() m:ResetBinaryProbCnt(1) kept = m:BinParse(0)",
+         "m = nil collectgarbage('collect') collectgarbage('collect')", "kept:GetCurPos()",
+         "SBinaryParser"},
+        {"m = SScriptObject() m:ResetContainerCnt(1) m:ResetContainer(0, 1) "
+         "kept = m:GetContainerAsObjIntMap(0)",
+         "m:ResetContainer(0, 2)", "kept:CreateAdd(3)", "SScriptObjectIntMap"},
+        {"m = SScriptObject() m:ResetContainerCnt(1) m:ResetContainer(0, 9) "
+         "kept = m:GetContainerAsIntVector(0)",
+         "m:ResetContainerCnt(0)", "kept:PushBack(3)", "SScriptIntVector"},
+        {"m = SScriptObjectIntMap() o = m:CreateAdd(1) o:ResetContainerCnt(1) "
+         "o:ResetContainer(0, 5) kept = o:GetContainerAsObjList(0):CreateAddBack()",
+         "m:Clear()", "kept:ResetNumProbCnt(1)", "SScriptObject"},
+    };
+    for (const Case& c : cases)
+    {
+        Run(c.make);
+        ASSERT_EQ(ErrorOf(c.use), "") << c.make;
+        Run(c.destroy);
+        const std::string error = ErrorOf(c.use);
+        EXPECT_NE(error.find(std::string("attempt to use the destroyed ") + c.type),
+                  std::string::npos)
+            << c.make << " / " << c.destroy << ": " << error;
+        // What the containers make next is new to the scripts.
+        Run("fresh = SScriptObjectIntMap() fresh:CreateAdd(1):ResetNumProbCnt(1) "
+            "fresh:CreateAdd(2) fresh = nil");
+        EXPECT_NE(ErrorOf(c.use).find("attempt to use the destroyed"), std::string::npos) << c.make;
+    }
+}
+
 TEST_F(ContainerBindingTest, ArgumentChecks)
 {
     Run("m = SScriptObjectIntMap() o = SScriptObject()");

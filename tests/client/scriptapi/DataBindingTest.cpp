@@ -242,6 +242,53 @@ TEST_F(DataBindingTest, ScoreTreeFindsTheBestScoreNotAboveTheLimit)
     Run("G_DataMgr:RecycleIRecommendTree(s)");
 }
 
+TEST_F(DataBindingTest, ContainersKeptPastTheirRecyclingDieWithTheirRecords)
+{
+    // Each kind of pooled container (`kind` names its allocation and recycling), the record it
+    // hands out where it has one: the pool makes the next container of the kind in the freed
+    // block.
+    struct Case
+    {
+        const char* kind;
+        const char* fill;
+        const char* use;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"MiniDataMgr", "c:PushData(1, 5)", "c:GetSortResCnt()", "SMiniDataMgr"},
+        {"ComplexDataMgr", "c:PushData(1, 5)", "c:GetSortResCnt()", "SComplexDataMgr"},
+        {"MapMgr", "c:SetKeyVal(1, 2)", "c:GetVal(1)", "SDataMapMgr"},
+        {"VectorMgr", "c:PushData(10, 3)", "c:GetDataNum()", "SDataVectorMgr"},
+        {"VectorMgr", "c:PushData(10, 3) r = c:GetDataByIdx(0)", "return r.SortVal", "SMiniData"},
+        {"IntervalTree", "c:Insert(5, 10)", "c:GetSize()", "SIntervalTree"},
+        {"IntervalTree", "c:Insert(5, 10) r = c:Search(6, 7)", "return r.Low", "SInterval"},
+        {"IRecommendTree", "c:Insert(100, 7, 1)", "c:NextScore()", "SItemRecommendTree"},
+        {"IRecommendTree", "c:Insert(100, 7, 1) r = c:FindFirstLower(150, 0, 1)", "return r.Id",
+         "SItemRecommendInfo"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string kind = c.kind;
+        // The module names the trees' allocations without "ate".
+        const std::string alloc = kind.find("Tree") != std::string::npos ? "Alloc" : "Allocate";
+        Run("c = G_DataMgr:" + alloc + kind + "() " + c.fill);
+        ASSERT_EQ(ErrorOf(c.use), "") << kind << " " << c.use;
+        Run("G_DataMgr:Recycle" + kind + "(c)");
+        const std::string expected = std::string("attempt to use the destroyed ") + c.type;
+        EXPECT_NE(ErrorOf(c.use).find(expected), std::string::npos)
+            << kind << " " << c.use << ": " << ErrorOf(c.use);
+        // The next container of the kind is one of its own; the kept handle stays dead, and
+        // giving it back again is refused.
+        Run("n = G_DataMgr:" + alloc + kind + "()");
+        EXPECT_EQ(Eval("rawequal(n, c)"), "false") << kind;
+        EXPECT_NE(ErrorOf(c.use).find(expected), std::string::npos) << kind << " " << c.use;
+        EXPECT_NE(ErrorOf("G_DataMgr:Recycle" + kind + "(c)").find("'destroyed object'"),
+                  std::string::npos)
+            << kind;
+        Run("G_DataMgr:Recycle" + kind + "(n)");
+    }
+}
+
 TEST_F(DataBindingTest, PoolObjectsHaveNoConstructorsAndSharedCodecsMayBeMissing)
 {
     for (const char* name : {"SMiniDataMgr.new", "SDataMapMgr.delete", "SIntervalTree.new_local",

@@ -124,6 +124,47 @@ TEST_F(IBShopBindingTest, ItemsAreReferencedAndTemplateIdsCopied)
     EXPECT_EQ(Eval("rawequal(t, g.TmltId)"), "true");
 }
 
+TEST_F(IBShopBindingTest, AGoodKeptPastItsResultDiesWithIt)
+{
+    // A good is the module's until the next result or Clear; the next result's goods take the
+    // same places.
+    for (const char* next : {"result", "clear"})
+    {
+        ReceiveGoods();
+        Run("kept = IBMgr:GetSellItemByIdx(0)");
+        ASSERT_EQ(Eval("kept.SellId .. ' ' .. kept.Name"), "1 first") << next;
+        if (std::string(next) == "result")
+            Receive(Result(1, 1, {Good(3, "third", 5)}));
+        else
+            Run("IBMgr:Clear()");
+        EXPECT_NE(
+            ErrorOf("return kept.SellId").find("attempt to use the destroyed SClientIbItemDesc"),
+            std::string::npos)
+            << next;
+        EXPECT_NE(ErrorOf("kept.Price = 1").find("attempt to use the destroyed SClientIbItemDesc"),
+                  std::string::npos)
+            << next;
+    }
+    ReceiveGoods();
+    EXPECT_EQ(Eval("IBMgr:GetSellItemByIdx(0).Name"), "first");
+}
+
+TEST_F(IBShopBindingTest, TheGoodOfAPurchaseKeptPastItsNoticeDiesWithIt)
+{
+    // The notice hands a copy of the good bought, which lives for the call only.
+    ReceiveGoods();
+    Run("IBMgr:AddToBox(1, 'ann') "
+        "OnIBEvent.OnBuySuc = function(...) kept = select(select('#', ...), ...) "
+        "seen = kept.SellId .. ' ' .. kept.Name end");
+    m_shop.BuyItemsInBox();
+    m_shop.OnIBOpRet(0);
+    ASSERT_EQ(Eval("seen"), "1 first");
+    for (const char* use : {"return kept.SellId", "kept.Price = 1", "return kept.Name"})
+        EXPECT_NE(ErrorOf(use).find("attempt to use the destroyed SClientIbItemDesc"),
+                  std::string::npos)
+            << use << ": " << ErrorOf(use);
+}
+
 TEST_F(IBShopBindingTest, SearchFillsItsLastArgumentsAndTheBoxCallsReachTheModule)
 {
     Run("IBMgr:Search(1, 2, 3, 4, 5, 6, 7)");

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -358,6 +359,36 @@ TEST_F(LoginBindingTest, RoleRecordsAreCheckedAgainstTheListsCapacity)
                   .find("attempt to set read-only variable 'RoleName'"),
               std::string::npos);
     EXPECT_STREQ(Login().GetRoleListById(0)->RoleName, "r0");
+}
+
+TEST_F(LoginBindingTest, RecordsKeptPastTheirListDieWithIt)
+{
+    // A server is good until the list is read again, a role until the next role list: a list of
+    // more records takes new storage.
+    WriteFile("serverlist.cfg", R"(<?xml version="1.0"?>
+<list><group><server N="one" A="1.2.3.4" P="7001"/></group></list>)");
+    Login().LoadSvrList();
+    ListRoles(2);
+    Run("server = LoginMgr:GetSvrInfo(0) role = LoginMgr:GetRoleListById(0)");
+    ASSERT_EQ(Eval("server.ServerName .. ' ' .. role.RoleName"), "one r0");
+    std::string servers;
+    for (int32_t i = 0; i < 20; ++i)
+        servers += "<server N=\"s" + std::to_string(i) + "\" A=\"1.2.3.4\" P=\"7001\"/>";
+    WriteFile("serverlist.cfg",
+              "<?xml version=\"1.0\"?>\n<list><group>" + servers + "</group></list>");
+    Login().LoadSvrList();
+    ListRoles(20);
+    for (const auto& [use, type] : std::vector<std::pair<const char*, const char*>>{
+             {"return server.ServerName", "SClientSvrInfo"},
+             {"server.ServerPort = 1", "SClientSvrInfo"},
+             {"return role.RoleName", "SClientRoleInfo"},
+             {"role.Level = 1", "SClientRoleInfo"}})
+        EXPECT_NE(ErrorOf(use).find(std::string("attempt to use the destroyed ") + type),
+                  std::string::npos)
+            << use << ": " << ErrorOf(use);
+    EXPECT_EQ(
+        Eval("LoginMgr:GetSvrInfo(0).ServerName .. ' ' .. LoginMgr:GetRoleListById(0).RoleName"),
+        "s0 r0");
 }
 
 TEST_F(LoginBindingTest, DeletionWithoutAValidConfirmationIsRefusedWithoutAKick)

@@ -590,6 +590,25 @@ TEST_F(MapBindingTest, ExportReloadClientSwitchesAtTheGivenLevelInModeZero)
     EXPECT_EQ(Eval("tostring(CurMap) .. ' ' .. maps:GetClientMapIndex()"), "nil -1");
 }
 
+TEST_F(MapBindingTest, ALocalNpcPathKeptPastItsMapDiesWithIt)
+{
+    // The smith's place on map 1 is a record of the module's table for the client map, which
+    // the next map's table replaces.
+    Run("info = maps:FindLocalNpcPath(2)");
+    const std::string place = Eval("info.X .. ' ' .. info.Y");
+    ASSERT_NE(place, "nil");
+    Run("maps:ExportReloadClient(3)");
+    EXPECT_EQ(Eval("maps:FindLocalNpcPath(2)"), "nil");
+    EXPECT_NE(ErrorOf("return info.X").find("attempt to use the destroyed SLogicVector"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf("info.Y = 5").find("attempt to use the destroyed SLogicVector"),
+              std::string::npos);
+    // Back on map 1 the smith's place is a record of its own.
+    Run("maps:ExportReloadClient(1) rw2 = maps:FindLocalNpcPath(2)");
+    EXPECT_EQ(Eval("rw2.X .. ' ' .. rw2.Y .. ' ' .. tostring(rawequal(rw2, info))"),
+              place + " false");
+}
+
 TEST_F(MapBindingTest, UnloadCombatReleasesTheMapsCombatManager)
 {
     SCombatMgr* combat = SCombatMgr::Of(m_clientMap);

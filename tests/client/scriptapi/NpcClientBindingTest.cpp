@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -175,6 +176,36 @@ TEST_F(NpcClientBindingTest, ADamageSetHandleKeptPastItsNpcRaisesTheDeadHandleEr
     EXPECT_EQ(Eval("c:GetDamageHelper():GetUnitCnt()"), "0");
     EXPECT_NE(ErrorOf("helper:GetUnitCnt()").find("attempt to use the destroyed SDamageHelper"),
               std::string::npos);
+}
+
+TEST_F(NpcClientBindingTest, HandlesOfAnNpcsPartsKeptPastItsNpcDieWithIt)
+{
+    // The skill and status lists are parts the NPC frees; its numbers and representation are
+    // inside the record, which the slot's next NPC takes.
+    const int32_t index = m_npc->GetPoolIndex();
+    Run("skills = npc:GetSkillList() statuses = npc:GetStatusList() numbers = npc:GetNumeric() "
+        "look = npc:GetRepresent()");
+    ASSERT_EQ(Eval("tostring(skills:FindSkill(1)) .. statuses:IsHaveStatusByTemplateID(1)"),
+              "nil0");
+    Set().Destroy(index);
+    ASSERT_EQ(Pool().GetNpc(index), nullptr);
+    const std::vector<std::pair<const char*, const char*>> uses{
+        {"skills:FindSkill(1)", "attempt to use the destroyed SNpcSkillList"},
+        {"statuses:IsHaveStatusByTemplateID(1)", "attempt to use the destroyed SNpcStatusList"},
+        {"numbers:Mod(0, 1)", "attempt to use the destroyed SNpcNumeric"},
+        {"look:GetRes()", "attempt to use the destroyed SNpcRepresent"}};
+    for (const auto& [use, expected] : uses)
+        EXPECT_NE(ErrorOf(use).find(expected), std::string::npos) << use << ": " << ErrorOf(use);
+    // The slot's next NPC hands out parts of its own.
+    SNpc* next = Enter(1);
+    ASSERT_EQ(next->GetPoolIndex(), index);
+    PushNpc("c", next);
+    EXPECT_EQ(Eval("tostring(rawequal(c:GetNumeric(), numbers)) .. ' ' .. "
+                   "tostring(rawequal(c:GetRepresent(), look)) .. ' ' .. "
+                   "c:GetStatusList():IsHaveStatusByTemplateID(1)"),
+              "false false 0");
+    for (const auto& [use, expected] : uses)
+        EXPECT_NE(ErrorOf(use).find(expected), std::string::npos) << use << ": " << ErrorOf(use);
 }
 
 TEST_F(NpcClientBindingTest, AnNpcHandleKeptPastItsNpcDoesNotReachTheSlotsNextNpc)

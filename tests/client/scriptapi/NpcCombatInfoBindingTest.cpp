@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -257,5 +258,47 @@ TEST_F(NpcCombatInfoBindingTest, FrameInfosAreTheHelpersUntilCleared)
     EXPECT_EQ(Eval("helper:GetDlyInfo(6)"), "nil");
     Run("helper:ClearDlyInfo()");
     EXPECT_EQ(Eval("helper:GetDlyInfo(5)"), "nil");
+}
+
+TEST_F(NpcCombatInfoBindingTest, AFrameInfoKeptPastItsClearingDiesWithIt)
+{
+    // By the script's own call and by the helper's start for its next owner.
+    for (const bool script : {true, false})
+    {
+        Run("helper:OnCombatInfoCome(-2, receiver, 0, now, 4, 1, -50, -1, 1, 5) "
+            "kept = helper:GetDlyInfo(5)");
+        ASSERT_NE(Eval("kept.OneTimesFlag"), "nil") << script;
+        if (script)
+            Run("helper:ClearDlyInfo()");
+        else
+            Owner().Init(m_owner);
+        EXPECT_NE(ErrorOf("return kept.OneTimesFlag").find("attempt to use the destroyed SDlyInfo"),
+                  std::string::npos)
+            << script;
+        EXPECT_NE(ErrorOf("kept.OneTimesFlag = 1").find("attempt to use the destroyed SDlyInfo"),
+                  std::string::npos)
+            << script;
+    }
+}
+
+TEST_F(NpcCombatInfoBindingTest, AShownRecordKeptPastItsShowDiesWithIt)
+{
+    // The record shown is the helper's for the show only: a copy on its stack, or a held result
+    // given back after it.
+    Script().Hook("G_CombatMgr.ShowCombatInfo",
+                  "function(self, caster, target, desc) kept = desc keptParam = desc.Param.Normal "
+                  "TSeen = desc.Frame end");
+    Run("helper:OnCombatInfoCome(-2, receiver, 0, now, 4, 1, -50, -1, 0, 6)");
+    ASSERT_EQ(TakeSeen(), "6");
+    for (const auto& [use, type] : std::vector<std::pair<const char*, const char*>>{
+             {"return kept.Frame", "SCombatInfoDesc"},
+             {"kept.Frame = 1", "SCombatInfoDesc"},
+             {"return keptParam.Param1", "SCombatInfoNormalParam"}})
+        EXPECT_NE(ErrorOf(use).find(std::string("attempt to use the destroyed ") + type),
+                  std::string::npos)
+            << use << ": " << ErrorOf(use);
+    // The next show hands a live record.
+    Run("helper:OnCombatInfoCome(-2, receiver, 0, now, 4, 1, -50, -1, 0, 7)");
+    EXPECT_EQ(TakeSeen(), "7");
 }
 } // namespace

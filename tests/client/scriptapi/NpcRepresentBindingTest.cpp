@@ -168,9 +168,14 @@ TEST_F(NpcRepresentBindingTest, NewLivesUntilDeleteAndLocalOnesUntilCollected)
 
     Run("made:delete()");
     EXPECT_EQ(m_units.deleted[made], 1);
-    // Freed once: a second delete raises and frees nothing.
-    const std::string error = ErrorOf("made:delete()");
-    EXPECT_NE(error.find("invalid 'self' in function 'delete'"), std::string::npos) << error;
+    // Freed once: the handle died with it, so a second delete, or any use, raises and frees
+    // nothing.
+    for (const char* use : {"made:delete()", "made:GetRes()"})
+    {
+        const std::string error = ErrorOf(use);
+        EXPECT_NE(error.find("attempt to use the destroyed SNpcRepresent"), std::string::npos)
+            << use << ": " << error;
+    }
     Run("made = nil collectgarbage('collect')");
     EXPECT_EQ(m_units.deleted[made], 1);
 }

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -400,6 +401,44 @@ TEST_F(PlayerBindingTest, TheModuleWalksCreatesAndDestroysPlayers)
     SPlayer* cy = PlayerSet().FindPlayer(78);
     ASSERT_NE(cy, nullptr);
     EXPECT_EQ(cy->GetCreateRecord().bytes[0], 0);
+}
+
+TEST_F(PlayerBindingTest, HandlesKeptPastTheirPlayerDieWithIt)
+{
+    // A player and the records it hands out, kept in a table of the bench's global `other`.
+    Run("players = SGetPlayerSet() players:Create(77, 'Bo', nil) "
+        "other = { player = players:FindPlayer(77) } "
+        "other.task = other.player:GetTask() other.exp = other.player:GetExpMan() "
+        "other.bar = other.player:GetShortCut() other.god = other.player:GetGodViewer()");
+    ASSERT_EQ(Eval("other.player:GetName() .. ' ' .. other.player:GetPointVal(1) .. ' ' .. "
+                   "other.task:IsTaskProc(1) .. ' ' .. type(other.bar:GetShortcutCnt())"),
+              "Bo 0 0 number");
+    Run("players:Destroy(players:FindPlayerIdx(77))");
+    ASSERT_EQ(PlayerSet().FindPlayer(77), nullptr);
+    const std::vector<std::pair<const char*, const char*>> uses{
+        {"other.player:GetPointVal(1)", "attempt to use the destroyed SPlayer"},
+        {"other.player:GetName()", "attempt to use the destroyed SPlayer"},
+        {"other.task:IsTaskProc(1)", "attempt to use the destroyed SPlayerTask"},
+        {"other.exp:GetExp()", "attempt to use the destroyed SPlayerExp"},
+        {"other.bar:GetShortcutCnt()", "attempt to use the destroyed SPlayerShortCut"},
+        {"other.god:StopView()", "attempt to use the destroyed SPlayerGodViewer"}};
+    for (const auto& [use, expected] : uses)
+        EXPECT_NE(ErrorOf(use).find(expected), std::string::npos) << use << ": " << ErrorOf(use);
+    // The next player takes the slot, with handles of its own.
+    Run("players:Create(78, 'Cy', nil) other.fresh = players:FindPlayer(78)");
+    EXPECT_EQ(Eval("other.fresh:GetName() .. ' ' .. tostring(rawequal(other.fresh, other.player))"),
+              "Cy false");
+    for (const auto& [use, expected] : uses)
+        EXPECT_NE(ErrorOf(use).find(expected), std::string::npos) << use << ": " << ErrorOf(use);
+
+    // The own player kept past the module's exit.
+    Run("players:Destroy(players:FindPlayerIdx(78))");
+    MakeMe();
+    Run("other.me = Me");
+    ASSERT_EQ(Eval("other.me:GetName()"), "Ayla");
+    PlayerSet().OnExit();
+    EXPECT_NE(ErrorOf("other.me:GetName()").find("attempt to use the destroyed SPlayer"),
+              std::string::npos);
 }
 
 TEST_F(PlayerBindingTest, ApplyPlayerBaseAttrTakesTheThirdNumberOrLeavesItOut)

@@ -18,6 +18,7 @@
 #include "engine/base/system/STime.h"
 #include "tests/client/logic/support/TNoRepresentScenceServices.h"
 #include "tests/client/logic/support/TToluaTypes.h"
+#include "tests/client/logic/world/TNavigationRecorder.h"
 #include "tests/client/scriptapi/TActorBindingTest.h"
 #include "tests/client/scriptapi/TPlayerBindingTest.h"
 
@@ -330,6 +331,38 @@ TEST_F(PlayerCtrlBindingTest, CheckPickResultHandsOutTheModulesOneRecord)
     EXPECT_EQ(record, Ctr().CheckPickResult(0, 0));
 }
 
+TEST_F(PlayerCtrlBindingTest, APickedNpcIsReadOnlyWhileItIsThere)
+{
+    // The record outlives what it picked: once the NPC left, the pick gives nil, also when the
+    // pool's next NPC takes its slot.
+    SNpc* picked = MakeNpc(1, m_clientMap);
+    ASSERT_NE(picked, nullptr);
+    const int32_t index = picked->GetPoolIndex();
+    m_scene.pick.kind = 0;
+    m_scene.pick.unit = 9;
+    m_scene.ownedUnit = 9;
+    m_scene.ownerKind = 1;
+    m_scene.ownerIndex = index;
+    Run("pick = G_PlayerCtrl:CheckPickResult(5, 6)");
+    ASSERT_EQ(Eval("pick.pNodeNpc:GetIndex()"), std::to_string(index));
+    Set().Destroy(index);
+    EXPECT_EQ(Eval("pick.pNodeNpc"), "nil");
+    EXPECT_NE(ErrorOf("pick.pNodeNpc:GetSkillList():FindSkill(1)").find("attempt to index"),
+              std::string::npos);
+    SNpc* next = MakeNpc(1, m_clientMap);
+    ASSERT_NE(next, nullptr);
+    ASSERT_EQ(next->GetPoolIndex(), index);
+    EXPECT_EQ(Eval("pick.pNodeNpc"), "nil");
+    // What a script assigns is named too: it reads back while it is there.
+    Push("other", next, "SNpc");
+    Run("pick.pNodeNpc = other");
+    EXPECT_EQ(Eval("pick.pNodeNpc:GetIndex()"), std::to_string(index));
+    Set().Destroy(index);
+    EXPECT_EQ(Eval("pick.pNodeNpc"), "nil");
+    Run("pick.pNodeNpc = nil");
+    EXPECT_EQ(Eval("pick.pNodeNpc"), "nil");
+}
+
 TEST_F(PlayerCtrlBindingTest, PickResultFieldsConvertAndCopyAsTheirKindsAsk)
 {
     m_scene.pick.kind = 0;
@@ -487,5 +520,34 @@ TEST_F(PlayerCtrlBindingTest, WaitAndTheLoadingScreenCallTheHostBetweenSleeps)
     EXPECT_NE(Ctr().GetLoadFlags() & SClientPlayerCtrMgr::LOAD_SCREEN, 0u);
     // EndEF works on its own copy: the script's variable keeps its number.
     EXPECT_EQ(Eval("(function() local f = 128 G_PlayerCtrl:EndEF(f) return f end)()"), "128");
+}
+
+// The same bench with the maps' navigation finding the straight line.
+class PlayerCtrlAutoRunBindingTest : public PlayerCtrlBindingTest
+{
+protected:
+    void WriteExtraTables() override
+    {
+        PlayerCtrlBindingTest::WriteExtraTables();
+        // Before the client map loads, which takes its navigation from the facade.
+        Maps().Graphic().Navigation = &m_navigation;
+    }
+
+    TNavigationRecorder m_navigation;
+};
+
+TEST_F(PlayerCtrlAutoRunBindingTest, AutoRunPositionsKeptPastTheirNoticeDieWithIt)
+{
+    // The notice of a run hands copies of the body's place and of the goal, for the call only.
+    m_navigation.path = {{1000, 2000, 0}, {5000, 5000, 0}};
+    Script().Hook("G_PlayerSet.OnAutoRun",
+                  "function(self, from, to) pick = { from = from, to = to, "
+                  "seen = from.X .. ' ' .. to.X } end");
+    ASSERT_EQ(Ctr().AutoGoto(1, 5000, 5000, 10), 1);
+    Ctr().StartAutorun();
+    ASSERT_EQ(Eval("pick.seen"), "1000 5000");
+    for (const char* use : {"return pick.from.X", "return pick.to.Y", "pick.to.X = 1"})
+        EXPECT_NE(ErrorOf(use).find("attempt to use the destroyed SLogicVector"), std::string::npos)
+            << use << ": " << ErrorOf(use);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -172,6 +173,30 @@ TEST_F(RankingBindingTest, InstanceRecordsAndTheirPlayers)
     EXPECT_EQ(Journal(), "OnNotifyFirstKill | OnNotifyInstTime");
     Run("RankMgr:ClearAllInst()");
     EXPECT_EQ(m_mgr.GetFirstKillData(2, 3), nullptr);
+}
+
+TEST_F(RankingBindingTest, InstanceRecordsKeptPastTheirClearingDieWithIt)
+{
+    // The record, one of its players and its array of players, as a script keeps them.
+    Receive(InstRecord(3, 0x00020003, 2, 1700000000));
+    Run("k = RankMgr:GetFirstKillData(2, 3) p = k:GetInfo(0) a = k.PlayerInfo");
+    ASSERT_EQ(Eval("k.MemNum .. ' ' .. p.Name .. ' ' .. a[1].Name"), "2 p0 p1");
+    Run("RankMgr:ClearAllInst()");
+    ASSERT_EQ(m_mgr.GetFirstKillData(2, 3), nullptr);
+    for (const auto& [use, type] : std::vector<std::pair<const char*, const char*>>{
+             {"return k.MemNum", "SClientInstRkLsdata"},
+             {"k.OpTime = 1", "SClientInstRkLsdata"},
+             {"return p.Name", "SInstPlayerInfo"},
+             {"return a[1].Name", "SClientInstRkLsdata"},
+             {"a[0] = a[1]", "SClientInstRkLsdata"}})
+        EXPECT_NE(ErrorOf(use).find(std::string("attempt to use the destroyed ") + type),
+                  std::string::npos)
+            << use << ": " << ErrorOf(use);
+    // A new record of the same key is one of its own.
+    Receive(InstRecord(3, 0x00020003, 2, 1700000001));
+    EXPECT_EQ(Eval("RankMgr:GetFirstKillData(2, 3).OpTime .. ' ' .. "
+                   "tostring(rawequal(RankMgr:GetFirstKillData(2, 3), k))"),
+              "1700000001 false");
 }
 
 TEST_F(RankingBindingTest, LeftOutArgumentsTakeTheirDefaults)

@@ -10,9 +10,12 @@
 #include "client/logic/assembly/SLogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
+#include "client/logic/movie/SEffectUnit.h"
+#include "client/logic/movie/SMeshUnit.h"
 #include "client/logic/movie/SRepresentRecords.h"
 #include "client/logic/movie/SRepresentUnit.h"
 #include "client/logic/movie/SRepresentUnitMap.h"
+#include "client/logic/movie/SRepresentUnitServices.h"
 #include "engine/graphic/facade/SWorldParameters.h"
 #include "tests/client/logic/assembly/TGraphicRecorder.h"
 #include "tests/client/logic/movie/TSceneRecorder.h"
@@ -164,6 +167,30 @@ TEST_F(RepresentUnitBindingTest, ShakesLoopsAndMoveTypes)
     EXPECT_EQ(desc.MoveType, TVK_SQUEMT_Freemove);
 }
 
+TEST_F(RepresentUnitBindingTest, AnArrayReachesItsRecordOnlyThroughTheRecordsHandle)
+{
+    // An array kept while Lua collects the rest of its record keeps the record alive.
+    Run("do local n = SNodeActionLoop() n.ActionName[0] = 65 names = n.ActionName end "
+        "collectgarbage('collect') collectgarbage('collect')");
+    EXPECT_EQ(Eval("names[0]"), "65");
+    // The address the array's table names is not what it reads through.
+    Run("other = SNodeActionLoop() other.ActionName[0] = 66 "
+        "rawset(names, '.self', rawget(other.ActionName, '.self'))");
+    EXPECT_EQ(Eval("names[0]"), "65");
+    Run("rawset(names, '.self', nil) names[1] = 67");
+    EXPECT_EQ(Eval("names[0] .. ' ' .. names[1] .. ' ' .. other.ActionName[0]"), "65 67 66");
+    // The accessors take only an array of their class.
+    SNodeMoveTypeDesc desc;
+    tolua_pushusertype(L, &desc, "SNodeMoveTypeDesc");
+    lua_setglobal(L, "md");
+    ExpectErrors({
+        {"return getmetatable(names).__index({}, 0)", "invalid array of 'SNodeActionLoop'"},
+        {"return getmetatable(names).__index(md.ActionName, 0)",
+         "invalid array of 'SNodeActionLoop'"},
+        {"getmetatable(names).__newindex(names, 64, 1)", "array indexing out of range."},
+    });
+}
+
 TEST_F(RepresentUnitBindingTest, AUnitWithoutNodeAnswersAsEmpty)
 {
     Run("u = SRepresentUnit()");
@@ -287,6 +314,36 @@ TEST_F(RepresentUnitBindingTest, EffectUnitsReleaseTheirNodes)
     Run("v:Vanish()");
     EXPECT_EQ(TakeCalls(), Calls{"StopPlayEffect(503)"});
     EXPECT_EQ(Eval("v:GetRepresentID() .. ' ' .. v:GetEFName()"), "4294967295 fx4");
+}
+
+TEST_F(RepresentUnitBindingTest, AUnitHandleKeptPastItsUnitDiesWithIt)
+{
+    // Units the engine owns, handed out as an object's or an NPC's model and as an effect, and
+    // given back by their owner.
+    SRepresentUnitServices units;
+    const int32_t mesh = units.NewMeshUnit();
+    const int32_t effect = units.NewEffectUnit();
+    tolua_pushusertype(L, dynamic_cast<SMeshUnit*>(units.GetUnit(mesh)), "SMeshUnit");
+    lua_setglobal(L, "model");
+    tolua_pushusertype(L, dynamic_cast<SEffectUnit*>(units.GetUnit(effect)), "SEffectUnit");
+    lua_setglobal(L, "fx");
+    Run("fx:Create('fx')");
+    ASSERT_EQ(Eval("model:GetRepresentID() .. ' ' .. fx:GetRepresentID()"), "4294967295 500");
+    units.DeleteUnit(mesh);
+    units.DeleteUnit(effect);
+    EXPECT_NE(ErrorOf("model:GetRepresentID()").find("attempt to use the destroyed SMeshUnit"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf("fx:SetPosition(1, 2, 3)").find("attempt to use the destroyed SEffectUnit"),
+              std::string::npos);
+    // The table's next unit takes the freed handle; its object is its own.
+    const int32_t next = units.NewMeshUnit();
+    ASSERT_EQ(next, effect);
+    tolua_pushusertype(L, dynamic_cast<SMeshUnit*>(units.GetUnit(next)), "SMeshUnit");
+    lua_setglobal(L, "fresh");
+    EXPECT_EQ(Eval("fresh:GetRepresentID() .. ' ' .. tostring(rawequal(fresh, fx))"),
+              "4294967295 false");
+    EXPECT_NE(ErrorOf("model:GetRepresentID()").find("attempt to use the destroyed SMeshUnit"),
+              std::string::npos);
 }
 
 TEST_F(RepresentUnitBindingTest, OneTimeEffectsAndDirections)

@@ -130,9 +130,13 @@ TEST_F(ScriptObjectBindingTest, BinaryPropertiesPairAWriterWithAReader)
 
 TEST_F(ScriptObjectBindingTest, DeleteFreesOnlyWhatNewMade)
 {
-    // Made by new: freed once (the leak check sees it otherwise), refused after.
+    // Made by new: freed once (the leak check sees it otherwise); its handle died with it, so a
+    // second delete or any use is refused.
     Run("n = SScriptObject:new() n:ResetStringProbCnt(1) n:SetStr(0, 'x') n:delete()");
-    EXPECT_NE(ErrorOf("n:delete()").find("invalid 'self' in function 'delete'"), std::string::npos);
+    for (const char* use : {"n:delete()", "n:GetStr(0)"})
+        EXPECT_NE(ErrorOf(use).find("attempt to use the destroyed SScriptObject"),
+                  std::string::npos)
+            << use;
     // Owned by Lua: its collector frees it, delete refuses it.
     for (const char* made : {"o", "SScriptObject:new_local()"})
     {

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -242,6 +243,29 @@ TEST_F(SkillBindingTest, SkillsAreAddedOnceAtLevelOneByDefault)
     EXPECT_EQ(Eval("list:GetNormSkillId()"), "4294967295");
 }
 
+TEST_F(SkillBindingTest, ASkillHandleKeptPastItsSkillDiesWithIt)
+{
+    // Each way a list lets go of a skill; the pool makes the next skill in the freed slot, which
+    // the kept handle must not reach.
+    for (const char* release :
+         {"list:RemoveSkill(2)", "list:ProcessRemoveSkill(2)", "list:ClearAll()"})
+    {
+        Run("list:AddSkill(2) kept = list:FindSkill(2)");
+        ASSERT_EQ(Eval("kept:GetSkillId()"), "2") << release;
+        Run(release);
+        EXPECT_NE(ErrorOf("kept:GetSkillId()").find("attempt to use the destroyed SSkill"),
+                  std::string::npos)
+            << release;
+        Run("list:AddSkill(3) fresh = list:FindSkill(3)");
+        EXPECT_EQ(Eval("fresh:GetSkillId() .. ' ' .. tostring(rawequal(kept, fresh))"), "3 false")
+            << release;
+        EXPECT_NE(ErrorOf("kept:SetAttrVal(0, 7)").find("attempt to use the destroyed SSkill"),
+                  std::string::npos)
+            << release;
+        Run("list:RemoveSkill(3)");
+    }
+}
+
 TEST_F(SkillBindingTest, DescriptionSkillsComeFromARingOf32)
 {
     Run("first = mgr:GetDescSkill(1) for i = 2, 32 do mgr:GetDescSkill(2) end "
@@ -360,6 +384,27 @@ TEST_F(SkillBindingTest, TheUserSelectorAddsTargetsWithTheActingUnit)
         "true");
 }
 
+TEST_F(SkillBindingTest, SelectorsKeptPastTheUserFunctionDieWithIt)
+{
+    // Each selector lives on the skill's stack for the call that receives it.
+    Script().Hook("UserFunc[5]", "function(unit, sel, skill) keptUser = sel end");
+    Script().Hook("UserFunc[6]", "function(npc, sel, skill, arg) keptApply = sel end");
+    PreSkill(m_caster, 3)->SelTargetByUserFunc(m_caster->GetDamageHelper(), m_caster);
+    const std::string pre = std::to_string(m_caster->GetPreNpc()->GetPoolIndex());
+    m_lua.Push("pskill", PreSkill(m_caster, 2), "SSkill");
+    Run("pskill:ApplyPreDmg(helper, " + pre + ", 0, 100, 9)");
+    ASSERT_EQ(Eval("tolua.type(keptUser) .. ' ' .. tolua.type(keptApply)"),
+              "destroyed object destroyed object");
+    for (const auto& [use, type] : std::vector<std::pair<const char*, const char*>>{
+             {"keptUser:SelTarget(u20)", "SSkillUserSelector"},
+             {"keptUser:SelAll(1)", "SSkillUserSelector"},
+             {"keptApply:SelCurToDmg()", "SSkillDamageApplySelector"},
+             {"keptApply:GetSeledRecIdx(0)", "SSkillDamageApplySelector"}})
+        EXPECT_NE(ErrorOf(use).find(std::string("attempt to use the destroyed ") + type),
+                  std::string::npos)
+            << use << ": " << ErrorOf(use);
+}
+
 TEST_F(SkillBindingTest, DestorySkillFreesOnlyWhatCreateSkillMade)
 {
     const int32_t used = SSkillPool::Get().GetUsedCount();
@@ -372,7 +417,12 @@ TEST_F(SkillBindingTest, DestorySkillFreesOnlyWhatCreateSkillMade)
     EXPECT_EQ(SSkillPool::Get().GetUsedCount(), used + 1);
     Run("mgr:DestorySkill(made)");
     EXPECT_EQ(SSkillPool::Get().GetUsedCount(), used);
-    Run("mgr:DestorySkill(made)");
+    // The handle died with the skill: giving it back again, or using it, raises and frees
+    // nothing.
+    EXPECT_NE(ErrorOf("mgr:DestorySkill(made)").find("argument #2 is 'destroyed object'"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf("made:GetSkillId()").find("attempt to use the destroyed SSkill"),
+              std::string::npos);
     EXPECT_EQ(SSkillPool::Get().GetUsedCount(), used);
     EXPECT_EQ(Eval("mgr:CreateSkill(0)"), "nil");
 }

@@ -221,6 +221,42 @@ TEST_F(StatusBindingTest, RemovalsAsTheirRowsSay)
     EXPECT_EQ(Eval("list:NextIterator()"), "nil");
 }
 
+TEST_F(StatusBindingTest, AStatusHandleKeptPastItsStatusDiesWithIt)
+{
+    // Each way a list gives a status back to the pool (a removal only marks it), which makes
+    // the next status in the freed slot: the kept handle must reach neither.
+    for (const char* release : {"list:ClearAll()", "list:DirectRmvAll()"})
+    {
+        Run("list:AddStatus(wolf, 3) kept = list:FindStatusByTpltID(3)");
+        ASSERT_EQ(Eval("kept:GetTempID()"), "3") << release;
+        Run(release);
+        EXPECT_NE(ErrorOf("kept:GetTempID()").find("attempt to use the destroyed SStatus"),
+                  std::string::npos)
+            << release;
+        Run("list:AddStatus(wolf, 4) fresh = list:FindStatusByTpltID(4)");
+        EXPECT_EQ(Eval("fresh:GetTempID() .. ' ' .. tostring(rawequal(kept, fresh))"), "4 false")
+            << release;
+        EXPECT_NE(ErrorOf("kept:SetIntVal(0, 7)").find("attempt to use the destroyed SStatus"),
+                  std::string::npos)
+            << release;
+        Run("list:ClearAll()");
+    }
+}
+
+TEST_F(StatusBindingTest, AStatusListHandleKeptPastItsNpcDiesWithIt)
+{
+    const int32_t third = Enter(WOLF, {2200, 2000, 0});
+    m_lua.Push("gone", &StatusList(third), "SNpcStatusList");
+    Run("gone:AddStatus(" + std::to_string(third) + ", 3) status = gone:FindStatusByTpltID(3)");
+    ASSERT_EQ(Eval("gone:IsHaveStatusByTemplateID(3) .. status:GetTempID()"), "13");
+    Set().Destroy(third);
+    EXPECT_NE(ErrorOf("gone:IsHaveStatusByTemplateID(3)")
+                  .find("attempt to use the destroyed SNpcStatusList"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf("status:GetTempID()").find("attempt to use the destroyed SStatus"),
+              std::string::npos);
+}
+
 TEST_F(StatusBindingTest, PushStatusRefusesListedAndDescriptionStatuses)
 {
     Run("list:AddStatus(wolf, 3) s = list:FindStatusByTpltID(3)");
