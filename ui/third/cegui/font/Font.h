@@ -106,6 +106,22 @@ public:
     /// image.
     float getTextExtent(const String& text, uchar fontSize, uint glyphType, float xScale,
                         bool& quiet);
+    /// What `getTextExtentUpTo` measured.
+    struct TextExtentUpTo
+    {
+        /// The extent of the code points measured.
+        float extent = 0.0f;
+        /// Whether the text was measured to its end.
+        bool whole = false;
+        /// As `getTextExtent`'s `quiet`, for the code points measured.
+        bool quiet = false;
+        /// `Revision::latest()` after measuring.
+        uint64_t revision = 0;
+    };
+    /// `getTextExtent` of the text from `start`, code point by code point, stopping once
+    /// `offset` plus the extent so far is above `limit`.
+    TextExtentUpTo getTextExtentUpTo(const String& text, size_t start, uchar fontSize,
+                                     uint glyphType, float offset, float limit);
     /// `getTextExtent` one code point at a time, for callers that stop measuring early: after
     /// the same code points `getExtent` equals `getTextExtent`, and with advances of 0 or more
     /// it never shrinks as code points are added.

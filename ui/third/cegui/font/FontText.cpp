@@ -239,6 +239,40 @@ float Font::getTextExtent(const String& text, uchar fontSize, uint glyphType, fl
     return meter.getExtent();
 }
 
+Font::TextExtentUpTo Font::getTextExtentUpTo(const String& text, size_t start, uchar fontSize,
+                                             uint glyphType, float offset, float limit)
+{
+    const uint64_t before = Revision::latest();
+    TextExtentUpTo measured;
+    measured.quiet = true;
+    ExtentMeter meter(*this, fontSize, glyphType);
+    // Nothing in the loop takes up another table of this font.
+    const FontGlyphCache::Table& table = d_glyphCache.table(fontSize, glyphType);
+    const utf32* codepoints = text.ptr();
+    const String::size_type length = text.length();
+    String::size_type i = start;
+    for (; i < length; ++i)
+    {
+        const utf32 codepoint = codepoints[i];
+        if (const FontGlyphCache::Entry* entry = table.find(codepoint))
+            meter.addKept(*entry);
+        else
+        {
+            meter.addLookedUp(codepoint);
+            // As in getTextExtent.
+            if (codepoint >= FIRST_GLYPH_CODEPOINT && !table.find(codepoint))
+                measured.quiet = false;
+        }
+        if (offset + meter.getExtent() > limit)
+            break;
+    }
+    measured.extent = meter.getExtent();
+    measured.whole = i >= length;
+    measured.revision = Revision::latest();
+    measured.quiet = measured.quiet && measured.revision == before;
+    return measured;
+}
+
 float Font::getMaxGlyphExtent(const String& text, uchar fontSize, uint glyphType, float xScale)
 {
     float widest = 0.0f;
@@ -327,11 +361,14 @@ void Font::drawText(GeometryBuffer& buffer, const String& text, const Vector2& p
         for (String::size_type i = 0; i < length; ++i)
         {
             const utf32 codepoint = codepoints[i];
-            const FontGlyph* glyph = nullptr;
-            const FontGlyphCache::Entry* entry =
-                cachedGlyph(table, codepoint, fontSize, glyphType, false, glyph);
+            const FontGlyphCache::Entry* entry = table.find(codepoint);
             if (!entry)
-                continue;
+            {
+                const FontGlyph* glyph = nullptr;
+                entry = cachedGlyph(table, codepoint, fontSize, glyphType, false, glyph);
+                if (!entry)
+                    continue;
+            }
             // The image's own offset is added by its draw: the y offset ends up scaled by y
             // scale.
             const float top = baseline - (entry->offsetY - entry->offsetY * yScale);

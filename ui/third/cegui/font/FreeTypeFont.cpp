@@ -505,7 +505,14 @@ const FontGlyphParams::Entry& FreeTypeFont::getFontParam(uchar fontSize, uint gl
         logThroughRoute("FreeTypeFont::getFontParam");
         glyphType = GT_Normal;
     }
-    FontGlyphParams::Entry& entry = d_glyphParams[fontSize].d_entries[glyphType];
+    // The metrics of the size met last, without a search: entries stay where they are and are
+    // never dropped.
+    if (d_lastParams && d_lastParamsSize == fontSize && d_lastParams->d_entries[glyphType].valid)
+        return d_lastParams->d_entries[glyphType];
+    FontGlyphParams& params = d_glyphParams[fontSize];
+    d_lastParams = &params;
+    d_lastParamsSize = fontSize;
+    FontGlyphParams::Entry& entry = params.d_entries[glyphType];
     if (entry.valid)
         return entry;
     if (FaceHandle face = getFace(fontSize, 0))

@@ -184,19 +184,18 @@ bool isWrapDelimiter(utf32 codepoint)
 }
 } // namespace
 
-float RenderedStringTextComponent::widthFrom(Font& font, size_t start, float limit) const
+float RenderedStringTextComponent::widthFrom(Font& font, size_t start, float limit,
+                                             KeptExtent* whole) const
 {
     const float padding = d_padding.d_left + d_padding.d_right;
-    Font::ExtentMeter meter(font, d_fontSize, d_glyphType);
-    for (size_t i = start; i < d_text.length(); ++i)
-    {
-        meter.add(d_text[i]);
-        // The extent never shrinks: once past the limit, so is the whole text.
-        const float width = padding + meter.getExtent();
-        if (width > limit)
-            return width;
-    }
-    return padding + meter.getExtent();
+    // The extent never shrinks: once past the limit, so is the whole text.
+    Font::TextExtentUpTo measure =
+        font.getTextExtentUpTo(d_text, start, d_fontSize, d_glyphType, padding, limit);
+    if (whole)
+        *whole = measure.whole && measure.quiet
+                     ? KeptExtent{&font, measure.revision, measure.extent}
+                     : KeptExtent();
+    return padding + measure.extent;
 }
 
 float RenderedStringTextComponent::getPixelWidthPast(float limit) const
@@ -204,7 +203,12 @@ float RenderedStringTextComponent::getPixelWidthPast(float limit) const
     Font* font = effectiveFont();
     if (!font)
         return getPixelSize().d_width;
-    return widthFrom(*font, 0, limit);
+    KeptExtent whole;
+    const float width = widthFrom(*font, 0, limit, &whole);
+    // Measured to its end, the text's extent is kept as getPixelSize would keep it.
+    if (whole.font)
+        d_extent = whole;
+    return width;
 }
 
 float RenderedStringTextComponent::measureToken(Font& font, size_t start, float stopPast,
@@ -332,7 +336,8 @@ void RenderedStringTextComponent::splitWhileWider(
         return;
     }
     size_t start = 0;
-    while (widthFrom(*font, start, limit) > limit)
+    KeptExtent rest;
+    while (widthFrom(*font, start, limit, &rest) > limit)
     {
         const size_t cut = splitEnd(*font, start, splitPoint, true);
         if (cut == String::npos)
@@ -341,6 +346,9 @@ void RenderedStringTextComponent::splitWhileWider(
         start = restStart(cut);
     }
     keepTextFrom(start);
+    // The text kept is the one last measured, from `start` on.
+    if (rest.font)
+        d_extent = rest;
 }
 
 RenderedStringComponent* RenderedStringTextComponent::cutAt(size_t cut)

@@ -99,9 +99,12 @@ private:
     RenderedStringComponent* cutAt(size_t cut);
     /// The length from `start` to the end of the next word after any delimiters.
     static size_t nextTokenLength(const String& text, size_t start);
+    struct KeptExtent;
     /// The width of the text from `start` with the padding, as `getPixelSize` measures it; once
-    /// it passes `limit` measuring stops and the width so far is answered.
-    float widthFrom(Font& font, size_t start, float limit) const;
+    /// it passes `limit` measuring stops and the width so far is answered. `whole` (unless
+    /// null) becomes the extent of the text from `start` as it may be kept, when it was
+    /// measured to the end quietly, else one that holds nothing.
+    float widthFrom(Font& font, size_t start, float limit, KeptExtent* whole) const;
     /// Where `split` cuts the text from `start` (the end of the part it gives); npos when a
     /// first component of its line has no text left to give.
     size_t splitEnd(Font& font, size_t start, float splitPoint, bool firstInLine) const;
