@@ -55,7 +55,7 @@ private:
         size_t d_length;
         mutable String d_text;
         mutable bool d_textMade = false;
-        mutable char d_ascii[MAX_TAG_PART + 1] = {};
+        mutable char d_ascii[MAX_TAG_PART + 1];
     };
 
     using TagHandler = void (BasicRenderedStringParser::*)(RenderedString&, const TagValue&);
