@@ -42,6 +42,8 @@
 --     answers from (engine/script/SToluaCalls.h), when every wrapper its overloads
 --     chain to checks against that class or not at all; such a wrapper reads
 --     its self with SToluaToSelf;
+--   * the check that no argument follows the last one (tolua_isnoobj) is
+--     made inline (SToluaIsNoObj), with the same answer and error;
 --   * the open function ends by guarding the read-only variables
 --     (SToluaGuardReadOnly): assigning one raises an error; and by giving the
 --     classes the fast index event (SToluaInstallFastIndex).
@@ -348,6 +350,10 @@ do
             .. lname .. ',"' .. typeName .. '");'
     end)
 end
+
+-- The check that no argument follows the last one, inline (engine/script/SToluaCalls.h): every
+-- wrapper makes it on every call.
+out = out:gsub("tolua_isnoobj%(tolua_S,", "SToluaIsNoObj(tolua_S,")
 
 -- Collectors that tolua++ writes for by-value results but registers only for
 -- classes: a type the package merely declares would otherwise be released

@@ -15,12 +15,24 @@ find_path(TOLUA_INCLUDE_DIR tolua++.h REQUIRED)
 find_program(TOLUA_GENERATOR tolua++5.1 REQUIRED)
 find_program(LUA_INTERPRETER lua5.1 REQUIRED)
 
+# Lua is linked from its static archive. A bound call makes a few dozen calls
+# into the Lua API; into the shared library each one goes through the
+# procedure linkage table, and the library's own calls and data through its
+# global offset table, which made those calls about a quarter of a toolkit
+# getter's time. Linked into the program, every one is a direct call. Nothing
+# in the process loads the shared library beside it (the script states load no
+# C modules).
+find_library(TOLVEK_LUA51_ARCHIVE NAMES liblua5.1.a HINTS ${LUA51_LIBRARY_DIRS} REQUIRED)
+
 # Lua and the tolua++ runtime, for every target that includes lua.h or
 # tolua++.h.
 if(NOT TARGET tolvek_lua)
     add_library(tolvek_lua INTERFACE)
     target_include_directories(tolvek_lua INTERFACE ${TOLUA_INCLUDE_DIR})
-    target_link_libraries(tolvek_lua INTERFACE ${TOLUA_LIBRARY} PkgConfig::LUA51)
+    target_include_directories(tolvek_lua SYSTEM INTERFACE ${LUA51_INCLUDE_DIRS})
+    target_compile_options(tolvek_lua INTERFACE ${LUA51_CFLAGS_OTHER})
+    target_link_libraries(tolvek_lua INTERFACE ${TOLUA_LIBRARY} ${TOLVEK_LUA51_ARCHIVE} m
+        ${CMAKE_DL_LIBS})
 endif()
 
 set(TOLVEK_TOLUA_GENERATE ${CMAKE_CURRENT_LIST_DIR}/ToluaGenerate.cmake)

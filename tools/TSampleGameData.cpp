@@ -127,7 +127,7 @@ function SampleUI.Fail(text)
     SampleUI.Failed = true
     SampleUI.Show(text)
     print("Sample: " .. text)
-    SApp.SEndRun(1, SampleUI.FAILURE_SHOWN_MS)
+    SApp.SEndRun(1, SampleUI.FAILURE_SHOWN_MS, "Sample: " .. text)
 end
 
 -- The login step the sample waits in: what it waits for, or nil while it waits for nothing.

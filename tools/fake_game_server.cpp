@@ -39,17 +39,34 @@ namespace
 {
 constexpr uint32_t STEP_MS = 20;
 
-int Usage()
+const char* const USAGE =
+    "usage: fake_game_server [--login-code N] [--close-after-roles] [--map N] "
+    "[--close-in-map] [--close-in-game]\n"
+    "                        [--no-body missing|player-id-0|npc-serial|unknown-template]\n"
+    "                        [--hostile close-at-once|close-on-login|close-after-login|"
+    "roles-over-declared|\n"
+    "                                   roles-cut|switch-then-malformed|close-after-ready|"
+    "oversized-frame]\n"
+    "                        [--record FILE]\n";
+
+const char* const HELP =
+    "A game server for the client's first login, on a free port of 127.0.0.1. It prints the\n"
+    "port as its first line, then one line per step, and ends with status 0 on SIGINT or\n"
+    "SIGTERM (1 when no port can be had, 2 for bad arguments).\n"
+    "  --login-code N       answer the login with result N, 0 to 255 (1: accepted)\n"
+    "  --close-after-roles  close the connection once the role list is sent\n"
+    "  --map N              switch the role into the map of template N, 1 to 65535 (1)\n"
+    "  --close-in-map       close the connection right after the switch into the map\n"
+    "  --close-in-game      close it once the client says its map is ready\n"
+    "  --no-body WAY        leave the own player without a body the client can bind\n"
+    "  --hostile WAY        break the login or the entry into the map in that way\n"
+    "  --record FILE        write every frame received to FILE as it comes\n"
+    "  -h, --help           print this help and end\n";
+
+// Refuses the arguments: what is wrong and the usage on standard error; status 2.
+int Refuse(const std::string& what)
 {
-    fprintf(stderr, "usage: fake_game_server [--login-code N] [--close-after-roles] [--map N] "
-                    "[--close-in-map] [--close-in-game]\n"
-                    "                        [--no-body missing|player-id-0|npc-serial|"
-                    "unknown-template]\n"
-                    "                        [--hostile close-at-once|close-on-login|"
-                    "close-after-login|roles-over-declared|\n"
-                    "                                   roles-cut|switch-then-malformed|"
-                    "close-after-ready|oversized-frame]\n"
-                    "                        [--record FILE]\n");
+    fprintf(stderr, "fake_game_server: %s\n%s", what.c_str(), USAGE);
     return 2;
 }
 
@@ -78,13 +95,15 @@ int32_t ReadNumber(const char* value, long low, long high, long* number)
     return errno == 0 && end != value && *end == '\0' && *number >= low && *number <= high ? 1 : 0;
 }
 
-// Reads the arguments into `options` and `record`; 1, or 0 for a bad argument.
+// Reads the arguments into `options` and `record`; 1, or 0 for a bad argument with `error`
+// saying what is wrong.
 int32_t ReadArguments(int argc, char** argv, TFakeLoginService::SOptions* options,
-                      std::string* record)
+                      std::string* record, std::string* error)
 {
     for (int i = 1; i < argc; ++i)
     {
         const std::string word = argv[i];
+        *error = "unknown argument '" + word + "'";
         bool* flag = word == "--close-after-roles" ? &options->CloseAfterRoles
                      : word == "--close-in-map"    ? &options->CloseInMap
                      : word == "--close-in-game"   ? &options->CloseInGame
@@ -94,9 +113,17 @@ int32_t ReadArguments(int argc, char** argv, TFakeLoginService::SOptions* option
             *flag = true;
             continue;
         }
-        if (i + 1 >= argc)
+        const bool valued = word == "--record" || word == "--no-body" || word == "--hostile" ||
+                            word == "--login-code" || word == "--map";
+        if (!valued)
             return 0;
+        if (i + 1 >= argc)
+        {
+            *error = word + " needs a value";
+            return 0;
+        }
         const char* value = argv[++i];
+        *error = word + " does not take '" + value + "'";
         long number = 0;
         if (word == "--record")
             *record = value;
@@ -123,10 +150,17 @@ int32_t ReadArguments(int argc, char** argv, TFakeLoginService::SOptions* option
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+        {
+            printf("%s%s", USAGE, HELP);
+            return 0;
+        }
     TFakeLoginService::SOptions options;
     std::string recordPath;
-    if (ReadArguments(argc, argv, &options, &recordPath) == 0)
-        return Usage();
+    std::string error;
+    if (ReadArguments(argc, argv, &options, &recordPath, &error) == 0)
+        return Refuse(error);
     FILE* record = nullptr;
     if (!recordPath.empty() && (record = fopen(recordPath.c_str(), "w")) == nullptr)
     {

@@ -9,11 +9,35 @@
 // (the update server's address, "http://127.0.0.1:<port>/", the port of the game server on
 // 127.0.0.1 that the server list names, and where the sample stays for good: "roles" or "map";
 // by default it goes on into the map and ends the run itself).
+namespace
+{
+const char* const USAGE = "usage: tolvek_sample_data ROOT BASE_URL [GAME_PORT [roles|map]]\n";
+
+const char* const HELP =
+    "Writes the client's sample data below ROOT: the bundle, the update server's folder, the\n"
+    "device profile and an empty data folder. The status is 0 when it was written, 1 when it\n"
+    "could not be, 2 for bad arguments.\n"
+    "  ROOT         the folder to write into (made when absent)\n"
+    "  BASE_URL     the update server's address, http://127.0.0.1:<port>/\n"
+    "  GAME_PORT    the port of the game server on 127.0.0.1 that the server list names\n"
+    "               (none given: a server list without a server)\n"
+    "  roles|map    where the sample stays for good; without it the sample goes on into\n"
+    "               the map and ends the run itself\n"
+    "  -h, --help   print this help and end\n";
+} // namespace
+
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h")
+        {
+            printf("%s%s", USAGE, HELP);
+            return 0;
+        }
     if (argc < 3 || argc > 5)
     {
-        fprintf(stderr, "usage: tolvek_sample_data ROOT BASE_URL [GAME_PORT [roles|map]]\n");
+        fprintf(stderr, "tolvek_sample_data: %s\n%s",
+                argc < 3 ? "ROOT and BASE_URL are needed" : "too many arguments", USAGE);
         return 2;
     }
     TSampleDataBuilder::SOptions options;

@@ -4,6 +4,7 @@
 #include "client/logic/core/SCommunication.h"
 #include "client/logic/core/SEfStatMgr.h"
 #include "client/logic/core/STimeTaskScheduler.h"
+#include "engine/script/SScriptBlocks.h"
 
 namespace
 {
@@ -108,6 +109,9 @@ uint32_t SSendMsgToServerScript(const SPBYTE* data, int32_t length, uint32_t rel
     const uint32_t room =
         SCommunication::MAX_SEND_PAYLOAD - (reliable != 0 ? SCommunication::ENVELOPE_HEAD : 0);
     if (static_cast<uint32_t>(length) > room)
+        return 0;
+    // The connection sends give 0 for such bytes too.
+    if (!SScriptBlocks::Contains(*data, static_cast<uint32_t>(length)))
         return 0;
     return SSendMsgToServer(*data, static_cast<uint32_t>(length), Flag(reliable), timeout,
                             Flag(busy)) != 0

@@ -43,7 +43,8 @@ int32_t SBitAshScript(int32_t a, int32_t n);
 int32_t SBitNotScript(int32_t a);
 
 /// Sends `length` bytes at the address the holder holds (SSendMsgToServer); 1 when sent or
-/// queued. 0 without a holder or an address, for a negative length, and for a length whose
+/// queued. 0 without a holder or an address, for a negative length, for bytes that do not lie
+/// inside memory a script may use (engine/script/SScriptBlocks.h), and for a length whose
 /// message (with the envelope of a reliable one) exceeds the largest packet: a script's length
 /// is never trusted to copy or send past what a packet can carry.
 uint32_t SSendMsgToServerScript(const SPBYTE* data, int32_t length, uint32_t reliable,

@@ -1,5 +1,6 @@
 #include "client/scriptapi/SFileBinding.h"
 
+#include "client/scriptapi/SMemoryBinding.h"
 #include "engine/base/system/SFile.h"
 
 namespace
@@ -25,13 +26,18 @@ int32_t SFileScriptOpen(SFile* self, const char* path)
     return Hold(self, SFile::Open(path, 1));
 }
 
-int32_t SFileScriptRead(SFile* self, void* buffer, uint32_t size, uint32_t& count)
+int32_t SFileScriptRead(SFile* self, lua_State* L, void* buffer, uint32_t size, uint32_t& count)
 {
+    // The engine reads nothing into a null buffer.
+    if (buffer != nullptr)
+        SScriptCheckMemory(L, "Read", buffer, size);
     return SFile::Read(self->GetDescriptor(), buffer, size, count);
 }
 
-int32_t SFileScriptWrite(SFile* self, void* buffer, uint32_t size, uint32_t& count)
+int32_t SFileScriptWrite(SFile* self, lua_State* L, void* buffer, uint32_t size, uint32_t& count)
 {
+    if (buffer != nullptr)
+        SScriptCheckMemory(L, "Write", buffer, size);
     return SFile::Write(self->GetDescriptor(), buffer, size, count);
 }
 

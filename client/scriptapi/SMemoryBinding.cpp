@@ -157,6 +157,16 @@ void SBinaryPackerScriptReinit(SBinaryPacker* self, lua_State* L, void* buffer, 
     self->Reinit(buffer, static_cast<int32_t>(size));
 }
 
+void SBinaryPackerScriptReallocinit(SBinaryPacker* self, lua_State* L, uint32_t size, uint32_t unit)
+{
+    self->ScriptReallocinit(L, size, unit);
+}
+
+void SBinaryPackerScriptChkReinit(SBinaryPacker* self, lua_State* L, uint32_t size, uint32_t unit)
+{
+    self->ScriptChkReinit(L, size, unit);
+}
+
 int32_t SBinaryPackerScriptWritePBuff(SBinaryPacker* self, lua_State* L, void* data, int32_t length)
 {
     if (data != nullptr && length >= 0)

@@ -12,8 +12,9 @@ struct lua_State;
 // (engine/script/SScriptBlocks.h) and raises a Lua error otherwise, before it
 // touches anything. SCFree and the reallocations take only a live block that
 // SCMalloc made for a script, once; the packer and the parser read and write
-// only inside one block. The blocks count against the state's memory limit
-// (engine/script/SScriptMemory.h). Lua never frees a block.
+// only inside one block. The blocks, and the buffers a script's packers own,
+// count against the state's memory limit (engine/script/SScriptMemory.h). Lua
+// never frees a block.
 
 /// SCMalloc: a block of `size` bytes (contents undefined), or null when it cannot be had or
 /// would pass the state's limit.
@@ -29,6 +30,13 @@ void* SScriptCReallocKeep(lua_State* L, void* block, size_t size, size_t keep);
 void SScriptCFree(lua_State* L, void* block);
 /// SBinaryPacker:Reinit: writes into the `size` bytes at `buffer` (null: no buffer).
 void SBinaryPackerScriptReinit(SBinaryPacker* self, lua_State* L, void* buffer, uint32_t size);
+/// SBinaryPacker:Reallocinit: a new own buffer, which counts against the state's memory limit
+/// while the packer owns it; past the limit the packer is left as after a failed allocation (no
+/// buffer, so every write gives 0).
+void SBinaryPackerScriptReallocinit(SBinaryPacker* self, lua_State* L, uint32_t size,
+                                    uint32_t unit);
+/// SBinaryPacker:ChkReinit: keeps a large enough own buffer, else as Reallocinit.
+void SBinaryPackerScriptChkReinit(SBinaryPacker* self, lua_State* L, uint32_t size, uint32_t unit);
 /// SBinaryPacker:WritePBuff: `length` bytes copied from `data`; 0 for null data or a negative
 /// length, as the packer gives.
 int32_t SBinaryPackerScriptWritePBuff(SBinaryPacker* self, lua_State* L, void* data,

@@ -1,5 +1,6 @@
 #include "client/scriptapi/SPakfileBinding.h"
 
+#include "client/scriptapi/SMemoryBinding.h"
 #include "engine/base/pak/SPakfileMgr.h"
 
 int32_t SPakfileScriptCreate(SPakfile* self, const char* path, uint32_t overwrite)
@@ -33,13 +34,20 @@ uint32_t SPakfileScriptGetFilePointer(SPakfile* self, int32_t& high)
     return low;
 }
 
-int32_t SPakfileScriptReadFile(SPakfile* self, void* buffer, uint32_t size, uint32_t& read)
+int32_t SPakfileScriptReadFile(SPakfile* self, lua_State* L, void* buffer, uint32_t size,
+                               uint32_t& read)
 {
+    // The engine reads nothing into a null buffer.
+    if (buffer != nullptr)
+        SScriptCheckMemory(L, "ReadFile", buffer, size);
     return self->ReadFile(buffer, size, &read);
 }
 
-int32_t SPakfileScriptWriteFile(SPakfile* self, void* buffer, uint32_t size, uint32_t& written)
+int32_t SPakfileScriptWriteFile(SPakfile* self, lua_State* L, void* buffer, uint32_t size,
+                                uint32_t& written)
 {
+    if (buffer != nullptr)
+        SScriptCheckMemory(L, "WriteFile", buffer, size);
     // Only an open plain file is written; anything else keeps the script's count.
     if (!self->IsOpen() || self->GetKind() != SPakfile::KIND_PLAIN)
         return 0;

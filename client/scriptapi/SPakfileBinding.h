@@ -5,6 +5,7 @@
 #include "engine/base/pak/SPakfile.h"
 
 class SPakfileMgr;
+struct lua_State;
 
 // The script methods of SPakfile and SPakfileMgr whose arguments differ from
 // the engine's: fixed or ignored arguments, numbers passed by reference where
@@ -22,11 +23,15 @@ uint32_t SPakfileScriptSetFilePointer(SPakfile* self, uint32_t distance, int32_t
                                       SPAKFILE_SET_ORIGIN* origin);
 /// SPakfile::GetFilePointer with the high word as a signed number by reference.
 uint32_t SPakfileScriptGetFilePointer(SPakfile* self, int32_t& high);
-/// SPakfile::ReadFile with the count by reference.
-int32_t SPakfileScriptReadFile(SPakfile* self, void* buffer, uint32_t size, uint32_t& read);
-/// SPakfile::WriteFile with the count by reference; the count is left as given when the handle
-/// holds no plain file.
-int32_t SPakfileScriptWriteFile(SPakfile* self, void* buffer, uint32_t size, uint32_t& written);
+/// SPakfile::ReadFile with the count by reference, into the `size` bytes at `buffer`, which must
+/// lie in memory a script may use (a Lua error otherwise, before anything is read; null passes
+/// on).
+int32_t SPakfileScriptReadFile(SPakfile* self, lua_State* L, void* buffer, uint32_t size,
+                               uint32_t& read);
+/// SPakfile::WriteFile with the count by reference, from the `size` bytes at `buffer`, checked
+/// as for ReadFile; the count is left as given when the handle holds no plain file.
+int32_t SPakfileScriptWriteFile(SPakfile* self, lua_State* L, void* buffer, uint32_t size,
+                                uint32_t& written);
 
 /// SPakfileMgr::ClearURICache; the two numbers scripts pass have no effect.
 void SPakfileMgrScriptClearURICache(SPakfileMgr* self, const char* path, uint32_t a, int32_t b);

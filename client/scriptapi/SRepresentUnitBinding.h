@@ -4,6 +4,7 @@
 
 class SRepresentUnit;
 struct SShakeNodeProperty;
+struct lua_State;
 
 /// A move kind as scripts hand it on: a value they receive, never a plain number.
 using SMoveScenenodeType = int32_t;
@@ -25,8 +26,11 @@ void SRepresentUnitScriptGetScreenPos(SRepresentUnit* self, int32_t& x, int32_t&
 void SRepresentUnitScriptGetRotation(SRepresentUnit* self, int32_t& yaw, int32_t& pitch,
                                      int32_t& roll);
 /// Moves the node by the description `desc` of move kind `kind`: 1, or 0 without a kind, a
-/// description or a node.
-int32_t SRepresentUnitScriptMove(SRepresentUnit* self, const SMoveScenenodeType* kind, void* desc);
+/// description or a node. The description's bytes that the kind reads must lie in memory a
+/// script may use (a Lua error otherwise, before anything is read); a flight's end function is
+/// not taken from a script, whose bytes name no code.
+int32_t SRepresentUnitScriptMove(SRepresentUnit* self, lua_State* L, const SMoveScenenodeType* kind,
+                                 void* desc);
 /// Fades the node by `kind` over `time` ms; nothing without a kind.
 void SRepresentUnitScriptSetFade(SRepresentUnit* self, const SFadingType* kind, uint32_t time);
 /// Shakes the node as the record says; nothing without a record.

@@ -16,7 +16,7 @@ constexpr int32_t RECORD_HEAD = 4;
 } // namespace
 
 SBinaryPacker::SBinaryPacker()
-    : m_isRefMem(1), m_buffer(nullptr), m_capacity(0), m_position(0), m_lentExtent(0)
+    : m_isRefMem(1), m_buffer(nullptr), m_capacity(0), m_position(0), m_lentExtent(0), m_charged(0)
 {
 }
 
@@ -56,6 +56,9 @@ void SBinaryPacker::FreeRefMemory()
         std::free(m_buffer);
         m_buffer = nullptr;
         m_capacity = 0;
+        SScriptMemory::Refund(m_account, m_charged);
+        m_account.reset();
+        m_charged = 0;
     }
 }
 
@@ -94,17 +97,33 @@ uint64_t SBinaryPacker::NeededCapacity(uint32_t size, uint32_t unit)
 
 void SBinaryPacker::ChkReinit(uint32_t size, uint32_t unit)
 {
+    ScriptChkReinit(nullptr, size, unit);
+}
+
+void SBinaryPacker::Reallocinit(uint32_t size, uint32_t unit)
+{
+    Allocate(nullptr, size, unit);
+}
+
+void SBinaryPacker::ScriptChkReinit(lua_State* L, uint32_t size, uint32_t unit)
+{
     uint64_t needed = NeededCapacity(size, unit);
     if (m_isRefMem == 0 && m_buffer != nullptr && static_cast<uint64_t>(m_capacity) >= needed)
     {
         m_position = 0;
         return;
     }
-    Reallocinit(size, unit);
+    Allocate(L, size, unit);
 }
 
-void SBinaryPacker::Reallocinit(uint32_t size, uint32_t unit)
+void SBinaryPacker::ScriptReallocinit(lua_State* L, uint32_t size, uint32_t unit)
 {
+    Allocate(L, size, unit);
+}
+
+void SBinaryPacker::Allocate(lua_State* L, uint32_t size, uint32_t unit)
+{
+    // The old buffer goes first: its bytes no longer count when the new ones are.
     FreeRefMemory();
     ReleaseLent();
     m_buffer = nullptr;
@@ -118,14 +137,23 @@ void SBinaryPacker::Reallocinit(uint32_t size, uint32_t unit)
     {
         return;
     }
-    m_buffer = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(needed)));
-    // A failed allocation keeps the capacity without a buffer; every write
-    // checks the buffer first.
+    // A failed allocation, or one the state's limit refuses, keeps the
+    // capacity without a buffer; every write checks the buffer first.
     m_capacity = static_cast<int32_t>(needed);
-    if (m_buffer != nullptr)
+    SScriptMemory::Account account;
+    if (L != nullptr && !SScriptMemory::Charge(L, needed, &account))
     {
-        SScriptBlocks::SetBuffer(this, m_buffer, static_cast<size_t>(needed));
+        return;
     }
+    m_buffer = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(needed)));
+    if (m_buffer == nullptr)
+    {
+        SScriptMemory::Refund(account, needed);
+        return;
+    }
+    m_account = account;
+    m_charged = account != nullptr ? needed : 0;
+    SScriptBlocks::SetBuffer(this, m_buffer, static_cast<size_t>(needed));
 }
 
 void SBinaryPacker::Clear()

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/script/SScriptMemory.h"
+
 struct lua_State;
 
 /// A byte address as scripts hold it: a Lua-owned holder of the address whose
@@ -14,7 +16,9 @@ typedef uint8_t* SPBYTE;
 /// is either the packer's own (allocated by ChkReinit or Reallocinit) or one
 /// the caller lends with Reinit. Its own buffer is an extent scripts may name
 /// (SScriptBlocks), and a lent buffer inside such an extent is let go of when
-/// the extent goes. Not thread-safe: the script thread uses it.
+/// the extent goes. An own buffer made for a script counts against its state's
+/// memory limit (SScriptMemory) until it is freed. Not thread-safe: the script
+/// thread uses it.
 class SBinaryPacker
 {
 public:
@@ -36,6 +40,12 @@ public:
     /// capacity above 2147483647 or a failed allocation leaves no buffer, so
     /// every write is refused.
     void Reallocinit(uint32_t size, uint32_t unit = 1);
+    /// ChkReinit for a script of `L`'s state: a new buffer counts against the state's memory
+    /// limit while the packer owns it, and past the limit the packer is left as after a failed
+    /// allocation (no buffer, the needed capacity).
+    void ScriptChkReinit(lua_State* L, uint32_t size, uint32_t unit = 1);
+    /// Reallocinit for a script of `L`'s state, counted as ScriptChkReinit.
+    void ScriptReallocinit(lua_State* L, uint32_t size, uint32_t unit = 1);
     /// Position 0; the bytes stay.
     void Clear();
 
@@ -95,6 +105,8 @@ public:
     static int WriteScriptVal(lua_State* L);
 
 private:
+    // Reallocinit, counted against the limit of `L`'s state when `L` is not null.
+    void Allocate(lua_State* L, uint32_t size, uint32_t unit);
     // Lets go of a lent buffer whose extent went (SScriptBlocks::Detach).
     static void LetGo(void* packer);
     // Stops using a lent buffer's extent.
@@ -109,5 +121,7 @@ private:
     uint8_t* m_buffer;
     int32_t m_capacity;
     int32_t m_position;
-    uint32_t m_lentExtent; // 1 while the lent buffer lies in an extent of SScriptBlocks
+    uint32_t m_lentExtent;            // 1 while the lent buffer lies in an extent of SScriptBlocks
+    SScriptMemory::Account m_account; // what the own buffer counts against (none: nothing)
+    uint64_t m_charged;               // the bytes counted there
 };

@@ -193,6 +193,17 @@ int32_t SScriptBlocks::Contains(const void* address, uint64_t length)
     return Holding(Address(address), length) != g_extents.end() ? 1 : 0;
 }
 
+uint64_t SScriptBlocks::Room(const void* address)
+{
+    if (address == nullptr)
+    {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(g_blocksMutex);
+    Extents::iterator extent = Holding(Address(address), 0);
+    return extent != g_extents.end() ? extent->second.size - (Address(address) - extent->first) : 0;
+}
+
 int32_t SScriptBlocks::Attach(void* user, Detach detach, const void* address, uint64_t length)
 {
     std::lock_guard<std::mutex> lock(g_blocksMutex);

@@ -31,6 +31,9 @@ public:
     /// 1 when [address, address + length) lies inside one extent (an address just past its
     /// end holds no bytes).
     static int32_t Contains(const void* address, uint64_t length);
+    /// The bytes from `address` to the end of the extent that holds it: what may be read there
+    /// (0 when no extent holds it, or it is just past an extent's end).
+    static uint64_t Room(const void* address);
     /// `user` reads or writes [address, address + length) from now on, in place of what it
     /// used before; `detach` runs when the extent holding the range goes. 0, and no
     /// attachment, when no extent holds the range.

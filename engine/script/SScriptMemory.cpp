@@ -24,8 +24,14 @@ uint64_t SScriptMemory::GetDefaultLimit()
 
 SScriptMemory::SScriptMemory()
     : m_state(nullptr), m_limit(GetDefaultLimit()), m_used(0), m_collectorStopped(0),
-      m_engineWork(0)
+      m_engineWork(0), m_account(std::make_shared<SScriptMemory*>(this))
 {
+}
+
+SScriptMemory::~SScriptMemory()
+{
+    // A packer the engine keeps beyond the state gives its bytes back to no one.
+    *m_account = nullptr;
 }
 
 void* SScriptMemory::Alloc(void* ud, void* block, size_t oldSize, size_t newSize)
@@ -82,6 +88,30 @@ int32_t SScriptMemory::Reserve(uint64_t bytes)
 void SScriptMemory::Unreserve(uint64_t bytes)
 {
     m_used = bytes < m_used ? m_used - bytes : 0;
+}
+
+int32_t SScriptMemory::Charge(lua_State* L, uint64_t bytes, Account* account)
+{
+    account->reset();
+    SScriptMemory* memory = Of(L);
+    if (memory == nullptr)
+    {
+        return 1;
+    }
+    if (!memory->Reserve(bytes))
+    {
+        return 0;
+    }
+    *account = memory->m_account;
+    return 1;
+}
+
+void SScriptMemory::Refund(const Account& account, uint64_t bytes)
+{
+    if (account != nullptr && *account != nullptr)
+    {
+        (*account)->Unreserve(bytes);
+    }
 }
 
 int32_t SScriptMemory::Exceeds(uint64_t bytes, uint64_t limit) const

@@ -2,17 +2,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 struct lua_State;
 
 /// The memory of one script state: the allocator its environment makes the state with. It
-/// counts the bytes the state holds (and the raw blocks its scripts take, Reserve) and, while a
-/// script runs, refuses to grow them past the limit: the allocation fails and Lua raises its own
-/// "not enough memory" error in the running script, which its protected call reports like any
-/// other. The engine's own protected work (EnterEngineWork) may go ENGINE_RESERVE past the
-/// limit, so that it can still call a state whose scripts hold all of theirs; between calls,
-/// when no protected call could take an error, nothing is refused. Used on the thread that owns
-/// the state; the default limit may be set from any thread.
+/// counts the bytes the state holds (and the raw blocks and packer buffers its scripts take,
+/// Reserve and Charge) and, while a script runs, refuses to grow them past the limit: the
+/// allocation fails and Lua raises its own "not enough memory" error in the running script,
+/// which its protected call reports like any other. The engine's own protected work
+/// (EnterEngineWork) may go ENGINE_RESERVE past the limit, so that it can still call a state
+/// whose scripts hold all of theirs; between calls, when no protected call could take an error,
+/// nothing is refused. Used on the thread that owns the state; the default limit may be set
+/// from any thread.
 class SScriptMemory
 {
 public:
@@ -26,8 +28,14 @@ public:
     /// The limit a new state gets.
     static uint64_t GetDefaultLimit();
 
+    /// What a holder of memory counted here keeps to give the bytes back (Refund), which may
+    /// happen after the state and its record have gone: it then names no record.
+    using Account = std::shared_ptr<SScriptMemory*>;
+
     /// A record with the default limit and nothing counted.
     SScriptMemory();
+    /// Its accounts name it no more.
+    ~SScriptMemory();
 
     SScriptMemory(const SScriptMemory&) = delete;
     SScriptMemory& operator=(const SScriptMemory&) = delete;
@@ -73,6 +81,14 @@ public:
     /// Counts `bytes` of such a block less.
     void Unreserve(uint64_t bytes);
 
+    /// Counts `bytes` more against the limit of `L`'s state for memory its scripts take outside
+    /// it that may outlive the state (a packer's buffer): 1 with the record's account in
+    /// `account`, or 1 with none when the state was not made with Alloc (nothing is counted
+    /// there); 0 (nothing counted) when the bytes would pass the limit.
+    static int32_t Charge(lua_State* L, uint64_t bytes, Account* account);
+    /// Counts `bytes` less on the record `account` names; nothing once it has gone, or for none.
+    static void Refund(const Account& account, uint64_t bytes);
+
 private:
     // 1 when `bytes` more would pass `limit` (0: none).
     int32_t Exceeds(uint64_t bytes, uint64_t limit) const;
@@ -82,4 +98,5 @@ private:
     uint64_t m_used;
     int32_t m_collectorStopped;
     int32_t m_engineWork;
+    Account m_account; // names this record until it goes
 };

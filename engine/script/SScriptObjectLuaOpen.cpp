@@ -170,7 +170,8 @@ void PushUntyped(lua_State* L, void* object)
 }
 
 // Pushes a new Lua-owned packer holding the bytes `source` wrote (an empty
-// one for null), or nil when such a packer cannot be made.
+// one for null), or nil when such a packer cannot be made (its buffer counts
+// against the state's memory limit, as every buffer a script's packer owns).
 void PushPackerCopy(lua_State* L, const SBinaryPacker* source)
 {
     SBinaryPacker* copy = nullptr;
@@ -185,8 +186,13 @@ void PushPackerCopy(lua_State* L, const SBinaryPacker* source)
     }
     if (source != nullptr && source->GetPackedSize() > 0)
     {
-        copy->ChkReinit(static_cast<uint32_t>(source->GetPackedSize()), 1);
-        copy->WriteBinary(source);
+        copy->ScriptChkReinit(L, static_cast<uint32_t>(source->GetPackedSize()), 1);
+        if (!copy->WriteBinary(source))
+        {
+            delete copy;
+            lua_pushnil(L); // nil
+            return;
+        }
     }
     tolua_pushusertype_and_takeownership(L, copy, PACKER_TYPE); // copy
 }

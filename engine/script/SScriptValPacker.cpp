@@ -162,7 +162,9 @@ int32_t DecodeOne(lua_State* L, char* data, int32_t n, int32_t depth, int32_t* u
         {
             return 0;
         }
-        packer->ChkReinit(static_cast<uint32_t>(length), 1);
+        // Its buffer counts against the state's memory limit; past it the
+        // write below fails.
+        packer->ScriptChkReinit(L, static_cast<uint32_t>(length), 1);
         if (length > 0 && !packer->WritePBuff(data + 3, length))
         {
             delete packer;

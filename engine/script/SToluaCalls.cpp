@@ -15,6 +15,8 @@ constexpr int INDEX_EVENT = 1;
 constexpr int INDEX_GETTERS = 2;
 // Class chains are a few deep; a cycle of metatables goes to tolua++'s event.
 constexpr int INDEX_CHAIN_DEPTH = 64;
+// How many levels of the index event's walk fit the stack a C function starts with.
+constexpr int LEVELS_PER_ROOM = 3;
 // Room for "const " and a type name.
 constexpr size_t TYPE_NAME_SIZE = 256;
 
@@ -85,18 +87,37 @@ void PushSeenTables(lua_State* L, const char* plain)
     lua_remove(L, -3);     // plain const
 }
 
-// Whether the string key at index 2 is one lua_isnumber may accept: a number starts with a
-// blank, a sign, a digit or a point, or spells an infinity or a NaN. Others are answered without
-// the conversion.
-bool MayBeNumber(lua_State* L)
+// Whether `c` is `lower` in either case.
+bool IsEitherCase(char c, char lower)
 {
-    const unsigned char first = static_cast<unsigned char>(lua_tostring(L, 2)[0]);
+    return c == lower || c == lower - ('a' - 'A');
+}
+} // namespace
+
+int SToluaIsNumberKey(lua_State* L, int index)
+{
+    // lua_isnumber takes what strtod reads to the end (blanks aside): after blanks and a sign,
+    // digits, a decimal point (the locale's, never a letter), "inf" or "nan" in either case.
+    // A name starting with a letter or '_' can only be a number by spelling one of those two;
+    // every other string is left to the conversion. Lua strings end with a '\0', so the
+    // characters read here exist.
+    const char* text = lua_tostring(L, index);
+    const char first = text[0];
     const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
-    if ((letter || first == '_') && first != 'i' && first != 'I' && first != 'n' && first != 'N')
-        return false;
-    return lua_isnumber(L, 2) != 0;
+    if (letter || first == '_')
+    {
+        const bool infinity =
+            IsEitherCase(first, 'i') && IsEitherCase(text[1], 'n') && IsEitherCase(text[2], 'f');
+        const bool notANumber =
+            IsEitherCase(first, 'n') && IsEitherCase(text[1], 'a') && IsEitherCase(text[2], 'n');
+        if (!infinity && !notANumber)
+            return 0;
+    }
+    return lua_isnumber(L, index);
 }
 
+namespace
+{
 // tolua++'s index event, called in this C call: it has no upvalues of its own to find.
 int TheirIndex(lua_State* L)
 {
@@ -107,33 +128,35 @@ int TheirIndex(lua_State* L)
 // The fast index event (object, key): see the header. It answers as tolua++'s event does for
 // a string key on an object without a peer: the first metatable up from the object's own that
 // holds the key gives its value, unless a metatable on the way has a variable of that name,
-// whose getter gives it.
+// whose getter gives it. Each level leaves what it looked at on the stack and the next
+// metatable on top, which spares the calls that would clear it; every few levels make room.
 int FastIndex(lua_State* L)
 {
-    if (lua_type(L, 1) != LUA_TUSERDATA || lua_type(L, 2) != LUA_TSTRING)
+    if (lua_type(L, 2) != LUA_TSTRING || lua_type(L, 1) != LUA_TUSERDATA)
         return TheirIndex(L);
     lua_getfenv(L, 1); // obj key peer
-    if (!lua_rawequal(L, 3, TOLUA_NOPEER) || MayBeNumber(L))
+    if (!lua_rawequal(L, -1, TOLUA_NOPEER) || SToluaIsNumberKey(L, 2))
         return TheirIndex(L);
     if (!lua_getmetatable(L, 1)) // obj key peer [mt]
     {
         lua_pushnil(L);
         return 1;
     }
-    const int mt = lua_gettop(L);
     for (int depth = 0; depth < INDEX_CHAIN_DEPTH; ++depth)
     {
         lua_pushvalue(L, 2); // ... mt key
-        lua_rawget(L, mt);   // ... mt value
+        lua_rawget(L, -2);   // ... mt value
         if (lua_type(L, -1) != LUA_TNIL)
             return 1;
         lua_pushvalue(L, lua_upvalueindex(INDEX_GETTERS)); // ... mt nil ".get"
-        lua_rawget(L, mt);                                 // ... mt nil getters
-        if (lua_istable(L, -1))
+        lua_rawget(L, -3);                                 // ... mt nil getters
+        int below = -3;
+        if (lua_type(L, -1) == LUA_TTABLE)
         {
-            lua_pushvalue(L, 2); // ... getters key
-            lua_rawget(L, -2);   // ... getters getter
-            if (lua_iscfunction(L, -1))
+            lua_pushvalue(L, 2); // ... mt nil getters key
+            lua_rawget(L, -2);   // ... mt nil getters getter
+            const int kind = lua_type(L, -1);
+            if (kind == LUA_TFUNCTION && lua_iscfunction(L, -1))
             {
                 lua_pushvalue(L, 1); // ... getter obj
                 lua_pushvalue(L, 2); // ... getter obj key
@@ -141,16 +164,19 @@ int FastIndex(lua_State* L)
                 return 1;
             }
             // An array variable: tolua++ makes and keeps its table.
-            if (lua_istable(L, -1))
+            if (kind == LUA_TTABLE)
                 return TheirIndex(L);
+            below = -4;
         }
-        if (!lua_getmetatable(L, mt)) // ... [base]
+        if (!lua_getmetatable(L, below)) // ... mt nil getters [nil] [base]
         {
             lua_pushnil(L);
             return 1;
         }
-        lua_replace(L, mt); // obj key peer base ...
-        lua_settop(L, mt);  // obj key peer base
+        // A C function has LUA_MINSTACK free slots when called; a level takes at most four,
+        // and the getter's call two more.
+        if (depth % LEVELS_PER_ROOM == LEVELS_PER_ROOM - 1 && !lua_checkstack(L, LUA_MINSTACK))
+            return TheirIndex(L);
     }
     return TheirIndex(L);
 }
@@ -181,7 +207,7 @@ void SToluaBindSelf(lua_State* L, const char* name, const char* selfType)
 {
     char constName[TYPE_NAME_SIZE];
     const int written = std::snprintf(constName, sizeof constName, "const %s", selfType);
-    if (written <= 0 || static_cast<size_t>(written) >= sizeof constName || !lua_checkstack(L, 6))
+    if (written <= 0 || static_cast<size_t>(written) >= sizeof constName || !lua_checkstack(L, 8))
         return;
     lua_pushstring(L, name); // t name
     lua_rawget(L, -2);       // t f
@@ -208,11 +234,13 @@ void SToluaBindSelf(lua_State* L, const char* name, const char* selfType)
         lua_pop(L, 1);  // t
         lua_pushnil(L); // t nil
     }
-    lua_pushstring(L, name);      // t mt name
-    lua_insert(L, -2);            // t name mt
-    PushSeenTables(L, selfType);  // t name mt plain const
-    lua_pushcclosure(L, func, 3); // t name f
-    lua_rawset(L, -3);            // t
+    lua_pushstring(L, name);                        // t mt name
+    lua_insert(L, -2);                              // t name mt
+    PushSeenTables(L, selfType);                    // t name mt plain const
+    lua_pushnil(L);                                 // t name mt plain const lastPlain
+    lua_pushnil(L);                                 // t name mt plain const lastPlain lastConst
+    lua_pushcclosure(L, func, SToluaSelfLastConst); // t name f
+    lua_rawset(L, -3);                              // t
 }
 
 int SToluaIsSelfChecked(lua_State* L, const char* type, int constant, tolua_Error* err)
@@ -224,10 +252,33 @@ int SToluaIsSelfChecked(lua_State* L, const char* type, int constant, tolua_Erro
     const int seen = lua_upvalueindex(constant ? SToluaSelfConst : SToluaSelfPlain);
     if (lua_type(L, 1) == LUA_TUSERDATA && lua_istable(L, seen) && lua_getmetatable(L, 1)) // mt
     {
-        lua_pushboolean(L, 1); // mt true
-        lua_rawset(L, seen);   //
+        lua_pushvalue(L, -1);  // mt mt
+        lua_pushboolean(L, 1); // mt mt true
+        lua_rawset(L, seen);   // mt
+        lua_replace(L, lua_upvalueindex(constant ? SToluaSelfLastConst : SToluaSelfLastPlain));
     }
     return 1;
+}
+
+int SToluaIsSelfSeen(lua_State* L, const char* type, int constant, tolua_Error* err)
+{
+    // mt
+    const int seen = lua_upvalueindex(constant ? SToluaSelfConst : SToluaSelfPlain);
+    if (lua_istable(L, seen))
+    {
+        lua_pushvalue(L, -1); // mt mt
+        lua_rawget(L, seen);  // mt flag
+        const int known = lua_toboolean(L, -1);
+        lua_pop(L, 1); // mt
+        if (known)
+        {
+            // The next call on an object of this class compares and looks nothing up.
+            lua_replace(L, lua_upvalueindex(constant ? SToluaSelfLastConst : SToluaSelfLastPlain));
+            return 1; //
+        }
+    }
+    lua_pop(L, 1); //
+    return SToluaIsSelfChecked(L, type, constant, err);
 }
 
 void SToluaInstallFastIndex(lua_State* L)

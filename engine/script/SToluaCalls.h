@@ -14,18 +14,26 @@
 //   * SToluaBindSelf gives a function just registered the metatable of the class
 //     its first argument must be, and the class's table of metatables already
 //     accepted; SToluaIsSelf then answers by comparing metatables, and asks
-//     tolua++ (and notes the answer) only for a metatable it has not seen;
+//     tolua++ (and notes the answer) only for a metatable it has not seen. The
+//     function also keeps the last metatable that table accepted for it, so that
+//     calls on objects of one derived class compare two metatables and look
+//     nothing up;
 //   * SToluaInstallFastIndex gives every bound class an index event that looks
 //     a string key up along the object's metatables itself, and hands every
-//     other case to tolua++'s event unchanged.
+//     other case to tolua++'s event unchanged;
+//   * SToluaIsNoObj makes tolua++'s check that no argument follows the last
+//     one without a call out of line.
 // Generated packages use both (cmake/ToluaPost.lua). Main (script) thread of
 // the state only.
 
-/// Upvalues of a function bound by SToluaBindSelf: the metatable of its class, and the tables
-/// of the other metatables whose objects pass the check of the class and of its const form.
+/// Upvalues of a function bound by SToluaBindSelf: the metatable of its class, the tables of
+/// the other metatables whose objects pass the check of the class and of its const form, and
+/// the last metatable each of those tables accepted for the function (nil before the first).
 constexpr int SToluaSelfClass = 1;
 constexpr int SToluaSelfPlain = 2;
 constexpr int SToluaSelfConst = 3;
+constexpr int SToluaSelfLastPlain = 4;
+constexpr int SToluaSelfLastConst = 5;
 
 /// Gives the C function registered under `name` in the table on top of the stack (by
 /// tolua_function, without upvalues) the upvalues SToluaIsSelf answers from, when `selfType` (a
@@ -39,31 +47,25 @@ void SToluaBindSelf(lua_State* L, const char* name, const char* selfType);
 /// when it has them (above): `constant` is 1 when `type` is the const form of the class.
 int SToluaIsSelfChecked(lua_State* L, const char* type, int constant, tolua_Error* err);
 
+/// The same answer for an object whose metatable is on top of the stack and is neither the
+/// class's nor the last one accepted; pops the metatable.
+int SToluaIsSelfSeen(lua_State* L, const char* type, int constant, tolua_Error* err);
+
 /// The same answer, without a call out of line when argument 1 is an object of the function's
-/// class or of a class seen before.
+/// class or of the class it accepted last. In a function without the upvalues both compare
+/// against none, which no metatable equals, and tolua++ answers.
 inline int SToluaIsSelf(lua_State* L, const char* type, int constant, tolua_Error* err)
 {
     // Only an object answers by its metatable: a class table's metatable is its base class.
     if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) // mt
     {
-        if (lua_rawequal(L, -1, lua_upvalueindex(SToluaSelfClass)))
+        const int last = lua_upvalueindex(constant ? SToluaSelfLastConst : SToluaSelfLastPlain);
+        if (lua_rawequal(L, -1, lua_upvalueindex(SToluaSelfClass)) || lua_rawequal(L, -1, last))
         {
             lua_pop(L, 1); //
             return 1;
         }
-        const int seen = lua_upvalueindex(constant ? SToluaSelfConst : SToluaSelfPlain);
-        if (lua_istable(L, seen))
-        {
-            lua_rawget(L, seen); // flag
-            const int known = lua_toboolean(L, -1);
-            lua_pop(L, 1); //
-            if (known)
-                return 1;
-        }
-        else
-        {
-            lua_pop(L, 1); //
-        }
+        return SToluaIsSelfSeen(L, type, constant, err); //
     }
     return SToluaIsSelfChecked(L, type, constant, err);
 }
@@ -75,6 +77,18 @@ inline void* SToluaToSelf(lua_State* L)
     return box != nullptr ? *static_cast<void**>(box) : tolua_tousertype(L, 1, nullptr);
 }
 
+/// What tolua_isnoobj(L, lo, err) answers, inline: 1 when no argument is at `lo`; otherwise 0,
+/// with the error tolua++ gives ("'[no object]' expected").
+inline int SToluaIsNoObj(lua_State* L, int lo, tolua_Error* err)
+{
+    if (lua_gettop(L) < (lo < 0 ? -lo : lo))
+        return 1;
+    err->index = lo;
+    err->array = 0;
+    err->type = "[no object]";
+    return 0;
+}
+
 /// Replaces the index event of every bound class of the state (the metatables that still hold
 /// tolua++'s own) by the fast one: for an object without a peer table and a key that is a
 /// string no number conversion accepts, it looks the key up in the object's metatable and its
@@ -82,3 +96,8 @@ inline void* SToluaToSelf(lua_State* L)
 /// goes to tolua++'s event, which answers as before. A second call replaces only what is new.
 /// Every generated package calls it at the end of its open function. Pushes and pops nothing.
 void SToluaInstallFastIndex(lua_State* L);
+
+/// Whether lua_isnumber would accept the string at `index` (absolute), answered without the
+/// conversion for a string that starts with a letter or '_' and does not spell an infinity or
+/// a NaN (as method and variable names do); such a string is never a number.
+int SToluaIsNumberKey(lua_State* L, int index);

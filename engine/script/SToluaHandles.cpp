@@ -1,9 +1,11 @@
 #include "engine/script/SToluaHandles.h"
 
 #include "engine/script/SLuaGuard.h"
+#include "engine/script/SScriptBlocks.h"
 #include "engine/script/SToluaSupport.h"
 
 #include <lua.hpp>
+#include <tolua++.h>
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +26,11 @@ const char MEMBERS_KEY = 0;
 const char CLASS_TESTS_KEY = 0;
 // "from>to" -> userdata holding the SToluaClassTest of that cast.
 const char CAST_TESTS_KEY = 0;
+// Plain type name -> the size of its value, for the declared types whose value a cast may
+// make from an address.
+const char ADDRESS_CASTS_KEY = 0;
+// Weak keys: a value made from an address -> the userdata holding its bytes.
+const char VALUE_COPIES_KEY = 0;
 
 // What the registry maps the dead metatable to: tolua++ names a value by it in argument
 // errors ("argument #2 is 'destroyed object'").
@@ -414,6 +421,49 @@ bool IsDeclaredOnlyType(lua_State* L, const char* target)
     return declared;
 }
 
+// The size of a value of the type `target` (plain or constant name) that a cast may make
+// from an address, or 0 when none may be made.
+size_t AddressCastSize(lua_State* L, const char* target)
+{
+    if (std::strncmp(target, "const ", 6) == 0)
+        target += 6;
+    PushExisting(L, &ADDRESS_CASTS_KEY); // sizes|nil
+    lua_Number size = 0;
+    if (lua_istable(L, -1))
+    {
+        lua_getfield(L, -1, target); // sizes size|nil
+        size = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0;
+        lua_pop(L, 1); // sizes
+    }
+    lua_pop(L, 1); //
+    return size > 0 ? static_cast<size_t>(size) : 0;
+}
+
+// tolua.cast(address, target) for a light userdata: a value of `target` holding a copy of
+// the value's bytes at the address, or nil. The runtime's own cast would make a value over
+// the address itself, which every binding taking the value then reads (or writes) through:
+// any address a script can name, and memory freed after the cast.
+int CastAddress(lua_State* L, const char* target)
+{
+    const size_t size = AddressCastSize(L, target);
+    const void* address = lua_touserdata(L, 1);
+    if (size == 0 || !SScriptBlocks::Contains(address, size))
+    {
+        lua_pushnil(L); // nil
+        return 1;
+    }
+    void* bytes = lua_newuserdata(L, size); // address name bytes
+    std::memcpy(bytes, address, size);
+    // The runtime keeps one value per address, so a cast of the value finds it again.
+    tolua_pushusertype(L, bytes, target);  // address name bytes value
+    PushTable(L, &VALUE_COPIES_KEY, true); // address name bytes value copies
+    lua_pushvalue(L, -2);                  // address name bytes value copies value
+    lua_pushvalue(L, -4);                  // address name bytes value copies value bytes
+    lua_rawset(L, -3);                     // address name bytes value copies
+    lua_pop(L, 1);                         // address name bytes value
+    return 1;
+}
+
 // The checked tolua.cast (object, type name); upvalue 1 is the runtime's own cast.
 int CheckedCast(lua_State* L)
 {
@@ -429,8 +479,9 @@ int CheckedCast(lua_State* L)
     switch (lua_type(L, 1))
     {
     case LUA_TLIGHTUSERDATA:
-        allowed = IsDeclaredOnlyType(L, target);
-        break;
+        if (!IsDeclaredOnlyType(L, target))
+            break;
+        return CastAddress(L, target);
     case LUA_TTABLE:
     case LUA_TUSERDATA:
         if (PushUserdataOf(L, 1)) // obj name ud
@@ -592,6 +643,18 @@ int SToluaSetCastTest(lua_State* L, const char* fromType, const char* toType, ST
     std::memcpy(lua_newuserdata(L, sizeof test), &test, sizeof test); // tests key box
     lua_rawset(L, -3);                                                // tests
     lua_pop(L, 1);                                                    //
+    return 1;
+}
+
+int SToluaSetAddressCast(lua_State* L, const char* typeName, size_t size)
+{
+    if (L == nullptr || typeName == nullptr || size == 0 || !lua_checkstack(L, 4) ||
+        !SToluaIsBoundType(L, typeName) || !IsDeclaredOnlyType(L, typeName))
+        return 0;
+    PushTable(L, &ADDRESS_CASTS_KEY, false);          // sizes
+    lua_pushnumber(L, static_cast<lua_Number>(size)); // sizes size
+    lua_setfield(L, -2, typeName);                    // sizes
+    lua_pop(L, 1);                                    //
     return 1;
 }
 

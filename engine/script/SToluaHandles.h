@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <type_traits>
 
 struct lua_State;
@@ -17,7 +18,11 @@ struct lua_State;
 //   * tolua.cast gives nil unless the object is of the class asked for: its own
 //     class, one of its registered bases, or a derived class that the class tests
 //     of the package confirm; an address casts only to a declared type without
-//     class;
+//     class whose value the package lets scripts make from memory
+//     (SToluaSetAddressCast), and only when the value's bytes lie in memory a script
+//     may use (SScriptBlocks): the value made holds a copy of those bytes, so no
+//     binding reads or writes through an address a script chose, nor through memory
+//     freed since;
 //   * tolua.takeownership hands Lua only objects a script made through a
 //     binding's `new`, and only of a class with a collector.
 // A live handle costs nothing extra per call: the generated self checks already
@@ -50,6 +55,12 @@ int SToluaSetClassTest(lua_State* L, const char* typeName, SToluaClassTest test)
 /// an object of `fromType`. Without one a cast between the two gives nil. 1 when both are bound,
 /// else 0.
 int SToluaSetCastTest(lua_State* L, const char* fromType, const char* toType, SToluaClassTest test);
+
+/// Lets tolua.cast make a value of the declared type without class `typeName` (plain form; the
+/// constant form shares it) from an address: a plain value of `size` bytes that any bytes make
+/// (a number, an enumeration, a record of numbers, a byte address every binding checks), never
+/// an object. 1 when `typeName` is such a type, else 0.
+int SToluaSetAddressCast(lua_State* L, const char* typeName, size_t size);
 
 /// Marks the bound object at `index` as made by a script through a binding's `new`, so that
 /// tolua.takeownership may hand it to Lua. Every generated `new` calls it

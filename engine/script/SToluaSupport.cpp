@@ -1,5 +1,7 @@
 #include "engine/script/SToluaSupport.h"
 
+#include "engine/script/SToluaCalls.h"
+
 #include <lua.hpp>
 
 #include <cstdio>
@@ -34,12 +36,19 @@ constexpr int MODULE_DEPTH = 16;
 
 // The upvalues of the guarded newindex event: the event it replaced, the
 // names tolua++ keeps setters and getters under (made once, not on every
-// assignment), and whether the replaced event may be called as a plain C
-// function (it has no upvalues of its own to find).
+// assignment), whether the replaced event may be called as a plain C
+// function (it has no upvalues of its own to find), and whether it is
+// tolua++'s event of classes, whose search for a setter the guard may make
+// itself.
 constexpr int GUARD_EVENT = 1;
 constexpr int GUARD_SETTERS = 2;
 constexpr int GUARD_GETTERS = 3;
 constexpr int GUARD_DIRECT = 4;
+constexpr int GUARD_CLASS = 5;
+constexpr int GUARD_UPVALUES = 5;
+
+// The name of the runtime's common class, whose metatable holds tolua++'s events of classes.
+const char* const COMMON_CLASS_EVENTS = "tolua_commonclass";
 
 // Whether `table[field][key]` is present, for the table at `table` (absolute),
 // the name at `field` and the key at `key` (absolute). Pushes and pops
@@ -90,19 +99,95 @@ bool IsReadOnlyVariable(lua_State* L, int object, int key)
     return getter;
 }
 
+// Raises the error of an assignment (t, k, v) to a read-only variable.
+int RaiseReadOnly(lua_State* L)
+{
+    const char* name = lua_tostring(L, 2);
+    // Level 1: the Lua code whose assignment raised the event.
+    luaL_where(L, 1);                                                   // where
+    lua_pushfstring(L, "attempt to set read-only variable '%s'", name); // where text
+    lua_concat(L, 2);                                                   // message
+    return lua_error(L);
+}
+
+// How many classes the search for a setter walks before it makes room on the stack: a C
+// function starts with LUA_MINSTACK free slots, a class takes three at most and the setter's
+// call two more.
+constexpr int ASSIGN_LEVELS_PER_ROOM = 4;
+
+// What tolua++'s event of classes makes of an assignment (obj, key, v, ...) to an object, for a
+// string key no number conversion accepts: the first metatable up from the object's own with a
+// setter entry for the key decides. SETTER_RAN when that entry was a C function, which ran with
+// the object and the value as tolua++ calls it; PASS_ON when it was something else, which
+// tolua++'s event passes over (such a variable is not read-only); NO_SETTER when no class has
+// an entry, so that the variable is read-only when a getter of that name is on the way; GUARD_ON
+// for a chain longer than the guard follows. Each class leaves what it looked at on the stack.
+enum class SObjectAssignment
+{
+    SETTER_RAN,
+    PASS_ON,
+    NO_SETTER,
+    GUARD_ON,
+};
+
+SObjectAssignment AssignObjectVariable(lua_State* L)
+{
+    if (!lua_getmetatable(L, 1)) // obj key v ... [mt]
+        return SObjectAssignment::NO_SETTER;
+    for (int depth = 0; depth < READ_ONLY_CHAIN_DEPTH; ++depth)
+    {
+        lua_pushvalue(L, lua_upvalueindex(GUARD_SETTERS)); // ... mt ".set"
+        lua_rawget(L, -2);                                 // ... mt setters
+        int below = -2;
+        if (lua_type(L, -1) == LUA_TTABLE)
+        {
+            lua_pushvalue(L, 2); // ... mt setters key
+            lua_rawget(L, -2);   // ... mt setters setter
+            const int kind = lua_type(L, -1);
+            if (kind == LUA_TFUNCTION && lua_iscfunction(L, -1))
+            {
+                lua_pushvalue(L, 1); // ... setter obj
+                lua_pushvalue(L, 3); // ... setter obj v
+                lua_call(L, 2, 0);   // ... mt setters
+                return SObjectAssignment::SETTER_RAN;
+            }
+            if (kind != LUA_TNIL)
+                return SObjectAssignment::PASS_ON;
+            below = -3;
+        }
+        if (!lua_getmetatable(L, below)) // ... mt setters [nil] [base]
+            return SObjectAssignment::NO_SETTER;
+        if (depth % ASSIGN_LEVELS_PER_ROOM == ASSIGN_LEVELS_PER_ROOM - 1 &&
+            !lua_checkstack(L, LUA_MINSTACK))
+            return SObjectAssignment::GUARD_ON;
+    }
+    return SObjectAssignment::GUARD_ON;
+}
+
 // The guarded newindex event (t, k, v): a read-only variable raises the
 // error, anything else goes to the event it replaced.
 int GuardedNewIndex(lua_State* L)
 {
-    if (lua_type(L, 2) == LUA_TSTRING && IsReadOnlyVariable(L, 1, 2))
+    // Where the replaced event is tolua++'s event of classes, an assignment to an object is
+    // answered in one walk for the setter: a variable is read-only only when no class on the way
+    // has a setter entry for it, so the walk for its getter is needed only then.
+    const bool ofObject = lua_toboolean(L, lua_upvalueindex(GUARD_CLASS)) &&
+                          lua_type(L, 1) == LUA_TUSERDATA && lua_type(L, 2) == LUA_TSTRING &&
+                          !SToluaIsNumberKey(L, 2);
+    if (ofObject)
     {
-        // Level 1: the Lua code whose assignment raised the event.
-        luaL_where(L, 1); // where
-        lua_pushfstring(L, "attempt to set read-only variable '%s'",
-                        lua_tostring(L, 2)); // where text
-        lua_concat(L, 2);                    // message
-        return lua_error(L);
+        const SObjectAssignment assignment = AssignObjectVariable(L);
+        if (assignment == SObjectAssignment::SETTER_RAN)
+            return 0;
+        // tolua++'s event reads the first three values only.
+        lua_settop(L, 3); // t k v
+        if (assignment == SObjectAssignment::NO_SETTER && IsReadOnlyVariable(L, 1, 2))
+            return RaiseReadOnly(L);
+        if (assignment != SObjectAssignment::GUARD_ON)
+            return lua_tocfunction(L, lua_upvalueindex(GUARD_EVENT))(L);
     }
+    if (lua_type(L, 2) == LUA_TSTRING && IsReadOnlyVariable(L, 1, 2))
+        return RaiseReadOnly(L);
     // The replaced event takes the same arguments; without upvalues of its
     // own it runs in this call, which spares a second call through Lua.
     if (lua_toboolean(L, lua_upvalueindex(GUARD_DIRECT)))
@@ -113,9 +198,33 @@ int GuardedNewIndex(lua_State* L)
     return 0;
 }
 
+// tolua++'s newindex event of classes, as the runtime gave it to its common class (found under
+// the guard once guarded); null when the runtime is not open.
+lua_CFunction ClassNewIndexEvent(lua_State* L)
+{
+    luaL_getmetatable(L, COMMON_CLASS_EVENTS); // mt|nil
+    lua_CFunction event = nullptr;
+    if (lua_istable(L, -1))
+    {
+        lua_pushstring(L, "__newindex"); // mt key
+        lua_rawget(L, -2);               // mt event
+        event = lua_tocfunction(L, -1);
+        if (event == GuardedNewIndex && lua_getupvalue(L, -1, GUARD_EVENT) != nullptr)
+        {
+            // mt guarded replaced
+            event = lua_tocfunction(L, -1);
+            lua_pop(L, 1); // mt guarded
+        }
+        lua_pop(L, 1); // mt
+    }
+    lua_pop(L, 1); //
+    return event;
+}
+
 // Replaces the C function under "__newindex" of the table at `table`
-// (absolute) by the guarded event, once. Pushes and pops nothing.
-void GuardNewIndexOf(lua_State* L, int table)
+// (absolute) by the guarded event, once. `classEvent` is tolua++'s event of
+// classes (ClassNewIndexEvent). Pushes and pops nothing.
+void GuardNewIndexOf(lua_State* L, int table, lua_CFunction classEvent)
 {
     lua_pushstring(L, "__newindex"); // name
     lua_rawget(L, table);            // event
@@ -124,24 +233,26 @@ void GuardNewIndexOf(lua_State* L, int table)
         lua_pop(L, 1); //
         return;
     }
+    const bool ofClasses = classEvent != nullptr && lua_tocfunction(L, -1) == classEvent;
     // A C function's first upvalue has a name ("") when it has one.
     const bool direct = lua_getupvalue(L, -1, 1) == nullptr; // event [upvalue]
     if (!direct)
-        lua_pop(L, 1);                                  // event
-    lua_pushstring(L, ".set");                          // event setters
-    lua_pushstring(L, ".get");                          // event setters getters
-    lua_pushboolean(L, direct ? 1 : 0);                 // event setters getters direct
-    lua_pushcclosure(L, GuardedNewIndex, GUARD_DIRECT); // guarded
-    lua_pushstring(L, "__newindex");                    // guarded name
-    lua_insert(L, -2);                                  // name guarded
-    lua_rawset(L, table);                               //
+        lua_pop(L, 1);                                    // event
+    lua_pushstring(L, ".set");                            // event setters
+    lua_pushstring(L, ".get");                            // event setters getters
+    lua_pushboolean(L, direct ? 1 : 0);                   // event setters getters direct
+    lua_pushboolean(L, direct && ofClasses ? 1 : 0);      // event setters getters direct class
+    lua_pushcclosure(L, GuardedNewIndex, GUARD_UPVALUES); // guarded
+    lua_pushstring(L, "__newindex");                      // guarded name
+    lua_insert(L, -2);                                    // name guarded
+    lua_rawset(L, table);                                 //
 }
 
 // Guards the metatable of every module with variables reachable from the
 // table at `table` (absolute) through string keys, each table once and at most
 // `depth` tables down: `seen` (absolute) is the set of the tables walked.
 // Pushes and pops nothing.
-void GuardModulesFrom(lua_State* L, int table, int seen, int depth)
+void GuardModulesFrom(lua_State* L, int table, int seen, int depth, lua_CFunction classEvent)
 {
     lua_pushvalue(L, table); // t
     lua_rawget(L, seen);     // walked
@@ -158,14 +269,14 @@ void GuardModulesFrom(lua_State* L, int table, int seen, int depth)
     lua_pop(L, 1);                                  //
     if (hasVariables && lua_getmetatable(L, table)) // mt
     {
-        GuardNewIndexOf(L, lua_gettop(L));
+        GuardNewIndexOf(L, lua_gettop(L), classEvent);
         lua_pop(L, 1); //
     }
     lua_pushnil(L);                 // key
     while (lua_next(L, table) != 0) // key value
     {
         if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1))
-            GuardModulesFrom(L, lua_gettop(L), seen, depth - 1);
+            GuardModulesFrom(L, lua_gettop(L), seen, depth - 1, classEvent);
         lua_pop(L, 1); // key
     }
 }
@@ -251,18 +362,19 @@ void SToluaGuardReadOnly(lua_State* L)
 {
     if (L == nullptr || !lua_checkstack(L, 8))
         return;
+    const lua_CFunction classEvent = ClassNewIndexEvent(L);
     // The classes: every metatable the registry holds under a type name.
     lua_pushnil(L);                             // key
     while (lua_next(L, LUA_REGISTRYINDEX) != 0) // key value
     {
         if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1))
-            GuardNewIndexOf(L, lua_gettop(L));
+            GuardNewIndexOf(L, lua_gettop(L), classEvent);
         lua_pop(L, 1); // key
     }
     // The modules, the globals among them.
     lua_newtable(L); // seen
     const int seen = lua_gettop(L);
     lua_pushvalue(L, LUA_GLOBALSINDEX); // seen globals
-    GuardModulesFrom(L, lua_gettop(L), seen, MODULE_DEPTH);
+    GuardModulesFrom(L, lua_gettop(L), seen, MODULE_DEPTH, classEvent);
     lua_pop(L, 2); //
 }

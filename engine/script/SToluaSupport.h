@@ -148,7 +148,10 @@ int SToluaIsBoundType(lua_State* L, const char* typeName);
 /// would keep the value beside the object or in the module, where reads find
 /// it, while the engine's value stays as it was). Guards the newindex events
 /// of every class the state knows and of every module with variables
-/// reachable from the globals; other assignments pass on as before. Every
+/// reachable from the globals; other assignments pass on as before. Where the
+/// guarded event is tolua++'s event of classes, an assignment to an object
+/// with a string key is answered in one walk up the object's metatables: the
+/// guard finds and runs the variable's setter as tolua++ would. Every
 /// generated package calls it at the end of its open function; a second call
 /// guards only what is new. Pushes and pops nothing.
 void SToluaGuardReadOnly(lua_State* L);

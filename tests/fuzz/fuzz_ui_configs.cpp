@@ -104,9 +104,12 @@ void CheckXmlConfigs(const std::string& path, const std::vector<SectionKey>& nam
             configs->GetString(name.first.c_str(), name.second.c_str(), &text);
             configs->HasKey(name.first.c_str(), name.second.c_str());
             configs->HasSection(name.first.c_str());
-            configs->GetSection(name.first.c_str(), &sections[name.first]);
         }
         configs->SetUInt("Fuzz", "Value", 4000000000u);
+        // The sections as saved: the set value may land in one of them (a file whose root is a
+        // section takes the new section below it).
+        for (const SectionKey& name : names)
+            configs->GetSection(name.first.c_str(), &sections[name.first]);
         const std::string saved = TFuzzTempFolder() + "/saved.cfg";
         if (configs->Save(saved.c_str(), 1) == 1)
         {

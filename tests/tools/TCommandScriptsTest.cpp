@@ -1,7 +1,4 @@
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +7,7 @@
 
 #include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/tools/TShellRun.h"
 
 // The project's commands asked for their help: run-client.sh, run-tests.sh,
 // tools/stress-threads.sh, tools/fuzz.sh and tools/make-sample-picture.sh print what they do and
@@ -18,28 +16,6 @@
 // a command that went on to install or build would fail there, or leave files behind.
 namespace
 {
-struct TRun
-{
-    int Status = -1;
-    std::string Output;
-};
-
-// Runs the shell command: its status (-1 when it did not end by itself) and its standard output.
-TRun Shell(const std::string& command)
-{
-    TRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char block[4096];
-    size_t got = 0;
-    while ((got = fread(block, 1, sizeof(block), pipe)) > 0)
-        run.Output.append(block, got);
-    const int status = pclose(pipe);
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 class TCommandScriptsTest : public ::testing::Test
 {
 protected:
@@ -52,14 +28,14 @@ protected:
     }
 
     // Runs the copied command with `words`: its status and its output (standard error apart).
-    TRun Command(const std::string& relative, const std::vector<std::string>& words,
-                 std::string* errors)
+    TShellRun Command(const std::string& relative, const std::vector<std::string>& words,
+                      std::string* errors)
     {
         std::string command = "cd '" + m_dir.Path() + "' && ./" + relative;
         for (const std::string& word : words)
             command += " '" + word + "'";
         command += " 2>'" + (m_dir / "errors.txt") + "'";
-        TRun run = Shell(command);
+        TShellRun run = TRunShell(command);
         *errors = TReadFileBytes(m_dir / "errors.txt");
         std::error_code ignored;
         std::filesystem::remove(m_dir / "errors.txt", ignored);
@@ -127,7 +103,7 @@ TEST_F(TCommandScriptsTest, HelpSaysWhatTheCommandDoesAndBuildsNothing)
         SCOPED_TRACE(std::string(c.Command) + " " + c.Words.back());
         const std::vector<std::string> before = CopyAlone(c.Command);
         std::string errors;
-        const TRun run = Command(c.Command, c.Words, &errors);
+        const TShellRun run = Command(c.Command, c.Words, &errors);
         EXPECT_EQ(0, run.Status) << run.Output;
         EXPECT_EQ("", errors);
         ASSERT_FALSE(c.Shown.empty());
@@ -172,7 +148,7 @@ TEST_F(TCommandScriptsTest, BadArgumentsEndTheCommandBeforeItInstallsOrBuilds)
         SCOPED_TRACE(std::string(c.Command) + " " + (c.Words.empty() ? "" : c.Words.front()));
         const std::vector<std::string> before = CopyAlone(c.Command);
         std::string errors;
-        const TRun run = Command(c.Command, c.Words, &errors);
+        const TShellRun run = Command(c.Command, c.Words, &errors);
         EXPECT_EQ(2, run.Status) << errors;
         EXPECT_EQ("", run.Output);
         EXPECT_EQ(0u, errors.find(c.Error)) << errors;
@@ -186,7 +162,7 @@ TEST_F(TCommandScriptsTest, IncludeCheckNamesAMissingBuildFolder)
 {
     Copy("tools/check-includes.py");
     std::string errors;
-    const TRun run = Command("tools/check-includes.py", {m_dir / "no-build"}, &errors);
+    const TShellRun run = Command("tools/check-includes.py", {m_dir / "no-build"}, &errors);
     EXPECT_EQ(2, run.Status) << errors;
     EXPECT_NE(std::string::npos,
               errors.find("check-includes.py: error: no " + (m_dir / "no-build") +
@@ -200,7 +176,7 @@ TEST_F(TCommandScriptsTest, IncludeCheckNamesAMissingBuildFolder)
 TEST_F(TCommandScriptsTest, RunClientPassesEveryOptionOfTheClientsUsage)
 {
     Copy("run-client.sh");
-    const TRun help = Shell(std::string("'") + TOLVEK_PROGRAM + "' --help");
+    const TShellRun help = TRunShell(std::string("'") + TOLVEK_PROGRAM + "' --help");
     ASSERT_EQ(0, help.Status);
     const std::string usage = help.Output.substr(0, help.Output.find('\n'));
     std::vector<std::string> options;
@@ -210,7 +186,7 @@ TEST_F(TCommandScriptsTest, RunClientPassesEveryOptionOfTheClientsUsage)
     for (const std::string& option : options)
     {
         std::string errors;
-        const TRun run = Command("run-client.sh", {"--headless", option, "value"}, &errors);
+        const TShellRun run = Command("run-client.sh", {"--headless", option, "value"}, &errors);
         EXPECT_NE(2, run.Status) << option << ": " << errors;
         EXPECT_NE(std::string::npos, errors.find("setup.sh")) << option << ": " << errors;
     }
@@ -231,9 +207,66 @@ TEST_F(TCommandScriptsTest, CaseCounterCountsWhatAFilterSelects)
                                     TOLVEK_PYTHON3 + "' '" + TOLVEK_SOURCE_DIR +
                                     "/tools/count-test-cases.py' '" + TOLVEK_BUILD_DIR +
                                     "' -R '^tolvek_command_scripts_tests'";
-        const TRun run = Shell(command);
+        const TShellRun run = TRunShell(command);
         EXPECT_EQ(0, run.Status) << c.first;
         EXPECT_EQ(c.second, run.Output) << c.first;
+    }
+}
+// The still-screen pair's ratio, from the lines its runs print: a replay that kept the client's
+// frame rate gives the ratio; one that fell behind, or lines without their figures, give none.
+TEST_F(TCommandScriptsTest, StillScreenRatioRefusesAReplayThatDidNotKeepTheClientsRate)
+{
+    const std::string command = "bench/client/gameios/still-screen-ratio.sh";
+    Copy(command);
+    const std::string capture = "frame capture: 9 calls before the frame, 40 in it, 22222 us a "
+                                "frame, written to role-list.frame";
+    const auto replay = [](const char* rate)
+    {
+        return std::string("frame replay: 9 calls before the frame, 40 in it; 450 frames in "
+                           "10.00 s (") +
+               rate + " a second); CPU 1.000 s, 0.100 cores";
+    };
+    struct TCase
+    {
+        std::vector<std::string> Words;
+        int Status;
+        const char* Output;
+        const char* Error;
+    };
+    const TCase cases[] = {
+        {{"0.087", replay("45.3"), capture},
+         0,
+         "client / replay: 0.087 / 0.100 cores = 0.87x\n",
+         ""},
+        {{"0.087", replay("20.0"), capture},
+         1,
+         "",
+         "still-screen-ratio.sh: the replay ran at 20.0 frames a second, the client at 45.0: no "
+         "ratio, the replay did not keep the client's frame rate\n"},
+        {{"0.087", replay("46.5"), capture},
+         1,
+         "",
+         "still-screen-ratio.sh: the replay ran at 46.5 frames a second, the client at 45.0: no "
+         "ratio, the replay did not keep the client's frame rate\n"},
+        {{"0.087", replay("45.3"), ""},
+         1,
+         "",
+         "still-screen-ratio.sh: no frame rate or CPU time of the client, the capture or the "
+         "replay\n"},
+        {{"0.087", "frame replay: broken", capture},
+         1,
+         "",
+         "still-screen-ratio.sh: no frame rate or CPU time of the client, the capture or the "
+         "replay\n"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Words[1]);
+        std::string errors;
+        const TShellRun run = Command(command, c.Words, &errors);
+        EXPECT_EQ(c.Status, run.Status);
+        EXPECT_EQ(c.Output, run.Output);
+        EXPECT_EQ(c.Error, errors);
     }
 }
 } // namespace

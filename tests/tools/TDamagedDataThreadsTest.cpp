@@ -1,25 +1,21 @@
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/client/gameios/transfer/THttpServer.h"
+#include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/tools/TProgramRun.h"
 #include "tools/TSampleDataBuilder.h"
 
 // The program `tolvek` on sample data with one file damaged, as a user meets it: a second start
@@ -30,38 +26,11 @@
 // run that reaches it fails by).
 namespace
 {
-// The program's safety net, generous for a two-core machine under a sanitizer, and the test's
-// deadline a minute beyond it: both only end a run that hangs.
-constexpr const char* SAFETY_SECONDS = "600";
-constexpr int TEST_DEADLINE_SECONDS = 660;
 // The status a run gets when the small disk cannot be made (no mount namespace here).
 constexpr int NO_SMALL_DISK = 97;
 // The room the unpacking once kept free on the data disk: a disk with less free than this
 // refused even a server list of a few hundred bytes.
 constexpr uint64_t OLD_UNPACK_RESERVE = 16ull << 20;
-#ifdef TOLVEK_SANITIZE_THREAD
-// What ThreadSanitizer is not to report of the program (as in the first login's test): the
-// libraries built without it, and the threads a run that ends before the game starts leaves
-// unjoined (the launcher's, and the login's connect thread).
-constexpr const char* PROGRAM_TSAN_SUPPRESSIONS = "called_from_lib:swrast_dri.so\n"
-                                                  "deadlock:libLLVM\n"
-                                                  "called_from_lib:libopenal.so.1\n"
-                                                  "thread:SClientLoginMgr::BeginRequest\n"
-                                                  "thread:SIOSLauncher::Init\n";
-#endif
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Bytes that look random, the same at every run.
 std::string NoiseBytes(size_t count)
@@ -71,100 +40,6 @@ std::string NoiseBytes(size_t count)
     for (char& byte : bytes)
         byte = static_cast<char>(noise() & 0xFF);
     return bytes;
-}
-
-// What a run of the program showed.
-struct TRun
-{
-    int Status = -1;
-    bool TimedOut = false;
-    std::string Out;
-    std::string Err;
-    std::string Log;
-    std::string Server; // the game server's lines of this run
-    std::string Seen() const
-    {
-        return "status " + std::to_string(Status) + (TimedOut ? " (killed at the deadline)" : "") +
-               "\n--- out\n" + Out + "--- err\n" + Err + "--- server\n" + Server + "--- log\n" +
-               Log;
-    }
-};
-
-// The environment of the program: the test's, under ThreadSanitizer with the program's
-// suppressions (written into `dir`) added to its options.
-std::vector<std::string> ProgramEnvironment(const std::string& dir)
-{
-    std::vector<std::string> variables;
-    std::string tsanOptions;
-    for (char** variable = environ; *variable != nullptr; ++variable)
-    {
-        const std::string text = *variable;
-        if (text.rfind("TSAN_OPTIONS=", 0) == 0)
-            tsanOptions = text.substr(13) + ":";
-        else
-            variables.push_back(text);
-    }
-#ifdef TOLVEK_SANITIZE_THREAD
-    const std::string path = dir + "/tsan.supp";
-    WriteText(path, PROGRAM_TSAN_SUPPRESSIONS);
-    tsanOptions += "suppressions=" + path;
-#else
-    (void)dir;
-#endif
-    if (!tsanOptions.empty())
-        variables.push_back("TSAN_OPTIONS=" + tsanOptions);
-    return variables;
-}
-
-// Starts `words` (the program first) with its output in `out` and `err` and the environment
-// given (the test's own when empty); its id, or -1.
-pid_t Spawn(std::vector<std::string> words, const std::string& out, const std::string& err,
-            std::vector<std::string> environment = std::vector<std::string>())
-{
-    std::vector<char*> arguments;
-    for (std::string& word : words)
-        arguments.push_back(word.data());
-    arguments.push_back(nullptr);
-    std::vector<char*> variables;
-    for (std::string& variable : environment)
-        variables.push_back(variable.data());
-    variables.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = -1;
-    if (posix_spawn(&child, arguments[0], &actions, nullptr, arguments.data(),
-                    environment.empty() ? environ : variables.data()) != 0)
-        child = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return child;
-}
-
-// Waits for `child` to end by itself, killing it at the test's deadline; its status (128 + the
-// signal that ended it, -1 for none).
-int WaitForEnd(pid_t child, bool* timedOut)
-{
-    const auto limit =
-        std::chrono::steady_clock::now() + std::chrono::seconds(TEST_DEADLINE_SECONDS);
-    while (child > 0)
-    {
-        int status = 0;
-        const pid_t ended = waitpid(child, &status, WNOHANG);
-        if (ended == child)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        if (ended < 0)
-            return -1;
-        if (std::chrono::steady_clock::now() > limit)
-        {
-            *timedOut = true;
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
 }
 
 // The program's words for a headless run on the data root, the bundle and the profile of the
@@ -177,87 +52,29 @@ std::vector<std::string> ClientWords(const std::string& dataRoot, const std::str
     if (asUser && geteuid() == 0)
         words = {"/usr/bin/setpriv", "--inh-caps=-all",
                  "--bounding-set=-dac_override,-dac_read_search,-fowner", "--"};
-    for (const std::string& word :
-         {std::string(TOLVEK_PROGRAM), std::string("--driver"), std::string("headless"),
-          std::string("--data-root"), dataRoot, std::string("--bundle"), root + "/bundle",
-          std::string("--profile"), root + "/profile.json", std::string("--time-limit"),
-          std::string(SAFETY_SECONDS)})
+    for (const std::string& word : THeadlessClientWords(TOLVEK_PROGRAM, dataRoot, root))
         words.push_back(word);
     return words;
 }
 
-// The fake game server of tools/ on a free port, recording nothing; stopped when it goes.
-class TGameServer
-{
-public:
-    explicit TGameServer(const std::string& out) : m_out(out)
-    {
-        m_pid = Spawn({FAKE_GAME_SERVER}, out, "/dev/null");
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        std::string text;
-        while (m_pid > 0 && (text = ReadText(out)).find('\n') == std::string::npos &&
-               std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        m_port = static_cast<uint16_t>(std::atoi(text.c_str()));
-    }
-    ~TGameServer()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-    }
-    TGameServer(const TGameServer&) = delete;
-    TGameServer& operator=(const TGameServer&) = delete;
-
-    uint16_t Port() const { return m_port; }
-    // Its lines after the port.
-    std::string Lines() const
-    {
-        const std::string text = ReadText(m_out);
-        const size_t first = text.find('\n');
-        return first == std::string::npos ? std::string() : text.substr(first + 1);
-    }
-
-private:
-    std::string m_out;
-    pid_t m_pid = -1;
-    uint16_t m_port = 0;
-};
-
 // Builds the sample data below `root` for the update server and the game server, with an empty
 // data folder; "" or what went wrong.
-std::string BuildSample(const std::string& root, const THttpServer& update, const TGameServer& game)
+std::string BuildSample(const std::string& root, const THttpServer& update,
+                        const TGameServerProcess& game)
 {
-    TSampleDataBuilder::SOptions options;
-    options.GamePort = game.Port();
-    std::string error;
     if (update.Port() <= 0 || game.Port() == 0)
         return "the servers did not start";
-    if (TSampleDataBuilder::Build(root, update.Url("/"), options, &error) != 1)
-        return error;
-    if (mkdir((root + "/data").c_str(), 0700) != 0)
-        return "no data folder";
-    return "";
+    TSampleDataBuilder::SOptions options;
+    options.GamePort = game.Port();
+    return TBuildSample(root, update.Url("/"), options);
 }
 
 // A run of the program on the data root with the sample of `root`; its log is the data root's.
-TRun RunClient(const std::string& dataRoot, const std::string& root, const std::string& work,
-               const TGameServer* game)
+TProgramRun RunClient(const std::string& dataRoot, const std::string& root, const std::string& work,
+                      const TGameServerProcess* game)
 {
-    TRun run;
     const size_t before = game != nullptr ? game->Lines().size() : 0;
-    const pid_t child = Spawn(ClientWords(dataRoot, root), work + "/out.txt", work + "/err.txt",
-                              ProgramEnvironment(work));
-    run.Status = WaitForEnd(child, &run.TimedOut);
-    run.Out = ReadText(work + "/out.txt");
-    run.Err = ReadText(work + "/err.txt");
-    // A log that is no regular file (a folder, a link to a device) holds nothing to read.
-    const std::string log = dataRoot + "/gameclient.log";
-    std::error_code ignored;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(log, ignored)))
-        run.Log = ReadText(log);
+    TProgramRun run = TRunProgram(ClientWords(dataRoot, root), work, dataRoot);
     if (game != nullptr)
         run.Server = game->Lines().substr(before);
     return run;
@@ -269,32 +86,32 @@ TRun RunClient(const std::string& dataRoot, const std::string& root, const std::
 // Ways a file is damaged.
 void CutInHalf(const std::string& path)
 {
-    const std::string whole = ReadText(path);
-    WriteText(path, whole.substr(0, whole.size() / 2));
+    const std::string whole = TReadFileBytes(path);
+    TWriteFileBytes(path, whole.substr(0, whole.size() / 2));
 }
 
 void FlipFirstHeader(const std::string& path)
 {
-    std::string bytes = ReadText(path);
+    std::string bytes = TReadFileBytes(path);
     for (size_t i = 0; i < 4 && i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(~bytes[i]);
-    WriteText(path, bytes);
+    TWriteFileBytes(path, bytes);
 }
 
 // Every entry of the package's directory states 0xffffffff packed and unpacked bytes.
 void StateHugeSizes(const std::string& path)
 {
-    std::string bytes = ReadText(path);
+    std::string bytes = TReadFileBytes(path);
     const std::string record("PK\x01\x02", 4);
     for (size_t at = bytes.find(record); at != std::string::npos; at = bytes.find(record, at + 4))
         if (at + 28 <= bytes.size())
             bytes.replace(at + 20, 8, 8, '\xff');
-    WriteText(path, bytes);
+    TWriteFileBytes(path, bytes);
 }
 
 void Empty(const std::string& path)
 {
-    WriteText(path, "");
+    TWriteFileBytes(path, "");
 }
 
 void MakeFolder(const std::string& path)
@@ -315,13 +132,13 @@ void MakeReadOnly(const std::string& path)
 
 void FillWithNoise(const std::string& path)
 {
-    WriteText(path, NoiseBytes(200));
+    TWriteFileBytes(path, NoiseBytes(200));
 }
 
 // The navigation file as the issue met it: 92 bytes of noise.
 void FillWithShortNoise(const std::string& path)
 {
-    WriteText(path, NoiseBytes(92));
+    TWriteFileBytes(path, NoiseBytes(92));
 }
 
 void LinkToFullDevice(const std::string& path)
@@ -356,11 +173,13 @@ protected:
         TClearProxies();
         s_root = new TTempDir();
         s_update = new THttpServer(*s_root / "server", s_root->Path());
-        s_game = new TGameServer(*s_root / "game.out");
+        s_game = new TGameServerProcess();
+        s_game->Start(FAKE_GAME_SERVER, {}, *s_root / "game.out");
         s_firstProblem = BuildSample(s_root->Path(), *s_update, *s_game);
         if (!s_firstProblem.empty())
             return;
-        const TRun first = RunClient(*s_root / "data", s_root->Path(), s_root->Path(), s_game);
+        const TProgramRun first =
+            RunClient(*s_root / "data", s_root->Path(), s_root->Path(), s_game);
         if (first.Status != 0 || first.TimedOut ||
             first.Server.find("fake game server: request MapLReady\n") == std::string::npos)
             s_firstProblem = "the first run did not go through: " + first.Seen();
@@ -385,13 +204,13 @@ protected:
 
     // Copies the first run's data folder and user folder, damages the case's file and starts
     // the program on them.
-    TRun SecondStart(const TDamageCase& damage)
+    TProgramRun SecondStart(const TDamageCase& damage)
     {
         const auto options = std::filesystem::copy_options::recursive;
         std::filesystem::copy(*s_root / "data", m_dir / "data", options);
         std::filesystem::copy(*s_root / "data-user", m_dir / "data-user", options);
         // Only this start's lines.
-        WriteText(m_dir / "data/gameclient.log", "");
+        TWriteFileBytes(m_dir / "data/gameclient.log", "");
         const std::string file = damage.File;
         m_damaged = file == "-user" ? m_dir / "data-user" : m_dir / ("data/" + file);
         damage.Damage(m_damaged);
@@ -400,7 +219,7 @@ protected:
 
     static TTempDir* s_root;
     static THttpServer* s_update;
-    static TGameServer* s_game;
+    static TGameServerProcess* s_game;
     static std::string s_firstProblem;
     TTempDir m_dir;
     std::string m_damaged;
@@ -408,21 +227,24 @@ protected:
 
 TTempDir* TSecondStartThreadsTest::s_root = nullptr;
 THttpServer* TSecondStartThreadsTest::s_update = nullptr;
-TGameServer* TSecondStartThreadsTest::s_game = nullptr;
+TGameServerProcess* TSecondStartThreadsTest::s_game = nullptr;
 std::string TSecondStartThreadsTest::s_firstProblem;
 
 TEST_P(TSecondStartThreadsTest, ADamagedFileEndsTheRunNamingIt)
 {
     ASSERT_EQ("", s_firstProblem);
     const TDamageCase& damage = GetParam();
-    const TRun run = SecondStart(damage);
+    const TProgramRun run = SecondStart(damage);
     ASSERT_FALSE(run.TimedOut) << run.Seen();
     EXPECT_EQ(damage.Status, run.Status) << run.Seen();
     const std::string expected = damage.Err;
     const std::string placed = expected.empty() ? ""
                                                 : [&]
     {
+        // "%s" stands for the damaged file's path, where the line names it.
         const size_t at = expected.find("%s");
+        if (at == std::string::npos)
+            return expected;
         return expected.substr(0, at) + m_damaged + expected.substr(at + 2);
     }();
     const size_t dots = placed.rfind("...");
@@ -487,8 +309,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "RapidXMLParser::parseXMLFile - RapidXML error in 'Sample.scheme'...",
                     "Initialize ui manager failed.\nTolvekGame UI Init failed", ""},
         // The map fails to load, naming its navigation file, and the sample ends the run as
-        // for any map that does not load.
-        TDamageCase{"NavigationNoise", "Map/sample.Nav", FillWithShortNoise, 1, "",
+        // for any map that does not load, saying so on standard error.
+        TDamageCase{"NavigationNoise", "Map/sample.Nav", FillWithShortNoise, 1,
+                    "Sample: map sample could not be loaded",
                     "Warning: Map sample: its navigation file Map/sample.Nav is not a navigation "
                     "file: cut short or damaged",
                     "fake game server: role Sample01 entered map 1"},
@@ -518,13 +341,13 @@ protected:
     {
         TClearProxies();
         m_update = std::make_unique<THttpServer>(m_dir / "server", m_dir.Path());
-        m_game = std::make_unique<TGameServer>(m_dir / "game.out");
-        ASSERT_EQ("", BuildSample(m_dir.Path(), *m_update, *m_game));
+        m_game.Start(FAKE_GAME_SERVER, {}, m_dir / "game.out");
+        ASSERT_EQ("", BuildSample(m_dir.Path(), *m_update, m_game));
     }
 
     // A first run whose data root is on a disk of `size` (a tmpfs size, as "8m"), made for the
     // run in a mount namespace of its own; the free bytes it had at the end go to `free`.
-    TRun RunOnSmallDisk(const std::string& size, uint64_t* free)
+    TProgramRun RunOnSmallDisk(const std::string& size, uint64_t* free)
     {
         const std::string disk = m_dir / "disk";
         std::filesystem::create_directory(disk);
@@ -545,15 +368,11 @@ protected:
         // The namespace's superuser mounts the disk; the program runs as that user.
         for (const std::string& word : ClientWords(disk + "/data", m_dir.Path(), false))
             words.push_back(word);
-        TRun run;
-        const size_t before = m_game->Lines().size();
-        const pid_t child =
-            Spawn(words, m_dir / "out.txt", m_dir / "err.txt", ProgramEnvironment(m_dir.Path()));
-        run.Status = WaitForEnd(child, &run.TimedOut);
-        run.Out = ReadText(m_dir / "out.txt");
-        run.Err = ReadText(m_dir / "err.txt");
-        run.Server = m_game->Lines().substr(before);
-        std::istringstream counts(ReadText(freeFile));
+        const size_t before = m_game.Lines().size();
+        // The client log is on the disk, which goes with the namespace.
+        TProgramRun run = TRunProgram(words, m_dir.Path(), "");
+        run.Server = m_game.Lines().substr(before);
+        std::istringstream counts(TReadFileBytes(freeFile));
         uint64_t blocks = 0;
         uint64_t blockSize = 0;
         counts >> blocks >> blockSize;
@@ -563,7 +382,7 @@ protected:
 
     TTempDir m_dir;
     std::unique_ptr<THttpServer> m_update;
-    std::unique_ptr<TGameServer> m_game;
+    TGameServerProcess m_game;
 };
 
 // The bundle's own files are copied into the data folder by the install; the launcher reads
@@ -592,13 +411,13 @@ TEST_F(TFirstRunThreadsTest, ADamagedBundleFileEndsTheRunNamingIt)
     {
         SCOPED_TRACE(c.file);
         const std::string path = bundle + "/" + c.file;
-        const std::string good = ReadText(path);
-        WriteText(path, c.bytes);
+        const std::string good = TReadFileBytes(path);
+        TWriteFileBytes(path, c.bytes);
         std::filesystem::remove_all(data);
         std::filesystem::remove_all(data + "-user");
         std::filesystem::create_directory(data);
-        const TRun run = RunClient(data, m_dir.Path(), m_dir.Path(), m_game.get());
-        WriteText(path, good);
+        const TProgramRun run = RunClient(data, m_dir.Path(), m_dir.Path(), &m_game);
+        TWriteFileBytes(path, good);
         ASSERT_FALSE(run.TimedOut) << run.Seen();
         EXPECT_EQ(1, run.Status) << run.Seen();
         EXPECT_EQ(c.err, run.Err) << run.Seen();
@@ -613,7 +432,7 @@ TEST_F(TFirstRunThreadsTest, ADamagedBundleFileEndsTheRunNamingIt)
 TEST_F(TFirstRunThreadsTest, ADiskWithLittleRoomTakesWhatFits)
 {
     uint64_t free = 0;
-    const TRun run = RunOnSmallDisk("8m", &free);
+    const TProgramRun run = RunOnSmallDisk("8m", &free);
     if (run.Status == NO_SMALL_DISK)
         GTEST_SKIP() << "no small disk can be made here: " << run.Err;
     ASSERT_FALSE(run.TimedOut) << run.Seen();
@@ -632,7 +451,7 @@ TEST_F(TFirstRunThreadsTest, ADiskWithLittleRoomTakesWhatFits)
 TEST_F(TFirstRunThreadsTest, ADiskTooSmallForTheInstallIsNamed)
 {
     uint64_t free = 0;
-    const TRun run = RunOnSmallDisk("512k", &free);
+    const TProgramRun run = RunOnSmallDisk("512k", &free);
     if (run.Status == NO_SMALL_DISK)
         GTEST_SKIP() << "no small disk can be made here: " << run.Err;
     ASSERT_FALSE(run.TimedOut) << run.Seen();

@@ -1,26 +1,24 @@
-#include <fcntl.h>
-#include <spawn.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/base/codec/SCrc32.h"
+#include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/tools/TLoopbackSocket.h"
+#include "tests/tools/TProgramRun.h"
 #include "tools/TFakeGameServer.h"
 #include "tools/TFakeLoginService.h"
 #include "tools/TFakeWorldService.h"
-
-extern char** environ;
 
 // The program fake_game_server as run-client.sh runs it: its port on the first line, its
 // steps as lines, its record of the frames, its end on SIGTERM.
@@ -48,75 +46,24 @@ std::string ShortLogin(const std::string& account, size_t size = 540)
 class TFakeGameServerProgramThreadsTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        if (m_child > 0)
-        {
-            kill(m_child, SIGKILL);
-            waitpid(m_child, nullptr, 0);
-        }
-    }
+    void TearDown() override { m_server.Stop(SIGKILL); }
 
-    // Starts the program with `words`; its port, or 0 when it printed none within 10 s.
-    uint16_t Start(std::vector<std::string> words)
+    // Starts the program with `words`; its port, or 0 when it printed none.
+    uint16_t Start(const std::vector<std::string>& words)
     {
-        words.insert(words.begin(), FAKE_GAME_SERVER);
-        std::vector<char*> arguments;
-        for (std::string& word : words)
-            arguments.push_back(word.data());
-        arguments.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, OutPath().c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (posix_spawn(&m_child, FAKE_GAME_SERVER, &actions, nullptr, arguments.data(), environ) !=
-            0)
-            m_child = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        if (m_child <= 0 || !WaitOutput("\n"))
-            return 0;
-        return uint16_t(std::stoi(Read(OutPath())));
+        return m_server.Start(FAKE_GAME_SERVER, words, OutPath(), "");
     }
     // Ends the program with SIGTERM; its exit status, or -1.
-    int Stop()
-    {
-        int status = 0;
-        kill(m_child, SIGTERM);
-        const bool ended = waitpid(m_child, &status, 0) == m_child;
-        m_child = -1;
-        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    // Waits at most 10 s until the output holds `text`.
-    bool WaitOutput(const std::string& text)
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (Read(OutPath()).find(text) == std::string::npos)
-        {
-            if (std::chrono::steady_clock::now() > limit)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
+    int Stop() { return m_server.Stop(); }
+    // Waits until the output holds `text`.
+    bool WaitOutput(const std::string& text) { return m_server.WaitOutput(text); }
     // The output after the port's line.
-    std::string Lines()
-    {
-        const std::string out = Read(OutPath());
-        return out.substr(out.find('\n') + 1);
-    }
+    std::string Lines() { return m_server.Lines(); }
     std::string OutPath() const { return m_dir / "out.txt"; }
     std::string RecordPath() const { return m_dir / "record.txt"; }
 
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     TTempDir m_dir;
-    pid_t m_child = -1;
+    TGameServerProcess m_server;
 };
 
 TEST_F(TFakeGameServerProgramThreadsTest, LogsInWithOneRoleAndAnswersPingsAndRequests)
@@ -148,7 +95,7 @@ TEST_F(TFakeGameServerProgramThreadsTest, LogsInWithOneRoleAndAnswersPingsAndReq
                        "fake game server: role list sent (1 role)\n");
     EXPECT_EQ(Stop(), 0);
     // Every frame in order; the login reads back as the client wrote it.
-    std::istringstream record(Read(RecordPath()));
+    std::istringstream record(TReadFileBytes(RecordPath()));
     std::string line;
     std::vector<std::string> lines;
     while (std::getline(record, line))
@@ -361,7 +308,7 @@ TEST_F(TFakeGameServerProgramThreadsTest, TheHostileWaysBreakTheLoginAsTheySay)
     EXPECT_EQ(client.Read(1), "");
     EXPECT_EQ(Stop(), 0);
     EXPECT_EQ(Lines(), "");
-    EXPECT_EQ(Read(RecordPath()), "");
+    EXPECT_EQ(TReadFileBytes(RecordPath()), "");
 }
 
 // The hostile ways of the entry into the map: the switch and a malformed message in one write,
@@ -464,32 +411,60 @@ TEST_F(TFakeGameServerProgramThreadsTest, MalformedFramesAreReportedAndTheServer
     EXPECT_EQ(Stop(), 0);
 }
 
-TEST_F(TFakeGameServerProgramThreadsTest, BadArgumentsEndWithStatusTwo)
+TEST_F(TFakeGameServerProgramThreadsTest, BadArgumentsEndWithStatusTwoSayingWhatIsWrong)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--login-code"},       {"--login-code=1"},      {"--port", "1"}, {"--login-code", "256"},
-        {"--login-code", "-1"}, {"--login-code", "x"},   {"--record"},    {"--map"},
-        {"--map", "0"},         {"--map", "65536"},      {"--map", "1x"}, {"--no-body"},
-        {"--no-body", "none"},  {"--close-in-map", "1"}, {"--hostile"},   {"--hostile", "none"},
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--login-code"}, "--login-code needs a value"},
+        {{"--login-code=1"}, "unknown argument '--login-code=1'"},
+        {{"--port", "1"}, "unknown argument '--port'"},
+        {{"--login-code", "256"}, "--login-code does not take '256'"},
+        {{"--login-code", "-1"}, "--login-code does not take '-1'"},
+        {{"--login-code", "x"}, "--login-code does not take 'x'"},
+        {{"--record"}, "--record needs a value"},
+        {{"--map"}, "--map needs a value"},
+        {{"--map", "0"}, "--map does not take '0'"},
+        {{"--map", "65536"}, "--map does not take '65536'"},
+        {{"--map", "1x"}, "--map does not take '1x'"},
+        {{"--no-body"}, "--no-body needs a value"},
+        {{"--no-body", "none"}, "--no-body does not take 'none'"},
+        {{"--close-in-map", "1"}, "unknown argument '1'"},
+        {{"--hostile"}, "--hostile needs a value"},
+        {{"--hostile", "none"}, "--hostile does not take 'none'"},
     };
-    for (std::vector<std::string> words : cases)
+    const std::string err = m_dir / "err.txt";
+    for (const auto& c : cases)
     {
+        std::vector<std::string> words = c.first;
         const std::string shown = words[0] + (words.size() > 1 ? " " + words[1] : "");
         words.insert(words.begin(), FAKE_GAME_SERVER);
-        std::vector<char*> arguments;
-        for (std::string& word : words)
-            arguments.push_back(word.data());
-        arguments.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t child = -1;
-        ASSERT_EQ(
-            posix_spawn(&child, FAKE_GAME_SERVER, &actions, nullptr, arguments.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t child = TSpawnProgram(words, "", err);
+        ASSERT_GT(child, 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << shown;
+        const std::string text = TReadFileBytes(err);
+        EXPECT_EQ(0u, text.find("fake_game_server: " + c.second + "\nusage: fake_game_server "))
+            << shown << ": " << text;
     }
+}
+
+// The help names every option of the usage line on a line of its own, on standard output, and
+// the server does not start.
+TEST_F(TFakeGameServerProgramThreadsTest, HelpSaysWhatEachOptionDoes)
+{
+    const std::string out = m_dir / "help.txt";
+    const std::string err = m_dir / "err.txt";
+    const pid_t child = TSpawnProgram({FAKE_GAME_SERVER, "--map", "x", "--help"}, out, err);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ("", TReadFileBytes(err));
+    const std::string help = TReadFileBytes(out);
+    ASSERT_EQ(0u, help.find("usage: fake_game_server ")) << help;
+    for (const char* option :
+         {"--login-code N", "--close-after-roles", "--map N", "--close-in-map", "--close-in-game",
+          "--no-body WAY", "--hostile WAY", "--record FILE", "-h, --help"})
+        EXPECT_NE(std::string::npos, help.find(std::string("\n  ") + option + " ")) << option;
 }
 } // namespace

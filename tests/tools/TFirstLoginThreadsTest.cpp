@@ -1,18 +1,13 @@
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,7 +16,9 @@
 #include "engine/base/pak/SPakArchive.h"
 #include "platform/font/SPlatformFont.h"
 #include "tests/client/gameios/transfer/THttpServer.h"
+#include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/tools/TProgramRun.h"
 #include "tests/tools/TSampleFrameCheck.h"
 #include "tools/TFakeLoginService.h"
 #include "tools/TSampleDataBuilder.h"
@@ -36,10 +33,6 @@
 // the requests it received, the client log and the last frame drawn.
 namespace
 {
-// The program's own safety net, generous for a two-core machine under a sanitizer: a run that
-// reaches it failed. The test waits a minute longer before it gives up on the program.
-constexpr const char* SAFETY_SECONDS = "600";
-constexpr int TEST_DEADLINE_SECONDS = 660;
 // How far a pixel of the README's picture may be from the one drawn now in each channel (as
 // far as the window test lets the drawn sky be from its texture).
 constexpr int COLOUR_TOLERANCE = 40;
@@ -54,18 +47,6 @@ constexpr int STILL_PART_DIVISOR = 20;
 constexpr int NPC_PART_DIVISOR = 4;
 constexpr int EFFECT_PART_DIVISOR = 1;
 constexpr int PICTURE_PART_SLACK = 200;
-#ifdef TOLVEK_SANITIZE_THREAD
-// What ThreadSanitizer is not to report of the program: the libraries built without it
-// (Mesa's software GL and its LLVM, OpenAL Soft) synchronise in ways it cannot see, and the
-// host ends the process without shutting the game logic down, so the login's connect thread,
-// finished once it handed its connection over, is never joined; nor is the launcher's thread,
-// finished with its install, when a run ends before the launcher hands over (a damaged sample).
-constexpr const char* PROGRAM_TSAN_SUPPRESSIONS = "called_from_lib:swrast_dri.so\n"
-                                                  "deadlock:libLLVM\n"
-                                                  "called_from_lib:libopenal.so.1\n"
-                                                  "thread:SClientLoginMgr::BeginRequest\n"
-                                                  "thread:SIOSLauncher::Init\n";
-#endif
 
 // A pixel of the last frame, read from its PNG picture.
 struct TPixel
@@ -130,23 +111,10 @@ struct TFrame
 class TFirstLoginThreadsTest : public ::testing::Test
 {
 protected:
-    struct SRun
+    struct SRun : TProgramRun
     {
-        int Status = -1;
-        std::string Out;    // the program's standard output
-        std::string Err;    // its standard error
-        std::string Log;    // the client log
-        std::string Server; // the game server's lines after its port
-        std::string Record; // the game server's record of the frames
-        bool TimedOut = false;
+        std::string Record;           // the game server's record of the frames
         bool EndedBeforeTold = false; // it ended while it was to idle
-        // What was seen, for a failure's message.
-        std::string Seen() const
-        {
-            return "status " + std::to_string(Status) +
-                   (TimedOut ? " (killed at the deadline)" : "") + "\n--- out\n" + Out +
-                   "--- err\n" + Err + "--- server\n" + Server + "--- log\n" + Log;
-        }
     };
 
     // What a run is given and waits for.
@@ -169,132 +137,45 @@ protected:
         std::vector<std::string> serverWords = given.ServerWords;
         serverWords.push_back("--record");
         serverWords.push_back(m_dir / "record.txt");
-        SRun run;
         TClearProxies();
         THttpServer update(m_dir / "server", m_dir.Path());
         EXPECT_GT(update.Port(), 0);
-        const pid_t server = Spawn(FAKE_GAME_SERVER, serverWords, m_dir / "game.out");
-        const uint16_t port = GamePort();
+        TGameServerProcess server;
+        const uint16_t port = server.Start(FAKE_GAME_SERVER, serverWords, m_dir / "game.out");
         EXPECT_NE(port, 0);
-        std::string error;
         TSampleDataBuilder::SOptions options;
         options.GamePort = port;
         options.LeftOut = given.LeftOut;
         options.Truncated = given.Truncated;
         options.HoldOn = given.HoldOn;
-        EXPECT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), update.Url("/"), options, &error))
-            << error;
-        EXPECT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
+        EXPECT_EQ("", TBuildSample(m_dir.Path(), update.Url("/"), options));
         if (!given.Profile.empty())
-            std::ofstream(m_dir / "profile.json") << given.Profile;
-        const pid_t client =
-            Spawn(TOLVEK_PROGRAM,
-                  {"--driver", "headless", "--data-root", m_dir / "data", "--bundle",
-                   m_dir / "bundle", "--profile", m_dir / "profile.json", "--time-limit",
-                   SAFETY_SECONDS, "--last-frame", m_dir / "last.png"},
-                  m_dir / "out.txt", m_dir / "err.txt", ProgramEnvironment());
-        run.Status = WaitForEnd(client, given.Until, given.IdleSeconds, &run);
-        kill(server, SIGTERM);
-        EXPECT_EQ(0, Wait(server));
-        run.Out = Read(m_dir / "out.txt");
-        run.Err = Read(m_dir / "err.txt");
-        run.Log = Read(m_dir / "data/gameclient.log");
-        const std::string out = Read(m_dir / "game.out");
-        run.Server = out.substr(out.find('\n') + 1);
-        run.Record = Read(m_dir / "record.txt");
+            TWriteFileBytes(m_dir / "profile.json", given.Profile);
+        std::vector<std::string> words =
+            THeadlessClientWords(TOLVEK_PROGRAM, m_dir / "data", m_dir.Path());
+        words.push_back("--last-frame");
+        words.push_back(m_dir / "last.png");
+        SRun run;
+        RunUntil(words, given.Until, given.IdleSeconds, &run);
+        EXPECT_EQ(0, server.Stop());
+        run.Server = server.Lines();
+        run.Record = TReadFileBytes(m_dir / "record.txt");
         return run;
     }
 
-    // The environment of the program: the test's, under ThreadSanitizer with the program's
-    // suppressions added to its options.
-    std::vector<std::string> ProgramEnvironment()
+    // Runs the program with `words` into `run`, to its end or, with `until` given, until the
+    // client log holds that line and `idleSeconds` more have passed (then SIGTERM ends it; an
+    // end before is noted in `run`). The test's deadline is as much later.
+    void RunUntil(const std::vector<std::string>& words, const std::string& until, int idleSeconds,
+                  SRun* run)
     {
-        std::vector<std::string> variables;
-        std::string tsanOptions;
-        for (char** variable = environ; *variable != nullptr; ++variable)
-        {
-            const std::string text = *variable;
-            if (text.rfind("TSAN_OPTIONS=", 0) == 0)
-                tsanOptions = text.substr(13) + ":";
-            else
-                variables.push_back(text);
-        }
-#ifdef TOLVEK_SANITIZE_THREAD
-        const std::string path = m_dir / "tsan.supp";
-        std::ofstream(path) << PROGRAM_TSAN_SUPPRESSIONS;
-        tsanOptions += "suppressions=" + path;
-#endif
-        if (!tsanOptions.empty())
-            variables.push_back("TSAN_OPTIONS=" + tsanOptions);
-        return variables;
-    }
-
-    // Starts `program` with `words`, its output in `out` (and `err`); its id, or -1.
-    pid_t Spawn(const char* program, std::vector<std::string> words, const std::string& out,
-                const std::string& err = "/dev/null",
-                std::vector<std::string> environment = std::vector<std::string>())
-    {
-        std::vector<char*> variables;
-        for (std::string& variable : environment)
-            variables.push_back(variable.data());
-        variables.push_back(nullptr);
-        words.insert(words.begin(), program);
-        std::vector<char*> arguments;
-        for (std::string& word : words)
-            arguments.push_back(word.data());
-        arguments.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        pid_t child = -1;
-        if (posix_spawn(&child, program, &actions, nullptr, arguments.data(),
-                        environment.empty() ? environ : variables.data()) != 0)
-            child = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        return child;
-    }
-
-    // The game server's port, once its first line is there (0 after 30 s).
-    uint16_t GamePort()
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        std::string out;
-        while ((out = Read(m_dir / "game.out")).find('\n') == std::string::npos)
-        {
-            if (std::chrono::steady_clock::now() > limit)
-                return 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return uint16_t(std::stoi(out));
-    }
-
-    // Waits for `child` to end by itself or, with `until` given, until the client log holds
-    // that line and `idleSeconds` more have passed (then SIGTERM ends it; an end before is
-    // noted in `run`). At the test's deadline it is killed and the run marked timed out. Its
-    // exit status as Wait gives it.
-    int WaitForEnd(pid_t child, const std::string& until, int idleSeconds, SRun* run)
-    {
-        const auto limit = std::chrono::steady_clock::now() +
-                           std::chrono::seconds(TEST_DEADLINE_SECONDS + idleSeconds);
         bool told = false;
         bool seen = false;
-        auto endAt = limit;
-        while (child > 0)
+        auto endAt = std::chrono::steady_clock::now();
+        const auto idle = [&](pid_t child)
         {
-            int status = 0;
-            const pid_t ended = waitpid(child, &status, WNOHANG);
-            if (ended == child)
-            {
-                run->EndedBeforeTold = seen && !told;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (ended < 0)
-                return -1;
             if (!seen && !until.empty() &&
-                Read(m_dir / "data/gameclient.log").find(until) != std::string::npos)
+                TReadFileBytes(m_dir / "data/gameclient.log").find(until) != std::string::npos)
             {
                 seen = true;
                 endAt = std::chrono::steady_clock::now() + std::chrono::seconds(idleSeconds);
@@ -304,44 +185,10 @@ protected:
                 kill(child, SIGTERM);
                 told = true;
             }
-            if (std::chrono::steady_clock::now() > limit)
-            {
-                run->TimedOut = true;
-                kill(child, SIGKILL);
-                return Wait(child);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-
-    // The exit status of `child`, 128 + the signal that ended it, or -1.
-    static int Wait(pid_t child)
-    {
-        int status = 0;
-        if (child <= 0 || waitpid(child, &status, 0) != child)
-            return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    // Every line of `lines` is in `text`, in this order.
-    static void ExpectInOrder(const std::string& text, const std::vector<std::string>& lines)
-    {
-        size_t at = 0;
-        for (const std::string& line : lines)
-        {
-            const size_t found = text.find(line, at);
-            ASSERT_NE(std::string::npos, found) << line << " after " << at << " in:\n" << text;
-            at = found + line.size();
-        }
+        };
+        static_cast<TProgramRun&>(*run) = TRunProgram(
+            words, m_dir.Path(), m_dir / "data", TPROGRAM_DEADLINE_SECONDS + idleSeconds, idle);
+        run->EndedBeforeTold = seen && !told && !run->TimedOut;
     }
 
     // The frames of the record as payloads, in order.
@@ -369,21 +216,21 @@ TEST_F(TFirstLoginThreadsTest, TheSampleLogsInEntersItsMapAndEndsItself)
     const SRun run = Run(SRunOptions());
     ASSERT_FALSE(run.TimedOut) << run.Seen();
     EXPECT_EQ(0, run.Status) << run.Seen();
-    ExpectInOrder(run.Out,
-                  {"application enteir \n", "base init done \n", "view ready \n",
-                   "App delegete done \n", "Base iNIT\n", "ui iNIT\n", "Will terminate\n"});
-    ExpectInOrder(run.Out, {"Launcher view: detailtxt text \"FirstRun\"\n",
-                            "Launcher view: detailtxt text \"Welcomeback\"\n"});
+    TExpectInOrder(run.Out,
+                   {"application enteir \n", "base init done \n", "view ready \n",
+                    "App delegete done \n", "Base iNIT\n", "ui iNIT\n", "Will terminate\n"});
+    TExpectInOrder(run.Out, {"Launcher view: detailtxt text \"FirstRun\"\n",
+                             "Launcher view: detailtxt text \"Welcomeback\"\n"});
     EXPECT_EQ(run.Server, "fake game server: login from sample\n"
                           "fake game server: role list sent (1 role)\n"
                           "fake game server: role Sample01 entered map 1\n"
                           "fake game server: request MapLReady\n")
         << run.Seen();
-    ExpectInOrder(run.Log, {"App log ................\n", "Multithread:1\n",
-                            "Tolvek Game Logic done..\n", "Logo show\n", "Executing UIScripts.\n",
-                            "End Execute UIScripts.\n", "Tolvek Game init done\n",
-                            "Sample: login accepted\n", "Sample: 1 role: Sample01 (level 1)\n",
-                            "Sample: entered map sample\n", "Sample: NPC Keeper on screen at "});
+    TExpectInOrder(run.Log, {"App log ................\n", "Multithread:1\n",
+                             "Tolvek Game Logic done..\n", "Logo show\n", "Executing UIScripts.\n",
+                             "End Execute UIScripts.\n", "Tolvek Game init done\n",
+                             "Sample: login accepted\n", "Sample: 1 role: Sample01 (level 1)\n",
+                             "Sample: entered map sample\n", "Sample: NPC Keeper on screen at "});
     // Every service was in place, and every file of the map was read.
     EXPECT_EQ(run.Log.find("Service not installed"), std::string::npos) << run.Log;
     EXPECT_EQ(run.Log.find("FAILED"), std::string::npos) << run.Log;
@@ -479,7 +326,7 @@ TEST_F(TFirstLoginThreadsTest, ARefusedLoginIsShownAndEndsTheRunAsAFailure)
     EXPECT_EQ(1, run.Status) << run.Seen();
     EXPECT_EQ(run.Server, "fake game server: login from sample\n"
                           "fake game server: login refused (code 2)\n");
-    ExpectInOrder(run.Log, {"Tolvek Game init done\n", "Sample: login refused 2\n"});
+    TExpectInOrder(run.Log, {"Tolvek Game init done\n", "Sample: login refused 2\n"});
     EXPECT_EQ(run.Log.find("Sample: login accepted"), std::string::npos);
     EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos);
 }
@@ -496,8 +343,8 @@ TEST_F(TFirstLoginThreadsTest, TheServerClosingAfterTheRoleListEndsTheGame)
                                   "fake game server: connection closed\n"))
         << run.Server;
     // The role screen does not reconnect: the loss ends the game, which the sample is told.
-    ExpectInOrder(run.Log, {"Sample: 1 role: Sample01 (level 1)\n", "Disconnected\n",
-                            "Sample: left the game\n"});
+    TExpectInOrder(run.Log, {"Sample: 1 role: Sample01 (level 1)\n", "Disconnected\n",
+                             "Sample: left the game\n"});
     EXPECT_EQ(run.Log.find("Sample: entered map"), std::string::npos);
     EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos);
 }
@@ -514,8 +361,8 @@ TEST_F(TFirstLoginThreadsTest, ADamagedSampleStopsBeforeTheLogin)
         "Game start failed: " + (m_dir / "data/settings/npc/npctemplate.txt") +
         ": did not load as the table NpcTemplate (missing or damaged)\n";
     EXPECT_EQ(cause, run.Err);
-    ExpectInOrder(run.Log, {"Tolvek Game Logic done..\n", "NpcTemplate Cfg Load Failed\n", cause,
-                            "TolvekGame UI Init failed"});
+    TExpectInOrder(run.Log, {"Tolvek Game Logic done..\n", "NpcTemplate Cfg Load Failed\n", cause,
+                             "TolvekGame UI Init failed"});
     EXPECT_EQ(run.Log.find("Executing UIScripts."), std::string::npos);
     EXPECT_EQ(run.Server, "");
     EXPECT_EQ(run.Record, "");
@@ -529,10 +376,10 @@ TEST_F(TFirstLoginThreadsTest, AMapThatDoesNotLoadEndsTheRunAsAFailureAndSaysWhy
     const SRun run = Run(given);
     ASSERT_FALSE(run.TimedOut) << run.Seen();
     EXPECT_EQ(1, run.Status) << run.Seen();
-    ExpectInOrder(run.Log,
-                  {"Sample: 1 role: Sample01 (level 1)\n", "Warning: Map sample Load Failed!\n",
-                   "Map sample failed to load\n", "Switch to map sample refused: it did not load\n",
-                   "Sample: map sample could not be loaded\n"});
+    TExpectInOrder(run.Log, {"Sample: 1 role: Sample01 (level 1)\n",
+                             "Warning: Map sample Load Failed!\n", "Map sample failed to load\n",
+                             "Switch to map sample refused: it did not load\n",
+                             "Sample: map sample could not be loaded\n"});
     EXPECT_EQ(run.Log.find("Sample: entered map"), std::string::npos) << run.Log;
 }
 
@@ -550,9 +397,9 @@ TEST_F(TFirstLoginThreadsTest, AMapTheDataDoesNotKnowIsRefusedAndEndsTheRun)
                           "fake game server: role list sent (1 role)\n"
                           "fake game server: role Sample01 entered map 99\n")
         << run.Seen();
-    ExpectInOrder(run.Log, {"Sample: 1 role: Sample01 (level 1)\n",
-                            "Switch to map 99 refused: the map template table does not know it\n",
-                            "Sample: map template 99 could not be loaded\n"});
+    TExpectInOrder(run.Log, {"Sample: 1 role: Sample01 (level 1)\n",
+                             "Switch to map 99 refused: the map template table does not know it\n",
+                             "Sample: map template 99 could not be loaded\n"});
     EXPECT_EQ(run.Log.find("Sample: entered map"), std::string::npos) << run.Log;
     EXPECT_EQ(run.Log.find("given up"), std::string::npos) << run.Log;
     EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos);
@@ -573,9 +420,9 @@ TEST_F(TFirstLoginThreadsTest, TheConnectionLostWhileTheMapLoadsLeavesTheGame)
                           "fake game server: role Sample01 entered map 1\n"
                           "fake game server: connection closed while the map loads\n")
         << run.Seen();
-    ExpectInOrder(run.Log, {"Sample: 1 role: Sample01 (level 1)\n",
-                            "Load of map sample given up: the connection was lost\n",
-                            "Disconnected\n", "Sample: left the game\n"});
+    TExpectInOrder(run.Log, {"Sample: 1 role: Sample01 (level 1)\n",
+                             "Load of map sample given up: the connection was lost\n",
+                             "Disconnected\n", "Sample: left the game\n"});
     EXPECT_EQ(run.Log.find("Sample: entered map"), std::string::npos) << run.Log;
     // Nothing was asked of the server after the selection: the map was never ready.
     EXPECT_EQ(run.Server.find("MapLReady"), std::string::npos);
@@ -598,8 +445,8 @@ TEST_F(TFirstLoginThreadsTest, TheConnectionLostInTheMapEndsTheRunAsAFailure)
                           "fake game server: request MapLReady\n"
                           "fake game server: connection closed in the game\n")
         << run.Seen();
-    ExpectInOrder(run.Log, {"Sample: 1 role: Sample01 (level 1)\n", "Disconnected\n",
-                            "Sample: lost the connection in the map\n"});
+    TExpectInOrder(run.Log, {"Sample: 1 role: Sample01 (level 1)\n", "Disconnected\n",
+                             "Sample: lost the connection in the map\n"});
     EXPECT_EQ(run.Log.find("Sample: left the game"), std::string::npos) << run.Log;
     EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos);
 }
@@ -696,8 +543,8 @@ TEST_P(TFirstLoginNoBodyThreadsTest, AnOwnPlayerWithoutABodyEndsTheRunNamingWhy)
     const SRun run = Run(given);
     ASSERT_FALSE(run.TimedOut) << run.Seen();
     EXPECT_EQ(1, run.Status) << run.Seen();
-    ExpectInOrder(run.Log, {"Sample: entered map sample\n",
-                            std::string("Sample: ") + GetParam().Cause + "\n"});
+    TExpectInOrder(run.Log, {"Sample: entered map sample\n",
+                             std::string("Sample: ") + GetParam().Cause + "\n"});
     EXPECT_EQ(run.Log.find("Sample: NPC Keeper on screen"), std::string::npos) << run.Log;
     EXPECT_EQ(run.Log.find("did not show"), std::string::npos) << run.Log;
 }

@@ -1,6 +1,3 @@
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +6,7 @@
 
 #include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/tools/TShellRun.h"
 
 // tools/check-includes.py, the test command's include check, on a small
 // project of its own: which headers and sources it refuses, what it compiles
@@ -18,12 +16,6 @@
 
 namespace
 {
-struct TRun
-{
-    int Status = -1;
-    std::string Output;
-};
-
 class TIncludeCheckTest : public ::testing::Test
 {
 protected:
@@ -77,7 +69,7 @@ protected:
         TWriteFileBytes(m_dir / ("source/engine/" + name), "#pragma once\n" + text);
     }
 
-    TRun Check(const std::string& filter = "")
+    TShellRun Check(const std::string& filter = "")
     {
         const std::string command = (filter.empty() ? std::string("env -u GTEST_FILTER ")
                                                     : "env GTEST_FILTER='" + filter + "' ") +
@@ -85,21 +77,11 @@ protected:
                                     "/check-includes.py " + m_dir.Path() + "/build --source " +
                                     m_dir.Path() + "/source --compiler " + TOLVEK_CXX +
                                     " --jobs 2 2>&1";
-        TRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return run;
-        char block[4096];
-        size_t got = 0;
-        while ((got = fread(block, 1, sizeof(block), pipe)) > 0)
-            run.Output.append(block, got);
-        const int status = pclose(pipe);
-        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+        return TRunShell(command);
     }
 
     // The files the run says do not compile, in its order.
-    static std::vector<std::string> Refused(const TRun& run)
+    static std::vector<std::string> Refused(const TShellRun& run)
     {
         std::vector<std::string> refused;
         const std::string mark = " does not compile on its own:";
@@ -114,7 +96,7 @@ protected:
         return refused;
     }
 
-    static std::string Summary(const TRun& run)
+    static std::string Summary(const TShellRun& run)
     {
         const size_t start = run.Output.rfind('\n', run.Output.size() - 2);
         return run.Output.substr(start == std::string::npos ? 0 : start + 1);
@@ -138,7 +120,7 @@ TEST_F(TIncludeCheckTest, EveryHeaderMustCompileWithNothingBeforeIt)
     // The build's warnings are errors here too; its definitions hold.
     Header("warns.h", "inline int Unused(int value) { return CHECKED; }\n");
 
-    const TRun first = Check();
+    const TShellRun first = Check();
     EXPECT_EQ(first.Status, 1) << first.Output;
     EXPECT_EQ(Refused(first), (std::vector<std::string>{"engine/forgot_base.h",
                                                         "engine/forgot_map.h", "engine/warns.h"}))
@@ -152,14 +134,14 @@ TEST_F(TIncludeCheckTest, EveryHeaderMustCompileWithNothingBeforeIt)
         EXPECT_EQ(entry.path().filename(), "passed.json");
 
     // Only what failed, or what reads a changed file, is compiled again.
-    const TRun second = Check();
+    const TShellRun second = Check();
     EXPECT_EQ(Summary(second).rfind("13 headers and 0 sources (3 compiled now", 0), 0u)
         << second.Output;
     Header("base.h", "#include <string>\nstruct Base { std::string name; int id = 0; };\n");
     Header("forgot_map.h", "#include <map>\n#include <string>\nstd::map<int, std::string> F();\n");
     Header("forgot_base.h", "#include \"engine/base.h\"\nstruct Late : Base {};\n");
     Header("warns.h", "inline int Used(int value) { return CHECKED + value; }\n");
-    const TRun fixed = Check();
+    const TShellRun fixed = Check();
     EXPECT_EQ(fixed.Status, 0) << fixed.Output;
     EXPECT_EQ(Summary(fixed).rfind("13 headers and 0 sources (5 compiled now", 0), 0u)
         << fixed.Output;
@@ -187,7 +169,7 @@ TEST_F(TIncludeCheckTest, AFilterSelectsHeadersByPath)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.filter);
-        const TRun run = Check(c.filter);
+        const TShellRun run = Check(c.filter);
         EXPECT_EQ(run.Status, c.status) << run.Output;
         EXPECT_EQ(Summary(run).rfind(c.summary, 0), 0u) << run.Output;
     }
@@ -209,7 +191,7 @@ TEST_F(TIncludeCheckTest, EverySourceMustCompileWithoutTheSourcesBeforeItInItsBa
     Commands({Entry("-DSIZE=1", batch), Entry("-DSIZE=2", Batch("unity_1_cxx.cxx", {"sized.cpp"})),
               Entry("-DOWN=3", "../source/engine/own.cpp")});
 
-    const TRun first = Check();
+    const TShellRun first = Check();
     EXPECT_EQ(first.Status, 1) << first.Output;
     EXPECT_EQ(Refused(first), (std::vector<std::string>{"engine/circle.cpp"})) << first.Output;
     // shape.h and point.h are read by sources before anything else, so only those sources
@@ -220,7 +202,7 @@ TEST_F(TIncludeCheckTest, EverySourceMustCompileWithoutTheSourcesBeforeItInItsBa
     // A source that forgets its include, where the header is no longer read first by another.
     Source("shape.cpp", "Shape MakeShape() { return {}; }\n");
     Source("circle.cpp", "#include \"engine/shape.h\"\nShape MakeCircle() { return {}; }\n");
-    const TRun second = Check();
+    const TShellRun second = Check();
     EXPECT_EQ(Refused(second), (std::vector<std::string>{"engine/shape.cpp"})) << second.Output;
     EXPECT_EQ(Summary(second).rfind("2 headers and 4 sources (2 compiled now", 0), 0u)
         << second.Output;

@@ -1,26 +1,20 @@
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <csignal>
-#include <fstream>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/client/gameios/transfer/THttpServer.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/tools/TProgramRun.h"
 #include "tools/TSampleDataBuilder.h"
 #include "tools/TSampleGameData.h"
 
@@ -31,19 +25,6 @@
 // than the short allowances the sample data is given.
 namespace
 {
-// The program's own safety net: a run that reaches it failed. The test gives up a minute later.
-constexpr const char* SAFETY_SECONDS = "600";
-constexpr int TEST_DEADLINE_SECONDS = 660;
-#ifdef TOLVEK_SANITIZE_THREAD
-// As for the first login: the libraries built without ThreadSanitizer, and the threads the
-// program never joins when it ends (the login's connect thread, the launcher's).
-constexpr const char* PROGRAM_TSAN_SUPPRESSIONS = "called_from_lib:swrast_dri.so\n"
-                                                  "deadlock:libLLVM\n"
-                                                  "called_from_lib:libopenal.so.1\n"
-                                                  "thread:SClientLoginMgr::BeginRequest\n"
-                                                  "thread:SIOSLauncher::Init\n";
-#endif
-
 // A port of 127.0.0.1 that is bound but not listened on for as long as the object lives: every
 // connection to it is refused at once.
 class TRefusingPort
@@ -93,29 +74,11 @@ struct TEdgeOptions
     TSampleWaits Waits;
 };
 
-// One run: what was seen.
-struct TEdgeRun
-{
-    int Status = -1;
-    bool TimedOut = false;
-    std::string Out;    // the program's standard output
-    std::string Err;    // its standard error
-    std::string Log;    // the client log
-    std::string Server; // the game server's lines after its port
-    std::string Seen() const
-    {
-        return "status " + std::to_string(Status) + (TimedOut ? " (killed at the deadline)" : "") +
-               "\n--- out\n" + Out + "--- err\n" + Err + "--- server\n" + Server + "--- log\n" +
-               Log;
-    }
-};
-
 class TLoginEdgesThreadsTest : public ::testing::Test
 {
 protected:
-    TEdgeRun Run(const TEdgeOptions& given)
+    TProgramRun Run(const TEdgeOptions& given)
     {
-        TEdgeRun run;
         TClearProxies();
         TRefusingPort refusing;
         EXPECT_NE(refusing.Port(), 0);
@@ -127,7 +90,7 @@ protected:
             EXPECT_GT(update->Port(), 0);
             baseUrl = update->Url("/");
         }
-        pid_t server = -1;
+        TGameServerProcess server;
         TSampleDataBuilder::SOptions options;
         options.Waits = given.Waits;
         if (given.Servers == TServers::Both)
@@ -135,163 +98,40 @@ protected:
             std::vector<std::string> words = given.ServerWords;
             words.push_back("--record");
             words.push_back(m_dir / "record.txt");
-            server = Spawn(FAKE_GAME_SERVER, words, m_dir / "game.out");
-            options.GamePort = GamePort();
+            options.GamePort = server.Start(FAKE_GAME_SERVER, words, m_dir / "game.out");
             EXPECT_NE(options.GamePort, 0);
         }
         else if (given.Servers != TServers::EmptyServerList)
         {
             options.GamePort = refusing.Port();
         }
-        std::string error;
-        EXPECT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), baseUrl, options, &error)) << error;
-        EXPECT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
-        const pid_t client = Spawn(TOLVEK_PROGRAM,
-                                   {"--driver", "headless", "--data-root", m_dir / "data",
-                                    "--bundle", m_dir / "bundle", "--profile",
-                                    m_dir / "profile.json", "--time-limit", SAFETY_SECONDS},
-                                   m_dir / "out.txt", m_dir / "err.txt", ProgramEnvironment());
-        run.Status = WaitForEnd(client, &run.TimedOut);
-        if (server > 0)
+        EXPECT_EQ("", TBuildSample(m_dir.Path(), baseUrl, options));
+        TProgramRun run =
+            TRunProgram(THeadlessClientWords(TOLVEK_PROGRAM, m_dir / "data", m_dir.Path()),
+                        m_dir.Path(), m_dir / "data");
+        if (server.IsStarted())
         {
-            kill(server, SIGTERM);
-            EXPECT_EQ(0, Wait(server));
-            const std::string out = Read(m_dir / "game.out");
-            run.Server = out.substr(out.find('\n') + 1);
+            EXPECT_EQ(0, server.Stop());
+            run.Server = server.Lines();
         }
-        run.Out = Read(m_dir / "out.txt");
-        run.Err = Read(m_dir / "err.txt");
-        run.Log = Read(m_dir / "data/gameclient.log");
         return run;
     }
 
-    // The run ended by itself as a failure: status 1, not at the program's time limit.
-    static void ExpectEndedAsAFailure(const TEdgeRun& run)
+    // The run ended by itself as a failure: status 1, not at the program's time limit, with the
+    // sample's one failure line of the client log as the one line on standard error.
+    static void ExpectEndedAsAFailure(const TProgramRun& run)
     {
         ASSERT_FALSE(run.TimedOut) << run.Seen();
         EXPECT_EQ(1, run.Status) << run.Seen();
         EXPECT_EQ(run.Err.find("Time limit"), std::string::npos) << run.Seen();
         EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos) << run.Seen();
-    }
-
-    // Every line of `lines` is in `text`, in this order.
-    static void ExpectInOrder(const std::string& text, const std::vector<std::string>& lines)
-    {
-        size_t at = 0;
-        for (const std::string& line : lines)
-        {
-            const size_t found = text.find(line, at);
-            ASSERT_NE(std::string::npos, found) << line << " after " << at << " in:\n" << text;
-            at = found + line.size();
-        }
-    }
-
-    // The environment of the program: the test's, under ThreadSanitizer with the program's
-    // suppressions added to its options.
-    std::vector<std::string> ProgramEnvironment()
-    {
-        std::vector<std::string> variables;
-        std::string tsanOptions;
-        for (char** variable = environ; *variable != nullptr; ++variable)
-        {
-            const std::string text = *variable;
-            if (text.rfind("TSAN_OPTIONS=", 0) == 0)
-                tsanOptions = text.substr(13) + ":";
-            else
-                variables.push_back(text);
-        }
-#ifdef TOLVEK_SANITIZE_THREAD
-        const std::string path = m_dir / "tsan.supp";
-        std::ofstream(path) << PROGRAM_TSAN_SUPPRESSIONS;
-        tsanOptions += "suppressions=" + path;
-#endif
-        if (!tsanOptions.empty())
-            variables.push_back("TSAN_OPTIONS=" + tsanOptions);
-        return variables;
-    }
-
-    // Starts `program` with `words`, its output in `out` (and `err`); its id, or -1.
-    static pid_t Spawn(const char* program, std::vector<std::string> words, const std::string& out,
-                       const std::string& err = "/dev/null",
-                       std::vector<std::string> environment = std::vector<std::string>())
-    {
-        std::vector<char*> variables;
-        for (std::string& variable : environment)
-            variables.push_back(variable.data());
-        variables.push_back(nullptr);
-        words.insert(words.begin(), program);
-        std::vector<char*> arguments;
-        for (std::string& word : words)
-            arguments.push_back(word.data());
-        arguments.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        pid_t child = -1;
-        if (posix_spawn(&child, program, &actions, nullptr, arguments.data(),
-                        environment.empty() ? environ : variables.data()) != 0)
-            child = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        return child;
-    }
-
-    // The game server's port, once its first line is there (0 after 30 s).
-    uint16_t GamePort()
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        std::string out;
-        while ((out = Read(m_dir / "game.out")).find('\n') == std::string::npos)
-        {
-            if (std::chrono::steady_clock::now() > limit)
-                return 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return uint16_t(std::stoi(out));
-    }
-
-    // Waits for `child` to end by itself; at the test's deadline it is killed and `timedOut`
-    // set. Its exit status as Wait gives it.
-    static int WaitForEnd(pid_t child, bool* timedOut)
-    {
-        const auto limit =
-            std::chrono::steady_clock::now() + std::chrono::seconds(TEST_DEADLINE_SECONDS);
-        while (child > 0)
-        {
-            int status = 0;
-            const pid_t ended = waitpid(child, &status, WNOHANG);
-            if (ended == child)
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            if (ended < 0)
-                return -1;
-            if (std::chrono::steady_clock::now() > limit)
-            {
-                *timedOut = true;
-                kill(child, SIGKILL);
-                return Wait(child);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-
-    // The exit status of `child`, 128 + the signal that ended it, or -1.
-    static int Wait(pid_t child)
-    {
-        int status = 0;
-        if (child <= 0 || waitpid(child, &status, 0) != child)
-            return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        std::vector<std::string> causes;
+        std::istringstream lines(run.Err);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("Sample: ", 0) == 0)
+                causes.push_back(line);
+        ASSERT_EQ(causes.size(), 1u) << run.Seen();
+        EXPECT_NE(run.Log.find("-> " + causes[0] + "\n"), std::string::npos) << run.Seen();
     }
 
     TTempDir m_dir;
@@ -343,13 +183,13 @@ TEST_P(TLoginEdgeThreadsTest, TheRunEndsAsAFailureNamingItsCause)
     given.Servers = edge.Servers;
     given.ServerWords = edge.ServerWords;
     given.Waits = edge.Waits;
-    const TEdgeRun run = Run(given);
+    const TProgramRun run = Run(given);
     ExpectEndedAsAFailure(run);
     if (!edge.ServerLine.empty())
     {
         EXPECT_NE(run.Server.find(edge.ServerLine), std::string::npos) << run.Seen();
     }
-    ExpectInOrder(run.Log, edge.Lines);
+    TExpectInOrder(run.Log, edge.Lines);
     for (const std::string& never : edge.Never)
         EXPECT_EQ(run.Log.find(never), std::string::npos) << never << "\n" << run.Seen();
     // One cause: one failure line of the sample.
@@ -455,7 +295,7 @@ TEST_F(TLoginEdgesThreadsTest, AServerThatClosesEveryConnectionAtOnce)
     TEdgeOptions given;
     given.ServerWords = {"--hostile", "close-at-once"};
     given.Waits = ShortBudget();
-    const TEdgeRun run = Run(given);
+    const TProgramRun run = Run(given);
     ExpectEndedAsAFailure(run);
     const bool noConnection =
         run.Log.find("Sample: no connection to the game server in 2 s\n") != std::string::npos;
@@ -473,13 +313,13 @@ TEST_F(TLoginEdgesThreadsTest, TheConnectionLostRightAfterTheMapIsReady)
 {
     TEdgeOptions given;
     given.ServerWords = {"--hostile", "close-after-ready"};
-    const TEdgeRun run = Run(given);
+    const TProgramRun run = Run(given);
     ExpectEndedAsAFailure(run);
     EXPECT_NE(run.Server.find("fake game server: connection closed 50 ms after MapLReady\n"),
               std::string::npos)
         << run.Seen();
-    ExpectInOrder(run.Log, {"Sample: 1 role: Sample01 (level 1)\n", "Disconnected\n",
-                            "Sample: lost the connection in the map\n"});
+    TExpectInOrder(run.Log, {"Sample: 1 role: Sample01 (level 1)\n", "Disconnected\n",
+                             "Sample: lost the connection in the map\n"});
     const size_t lost = run.Log.find("Disconnected\n");
     EXPECT_EQ(run.Log.find("Sample: entered map", lost), std::string::npos) << run.Seen();
 }

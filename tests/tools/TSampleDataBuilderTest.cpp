@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "platform/launcher/SPlatformLauncherSound.h"
+#include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/tools/TShellRun.h"
 
 extern char** environ;
 
@@ -112,3 +114,30 @@ TEST(TSampleDataBuilderTest, AnEmptyFolderAndABaseUrlWithALineBreakAreRefused)
 #endif
     }
 }
+
+#ifdef TOLVEK_SAMPLE_DATA
+// The program's help says what it writes and what each argument is, on standard output, and
+// writes nothing; without its two arguments it says what is missing, with the usage.
+TEST(TSampleDataBuilderTest, TheProgramsHelpAndItsMissingArguments)
+{
+    TTempDir dir;
+    const std::string program = std::string("'") + TOLVEK_SAMPLE_DATA + "'";
+    const std::string err = dir / "err.txt";
+    const TShellRun help =
+        TRunShell("cd '" + dir.Path() + "' && " + program + " out --help 2>'" + err + "'");
+    EXPECT_EQ(0, help.Status);
+    EXPECT_EQ("", TReadFileBytes(err));
+    ASSERT_EQ(0u, help.Output.find("usage: tolvek_sample_data ROOT BASE_URL ")) << help.Output;
+    for (const char* argument : {"ROOT", "BASE_URL", "GAME_PORT", "roles|map", "-h, --help"})
+        EXPECT_NE(std::string::npos, help.Output.find(std::string("\n  ") + argument + " "))
+            << argument;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+
+    const TShellRun bare = TRunShell(program + " 2>'" + err + "'");
+    EXPECT_EQ(2, bare.Status);
+    EXPECT_EQ("", bare.Output);
+    EXPECT_EQ("tolvek_sample_data: ROOT and BASE_URL are needed\n"
+              "usage: tolvek_sample_data ROOT BASE_URL [GAME_PORT [roles|map]]\n",
+              TReadFileBytes(err));
+}
+#endif

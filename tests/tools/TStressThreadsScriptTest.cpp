@@ -1,9 +1,8 @@
-#include <sys/wait.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -13,18 +12,13 @@
 
 #include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/tools/TShellRun.h"
 
 // tools/stress-threads.sh, the on-demand stress check of the threaded tests, on a small test
 // tree of its own: what it runs and how often, its status, its busy loops stopped at its end,
 // and the arguments it refuses.
 namespace
 {
-struct TRun
-{
-    int Status = -1;
-    std::string Output;
-};
-
 class TStressThreadsScriptTest : public ::testing::Test
 {
 protected:
@@ -53,23 +47,13 @@ protected:
                             "set_tests_properties(other PROPERTIES LABELS \"unit\")\n");
     }
 
-    TRun Stress(const std::vector<std::string>& words)
+    TShellRun Stress(const std::vector<std::string>& words)
     {
         std::string command = std::string(TOLVEK_TOOLS_DIR) + "/stress-threads.sh";
         for (const std::string& word : words)
             command += " '" + word + "'";
         command += " 2>&1";
-        TRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return run;
-        char block[4096];
-        size_t got = 0;
-        while ((got = fread(block, 1, sizeof(block), pipe)) > 0)
-            run.Output.append(block, got);
-        const int status = pclose(pipe);
-        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+        return TRunShell(command);
     }
 
     int Lines(const std::string& name) const
@@ -79,7 +63,7 @@ protected:
     }
 
     // The busy loops the run names ("... busy loops (<pid> <pid>) ..."), each gone by now.
-    static void ExpectLoadStopped(const TRun& run, size_t count)
+    static void ExpectLoadStopped(const TShellRun& run, size_t count)
     {
         const size_t open = run.Output.find("busy loops (");
         ASSERT_NE(open, std::string::npos) << run.Output;
@@ -104,7 +88,7 @@ protected:
 TEST_F(TStressThreadsScriptTest, RepeatsTheThreadsTestsUnderItsLoadAndStopsTheLoad)
 {
     WriteTree();
-    const TRun run =
+    const TShellRun run =
         Stress({"--repeat", "3", "--load", "2", "--jobs", "1", "--build", m_dir / "tree"});
     EXPECT_EQ(0, run.Status) << run.Output;
     EXPECT_EQ(3, Lines("threads-runs.txt")) << run.Output;
@@ -119,7 +103,7 @@ TEST_F(TStressThreadsScriptTest, AFailureEndsTheRepeatsWithAFailingStatus)
 {
     // The second run fails: the third is not run, and the status says so.
     WriteTree(2);
-    const TRun run = Stress({"--repeat", "5", "--load", "1", "--build", m_dir / "tree"});
+    const TShellRun run = Stress({"--repeat", "5", "--load", "1", "--build", m_dir / "tree"});
     EXPECT_NE(0, run.Status) << run.Output;
     EXPECT_EQ(2, Lines("threads-runs.txt")) << run.Output;
     EXPECT_NE(run.Output.find("a threads test failed"), std::string::npos) << run.Output;
@@ -146,7 +130,7 @@ TEST_F(TStressThreadsScriptTest, RefusesBadArgumentsBeforeRunningAnything)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.said);
-        const TRun run = Stress(c.words);
+        const TShellRun run = Stress(c.words);
         EXPECT_EQ(2, run.Status) << run.Output;
         EXPECT_NE(run.Output.find(c.said), std::string::npos) << run.Output;
         EXPECT_NE(run.Output.find("usage: tools/stress-threads.sh"), std::string::npos)

@@ -13,11 +13,14 @@
 #   2. tolvek_frame_capture on the role list: the frame it draws 3 s after the list is shown,
 #      with every GL call before it, written to BUILD/still-screen/role-list.frame;
 #   3. tolvek_frame_replay of that frame at the client's frame rate for SECONDS.
-# Then the CPU of the client per second of the replay's.
+# Then the CPU of the client per second of the replay's (still-screen-ratio.sh), when the replay
+# kept the client's frame rate (the one the capture measured) within 2 %; a replay that fell
+# behind did less work a second than the client, so no ratio is printed: the reason goes to
+# standard error, status 1.
 set -euo pipefail
 
 if [[ $# -lt 1 || $# -gt 2 || ${1:-} == -h || ${1:-} == --help ]]; then
-    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 here=$(cd "$(dirname "$0")/../../.." && pwd)
@@ -144,6 +147,5 @@ grep '^frame capture:' "$root/console.txt" | sed 's/^/   /'
 echo "3. tolvek_frame_replay of that frame, $seconds s"
 replay=$("$build/bench/tolvek_frame_replay" "$root/role-list.frame" "$seconds")
 echo "   $replay"
-replay_cores=$(sed -n 's/.*, \([0-9.]*\) cores$/\1/p' <<< "$replay")
-awk -v c="$client_cores" -v r="$replay_cores" \
-    'BEGIN {printf "client / replay: %.3f / %.3f cores = %.2fx\n", c, r, c / r}'
+capture=$(grep '^frame capture: .* us a frame, ' "$root/console.txt" | tail -n 1 || true)
+"$here/bench/client/gameios/still-screen-ratio.sh" "$client_cores" "$replay" "$capture"

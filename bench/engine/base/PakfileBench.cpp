@@ -5,7 +5,9 @@
 // and sounds are). Entries are deflated, one in ten stored, half text, half
 // noise. libzip checks each entry's CRC-32 when its end is read; the package
 // reader does the same only with its CRC check turned on, so the like-for-like
-// pair is SPakfile with "crc:1" beside libzip.
+// pair is SPakfile with "crc:1" beside libzip. Opening the small package's
+// entries in a random order without reading them is paired with libzip
+// opening the same entries in the same order.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -183,6 +185,45 @@ void BM_SPakfileOpenRandom(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * fixture.shape.count);
 }
 BENCHMARK(BM_SPakfileOpenRandom)->Unit(benchmark::kMillisecond);
+
+// libzip opening the same entries in the same order: each name looked up in the archive's
+// directory, the entry's size read and the entry opened and closed (zip_fopen_index,
+// zip_fclose). Both sides read the entry's local header on opening and ready its inflation; the
+// package reader takes an inflater from a pool, libzip sets one up for each open.
+void BM_LibzipOpenRandom(benchmark::State& state)
+{
+    BPakFixture& fixture = GetPakFixture(BPAK_SMALL);
+    int error = 0;
+    // Opened once, as the package file system opens its packages once.
+    zip_t* archive = zip_open(fixture.package.c_str(), ZIP_RDONLY, &error);
+    std::vector<const char*> order;
+    for (const std::string& name : fixture.names)
+        order.push_back(name.c_str());
+    std::shuffle(order.begin(), order.end(), std::mt19937(95));
+    for (auto _ : state)
+    {
+        for (const char* name : order)
+        {
+            const zip_int64_t index = zip_name_locate(archive, name, 0);
+            zip_stat_t entry;
+            zip_file_t* file =
+                index < 0 ||
+                        zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &entry) != 0
+                    ? nullptr
+                    : zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+            if (file == nullptr)
+            {
+                state.SkipWithError("an entry did not open");
+                break;
+            }
+            benchmark::DoNotOptimize(entry.size);
+            zip_fclose(file);
+        }
+    }
+    zip_discard(archive);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * fixture.shape.count);
+}
+BENCHMARK(BM_LibzipOpenRandom)->Unit(benchmark::kMillisecond);
 
 // libzip always checks the CRC-32 at an entry's end.
 void BM_LibzipReadAll(benchmark::State& state)

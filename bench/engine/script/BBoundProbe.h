@@ -16,6 +16,12 @@ public:
     int limit = 7;
 };
 
+/// A class derived from the probe with nothing of its own: its objects reach the probe's
+/// methods and variables through the base, as the toolkit's windows reach Window's.
+class BBoundDerived : public BBoundProbe
+{
+};
+
 inline int BBoundTwice(int v)
 {
     return v + v;

@@ -1,9 +1,10 @@
 // A script calling C++ through a generated binding beside the same call
 // through a plain Lua C function, in one Lua state each: a function, a
 // method, a method whose binding guards against exceptions, and an
-// assignment to a bound variable. Each plain peer makes the checks a script
-// error needs (the argument's type, the object's type) and nothing more.
-// Every iteration runs 1,000 calls from one Lua loop.
+// assignment to a bound variable; the last three also on an object of a
+// derived class, which reaches them through its base. Each plain peer makes
+// the checks a script error needs (the argument's type, the object's type)
+// and nothing more. Every iteration runs 1,000 calls from one Lua loop.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -53,8 +54,9 @@ int RawNewIndex(lua_State* L)
 }
 
 // A Lua state with the bound package, the plain functions and the probe
-// both ways: "bound" as the generator pushes it, "raw" as a full userdata
-// whose metatable holds the plain methods.
+// three ways: "bound" as the generator pushes it, "derived" as the generator
+// pushes an object of the derived class, "raw" as a full userdata whose
+// metatable holds the plain methods.
 class BState
 {
 public:
@@ -66,6 +68,8 @@ public:
         tolua_BoundCall_open(L);
         tolua_pushusertype(L, &m_probe, "BBoundProbe");
         lua_setglobal(L, "bound");
+        tolua_pushusertype(L, &m_derived, "BBoundDerived");
+        lua_setglobal(L, "derived");
 
         luaL_newmetatable(L, RAW_TYPE); // mt
         lua_newtable(L);                // mt methods
@@ -106,6 +110,7 @@ public:
 
 private:
     BBoundProbe m_probe;
+    BBoundDerived m_derived;
 };
 
 void RunLoop(benchmark::State& state, const char* loop, const char* object)
@@ -131,6 +136,12 @@ void BM_BoundMethod(benchmark::State& state)
 }
 BENCHMARK(BM_BoundMethod);
 
+void BM_BoundMethodOfDerived(benchmark::State& state)
+{
+    RunLoop(state, "local p, n = ... for i = 1, n do p:Add(i) end", "derived");
+}
+BENCHMARK(BM_BoundMethodOfDerived);
+
 void BM_RawMethod(benchmark::State& state)
 {
     RunLoop(state, "local p, n = ... for i = 1, n do p:Add(i) end", "raw");
@@ -143,6 +154,12 @@ void BM_BoundGuardedMethod(benchmark::State& state)
 }
 BENCHMARK(BM_BoundGuardedMethod);
 
+void BM_BoundGuardedMethodOfDerived(benchmark::State& state)
+{
+    RunLoop(state, "local p, n = ... for i = 1, n do p:AddGuarded(i) end", "derived");
+}
+BENCHMARK(BM_BoundGuardedMethodOfDerived);
+
 void BM_RawGuardedMethod(benchmark::State& state)
 {
     RunLoop(state, "local p, n = ... for i = 1, n do p:AddGuarded(i) end", "raw");
@@ -154,6 +171,12 @@ void BM_BoundVariableSet(benchmark::State& state)
     RunLoop(state, "local p, n = ... for i = 1, n do p.total = i end", "bound");
 }
 BENCHMARK(BM_BoundVariableSet);
+
+void BM_BoundVariableSetOfDerived(benchmark::State& state)
+{
+    RunLoop(state, "local p, n = ... for i = 1, n do p.total = i end", "derived");
+}
+BENCHMARK(BM_BoundVariableSetOfDerived);
 
 void BM_RawVariableSet(benchmark::State& state)
 {

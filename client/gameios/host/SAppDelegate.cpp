@@ -64,6 +64,34 @@ int32_t WriteLastFrame(const SPlatformLayer* layer, const std::string& path)
         return 0;
     return EncodePngFile(path.c_str(), rgba, width, height);
 }
+
+// A cause of the run's end (a script gives it), as the one line it becomes on standard error:
+// up to its first line end or other control character, and at most CAUSE_BYTES bytes, cut
+// before a character that would not fit whole.
+std::string OneLineCause(const std::string& text)
+{
+    constexpr size_t CAUSE_BYTES = 1024;
+    std::string cause;
+    for (const char character : text)
+    {
+        const unsigned char c = static_cast<unsigned char>(character);
+        if (c < 0x20 || c == 0x7f || cause.size() == CAUSE_BYTES)
+            break;
+        cause += character;
+    }
+    if (cause.size() == CAUSE_BYTES)
+    {
+        // Back to the start of the last character, then keep it only when it is whole.
+        size_t start = cause.size() - 1;
+        while (start > 0 && (static_cast<unsigned char>(cause[start]) & 0xc0) == 0x80)
+            --start;
+        const unsigned char lead = static_cast<unsigned char>(cause[start]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+        if (cause.size() - start < length)
+            cause.resize(start);
+    }
+    return cause;
+}
 } // namespace
 
 int32_t SAppDelegate::Main(int argc, char** argv, uint32_t exitAtEnd)
@@ -184,9 +212,12 @@ int32_t SAppDelegate::Main(int argc, char** argv, uint32_t exitAtEnd)
                     options.TimeLimitSeconds, driver.GetFrameCount());
         status = 1;
     }
-    // The application ended the run itself: its status is the run's.
+    // The application ended the run itself: its status is the run's, and a failure says its
+    // cause where the user sees it.
     if (delegate.endRunStatus() >= 0)
         status = delegate.endRunStatus();
+    if (delegate.endRunStatus() > 0 && !delegate.endRunCause().empty())
+        fprintf(stderr, "%s\n", delegate.endRunCause().c_str());
     if (delegate.startFailure() != 0)
     {
         fprintf(stderr, "%s\n", delegate.startFailureCause().c_str());
@@ -488,7 +519,7 @@ void SAppDelegate::applicationDidBecomeActive()
         m_driver->CancelLocalNotifications();
 }
 
-void SAppDelegate::endRun(int32_t status, uint32_t delayMs)
+void SAppDelegate::endRun(int32_t status, uint32_t delayMs, const std::string& cause)
 {
     constexpr int32_t HIGHEST_STATUS = 125;
     if (m_driver == nullptr || m_endRunStatus >= 0)
@@ -504,6 +535,7 @@ void SAppDelegate::endRun(int32_t status, uint32_t delayMs)
     m_endRunWait = SEndRunWait();
     SPlatformView* view = m_driver->GetRenderView();
     m_endRunWait.status = kept;
+    m_endRunWait.cause = OneLineCause(cause);
     m_endRunWait.layer = view != nullptr ? view->GetLayer() : nullptr;
     m_endRunWait.presentsAsked =
         m_endRunWait.layer != nullptr ? m_endRunWait.layer->GetPresentCount() : 0;
@@ -517,6 +549,7 @@ void SAppDelegate::endRun(int32_t status, uint32_t delayMs)
                            if (m_endRunStatus >= 0 || EndRunDue() == 0)
                                return;
                            m_endRunStatus = m_endRunWait.status;
+                           m_endRunCause = m_endRunWait.cause;
                            m_driver->Quit();
                        });
 }
@@ -807,10 +840,10 @@ void SAppDelegate::accelerometerDidAccelerate(float x, float y, float z)
         app->OnAccelerometer(angles, whole);
 }
 
-void SAppDelegate::endRunLater(int32_t status, uint32_t delayMs)
+void SAppDelegate::endRunLater(int32_t status, uint32_t delayMs, const std::string& cause)
 {
     if (m_driver != nullptr)
-        m_driver->Post([this, status, delayMs] { endRun(status, delayMs); });
+        m_driver->Post([this, status, delayMs, cause] { endRun(status, delayMs, cause); });
 }
 
 void SAppDelegate::failStartLater(int32_t status, const std::string& cause)

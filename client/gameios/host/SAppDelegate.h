@@ -189,14 +189,17 @@ public:
     /// The main loop then ends as after a terminate; END_RUN_FRAME_WAIT_MS beyond the delay it
     /// ends whatever it waited for. The first request counts and later ones are ignored, but
     /// for a failure (status other than 0) that comes while a success waits: it replaces the
-    /// success, its delay counted from its own request. Nothing once the run ended. Main
-    /// thread.
-    void endRun(int32_t status, uint32_t delayMs);
+    /// success, its delay counted from its own request. Nothing once the run ended. `cause`
+    /// goes with the request: the line the run's end says on standard error for a failure.
+    /// Main thread.
+    void endRun(int32_t status, uint32_t delayMs, const std::string& cause = std::string());
     /// endRun from any thread (a script's request may come from the launcher's thread while the
     /// UI starts): it runs on the main loop's next turn (not at all once the loop has ended).
-    void endRunLater(int32_t status, uint32_t delayMs);
+    void endRunLater(int32_t status, uint32_t delayMs, const std::string& cause = std::string());
     /// The status endRun asked for once its delay has passed, else -1.
     int32_t endRunStatus() const { return m_endRunStatus; }
+    /// The cause that came with the request that ended the run ("" without one).
+    const std::string& endRunCause() const { return m_endRunCause; }
 
     /// Delivers a driver event to the operation above that handles it.
     void OnPlatformEvent(const SPlatformEvent& event) override;
@@ -283,6 +286,7 @@ private:
     struct SEndRunWait
     {
         int32_t status = 0;
+        std::string cause;
         SPlatformLayer* layer = nullptr;
         uint32_t askedAt = 0;
         uint32_t delay = 0;
@@ -292,6 +296,7 @@ private:
         uint32_t presentsSettled = 0;
     };
     SEndRunWait m_endRunWait;
+    std::string m_endRunCause;
 
     // The motion manager: started when the platform has an accelerometer; keeps the latest
     // sample for pitch and roll.

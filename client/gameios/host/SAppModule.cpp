@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <tolua++.h>
 
@@ -327,14 +328,15 @@ int GetNetState(lua_State* L)
     return PushNumber(L, delegate != nullptr ? delegate->netState() : 0);
 }
 
-// SApp.SEndRun(status, delayMs): the run ends with that status once what the application shows
-// now is on screen and has stayed there delayMs (the sample's way of ending once it has shown
-// what it came to show).
+// SApp.SEndRun(status, delayMs, cause): the run ends with that status once what the application
+// shows now is on screen and has stayed there delayMs (the sample's way of ending once it has
+// shown what it came to show); a failure's cause, when given, is said on standard error at the
+// end as one line.
 int SEndRun(lua_State* L)
 {
     tolua_Error error;
     if (!tolua_isnumber(L, 1, 0, &error) || !tolua_isnumber(L, 2, 1, &error) ||
-        !NoMore(L, 2, &error))
+        !tolua_isstring(L, 3, 1, &error) || !NoMore(L, 3, &error))
         return Fail(L, "#ferror in function 'SEndRun'.", &error);
     const double status = tolua_tonumber(L, 1, 0);
     const double delay = tolua_tonumber(L, 2, 0);
@@ -344,8 +346,9 @@ int SEndRun(lua_State* L)
     const uint32_t delayMs = !(delay > 0.0)    ? 0
                              : delay < LONGEST ? static_cast<uint32_t>(delay)
                                                : SAppDelegate::END_RUN_MAX_DELAY_MS;
+    const char* cause = tolua_tostring(L, 3, "");
     if (SAppDelegate* delegate = Delegate())
-        delegate->endRunLater(kept, delayMs);
+        delegate->endRunLater(kept, delayMs, cause != nullptr ? cause : "");
     return 0;
 }
 

@@ -182,9 +182,10 @@ std::string SPushService::ConvertNotifyText(const char* text, const char* charse
     memset(buffer, 0, sizeof(buffer));
     if (text != nullptr)
     {
-        // A failed conversion leaves what came before the failure: iconv stops at a whole
-        // character when the buffer is full or the input turns invalid, so the kept part is
-        // valid UTF-8 and the last byte stays the terminator.
+        // A failed conversion leaves what came before the failure: the conversion stops at a
+        // whole character when the buffer is full or the input turns invalid (a code point past
+        // U+10FFFF among them), so the kept part is valid UTF-8 and the last byte stays the
+        // terminator.
         const size_t length = strlen(text);
         SConvertToUtf8(text, length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length),
                        buffer, sizeof(buffer), charset);

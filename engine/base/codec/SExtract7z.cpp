@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/codec/S7zHeaderCheck.h"
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/core/SMemory.h"
 #include "engine/base/system/SFile.h"
@@ -272,6 +273,23 @@ int32_t ExtractSingle(archive* reader, const char* entryName, const char* path,
     return ExtractSingleFile(reader, entry, entryName, path, expectedCrc, outputLimit, block);
 }
 
+// Opens the archive at path for the reader once its headers pass the checks, on the descriptor
+// that was checked (its file is then closed by the caller, also on failure): S7ZHEADER_OK, or
+// the check's failure (S7ZHEADER_DAMAGED too when the reader refuses the archive).
+int32_t OpenChecked(archive* reader, const char* path, uint64_t outputLimit, int& file)
+{
+    file = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return S7ZHEADER_DAMAGED;
+    const int32_t checked = S7zHeaderCheck::Check(file, outputLimit);
+    if (checked != S7ZHEADER_OK)
+        return checked;
+    return archive_read_support_format_7zip(reader) == ARCHIVE_OK &&
+                   archive_read_open_fd(reader, file, DATA_BLOCK) == ARCHIVE_OK
+               ? S7ZHEADER_OK
+               : S7ZHEADER_DAMAGED;
+}
+
 // Entry names are stored as UTF-16; libarchive converts them through the
 // character set of the calling thread's locale, which must therefore be
 // UTF-8 while the archive is read. Set for this thread only.
@@ -318,13 +336,15 @@ int32_t SExtract7z(const char* archivePath, std::vector<std::string>& names, int
     Utf8ThreadLocale utf8;
     uint8_t* block = static_cast<uint8_t*>(SCMalloc(DATA_BLOCK));
     archive* reader = archive_read_new();
+    int file = -1;
     int32_t result = 0;
     OutputBudget budget = {0, outputLimit, 0};
-    if (block && reader && archive_read_support_format_7zip(reader) == ARCHIVE_OK &&
-        archive_read_open_filename(reader, archivePath, DATA_BLOCK) == ARCHIVE_OK)
+    if (block && reader && OpenChecked(reader, archivePath, outputLimit, file) == S7ZHEADER_OK)
         result = ExtractAll(reader, names, fullPaths, destFolder ? destFolder : "", block, budget);
     if (reader)
         archive_read_free(reader);
+    if (file >= 0)
+        ::close(file);
     SCFree(block);
     // The caller tells a full disk from a damaged archive by it (SGetLastError).
     errno = result != 0 ? 0 : budget.writeError;
@@ -341,12 +361,18 @@ int32_t SExtract7zSingle(const char* archivePath, const char* entryName, const c
     Utf8ThreadLocale utf8;
     uint8_t* block = static_cast<uint8_t*>(SCMalloc(DATA_BLOCK));
     archive* reader = archive_read_new();
+    int file = -1;
     int32_t result = SEXTRACT7Z_SINGLE_UNREADABLE;
-    if (block && reader && archive_read_support_format_7zip(reader) == ARCHIVE_OK &&
-        archive_read_open_filename(reader, archivePath, DATA_BLOCK) == ARCHIVE_OK)
+    const int32_t opened =
+        block && reader ? OpenChecked(reader, archivePath, outputLimit, file) : S7ZHEADER_DAMAGED;
+    if (opened == S7ZHEADER_OK)
         result = ExtractSingle(reader, entryName, outputPath, expectedCrc, outputLimit, block);
+    else if (opened == S7ZHEADER_TOO_LARGE)
+        result = SEXTRACT7Z_SINGLE_TOO_LARGE;
     if (reader)
         archive_read_free(reader);
+    if (file >= 0)
+        ::close(file);
     SCFree(block);
     return result;
 }

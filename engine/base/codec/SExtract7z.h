@@ -15,7 +15,8 @@ constexpr uint64_t SEXTRACT7Z_OUTPUT_LIMIT = SLZMA_OUTPUT_LIMIT;
 /// to names. With fullPaths the folders along each path are made (mode 0777,
 /// existing ones accepted) and directory entries make their folder; without
 /// it each file goes to the part of its name after the last "/". 1 when every
-/// entry was extracted; 0 when the archive cannot be opened or read, a name
+/// entry was extracted; 0 when the archive cannot be opened or read, its
+/// headers fail S7zHeaderCheck with outputLimit (nothing is written then), a name
 /// cannot be converted, is absolute, has a ".." segment or is 256 bytes or
 /// longer, a destination path would be 256 bytes or longer, a file cannot be
 /// created, written in full or closed, or the files' bytes in all would pass
@@ -31,11 +32,13 @@ int32_t SExtract7z(const char* archivePath, std::vector<std::string>& names, int
 /// Results of SExtract7zSingle below 1.
 enum SExtract7zSingleResult : int32_t
 {
-    /// The archive cannot be opened or read, or its packed data is damaged.
+    /// The archive cannot be opened or read, its headers are damaged (S7zHeaderCheck), or its
+    /// packed data is.
     SEXTRACT7Z_SINGLE_UNREADABLE = 0,
     /// The archive holds another entry than the one file asked for, or none.
     SEXTRACT7Z_SINGLE_WRONG_ENTRIES = -1,
-    /// The file states no size, or its size or its data passes the size or the limit.
+    /// The file states no size, or its size or its data passes the size or the limit, or the
+    /// headers declare more than S7zHeaderCheck allows.
     SEXTRACT7Z_SINGLE_TOO_LARGE = -2,
     /// The output file cannot be created, written in full or closed.
     SEXTRACT7Z_SINGLE_WRITE_FAILED = -3,

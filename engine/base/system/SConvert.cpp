@@ -1,11 +1,54 @@
 #include "engine/base/system/SConvert.h"
 
 #include <iconv.h>
+#include <strings.h>
 
 #include <cstring>
 
 namespace
 {
+// The length of the well-formed UTF-8 sequence at `text` (`left` bytes, at least one), 0 for none.
+size_t Utf8SequenceAt(const unsigned char* text, size_t left)
+{
+    const unsigned char lead = text[0];
+    if (lead < 0x80)
+        return 1;
+    size_t extra = 0;
+    // The range of the byte after the lead shuts out overlong forms, surrogates and code points
+    // past U+10FFFF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        extra = 1;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        extra = 2;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        extra = 3;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    else
+        return 0;
+    if (extra >= left || text[1] < low || text[1] > high)
+        return 0;
+    for (size_t k = 2; k <= extra; ++k)
+    {
+        if ((text[k] & 0xC0u) != 0x80u)
+            return 0;
+    }
+    return extra + 1;
+}
+
+bool IsUtf8Name(const char* charset)
+{
+    return strcasecmp(charset, "utf-8") == 0 || strcasecmp(charset, "utf8") == 0;
+}
+
 // Converts with iconv into `out`, keeping `terminator` bytes of the size free
 // for the zero that follows the output. Every input byte must be consumed.
 int32_t Convert(const char* from, const char* to, const void* in, size_t inBytes, void* out,
@@ -29,6 +72,19 @@ int32_t Convert(const char* from, const char* to, const void* in, size_t inBytes
     if (ok)
         ok = iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != static_cast<size_t>(-1);
     iconv_close(cd);
+    // glibc's UTF-8 decoder takes the old four- to six-byte forms of code points past U+10FFFF,
+    // and its UTF-8 encoder writes them out again: no UTF-8 for anyone who reads the result.
+    // Such a code point is an invalid input sequence here; the output before it stays.
+    if (IsUtf8Name(to))
+    {
+        const size_t written = static_cast<size_t>(outPtr - outStart);
+        const size_t valid = SUtf8WellFormedLength(outStart, written);
+        if (valid != written)
+        {
+            memset(outStart + valid, 0, written - valid);
+            return -1;
+        }
+    }
     if (!ok || inLeft != 0)
         return -1;
     memset(outPtr, 0, terminator);
@@ -68,4 +124,20 @@ uint32_t SWideStrLen(const uint16_t* text)
     while (text[length] != 0)
         ++length;
     return length;
+}
+
+size_t SUtf8WellFormedLength(const char* chars, size_t length)
+{
+    if (chars == nullptr)
+        return 0;
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(chars);
+    size_t i = 0;
+    while (i < length)
+    {
+        const size_t sequence = Utf8SequenceAt(text + i, length - i);
+        if (sequence == 0)
+            break;
+        i += sequence;
+    }
+    return i;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Conversions between character sets by iconv name ("utf-8", "utf-16le", "gbk",
 // ...). Output and terminator both fit inside the given output size; a result
 // of -1 (unknown character set, bad or incomplete input, output too small)
 // leaves the bytes converted so far in the buffer and touches nothing past it.
+// UTF-8 output is always well-formed: a code point past U+10FFFF, which
+// iconv's UTF-8 reader lets through, counts as bad input.
 
 /// Converts `length` bytes of `charset` text to UTF-8 plus a zero byte; the output length in bytes,
 /// or -1.
@@ -25,3 +28,6 @@ int32_t SConvertFromUtf16(const uint16_t* text, uint32_t units, char* out, uint3
                           const char* charset);
 /// The number of 16-bit units before the first zero unit (0 for null).
 uint32_t SWideStrLen(const uint16_t* text);
+/// The bytes at the start of `text` (`length` bytes; null counts as empty) that are whole,
+/// well-formed UTF-8 sequences: no overlong forms, surrogates or code points past U+10FFFF.
+size_t SUtf8WellFormedLength(const char* text, size_t length);

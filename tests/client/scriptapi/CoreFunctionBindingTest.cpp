@@ -48,6 +48,7 @@ protected:
 
     void TearDown() override
     {
+        Run("for _, block in ipairs(ByteBlocks or {}) do SCFree(block) end ByteBlocks = nil");
         m_comm.Reset();
         // Dropping a connection lowers the process's counter, which no test here raised.
         SAddConnectionCounter(m_connectionCounter - SGetConnectionCounter());
@@ -79,12 +80,18 @@ protected:
         lua_setglobal(L, name);
     }
 
-    // Makes the global `name` a byte holder of exactly the bytes given.
+    // Makes the global `name` a byte holder of a block of exactly the bytes given, made as a
+    // script makes one: only memory a script may use is sent.
     void Bytes(const char* name, const std::string& bytes)
     {
-        m_bytes.assign(bytes.begin(), bytes.end());
-        m_holder = m_bytes.data();
-        PushObject(name, &m_holder, "SPBYTE");
+        lua_pushlstring(L, bytes.data(), bytes.size());
+        lua_setglobal(L, "ByteText");
+        Run("local n = #ByteText local s = SBinaryPacker() s:ChkReinit(8) s:WriteUInt(n) "
+            "s:WriteUInt(0) local b = SCMalloc(tolua.cast(s:GetPtr(), 'size_t')) "
+            "ByteBlocks = ByteBlocks or {} ByteBlocks[#ByteBlocks + 1] = b "
+            "local w = SBinaryPacker() w:Reinit(b, n) "
+            "for i = 1, n do w:WriteByte(ByteText:byte(i)) end " +
+            std::string(name) + " = SCastUtility:PCastPByte(b)");
     }
 
     void InstallConnection()
@@ -98,8 +105,6 @@ protected:
     SStrOutput m_log;
     SCommunication m_comm;
     TMemConnection m_connection;
-    std::vector<uint8_t> m_bytes;
-    SPBYTE m_holder = nullptr;
     int32_t m_connectionCounter = 0;
 };
 
@@ -363,6 +368,23 @@ TEST_F(CoreFunctionBindingTest, LengthsAPacketCannotCarryAreRefused)
     EXPECT_EQ(Eval("SSendMsgToServer(empty, 3)"), "0");
     EXPECT_NE(ErrorOf("SSendMsgToServer(3, 3)").find("error in function 'SSendMsgToServer'"),
               std::string::npos);
+}
+
+TEST_F(CoreFunctionBindingTest, OnlyBytesInsideMemoryAScriptMayUseAreSent)
+{
+    InstallConnection();
+    Bytes("msg", "abcd");
+    // Another object's bytes, and more bytes than the block holds (reliable or not).
+    for (const char* code : {"SSendMsgToServer(SCastUtility:PCastPByte(Env), 64)",
+                             "SSendMsgToServer(msg, 5)", "SSendMsgToServer(msg, 64, 1, -1, 1)"})
+    {
+        EXPECT_EQ(Eval(code), "0") << code;
+    }
+    EXPECT_TRUE(m_connection.Sent.empty());
+    EXPECT_EQ(m_comm.GetQueueSize(), 0u);
+    EXPECT_EQ(Eval("SSendMsgToServer(msg, 4)"), "1");
+    ASSERT_EQ(m_connection.Sent.size(), 1u);
+    EXPECT_EQ(m_connection.Sent[0], "abcd");
 }
 
 TEST_F(CoreFunctionBindingTest, HostValuesReachTheScripts)

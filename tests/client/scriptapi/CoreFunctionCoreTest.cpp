@@ -33,6 +33,8 @@ class CoreFunctionCoreTest : public TClientCoreFixture
 protected:
     void TearDown() override
     {
+        if (m_madeBytes)
+            Run("for _, block in ipairs(ByteBlocks) do SCFree(block) end ByteBlocks = nil");
         SSetAppType(TVK_APP_NORMAL);
         SChgGlobalEFStatMod(0);
         TClientCoreFixture::TearDown();
@@ -61,12 +63,19 @@ protected:
         lua_setglobal(State(), name);
     }
 
-    // Makes the global `name` a byte holder of exactly the bytes given.
+    // Makes the global `name` a byte holder of a block of exactly the bytes given, made as a
+    // script makes one: only memory a script may use is sent.
     void Bytes(const char* name, const std::string& bytes)
     {
-        m_bytes.assign(bytes.begin(), bytes.end());
-        m_holder = m_bytes.data();
-        PushObject(name, &m_holder, "SPBYTE");
+        lua_pushlstring(State(), bytes.data(), bytes.size());
+        lua_setglobal(State(), "ByteText");
+        Run("local n = #ByteText local s = SBinaryPacker() s:ChkReinit(8) s:WriteUInt(n) "
+            "s:WriteUInt(0) local b = SCMalloc(tolua.cast(s:GetPtr(), 'size_t')) "
+            "ByteBlocks = ByteBlocks or {} ByteBlocks[#ByteBlocks + 1] = b "
+            "local w = SBinaryPacker() w:Reinit(b, n) "
+            "for i = 1, n do w:WriteByte(ByteText:byte(i)) end " +
+            std::string(name) + " = SCastUtility:PCastPByte(b)");
+        m_madeBytes = true;
     }
 
     // A connection to the server as the global `conn`; the login module in `loginState`.
@@ -119,8 +128,7 @@ protected:
     }
 
     TFakeGameServer m_server;
-    std::vector<uint8_t> m_bytes;
-    SPBYTE m_holder = nullptr;
+    bool m_madeBytes = false;
 };
 
 TEST_F(CoreFunctionCoreTest, ScriptRequestsReachTheServer)

@@ -7,6 +7,7 @@
 #include "engine/base/pak/SPakfileMgr.h"
 #include "engine/script/SScriptSandbox.h"
 #include "tests/client/scriptapi/ClientScriptTestSupport.h"
+#include "tests/client/scriptapi/FileBindingTestSupport.h"
 #include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
 
@@ -72,19 +73,13 @@ protected:
         fs::create_directory_symlink("inner", "inlink");
         fs::create_symlink("inner/new.txt", "newlink");
 
-        TWriteFileBytes("paklist.txt", "[PakDir]\r\n./res\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
+        TInstallPakfileMgr(&m_manager, "[PakDir]\r\n./res\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
                                        "[Paks]\r\n\r\n[Local]\r\n0\r\n");
-        ASSERT_EQ(m_manager.Init("paklist.txt", 0, nullptr), 1);
-        SPakfileMgr::SetInstance(&m_manager);
     }
 
     void TearDown() override
     {
-        if (env.env != nullptr)
-            env.env->Release();
-        env.env = nullptr;
-        SPakfileMgr::SetInstance(nullptr);
-        m_manager.Shutdown();
+        TRemovePakfileMgr(&env, &m_manager);
         SScriptSandbox::SetFolders({});
         fs::current_path(m_oldCwd);
     }

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -60,35 +62,57 @@ protected:
     std::filesystem::path m_oldCwd;
 };
 
-// Adds the package file system on a package res/base.spk that holds
-// "pak/only.txt" and "a/b.txt", installed as the engine's instance.
+// The package list of a package folder ./res/ that holds res/base.spk.
+constexpr const char* BASE_PACKAGE_LIST =
+    "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
+    "[AutoDownload]\r\n./autodownload\r\n"
+    "[AutoDownloadDir]\r\n./download\r\n[Paks]\r\nbase.spk\r\n";
+
+// Starts `manager` on the package list `list`, written as paklist.txt in the working folder,
+// and installs it as the engine's package manager.
+inline void TInstallPakfileMgr(SPakfileMgr* manager, const std::string& list)
+{
+    TWriteFileBytes("paklist.txt", list);
+    ASSERT_EQ(manager->Init("paklist.txt", 0, nullptr), 1);
+    SPakfileMgr::SetInstance(manager);
+}
+
+// Takes back what TInstallPakfileMgr did. The environment goes first: the handles its scripts
+// still hold go back to the manager before it stops.
+inline void TRemovePakfileMgr(EnvHolder* env, SPakfileMgr* manager)
+{
+    if (env->env != nullptr)
+        env->env->Release();
+    env->env = nullptr;
+    SPakfileMgr::SetInstance(nullptr);
+    manager->Shutdown();
+}
+
+// Adds the package file system on a package res/base.spk that holds `entries` ("pak/only.txt"
+// and "a/b.txt" unless a test gives others), installed as the engine's instance.
 class PakfileBindingTest : public FileBindingTest
 {
 protected:
+    PakfileBindingTest()
+        : PakfileBindingTest({{"pak/only.txt", "packaged bytes", 8}, {"a/b.txt", "entry", 0}})
+    {
+    }
+    explicit PakfileBindingTest(std::vector<TZipEntry> entries) : m_entries(std::move(entries)) {}
+
     void SetUp() override
     {
         FileBindingTest::SetUp();
         std::filesystem::create_directories("res");
-        ASSERT_FALSE(TMakeZip("res/base.spk",
-                              {{"pak/only.txt", "packaged bytes", 8}, {"a/b.txt", "entry", 0}})
-                         .empty());
-        TWriteFileBytes("paklist.txt", "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
-                                       "[AutoDownload]\r\n./autodownload\r\n"
-                                       "[AutoDownloadDir]\r\n./download\r\n[Paks]\r\nbase.spk\r\n");
-        ASSERT_EQ(m_manager.Init("paklist.txt", 0, nullptr), 1);
-        SPakfileMgr::SetInstance(&m_manager);
+        ASSERT_FALSE(TMakeZip("res/base.spk", m_entries).empty());
+        TInstallPakfileMgr(&m_manager, BASE_PACKAGE_LIST);
     }
 
     void TearDown() override
     {
-        // Handles the scripts still hold go back to the manager before it stops.
-        if (env.env != nullptr)
-            env.env->Release();
-        env.env = nullptr;
-        SPakfileMgr::SetInstance(nullptr);
-        m_manager.Shutdown();
+        TRemovePakfileMgr(&env, &m_manager);
         FileBindingTest::TearDown();
     }
 
+    std::vector<TZipEntry> m_entries;
     SPakfileMgr m_manager;
 };

@@ -10,35 +10,14 @@ namespace
 {
 // A package res/base.spk holding an INI file and a tab table, installed as
 // the engine's package file system; plain files sit beside it.
-class IniTabFileBindingTest : public FileBindingTest
+class IniTabFileBindingTest : public PakfileBindingTest
 {
 protected:
-    void SetUp() override
+    IniTabFileBindingTest()
+        : PakfileBindingTest({{"cfg/packed.ini", "[Game]\r\nLevel=12\r\nName=packed\r\n", 8},
+                              {"cfg/packed.txt", "Id\tName\r\n1\tsword\r\n2\tbow\r\n", 0}})
     {
-        FileBindingTest::SetUp();
-        std::filesystem::create_directories("res");
-        ASSERT_FALSE(TMakeZip("res/base.spk",
-                              {{"cfg/packed.ini", "[Game]\r\nLevel=12\r\nName=packed\r\n", 8},
-                               {"cfg/packed.txt", "Id\tName\r\n1\tsword\r\n2\tbow\r\n", 0}})
-                         .empty());
-        TWriteFileBytes("paklist.txt", "[PakDir]\r\n./res/\r\n[PakUpdateNamePerfix]\r\nupdate\r\n"
-                                       "[AutoDownload]\r\n./autodownload\r\n"
-                                       "[AutoDownloadDir]\r\n./download\r\n[Paks]\r\nbase.spk\r\n");
-        ASSERT_EQ(m_manager.Init("paklist.txt", 0, nullptr), 1);
-        SPakfileMgr::SetInstance(&m_manager);
     }
-
-    void TearDown() override
-    {
-        if (env.env != nullptr)
-            env.env->Release();
-        env.env = nullptr;
-        SPakfileMgr::SetInstance(nullptr);
-        m_manager.Shutdown();
-        FileBindingTest::TearDown();
-    }
-
-    SPakfileMgr m_manager;
 };
 
 TEST_F(IniTabFileBindingTest, ClassTables)

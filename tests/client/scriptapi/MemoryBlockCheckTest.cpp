@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/core/SClientCoreValues.h"
+#include "engine/script/SBinaryPacker.h"
 #include "engine/script/SScriptMemory.h"
 #include "tests/client/scriptapi/FileBindingTestSupport.h"
 
@@ -163,4 +165,205 @@ TEST_F(MemoryBlockCheckTest, BlocksCountAgainstTheStatesMemoryLimit)
     Run("SCFree(b) b = SCMalloc(Size(6 * 2^20))");
     EXPECT_EQ(Eval("type(b)"), "userdata");
     Run("SCFree(b)");
+}
+
+TEST_F(MemoryBlockCheckTest, CastsReadATextOnlyInsideMemoryAScriptMayUse)
+{
+    // Text(b, s): the block b holding the bytes of s (no zero byte unless s has one).
+    Run("function Fill(b, s) local w = SBinaryPacker() w:Reinit(b, #s) "
+        "  for i = 1, #s do w:WriteByte(s:byte(i)) end return b end "
+        "forged = SBinaryPacker() forged:ChkReinit(8) forged:WriteUInt(3735928559) "
+        "forged:WriteUInt(0) full = SBinaryPacker() full:ChkReinit(1, 0) full:WriteByte(0)");
+    const char* const NO_END = "does not end inside memory a script may use";
+    ExpectErrors({
+        {"SCastUtility:PCastStr(Env)", NO_END},
+        {"SCastUtility:BCastStr(SCastUtility:PCastPByte(Env))", NO_END},
+        {"SCastUtility:BCastStrStr(SCastUtility:PCastPByte(Env))", NO_END},
+        // No zero byte before the block's end.
+        {"SCastUtility:PCastStr(Fill(Block(4), 'abcd'))", NO_END},
+        {"SCastUtility:BCastStr(SCastUtility:PCastPByte(Fill(Block(4), 'abcd')))", NO_END},
+        // Just past the end of a full buffer: no bytes there.
+        {"SCastUtility:PCastStr(full:GetCurPtr())", NO_END},
+        // An address a script wrote into memory of its own.
+        {"SCastUtility:PCastStr(SCastUtility:BCastUI32P(tolua.cast(forged:GetPtr(), 'SPBYTE')))",
+         NO_END},
+        {"SCastUtility:BCastStr(tolua.cast(forged:GetPtr(), 'SPBYTE'))", NO_END},
+        // A freed block.
+        {"local b = Fill(SCMalloc(Size(4)), 'ab\\0') SCFree(b) SCastUtility:PCastStr(b)", NO_END},
+    });
+    // Texts that end inside their block read as before.
+    EXPECT_EQ(Eval("SCastUtility:PCastStr(Fill(Block(4), 'abc\\0'))"), "abc");
+    EXPECT_EQ(Eval("SCastUtility:PCastStr(Fill(Block(3), 'a\\0z'))"), "a");
+    EXPECT_EQ(Eval("SCastUtility:BCastStrStr(SCastUtility:PCastPByte(Fill(Block(1), '\\0')))"), "");
+    EXPECT_EQ(Eval("SCastUtility:PCastStr(full:GetPtr())"), "");
+    EXPECT_EQ(Eval("SCastUtility:BCastStr(SCastUtility:PCastPByte(nil))"), "nil");
+}
+
+TEST_F(MemoryBlockCheckTest, ACastMakesAValueOnlyOfBytesInsideMemoryAScriptMayUse)
+{
+    Run("forged = SBinaryPacker() forged:ChkReinit(8) forged:WriteUInt(3735928559) "
+        "forged:WriteUInt(0) far = SCastUtility:BCastUI32P(tolua.cast(forged:GetPtr(), 'SPBYTE'))");
+    const std::vector<std::pair<const char*, const char*>> casts = {
+        // The address a script wrote: no value is made over it.
+        {"tolua.cast(far, 'SPBYTE')", "nil"},
+        {"tolua.cast(far, 'size_t')", "nil"},
+        {"tolua.cast(Env, 'size_t')", "nil"},
+        // A value needs all its bytes inside the block.
+        {"tolua.cast(Block(4), 'size_t')", "nil"},
+        {"tolua.cast(Block(8), 'SNavBaseShape')", "nil"},
+        // Objects are never made of a script's bytes.
+        {"tolua.cast(Block(256), 'SItem')", "nil"},
+        {"tolua.cast(Block(256), 'ILogicGeometry')", "nil"},
+        {"tolua.cast(Block(256), 'SPlayerItemViewer')", "nil"},
+        // The values of plain data are made as before.
+        {"tolua.type(tolua.cast(Block(8), 'size_t'))", "size_t"},
+        {"tolua.type(tolua.cast(Block(44), 'SNavBaseShape'))", "SNavBaseShape"},
+        {"tolua.type(tolua.cast(Block(4), 'SPAKFILE_SET_ORIGIN'))", "SPAKFILE_SET_ORIGIN"},
+    };
+    for (const auto& [code, value] : casts)
+    {
+        EXPECT_EQ(Eval(code), value) << code;
+    }
+    ExpectError("SCMalloc(tolua.cast(Block(4), 'size_t'))", "error in function 'SCMalloc'.");
+    EXPECT_EQ(Eval("SCastUtility:BCastUI32P(tolua.cast(far, 'SPBYTE'))"), "nil");
+    // The value holds the bytes it was made of: a size stays what it was when its block
+    // changes or goes, and a cast of the value gives the value itself.
+    Run("b = SCMalloc(Size(8)) w = SBinaryPacker() w:Reinit(b, 8) w:WriteUInt(24) w:WriteUInt(0) "
+        "size = tolua.cast(b, 'size_t') w:MoveToPos(0) w:WriteUInt(1) SCFree(b) "
+        "c = SCMalloc(size) again = tolua.cast(size, 'size_t') "
+        "parsed = SBinaryParser() parsed:Reinit(c, 24)");
+    EXPECT_EQ(Eval("parsed:GetDataSize() .. ' ' .. tostring(rawequal(again, size))"), "24 true");
+    Run("SCFree(c) collectgarbage('collect')");
+    EXPECT_EQ(Eval("tolua.type(again)"), "size_t");
+}
+
+TEST_F(MemoryBlockCheckTest, FilesReadIntoAndWriteFromMemoryAScriptMayUseOnly)
+{
+    TWriteFileBytes("in.txt", std::string(300, 'r'));
+    Run("f = SFile() f:Open('in.txt') o = SFile() o:Create('out.txt', 8)");
+    ExpectErrors({
+        {"f:Read(Block(4), 256, 0)", OUTSIDE},
+        {"f:Read(Env, 8, 0)", OUTSIDE},
+        {"local b = SCMalloc(Size(8)) SCFree(b) f:Read(b, 8, 0)", OUTSIDE},
+        {"o:Write(Block(4), 256, 0)", OUTSIDE},
+        {"o:Write(Env, 64, 0)", OUTSIDE},
+        // Checked before the file: a closed object too.
+        {"SFile():Read(Env, 8, 0)", OUTSIDE},
+    });
+    EXPECT_EQ(TReadFileBytes("out.txt"), "");
+    EXPECT_EQ(Eval("f:GetPosition()"), "0");
+    // Inside their blocks reads and writes go as before.
+    Run("b = Block(16) n = select(2, f:Read(b, 16, 0)) p = Buffer('written') "
+        "ok, m = o:Write(p:GetPtr(), 7, 0) o:Close()");
+    EXPECT_EQ(Eval("n .. ' ' .. Text(b, 16) .. ' ' .. ok .. ' ' .. m"), "16 rrrrrrrrrrrrrrrr 1 7");
+    EXPECT_EQ(TReadFileBytes("out.txt"), "written");
+    EXPECT_EQ(Eval("table.concat({f:Read(nil, 4, 9)}, ' ')"), "0 9");
+    EXPECT_EQ(Eval("table.concat({SFile():Read(b, 16, 5)}, ' ')"), "0 5");
+}
+
+TEST_F(MemoryBlockCheckTest, PackerBuffersCountAgainstTheStatesMemoryLimit)
+{
+    SScriptMemory* memory = SScriptMemory::Of(L);
+    ASSERT_NE(memory, nullptr);
+    Run("collectgarbage('collect')");
+    memory->SetLimit(memory->GetUsed() + (uint64_t(8) << 20));
+    // Past the limit a packer is left as after a failed allocation.
+    Run("big = SBinaryPacker() big:Reallocinit(16 * 2^20) "
+        "huge = SBinaryPacker() huge:ChkReinit(2^31 - 4096, 0)");
+    EXPECT_EQ(Eval("big:IsValid() .. big:WriteInt(1) .. huge:IsValid()"), "000");
+    Run("a = SBinaryPacker() a:Reallocinit(4 * 2^20) b = SBinaryPacker() b:ChkReinit(6 * 2^20)");
+    EXPECT_EQ(Eval("a:IsValid() .. b:IsValid()"), "10");
+    // A buffer kept by ChkReinit counts once; one freed, made anew or collected counts no more.
+    Run("a:ChkReinit(2 * 2^20) b:ChkReinit(3 * 2^20)");
+    EXPECT_EQ(Eval("a:IsValid() .. b:IsValid()"), "11");
+    Run("b:FreeRefMemory() a:Reallocinit(7 * 2^20)");
+    EXPECT_EQ(Eval("a:IsValid()"), "1");
+    Run("a = nil collectgarbage('collect') b:ChkReinit(7 * 2^20)");
+    EXPECT_EQ(Eval("b:IsValid()"), "1");
+    // The packers of an engine object a script grows count too, and so does a copy made for
+    // the script, which is not made past the limit.
+    OpenExtension();
+    Run("b = nil collectgarbage('collect') o = SScriptObject() o:ResetBinaryProbCnt(1) "
+        "bp = o:BinPack(0) bp:ChkReinit(5 * 2^20) bp:WriteInt(5) bp:MoveFront(5 * 2^20 - 4)");
+    EXPECT_EQ(Eval("bp:IsValid() .. tostring(o:ToTable().tbBins[0])"), "1nil");
+    Run("o = nil bp = nil collectgarbage('collect') c = SBinaryPacker() c:Reallocinit(7 * 2^20)");
+    EXPECT_EQ(Eval("c:IsValid()"), "1");
+    // So does a packer a record of packed values gives back.
+    Run("c = nil v = SBinaryPacker() v:ChkReinit(60000, 0) v:MoveFront(60000) "
+        "rec = SBinaryPacker() rec:ChkReinit(61000, 0) rec:WriteScriptVal(v) v = nil "
+        "function Decoded() local r = SBinaryParser() r:Reinit(rec:GetPtr(), rec:GetPackedSize()) "
+        "  local value = r:ReadScriptVal() return value and value:GetPackedSize() end "
+        "collectgarbage('collect')");
+    const uint64_t limit = memory->GetLimit();
+    memory->SetLimit(memory->GetUsed() + (uint64_t(40) << 10));
+    EXPECT_EQ(Eval("Decoded()"), "nil");
+    memory->SetLimit(limit);
+    EXPECT_EQ(Eval("Decoded()"), "60000");
+    Run("rec = nil collectgarbage('collect')");
+}
+
+TEST_F(MemoryBlockCheckTest, AnEnginePackerCountsAgainstTheStateThatGrewIt)
+{
+    SBinaryPacker shared;
+    SSetGBinaryPacker(&shared);
+    SScriptMemory* memory = SScriptMemory::Of(L);
+    ASSERT_NE(memory, nullptr);
+    Run("collectgarbage('collect')");
+    memory->SetLimit(memory->GetUsed() + (uint64_t(3) << 20));
+    // "Fits(n)": whether a packer of n MiB fits beside what the state holds.
+    Run("function Fits(n) local p = SBinaryPacker() p:Reallocinit(n * 2^20) "
+        "  local fits = p:IsValid() p:FreeRefMemory() return fits end");
+    Run("SGetGBinaryPacker():Reallocinit(2 * 2^20)");
+    EXPECT_EQ(Eval("Fits(2)"), "0");
+    {
+        // Another state grows it anew and goes before the engine frees the buffer.
+        EnvHolder other(SCreateScriptEnv("Client"));
+        ASSERT_NE(other.env, nullptr);
+        ASSERT_EQ(tolua_client_all_open(other->GetLuaState()), 1);
+        ASSERT_EQ(other->DoString("SGetGBinaryPacker():Reallocinit(2^20)"), 1);
+        EXPECT_EQ(Eval("Fits(2)"), "1");
+    }
+    EXPECT_EQ(shared.IsValid(), 1);
+    shared.FreeRefMemory();
+    EXPECT_EQ(Eval("Fits(2) .. Fits(4)"), "10");
+    SSetGBinaryPacker(nullptr);
+}
+
+namespace
+{
+// The package files of PakfileBindingTest with the block helpers.
+class PakfileMemoryCheckTest : public PakfileBindingTest
+{
+protected:
+    void SetUp() override
+    {
+        PakfileBindingTest::SetUp();
+        Run(BLOCK_HELPERS);
+    }
+
+    void TearDown() override
+    {
+        Run("FreeBlocks()");
+        PakfileBindingTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(PakfileMemoryCheckTest, GameFilesReadIntoAndWriteFromMemoryAScriptMayUseOnly)
+{
+    Run("h = SPakfile() h:Open('pak/only.txt') o = SPakfile() o:Create('out.txt')");
+    for (const char* code :
+         {"h:ReadFile(Block(4), 14, 0)", "h:ReadFile(Env, 8, 0)", "o:WriteFile(Block(4), 256, 0)",
+          "o:WriteFile(Env, 64, 0)", "SPakfile():ReadFile(Env, 8, 0)"})
+    {
+        ExpectError(code, OUTSIDE);
+    }
+    EXPECT_EQ(TReadFileBytes("out.txt"), "");
+    // Inside their blocks they go as before.
+    Run("b = Block(14) ok, n = h:ReadFile(b, 14, 0) p = Buffer('bytes') "
+        "w, m = o:WriteFile(p:GetPtr(), 5, 0) o:Close()");
+    EXPECT_EQ(Eval("ok .. ' ' .. n .. ' ' .. Text(b, 14) .. ' ' .. w .. ' ' .. m"),
+              "1 14 packaged bytes 1 5");
+    EXPECT_EQ(TReadFileBytes("out.txt"), "bytes");
+    EXPECT_EQ(Eval("table.concat({h:WriteFile(b, 4, 3)}, ' ')"), "0 3");
 }

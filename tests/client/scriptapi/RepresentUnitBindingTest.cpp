@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 #include <tolua++.h>
 
+#include "client/logic/assembly/SLogicGraphic.h"
 #include "client/logic/core/SClientCoreValues.h"
 #include "client/logic/core/SLogicEnv.h"
 #include "client/logic/movie/SRepresentRecords.h"
 #include "client/logic/movie/SRepresentUnit.h"
 #include "client/logic/movie/SRepresentUnitMap.h"
+#include "engine/graphic/facade/SWorldParameters.h"
+#include "tests/client/logic/assembly/TGraphicRecorder.h"
 #include "tests/client/logic/movie/TSceneRecorder.h"
 #include "tests/client/scriptapi/ClientScriptTestSupport.h"
 
@@ -35,8 +38,9 @@ protected:
         lua_setglobal(L, "moveKind");
         tolua_pushusertype(L, &m_fadeKind, "SFadingType");
         lua_setglobal(L, "fadeKind");
-        lua_pushlightuserdata(L, &m_moveKind);
-        lua_setglobal(L, "someAddress");
+        // Memory of the script's own, as a move description comes in.
+        Run("someBuffer = SBinaryPacker() someBuffer:ChkReinit(64) someAddress = "
+            "someBuffer:GetPtr()");
         lua_pushlightuserdata(L, NodeAddress());
         lua_setglobal(L, "nodeAddress");
         TakeCalls();
@@ -52,6 +56,15 @@ protected:
     }
 
     void* NodeAddress() { return &m_nodeStandIn; }
+
+    // The address of the script's buffer.
+    std::string SomeAddress()
+    {
+        lua_getglobal(L, "someAddress");
+        const void* address = lua_touserdata(L, -1);
+        lua_pop(L, 1);
+        return std::to_string(reinterpret_cast<uintptr_t>(address));
+    }
 
     // Reports a node event through the callback the units installed.
     void NodeEvent(int32_t event, uint32_t node, void* address)
@@ -202,8 +215,7 @@ TEST_F(RepresentUnitBindingTest, EffectUnitsPlaceTurnShowAndShake)
     Run("e:ResetPickFlag(4294967295)");
     Run("e:Move(moveKind, someAddress) e:Move(moveKind, nil) e:Move(nil, someAddress)");
     Calls calls = TakeCalls();
-    const std::string address =
-        std::to_string(reinterpret_cast<uintptr_t>(static_cast<const void*>(&m_moveKind)));
+    const std::string address = SomeAddress();
     EXPECT_EQ(calls,
               (Calls{"SetSceneNodeVisible(500, 0, 0, 1250)", "MoveSceneNode(500, {4, 5, 6}, 136)",
                      "SetSceneNodeRotation(500, {20, 10, 30})", "ChangeSceneNodeScale(500, 2, 136)",
@@ -377,5 +389,77 @@ TEST_F(RepresentUnitBindingTest, ClassTablesAndArgumentErrors)
         {"SGetGRepresentScence():PlayMusic('n')", "error in function 'PlayMusic'."},
         {"SDirToYaw('x')", "error in function 'SDirToYaw'."},
     });
+}
+
+// A unit's moves over the logic's graphics interface and a journalling facade, which shows the
+// bytes of the description the facade is handed.
+class RepresentUnitMoveTest : public ClientScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        SLogicEnv::Get().logicGraphic = &m_adapter;
+        // Bytes(n): a buffer of exactly n bytes; Kind(k): a move kind k, made of a script's
+        // bytes.
+        Run("Keep = {} function Bytes(n) local p = SBinaryPacker() p:ChkReinit(n, 0) "
+            "  Keep[#Keep + 1] = p return p end "
+            "function Kind(k) local p = Bytes(4) p:WriteInt(k) "
+            "  return tolua.cast(p:GetPtr(), 'SMoveScenenodeType') end "
+            "e = SEffectUnit() created = e:Create('fx', 1, 2, 3)");
+        m_recorder.Calls.clear();
+    }
+
+    void TearDown() override
+    {
+        Run("e = nil Keep = nil collectgarbage('collect')");
+        SLogicEnv::Get().logicGraphic = nullptr;
+    }
+
+    // The facade's calls of MoveSceneNodeByDesc since the last look, from the kind on.
+    Calls Moves()
+    {
+        Calls moves;
+        const std::string op = "MoveSceneNodeByDesc(";
+        for (const std::string& call : m_recorder.Calls)
+        {
+            if (call.compare(0, op.size(), op) == 0)
+                moves.push_back(call.substr(call.find(", ") + 2));
+        }
+        m_recorder.Calls.clear();
+        return moves;
+    }
+
+    TGraphicRecorder m_recorder;
+    SLogicGraphic m_adapter{&m_recorder};
+};
+
+TEST_F(RepresentUnitMoveTest, AMoveReadsItsDescriptionOnlyInsideMemoryAScriptMayUse)
+{
+    ASSERT_EQ(Eval("created"), "1");
+    for (const char* code : {"e:Move(Kind(0), Bytes(8):GetPtr())", "e:Move(Kind(1), Env)",
+                             "e:Move(Kind(3), Bytes(39):GetPtr())"})
+    {
+        const std::string error = ErrorOf(code);
+        EXPECT_NE(error.find("are not inside memory a script may use"), std::string::npos)
+            << code << "\n"
+            << error;
+    }
+    EXPECT_EQ(Moves(), Calls{});
+    // A description inside its buffer goes as before.
+    Run("d = Bytes(36) for i = 1, 9 do d:WriteInt(i) end");
+    EXPECT_EQ(Eval("e:Move(Kind(0), d:GetPtr())"), "1");
+    const int32_t fields[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_EQ(Moves(), Calls{"0, " + TGraphicRecorder::Bytes(fields, sizeof(fields)) + ")"});
+}
+
+TEST_F(RepresentUnitMoveTest, AFlightTakesNoEndFunctionFromAScript)
+{
+    ASSERT_EQ(Eval("created"), "1");
+    // A flight to (100, 50) in 700 ms whose end function is an address the script wrote.
+    Run("f = Bytes(40) for _, v in ipairs({100, 50, 700, 480, 3, 0, 3735928559, 0, 5, 0}) do "
+        "  f:WriteUInt(v) end");
+    EXPECT_EQ(Eval("e:Move(Kind(3), f:GetPtr())"), "1");
+    const SNodeMoveDesc3 flight{100, 50, 700, 480, 3, 0, 0, 0};
+    EXPECT_EQ(Moves(), Calls{"3, " + TGraphicRecorder::Bytes(&flight, sizeof(flight)) + ")"});
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "engine/script/SScriptEnv.h"
 #include "engine/script/SScriptObjectLuaOpen.h"
 #include "engine/script/SToluaHandles.h"
+#include "tests/engine/script/ScriptEnvFixture.h"
 #include "tests/engine/script/ScriptTestSupport.h"
 
 // A script's finaliser that raises, run by a collection while the engine
@@ -29,21 +30,10 @@ const char* const PLANT_FINALISERS =
     "Planted = newproxy(true)\n"
     "getmetatable(Planted).__gc = function() error('finaliser failed') end\n";
 
-class LuaGuardTest : public ::testing::Test
+class LuaGuardTest : public ScriptEnvFixture
 {
 protected:
-    LuaGuardTest() : env(SCreateScriptEnv("Client"))
-    {
-        EXPECT_NE(env.env, nullptr);
-        env->SetPrinter(&printer);
-        L = env->GetLuaState();
-        Run("function Echo(...) return ... end");
-    }
-
-    void Run(const std::string& text)
-    {
-        ASSERT_EQ(env->DoString(text.c_str()), 1) << text << "\n" << printer.Joined();
-    }
+    LuaGuardTest() { Run("function Echo(...) return ... end"); }
 
     // Plants the finaliser and lets its object go; the collector then runs
     // it at the next allocation. A chunk that dropped the object would
@@ -75,10 +65,6 @@ protected:
         }
         return result;
     }
-
-    RecordingPrinter printer;
-    EnvHolder env;
-    lua_State* L;
 };
 
 struct EngineCall

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include "engine/script/SScriptEnv.h"
+#include "tests/engine/script/ScriptEnvFixture.h"
 #include "tests/engine/script/ScriptTestSupport.h"
 
 // The stock functions that a one-line script crashes, and the loaders of
@@ -14,33 +14,18 @@
 
 namespace
 {
-class LuaLibraryGuardTest : public ::testing::Test
+class LuaLibraryGuardTest : public ScriptEnvFixture
 {
 protected:
-    LuaLibraryGuardTest() : env(SCreateScriptEnv("Client"))
-    {
-        EXPECT_NE(env.env, nullptr);
-        env->SetPrinter(&printer);
-        L = env->GetLuaState();
-    }
-
-    void Run(const std::string& text)
-    {
-        ASSERT_EQ(env->DoString(text.c_str()), 1) << text << "\n" << printer.Joined();
-    }
-
     // The values of `expression` as text, joined by blanks.
-    std::string Eval(const std::string& expression)
+    std::string Values(const std::string& expression)
     {
         Run("local function pack(...) return {n = select('#', ...), ...} end "
             "local v = pack(" +
             expression +
             ") for i = 1, v.n do v[i] = tostring(v[i]) end "
             "Result = table.concat(v, ' ', 1, v.n)");
-        lua_getglobal(L, "Result");
-        std::string value = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return value;
+        return GlobalText("Result");
     }
 
     // The error `code` raises ("(no error)" when it runs).
@@ -48,15 +33,8 @@ protected:
     {
         Run("local ok, message = pcall(function() " + code +
             " end) Result = ok and '(no error)' or tostring(message)");
-        lua_getglobal(L, "Result");
-        std::string value = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return value;
+        return GlobalText("Result");
     }
-
-    RecordingPrinter printer;
-    EnvHolder env;
-    lua_State* L;
 };
 
 const std::string REFUSED = SLuaLibraryGuard::CHUNK_REFUSED;
@@ -123,7 +101,7 @@ TEST_F(LuaLibraryGuardTest, OneLineCrashesOfTheStockLibraryRaiseAnErrorAndSoundC
     for (const Sound& test : sound)
     {
         SCOPED_TRACE(test.expression);
-        EXPECT_EQ(Eval(test.expression), test.value);
+        EXPECT_EQ(Values(test.expression), test.value);
     }
     // The stock errors stay the stock ones.
     EXPECT_NE(ErrorOf("unpack(5)").find("bad argument #1 to 'unpack' (table expected, got number)"),
@@ -175,30 +153,30 @@ TEST(LuaLibraryGuard, PatternDepthCountsTheItemsThatNestTheMatcher)
 
 TEST_F(LuaLibraryGuardTest, LoadAndLoadstringRefusePrecompiledChunks)
 {
-    EXPECT_EQ(Eval("loadstring(string.dump(function() return 7 end))"),
+    EXPECT_EQ(Values("loadstring(string.dump(function() return 7 end))"),
               "nil loadstring: " + REFUSED);
     // The pieces of load: the first one decides, as it does for Lua. The
     // reader's errors are raised inside load, so the script's pcall gets
     // them as they are.
-    EXPECT_EQ(Eval("select(2, pcall(load, (function() "
-                   "local code = string.dump(function() return 7 end) local i = 0 "
-                   "return function() i = i + 1 "
-                   "if i == 1 then return code:sub(1, 1) elseif i == 2 then return code:sub(2) "
-                   "end end end)()))"),
+    EXPECT_EQ(Values("select(2, pcall(load, (function() "
+                     "local code = string.dump(function() return 7 end) local i = 0 "
+                     "return function() i = i + 1 "
+                     "if i == 1 then return code:sub(1, 1) elseif i == 2 then return code:sub(2) "
+                     "end end end)()))"),
               "nil load: " + REFUSED);
     // A forged chunk never reaches Lua's reader of precompiled chunks.
-    EXPECT_EQ(Eval("loadstring('\\27Lua\\81\\0\\1\\4\\8\\4\\8\\0' .. string.rep('\\240', 64))"),
+    EXPECT_EQ(Values("loadstring('\\27Lua\\81\\0\\1\\4\\8\\4\\8\\0' .. string.rep('\\240', 64))"),
               "nil loadstring: " + REFUSED);
     // Text chunks load as before, with the stock messages.
-    EXPECT_EQ(Eval("loadstring('return 7')()"), "7");
-    EXPECT_EQ(Eval("(function() local parts = {'return ', '7'} local i = 0 "
-                   "return load(function() i = i + 1 return parts[i] end)() end)()"),
+    EXPECT_EQ(Values("loadstring('return 7')()"), "7");
+    EXPECT_EQ(Values("(function() local parts = {'return ', '7'} local i = 0 "
+                     "return load(function() i = i + 1 return parts[i] end)() end)()"),
               "7");
-    EXPECT_EQ(Eval("select(2, pcall(load, function() return {} end))"),
+    EXPECT_EQ(Values("select(2, pcall(load, function() return {} end))"),
               "nil reader function must return a string");
-    EXPECT_EQ(Eval("loadstring('x = ', 'named')"),
+    EXPECT_EQ(Values("loadstring('x = ', 'named')"),
               "nil [string \"named\"]:1: unexpected symbol near '<eof>'");
-    EXPECT_EQ(Eval("type(load(function() end, '=chunk'))"), "function");
+    EXPECT_EQ(Values("type(load(function() end, '=chunk'))"), "function");
 }
 
 TEST_F(LuaLibraryGuardTest, TheEnvironmentsLoadersRefusePrecompiledFiles)
@@ -208,11 +186,11 @@ TEST_F(LuaLibraryGuardTest, TheEnvironmentsLoadersRefusePrecompiledFiles)
     Run(WriteDumped("dumped.lua"));
     printer.pieces.clear();
     Run("Dumped = loadfile('dumped.lua')");
-    EXPECT_EQ(Eval("Dumped"), "nil");
+    EXPECT_EQ(Values("Dumped"), "nil");
     EXPECT_EQ(printer.Joined(), "dumped.lua: " + REFUSED);
     printer.pieces.clear();
     Run("Dumped = dofile('dumped.lua')");
-    EXPECT_EQ(Eval("Dumped"), "nil");
+    EXPECT_EQ(Values("Dumped"), "nil");
     EXPECT_EQ(printer.Joined(), "dumped.lua: " + REFUSED);
     printer.pieces.clear();
     Run("require('dumped.lua')");
@@ -223,7 +201,7 @@ TEST_F(LuaLibraryGuardTest, TheEnvironmentsLoadersRefusePrecompiledFiles)
     EXPECT_EQ(printer.Joined(), "dumped.lua: " + REFUSED);
     // Text files load as before.
     Run("require('text.lua') dofile('text.lua') loadfile('text.lua')() require('text.lua')");
-    EXPECT_EQ(Eval("Loaded"), "3");
+    EXPECT_EQ(Values("Loaded"), "3");
 }
 
 TEST_F(LuaLibraryGuardTest, TheEngineRunsNoPrecompiledText)
@@ -234,5 +212,5 @@ TEST_F(LuaLibraryGuardTest, TheEngineRunsNoPrecompiledText)
     lua_pop(L, 1);
     EXPECT_EQ(env->DoString(code.c_str()), 0);
     EXPECT_EQ(printer.Joined(), REFUSED);
-    EXPECT_EQ(Eval("Ran"), "nil");
+    EXPECT_EQ(Values("Ran"), "nil");
 }

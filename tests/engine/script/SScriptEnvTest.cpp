@@ -15,6 +15,7 @@
 #include "engine/script/IScriptLoader.h"
 #include "engine/script/SScriptStackFrame.h"
 #include "tests/engine/base/support/TZipMaker.h"
+#include "tests/engine/script/ScriptEnvFixture.h"
 #include "tests/engine/script/ScriptTestSupport.h"
 
 namespace
@@ -27,18 +28,9 @@ const char* const FAILING_SCRIPT = "local t = {}\n"
                                    "\n"
                                    "f()\n";
 
-class ScriptEnvTest : public ::testing::Test
+class ScriptEnvTest : public ScriptEnvFixture
 {
 protected:
-    ScriptEnvTest() : env(SCreateScriptEnv("Client"))
-    {
-        EXPECT_NE(env.env, nullptr);
-        env->SetPrinter(&printer);
-    }
-
-    // Runs `text` and expects it to succeed.
-    void Run(const char* text) { ASSERT_EQ(env->DoString(text), 1) << printer.Joined(); }
-
     // The global `name` as a number.
     double Number(const char* name)
     {
@@ -58,9 +50,6 @@ protected:
         lua_pop(L, 1);
         return value;
     }
-
-    RecordingPrinter printer;
-    EnvHolder env;
 };
 
 } // namespace

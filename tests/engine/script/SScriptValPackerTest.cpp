@@ -12,6 +12,7 @@
 
 #include "engine/script/SBinaryPacker.h"
 #include "engine/script/SScriptEnv.h"
+#include "tests/engine/script/ScriptEnvFixture.h"
 #include "tests/engine/script/ScriptTestSupport.h"
 
 // Generated from pkg/TestPacker.pkg.
@@ -31,23 +32,11 @@ template <class Push> Bytes Packed(Push push, int32_t size = 64)
     return Bytes(buffer.begin(), buffer.begin() + packer.GetLength());
 }
 
-class ScriptValTest : public ::testing::Test
+class ScriptValTest : public ScriptEnvFixture
 {
 protected:
-    ScriptValTest() : env(SCreateScriptEnv("Client"))
-    {
-        EXPECT_NE(env.env, nullptr);
-        env->SetPrinter(&printer);
-        L = env->GetLuaState();
-    }
-
     // Opens the test package, which registers SBinaryPacker with a collector.
     void OpenPacker() { EXPECT_EQ(tolua_TestPacker_open(L), 1); }
-
-    void Run(const std::string& text)
-    {
-        ASSERT_EQ(env->DoString(text.c_str()), 1) << text << "\n" << printer.Joined();
-    }
 
     // Encodes the values the Lua expression list `values` gives; `ok` gets
     // the result of PushScriptVals.
@@ -94,18 +83,6 @@ protected:
         lua_settop(L, 0);
     }
 
-    std::string Eval(const std::string& expression)
-    {
-        Run("result = tostring(" + expression + ")");
-        lua_getglobal(L, "result");
-        std::string value = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return value;
-    }
-
-    RecordingPrinter printer;
-    EnvHolder env;
-    lua_State* L;
     Bytes decoded;
 };
 } // namespace

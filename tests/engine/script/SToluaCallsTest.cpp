@@ -6,10 +6,13 @@
 
 #include <string>
 
+#include "engine/script/SToluaSupport.h"
+
 namespace
 {
 // A state with the tolua++ runtime and the classes TBase, TDerived (of TBase) and TOther, each
-// with one object as a global of its name in lower case, and TOther's const form as `constant`.
+// with one object as a global of its name in lower case, TBase's const form as `constant` and
+// TDerived's as `constDerived`.
 class ToluaCallsTest : public ::testing::Test
 {
 protected:
@@ -30,6 +33,7 @@ protected:
         Push(&derived, "TDerived", "derived");
         Push(&other, "TOther", "other");
         Push(&constant, "const TBase", "constant");
+        Push(&constDerived, "const TDerived", "constDerived");
     }
     ~ToluaCallsTest() override { lua_close(L); }
 
@@ -58,6 +62,7 @@ protected:
     int derived = 0;
     int other = 0;
     int constant = 0;
+    int constDerived = 0;
 };
 
 // Answers whether argument 1 passes the check of TBase (plain, then const), as "plain const".
@@ -86,9 +91,32 @@ TEST_F(ToluaCallsTest, TheObjectCheckAnswersAsTheRuntimeDoesWithAndWithoutItsCla
         const char* expected;
     } cases[] = {
         // Each object twice: the second answer comes from what the first noted.
-        {"base", "1 1"},     {"derived", "1 1"}, {"constant", "0 1"}, {"other", "0 0"},
-        {"nil", "1 1"},      {"1", "0 0"},       {"{}", "0 0"},       {"TBase", "0 0"},
-        {"TDerived", "0 0"}, {"derived", "1 1"}, {"constant", "0 1"}, {"other", "0 0"},
+        {"base", "1 1"},
+        {"derived", "1 1"},
+        {"constant", "0 1"},
+        {"other", "0 0"},
+        {"nil", "1 1"},
+        {"1", "0 0"},
+        {"{}", "0 0"},
+        {"TBase", "0 0"},
+        {"TDerived", "0 0"},
+        {"derived", "1 1"},
+        {"constant", "0 1"},
+        {"other", "0 0"},
+        {"base", "1 1"},
+        // The class accepted last answers for the form that accepted it: a const object of
+        // the derived class passes the const check only, however often it comes, and an object
+        // of another class never passes after one that did.
+        {"constDerived", "0 1"},
+        {"constDerived", "0 1"},
+        {"derived", "1 1"},
+        {"constDerived", "0 1"},
+        {"derived", "1 1"},
+        {"other", "0 0"},
+        {"derived", "1 1"},
+        {"other", "0 0"},
+        {"constant", "0 1"},
+        {"constant", "0 1"},
         {"base", "1 1"},
     };
     for (const char* function : {"checkClass", "checkUnknown", "checkPlain"})
@@ -115,4 +143,139 @@ TEST_F(ToluaCallsTest, TheFastIndexLeavesEventsOfItsOwnToTheirClasses)
     EXPECT_EQ(Eval("base.name"), "nil");
     EXPECT_EQ(Eval("(function() base.name = 'set' return base.name end)()"), "set");
     EXPECT_EQ(Eval("derived.name"), "nil");
+}
+
+// Method and variable names are answered without the number conversion; every string is still
+// taken for a number exactly when Lua takes it for one.
+TEST_F(ToluaCallsTest, AKeyIsANumberExactlyWhenLuaTakesItForOne)
+{
+    const char* const keys[] = {
+        "getAlpha", "isVisible", "isDisabled", "name", "new", "_hidden",  "Z",
+        "i",        "in",        "inf",        "INF",  "Inf", "iNfinity", "infinity",
+        "info",     "infx",      "n",          "na",   "nan", "NaN",      "nAn(1)",
+        "nanny",    "nan ",      "inf\t",      "1",    " 2 ", "-inf",     "+nan",
+        "0x10",     "1e5",       ".5",         "5.",   "",    " ",        "1a",
+        "\t3",      "0",         "x1",         "_1",   "i1",  "n1",
+    };
+    for (const char* key : keys)
+    {
+        const std::string chunk = std::string("return '") + key + "'";
+        ASSERT_EQ(luaL_dostring(L, chunk.c_str()), 0) << key;
+        const int top = lua_gettop(L);
+        const int expected = lua_isnumber(L, top);
+        EXPECT_EQ(SToluaIsNumberKey(L, top), expected) << "'" << key << "'";
+        EXPECT_EQ(lua_type(L, top), LUA_TSTRING) << "the key stays a string";
+        lua_settop(L, top - 1);
+    }
+}
+
+// A getter of the variables of the deep chain below: the variable's name, read back.
+int NameGetter(lua_State* L)
+{
+    lua_pushfstring(L, "got %s", lua_tostring(L, 2));
+    return 1;
+}
+
+int Twice(lua_State* L)
+{
+    lua_pushnumber(L, 2 * lua_tonumber(L, 2));
+    return 1;
+}
+
+// The value the root's setter of the deep chain was given last.
+lua_Number g_chainCount = 0;
+
+// A setter of the deep chain (object, value).
+int CountSetter(lua_State* L)
+{
+    g_chainCount = lua_tonumber(L, 2);
+    return 0;
+}
+
+// Registers the chain TChain0 <- TChain1 <- ... <- TChain69, deeper than a C function's stack
+// holds unaided and longer than the fast events follow: each class with a variable of its own
+// with a getter only ("own<i>") and one with a setter too ("set<i>"), the root with a method
+// (Twice) and a variable with a setter (count); guards the read-only variables, gives the classes
+// the fast index event, and pushes an object of TChain20 as `middle` and one of TChain69 as
+// `deepest`.
+void MakeClassChain(lua_State* L, int* middle, int* deepest)
+{
+    constexpr int DEPTH = 70;
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    for (int i = 0; i < DEPTH; ++i)
+        tolua_usertype(L, ("TChain" + std::to_string(i)).c_str());
+    for (int i = 0; i < DEPTH; ++i)
+    {
+        const std::string name = "TChain" + std::to_string(i);
+        const std::string base = i == 0 ? "" : "TChain" + std::to_string(i - 1);
+        tolua_cclass(L, name.c_str(), name.c_str(), base.c_str(), nullptr);
+        tolua_beginmodule(L, name.c_str());
+        tolua_variable(L, ("own" + std::to_string(i)).c_str(), NameGetter, nullptr);
+        tolua_variable(L, ("set" + std::to_string(i)).c_str(), NameGetter, CountSetter);
+        if (i == 0)
+        {
+            tolua_function(L, "Twice", Twice);
+            tolua_variable(L, "count", NameGetter, CountSetter);
+        }
+        tolua_endmodule(L);
+    }
+    tolua_endmodule(L);
+    SToluaGuardReadOnly(L);
+    SToluaInstallFastIndex(L);
+    tolua_pushusertype(L, middle, "TChain20");
+    lua_setglobal(L, "middle");
+    tolua_pushusertype(L, deepest, ("TChain" + std::to_string(DEPTH - 1)).c_str());
+    lua_setglobal(L, "deepest");
+}
+
+// Each test below walks first, in a fresh state: a walk that made no room on the stack would
+// write past the stack the state started with (a longer walk before would have it grow).
+
+// A lookup from the deepest classes finds the root's method and variables, and a missing name
+// reads as nil, as tolua++ answers.
+TEST_F(ToluaCallsTest, LookupsThroughLongClassChainsReachTheRoot)
+{
+    int middle = 0;
+    int deepest = 0;
+    MakeClassChain(L, &middle, &deepest);
+    for (const std::string o : {"deepest", "middle"})
+    {
+        EXPECT_EQ(Eval(o + ".own3"), "got own3") << o;
+        EXPECT_EQ(Eval(o + ".own0"), "got own0") << o;
+        EXPECT_EQ(Eval(o + ":Twice(21)"), "42") << o;
+        EXPECT_EQ(Eval(o + ".missing"), "nil") << o;
+    }
+    EXPECT_EQ(Eval("deepest.own60"), "got own60");
+    EXPECT_EQ(Eval("middle.own60"), "nil") << "a base does not reach its derived classes";
+}
+
+// An assignment from the deepest classes reaches the root's setter, refuses a variable with a
+// getter only and keeps any other name beside the object, as tolua++ and the guard of read-only
+// variables answer.
+TEST_F(ToluaCallsTest, AssignmentsThroughLongClassChainsReachTheRoot)
+{
+    int middle = 0;
+    int deepest = 0;
+    MakeClassChain(L, &middle, &deepest);
+    const struct
+    {
+        const char* object;
+        const char* readOnly; // a variable of a class a few levels up
+    } objects[] = {{"deepest", "own65"}, {"middle", "own15"}};
+    for (const auto& c : objects)
+    {
+        const std::string o = c.object;
+        g_chainCount = 0;
+        EXPECT_EQ(Eval("(function() " + o + ".count = 5 return 'set' end)()"), "set") << o;
+        EXPECT_EQ(g_chainCount, 5) << o;
+        EXPECT_EQ(Eval("(function() " + o + ".set2 = 6 return 'set' end)()"), "set") << o;
+        EXPECT_EQ(g_chainCount, 6) << o;
+        EXPECT_NE(
+            Eval("(function() " + o + "." + c.readOnly + " = 1 return 'set' end)()")
+                .find(std::string(":1: attempt to set read-only variable '") + c.readOnly + "'"),
+            std::string::npos)
+            << o;
+        EXPECT_EQ(Eval("(function() " + o + ".mine = 7 return " + o + ".mine end)()"), "7") << o;
+    }
 }

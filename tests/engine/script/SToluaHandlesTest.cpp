@@ -1,5 +1,6 @@
 #include "engine/script/SToluaHandles.h"
 
+#include "engine/script/SBinaryPacker.h"
 #include "engine/script/SToluaSupport.h"
 
 #include <gtest/gtest.h>
@@ -257,10 +258,11 @@ TEST_F(ToluaHandlesTest, CastsFollowTheObjectsOwnClass)
         {"tolua.cast(loose, 'TBase')", "nil"},
         {"tolua.cast(loose, 'TNoSuchClass')", "nil"},
         {"tolua.cast(b, 'destroyed object')", "nil"},
-        // An address: a declared type without class only.
+        // An address: a declared type without class only (whose values, below, are made of
+        // bytes inside memory a script may use).
         {"tolua.cast(address, 'TBase')", "nil"},
         {"tolua.cast(address, 'TLoose')", "nil"},
-        {"tolua.type(tolua.cast(address, 'TDeclared'))", "TDeclared"},
+        {"tolua.cast(address, 'TDeclared')", "nil"},
         {"tolua.cast(io.stdout, 'TBase')", "nil"},
         {"tolua.cast(nil, 'TBase')", "nil"},
         {"tolua.cast({['.c_instance'] = d}, 'TDerived') == d", "true"},
@@ -269,6 +271,52 @@ TEST_F(ToluaHandlesTest, CastsFollowTheObjectsOwnClass)
         EXPECT_EQ(Eval(c.first), c.second) << c.first;
     EXPECT_EQ(SToluaInstallChecks(L), 1) << "installed again: kept";
     EXPECT_EQ(SToluaSetClassTest(L, "TUnknown", SToluaIsA<TBase, TDerived>), 0);
+}
+
+// The 32-bit value a TDeclared holds (argument 1), as a binding reads it through the value.
+int DeclaredValue(lua_State* L)
+{
+    const auto* value = static_cast<const int32_t*>(tolua_tousertype(L, 1, nullptr));
+    lua_pushnumber(L, value != nullptr ? *value : -1);
+    return 1;
+}
+
+TEST_F(ToluaHandlesTest, AnAddressCastsToAValueOfTheBytesThereOnlyInsideMemoryAScriptMayUse)
+{
+    SBinaryPacker bytes;
+    bytes.Reallocinit(8, 0);
+    bytes.WriteInt(7);
+    bytes.WriteInt(8);
+    lua_pushlightuserdata(L, bytes.GetPtr());
+    lua_setglobal(L, "inside");
+    lua_pushlightuserdata(L, static_cast<uint8_t*>(bytes.GetPtr()) + 6);
+    lua_setglobal(L, "nearEnd");
+    int32_t outside = 7;
+    lua_pushlightuserdata(L, &outside);
+    lua_setglobal(L, "outside");
+    lua_register(L, "value", DeclaredValue);
+
+    // Only for a type the package names, and only a plain declared one.
+    EXPECT_EQ(Eval("tolua.cast(inside, 'TDeclared')"), "nil");
+    EXPECT_EQ(SToluaSetAddressCast(L, "TBase", 4), 0);
+    EXPECT_EQ(SToluaSetAddressCast(L, "TNoSuchType", 4), 0);
+    EXPECT_EQ(SToluaSetAddressCast(L, "TDeclared", 0), 0);
+    EXPECT_EQ(SToluaSetAddressCast(L, "TDeclared", sizeof(int32_t)), 1);
+    EXPECT_EQ(Eval("tolua.cast(inside, 'TBase')"), "nil");
+    // All the value's bytes inside one extent.
+    EXPECT_EQ(Eval("tolua.cast(outside, 'TDeclared')"), "nil");
+    EXPECT_EQ(Eval("tolua.cast(nearEnd, 'TDeclared')"), "nil");
+    EXPECT_EQ(Eval("tolua.type(tolua.cast(inside, 'const TDeclared'))"), "const TDeclared");
+    EXPECT_EQ(Eval("(function() v = tolua.cast(inside, 'TDeclared') return value(v) end)()"), "7");
+    // The value keeps its bytes when the memory changes or goes, and a cast of the value is
+    // the value.
+    bytes.Clear();
+    bytes.WriteInt(9);
+    EXPECT_EQ(Eval("value(v) .. value(tolua.cast(inside, 'TDeclared'))"), "79");
+    bytes.FreeRefMemory();
+    EXPECT_EQ(Eval("(function() collectgarbage('collect') return value(v) end)()"), "7");
+    EXPECT_EQ(Eval("rawequal(tolua.cast(v, 'TDeclared'), v)"), "true");
+    EXPECT_EQ(Eval("tolua.cast(inside, 'TDeclared')"), "nil");
 }
 
 TEST_F(ToluaHandlesTest, OnlyWhatAScriptMadeGoesToTheCollector)

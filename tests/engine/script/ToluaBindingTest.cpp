@@ -289,3 +289,51 @@ TEST_F(ToluaBindingTest, LookupsFindPeersMethodsAndVariablesInOrder)
     EXPECT_EQ(Eval("child:Value()"), "6");
     Run("child:delete()");
 }
+
+// An object of a derived class reaches the variables of its base: every assignment to it
+// answers as the same assignment to an object of the base class, its errors too.
+TEST_F(ToluaBindingTest, AssignmentsThroughTheBaseClassAnswerAsOnTheBaseClass)
+{
+    Run("child = TBindChild:new()");
+    // A setter entry that is not a C function is passed over: the value stays beside the
+    // object.
+    Run("rawget(TBindProbe, '.set').loose = function() error('a Lua setter ran') end");
+    const struct
+    {
+        const char* assignment; // of object X
+        const char* reading;
+        const char* expected;
+        const char* error; // a part of the error text, "" when it succeeds
+    } cases[] = {
+        {"X.count = 5", "X.count", "5", ""},
+        {"X.count = 2.9", "X.count", "2", ""},
+        {"X.count = 'many'", "X.count", "2",
+         "invalid type in variable assignment.\n     value is 'string'; 'number' expected.\n"},
+        {"X.fixedCount = 1", "X.fixedCount", "7",
+         ":1: attempt to set read-only variable 'fixedCount'"},
+        {"X.mine = 'own'", "X.mine", "own", ""},
+        {"X.inf = 3", "X.inf", "3", ""},
+        {"X.isShown = 4", "X.isShown", "4", ""},
+        {"X.loose = 6", "X.loose", "6", ""},
+        {"X[2] = 'two'", "X[2]", "two", ""},
+    };
+    for (const char* object : {"probe", "child"})
+    {
+        for (const auto& c : cases)
+        {
+            std::string assignment = c.assignment;
+            std::string reading = c.reading;
+            assignment.replace(0, 1, object);
+            reading.replace(0, 1, object);
+            Run("ok, message = pcall(function() " + assignment + " end)");
+            const std::string error = Eval("ok and '' or message");
+            if (*c.error == '\0')
+                EXPECT_EQ(error, "") << assignment;
+            else
+                EXPECT_NE(error.find(c.error), std::string::npos) << assignment << ": " << error;
+            EXPECT_EQ(Eval(reading), c.expected) << assignment;
+        }
+    }
+    EXPECT_EQ(Eval("rawget(TBindProbe, 'mine')"), "nil") << "kept beside each object";
+    Run("child:delete()");
+}

@@ -1,5 +1,7 @@
 #include "ui/gameui/xml/STiXmlDocument.h"
 
+#include "engine/base/system/SConvert.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -326,10 +328,40 @@ private:
 
 namespace
 {
+constexpr const char* UTF8_MARK = "\xEF\xBB\xBF";
+
+// Whether the UTF-8 mark (U+FEFF), U+FFFE or U+FFFF comes anywhere from `start` on.
+bool HoldsSkippedMarks(const std::string& text, size_t start)
+{
+    for (const char* mark : {UTF8_MARK, "\xEF\xBF\xBE", "\xEF\xBF\xBF"})
+    {
+        if (text.find(mark, start) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 // The parser may step up to three bytes past the end of a text that ends
 // inside a multi-byte UTF-8 sequence: these zero bytes are where it lands.
 constexpr size_t STIXML_END_PADDING = 4;
 } // namespace
+
+TiXmlEncoding STiXmlDocument::EncodingFor(std::string& text, TiXmlEncoding encoding)
+{
+    const size_t start = text.compare(0, 3, UTF8_MARK) == 0 ? 3 : 0;
+    if (encoding == TIXML_ENCODING_LEGACY ||
+        (SUtf8WellFormedLength(text.data(), text.size()) == text.size() &&
+         !HoldsSkippedMarks(text, start)))
+        return encoding;
+    // The library reads a UTF-8 lead byte with the bytes after it whatever they are, a quote or a
+    // bracket among them, so a file that its mark or declaration calls UTF-8 but that is not
+    // (text in the game's own character set saved with the mark, say) would lose its structure
+    // from there on. And where it skips blanks in UTF-8 it skips the mark and U+FFFE and U+FFFF
+    // as well, also at the start of a name, whose end tag then no longer matches. Such a text is
+    // read byte for byte, as a file without mark or declaration is.
+    text.erase(0, start);
+    return TIXML_ENCODING_LEGACY;
+}
 
 bool STiXmlDocument::LoadFromBuffer(const char* buffer, uint32_t length, TiXmlEncoding encoding)
 {
@@ -351,6 +383,7 @@ bool STiXmlDocument::LoadFromBuffer(const char* buffer, uint32_t length, TiXmlEn
                 ++i;
         }
     }
+    encoding = EncodingFor(text, encoding);
     text.append(STIXML_END_PADDING, '\0');
     if (MeasureNesting(text.c_str(), MAX_NESTING, encoding) > MAX_NESTING)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <tinyxml.h>
 
@@ -18,7 +19,9 @@ public:
 
     /// Parses `length` bytes of `buffer` (stopping early at a zero byte) after turning CR LF and
     /// lone CR line ends into LF, as LoadFile does; true when the document reports no error.
-    /// Elements nested deeper than MAX_NESTING leave the document unparsed (an error).
+    /// Elements nested deeper than MAX_NESTING leave the document unparsed (an error). A text
+    /// that is not UTF-8, or holds U+FEFF, U+FFFE or U+FFFF past its start, is read byte for byte
+    /// (legacy), whatever its mark or declaration says.
     bool LoadFromBuffer(const char* buffer, uint32_t length,
                         TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
 
@@ -30,4 +33,8 @@ public:
 
 private:
     class SNestingProbe;
+
+    /// The encoding to parse `text` with: legacy (a leading byte-order mark taken off) when the
+    /// text is not UTF-8 or holds the marks the library skips, else `encoding`.
+    static TiXmlEncoding EncodingFor(std::string& text, TiXmlEncoding encoding);
 };

@@ -555,6 +555,47 @@ TEST_F(SAppDelegateTest, NotificationAnswersAndTheToken)
               console.Text());
 }
 
+// The cause that comes with a request to end the run is kept as the one line the end says: up to
+// its first control character, at most 1,024 bytes, never ending in part of a character; a
+// failure that replaces a waiting success brings its own cause.
+TEST_F(SAppDelegateTest, AnEndsCauseIsKeptAsOneLine)
+{
+    const std::string x1023(1023, 'x');
+    const std::string y2000(2000, 'y');
+    const struct
+    {
+        std::string given;
+        std::string kept;
+    } cases[] = {
+        {"Sample: the server list is empty", "Sample: the server list is empty"},
+        {"first line\nsecond line", "first line"},
+        {"a tab\tand more", "a tab"},
+        {"a\rb", "a"},
+        {x1023 + "\xc3\xa9", x1023},
+        {x1023 + "z\xc3\xa9", x1023 + "z"},
+        {y2000, std::string(1024, 'y')},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.given.substr(0, 40));
+        STimeSetTestMilliSecondes(START_MS);
+        SPlatformHeadlessDriver driver;
+        SAppDelegate delegate(&driver, m_options);
+        delegate.endRun(1, 0, c.given);
+        EXPECT_EQ(0, driver.Run());
+        EXPECT_EQ(1, delegate.endRunStatus());
+        EXPECT_EQ(c.kept, delegate.endRunCause());
+    }
+    SPlatformHeadlessDriver driver;
+    SAppDelegate delegate(&driver, m_options);
+    delegate.endRun(0, 1000, "shown");
+    driver.AddTimer(10, 0, [&delegate] { delegate.endRun(2, 0, "lost the connection"); });
+    EXPECT_EQ(0, driver.Run());
+    EXPECT_EQ(2, delegate.endRunStatus());
+    EXPECT_EQ("lost the connection", delegate.endRunCause());
+}
+
 // The application's end of the run waits for two frames presented after the request: a render
 // thread seconds behind the logic must first draw what the application saw when it asked. Then
 // for its delay with no resource load under way and two more frames: the last frame shows what

@@ -64,7 +64,9 @@ TEST_F(SAppModuleTest, SEndRunChecksItsArgumentsAndWithoutADelegateEndsNothing)
 {
     EXPECT_EQ("", Run("SApp.SEndRun(0, 10)"));
     EXPECT_NE(std::string::npos, Run("SApp.SEndRun('x')").find("SEndRun"));
-    EXPECT_NE(std::string::npos, Run("SApp.SEndRun(0, 1, 2)").find("SEndRun"));
+    EXPECT_EQ("", Run("SApp.SEndRun(1, 10, 'Sample: the server list is empty')"));
+    EXPECT_NE(std::string::npos, Run("SApp.SEndRun(0, 1, {})").find("SEndRun"));
+    EXPECT_NE(std::string::npos, Run("SApp.SEndRun(0, 1, 'cause', 2)").find("SEndRun"));
 }
 
 TEST_F(SAppModuleTest, WithoutDelegateOrHostEachFunctionGivesItsFixedAnswer)

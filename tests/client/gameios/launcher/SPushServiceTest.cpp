@@ -226,6 +226,23 @@ TEST_F(SPushServiceTest, LongUtf8TextIsCutBetweenCharacters)
     EXPECT_EQ(SPushService::ConvertNotifyText(nullptr, "gbk"), "");
 }
 
+TEST_F(SPushServiceTest, AUtf8TextWithCodePointsPastUnicodeEndsBeforeThem)
+{
+    // "]", U+1DDE01 in the old four-byte form, DEL: iconv reads the long form as a character.
+    TWriteFileBytes(m_data + "/gamesettings.ini", "[Game]\r\nResLang=utf-8\r\n");
+    Strategy(PLANNING_STRATEGY);
+    Build();
+    ASSERT_STREQ(m_service->GetCharset(), "utf-8");
+    const std::vector<SPlatformLocalNotification> planned =
+        Plan("G_Push:TriggerNotify('t', '\\93\\247\\157\\184\\129\\127')");
+    ASSERT_EQ(planned.size(), 1u);
+    EXPECT_EQ(planned[0].alertBody, "]");
+    // The same bytes are GBK text: two characters between the two ASCII ones.
+    EXPECT_EQ(SPushService::ConvertNotifyText("\x5D\xF7\x9D\xB8\x81\x7F", "gbk"),
+              "]\xE9\xB3\x9A\xE7\xAB\xB5\x7F");
+    EXPECT_EQ(SPushService::ConvertNotifyText("\xFC\x9D\x9D\x9D\x9D\x9D\x9D", "utf-8"), "");
+}
+
 TEST_F(SPushServiceTest, OtherMethodsAndArgumentChecks)
 {
     Strategy(PLANNING_STRATEGY);

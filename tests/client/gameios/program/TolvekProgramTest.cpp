@@ -1,38 +1,27 @@
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/base/codec/SCrc32.h"
 #include "tests/client/gameios/transfer/THttpServer.h"
+#include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
+#include "tests/tools/TProgramRun.h"
 #include "tools/TSampleDataBuilder.h"
-
-extern char** environ;
 
 namespace
 {
-// The program's own time limit in the runs that wait for a log line, generous for a two-core
-// machine under a sanitizer, and the test's deadline a minute beyond it: both only end a run
-// that hangs.
-constexpr const char* SAFETY_SECONDS = "600";
-constexpr int TEST_DEADLINE_SECONDS = 660;
-
 // The program run as a user runs it, its standard output and error kept in files.
 class TolvekProgramTest : public ::testing::Test
 {
@@ -55,52 +44,23 @@ protected:
     // deadline passed (false); the program is left to the caller to end and reap.
     bool WaitForLogLine(pid_t child, const std::string& line)
     {
-        const std::string log = m_dir / "data/gameclient.log";
-        const auto limit =
-            std::chrono::steady_clock::now() + std::chrono::seconds(TEST_DEADLINE_SECONDS);
-        while (ReadFile(log).find(line) == std::string::npos)
-        {
-            siginfo_t ended = {};
-            if (child <= 0 || std::chrono::steady_clock::now() > limit ||
-                (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) ==
-                     0 &&
-                 ended.si_pid == child))
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
+        return TWaitForText(m_dir / "data/gameclient.log", line, child, TPROGRAM_DEADLINE_SECONDS);
     }
 
     // Starts the program; its id, or -1.
     pid_t Spawn(std::vector<std::string> words)
     {
         words.insert(words.begin(), TOLVEK_PROGRAM);
-        std::vector<char*> arguments;
-        for (std::string& word : words)
-            arguments.push_back(word.data());
-        arguments.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, OutPath().c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, ErrPath().c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t child = -1;
-        if (posix_spawn(&child, TOLVEK_PROGRAM, &actions, nullptr, arguments.data(), environ) != 0)
-            child = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        return child;
+        return TSpawnProgram(std::move(words), OutPath(), ErrPath());
     }
 
     // Waits for the program's end.
     Result Finish(pid_t child)
     {
         Result result;
-        int status = 0;
-        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-            result.Status = WEXITSTATUS(status);
-        result.Out = ReadFile(OutPath());
-        result.Err = ReadFile(ErrPath());
+        result.Status = TWaitExit(child);
+        result.Out = TReadFileBytes(OutPath());
+        result.Err = TReadFileBytes(ErrPath());
         return result;
     }
 
@@ -108,14 +68,6 @@ protected:
 
     std::string OutPath() const { return m_dir / "out.txt"; }
     std::string ErrPath() const { return m_dir / "err.txt"; }
-
-    static std::string ReadFile(const std::string& path)
-    {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
 
     // Runs the program on the sample data as run-client.sh does, with the update server on
     // 127.0.0.1, and checks what the user sees: the launch, the launcher's first run up to
@@ -133,33 +85,33 @@ protected:
         // the run once the start-up has done all it can, as the user's SIGTERM would.
         const std::string log = m_dir / "data/gameclient.log";
         const pid_t child = Spawn({"--driver", driver, "--data-root", m_dir / "data", "--bundle",
-                                   m_dir / "bundle", "--time-limit", SAFETY_SECONDS});
+                                   m_dir / "bundle", "--time-limit", TPROGRAM_TIME_LIMIT});
         ASSERT_GT(child, 0);
         const bool reached = WaitForLogLine(child, "Tolvek Game init done\n");
         kill(child, SIGTERM);
         const Result result = Finish(child);
-        ASSERT_TRUE(reached) << "the start-up did not end: " << result.Seen(ReadFile(log));
+        ASSERT_TRUE(reached) << "the start-up did not end: " << result.Seen(TReadFileBytes(log));
         EXPECT_EQ(0, result.Status) << result.Out;
         EXPECT_EQ("", result.Err);
         // The main thread's lines, the launcher thread's and the launcher screen's each come
         // in their order; the threads' lines mix.
-        ExpectInOrder(result.Out, {"application enteir \n", "base init done \n", "view ready \n",
-                                   "App delegete done \n", "Will terminate\n"});
-        ExpectInOrder(result.Out, {"Preparing Install\n", "ChkUpdate Done\n", "Base iNIT\n",
-                                   "Will terminate\n"});
+        TExpectInOrder(result.Out, {"application enteir \n", "base init done \n", "view ready \n",
+                                    "App delegete done \n", "Will terminate\n"});
+        TExpectInOrder(result.Out, {"Preparing Install\n", "ChkUpdate Done\n", "Base iNIT\n",
+                                    "Will terminate\n"});
         // The screen shows a text when a frame applies it: a text replaced before the next
         // frame is never shown, so only the order of those shown is fixed.
         ExpectShownInOrder(result.Out, {"Launcher view: detailtxt text \"FirstRun\"\n",
                                         "Launcher view: detailtxt text \"PrepareUpdate\"\n",
                                         "Launcher view: detailtxt text \"StartupPrepare\"\n",
                                         "Launcher view: detailtxt text \"Welcomeback\"\n"});
-        ExpectInOrder(ReadFile(log),
-                      {"Begin prepare for first run\n", "Version OK no need update...\n",
-                       "App log ................\n", "Multithread:1\n",
-                       "Tolvek Game Logic done..\n", "Tolvek Game init done\n"});
+        TExpectInOrder(TReadFileBytes(log),
+                       {"Begin prepare for first run\n", "Version OK no need update...\n",
+                        "App log ................\n", "Multithread:1\n",
+                        "Tolvek Game Logic done..\n", "Tolvek Game init done\n"});
         // The audio started, on a sound device or OpenAL Soft's null output (standard error
         // stays empty: no "ALSA lib" lines either).
-        const std::string text = ReadFile(log);
+        const std::string text = TReadFileBytes(log);
         EXPECT_NE(std::string::npos, text.find("AudioSystem:Initialized")) << text;
         EXPECT_EQ(std::string::npos, text.find("AudioSystem:Create device failed")) << text;
     }
@@ -205,30 +157,16 @@ protected:
     Result RunSampleUntil(const std::string& line, int signal, std::vector<std::string> more = {})
     {
         std::vector<std::string> words = {"--data-root",    m_dir / "data", "--bundle",
-                                          m_dir / "bundle", "--time-limit", SAFETY_SECONDS};
+                                          m_dir / "bundle", "--time-limit", TPROGRAM_TIME_LIMIT};
         words.insert(words.end(), more.begin(), more.end());
         const pid_t child = Spawn(words);
         EXPECT_GT(child, 0);
-        Result result;
-        result.Reached = WaitForLogLine(child, line);
-        kill(child, signal);
-        int status = 0;
-        if (child > 0 && waitpid(child, &status, 0) == child)
-            result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.Out = ReadFile(OutPath());
-        result.Err = ReadFile(ErrPath());
+        const bool reached = WaitForLogLine(child, line);
+        if (child > 0)
+            kill(child, signal);
+        Result result = Finish(child);
+        result.Reached = reached;
         return result;
-    }
-
-    static void ExpectInOrder(const std::string& text, const std::vector<std::string>& lines)
-    {
-        size_t at = 0;
-        for (const std::string& line : lines)
-        {
-            const size_t found = text.find(line, at);
-            ASSERT_NE(std::string::npos, found) << line << " after " << at << " in:\n" << text;
-            at = found + line.size();
-        }
     }
 
     TTempDir m_dir;
@@ -351,8 +289,9 @@ TEST_F(TolvekProgramTest, MissingBundleEndsWithOneMessage)
 TEST_F(TolvekProgramTest, RunEndsAfterItsFramesWithWillTerminate)
 {
     const std::string bundle = PackagedBundle();
-    const Result result = Run({"--data-root", m_dir / "data", "--bundle", bundle, "--profile",
-                               OfflineProfile(), "--frames", "30", "--time-limit", SAFETY_SECONDS});
+    const Result result =
+        Run({"--data-root", m_dir / "data", "--bundle", bundle, "--profile", OfflineProfile(),
+             "--frames", "30", "--time-limit", TPROGRAM_TIME_LIMIT});
     EXPECT_EQ(0, result.Status);
     EXPECT_NE(std::string::npos, result.Out.find("application enteir \n"));
     // The launcher's thread may still be writing when the program ends: the line comes once.
@@ -369,12 +308,8 @@ TEST_F(TolvekProgramTest, SigtermEndsTheRunWithWillTerminate)
         Spawn({"--data-root", m_dir / "data", "--bundle", bundle, "--profile", OfflineProfile()});
     ASSERT_GT(child, 0);
     // The handlers are in place once the launch has run in the loop.
-    const auto limit =
-        std::chrono::steady_clock::now() + std::chrono::seconds(TEST_DEADLINE_SECONDS);
-    bool reached = false;
-    while (!(reached = ReadFile(OutPath()).find("App delegete done \n") != std::string::npos) &&
-           std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool reached =
+        TWaitForText(OutPath(), "App delegete done \n", child, TPROGRAM_DEADLINE_SECONDS);
     kill(child, SIGTERM);
     const Result result = Finish(child);
     ASSERT_TRUE(reached) << "the launch did not end: " << result.Seen("");
@@ -418,7 +353,7 @@ TEST_F(TolvekProgramTest, FailedFirstRunInstallEndsTheRunWithItsStatusAndCause)
     std::string error;
     ASSERT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), server.Url("/"), &error)) << error;
     const std::string archive = m_dir / "bundle/base/resbase.spk";
-    const std::string whole = ReadFile(archive);
+    const std::string whole = TReadFileBytes(archive);
     ASSERT_GT(whole.size(), 64u);
     const std::string empty = m_dir / "empty-bundle";
     ASSERT_EQ(0, mkdir(empty.c_str(), 0700));
@@ -440,11 +375,12 @@ TEST_F(TolvekProgramTest, FailedFirstRunInstallEndsTheRunWithItsStatusAndCause)
         SCOPED_TRACE(c.what);
         const std::string data = m_dir / ("data-" + std::to_string(index++));
         const Result result = Run({"--data-root", data, "--bundle", c.bundle, "--frames", "100000",
-                                   "--time-limit", SAFETY_SECONDS});
+                                   "--time-limit", TPROGRAM_TIME_LIMIT});
         EXPECT_EQ(4, result.Status) << result.Out;
         EXPECT_EQ("First-run install failed: " + c.cause + "\n", result.Err);
         EXPECT_NE(std::string::npos, result.Out.find("Will terminate\n")) << result.Out;
-        EXPECT_NE(std::string::npos, ReadFile(data + "/gameclient.log").find("Extract failed\n"));
+        EXPECT_NE(std::string::npos,
+                  TReadFileBytes(data + "/gameclient.log").find("Extract failed\n"));
     }
 }
 
@@ -457,13 +393,13 @@ TEST_F(TolvekProgramTest, ReinstallKeepsDocumentsIdentityAndCrashArchives)
     ASSERT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), server.Url("/"), &error)) << error;
     ASSERT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
     const Result first = RunSampleUntil("Tolvek Game init done\n", SIGTERM);
-    ASSERT_TRUE(first.Reached) << first.Seen(ReadFile(m_dir / "data/gameclient.log"));
+    ASSERT_TRUE(first.Reached) << first.Seen(TReadFileBytes(m_dir / "data/gameclient.log"));
     ASSERT_EQ(0, first.Status) << first.Out << first.Err;
 
     // Between the runs: a document, the identifier as it is, and a crash archive that the
     // report server refuses, so it stays unsent.
     const std::string user = m_dir / "data-user";
-    const std::string identifier = ReadFile(user + "/advertising-id");
+    const std::string identifier = TReadFileBytes(user + "/advertising-id");
     ASSERT_EQ(37u, identifier.size()) << identifier;
     const std::string document = user + "/Documents/users/note.txt";
     // The first run's settings made the users' folder when its start got that far.
@@ -482,14 +418,14 @@ TEST_F(TolvekProgramTest, ReinstallKeepsDocumentsIdentityAndCrashArchives)
     // goes, so that only the second run's lines are waited for).
     ASSERT_EQ(0, unlink((m_dir / "data/gameclient.log").c_str()));
     const Result second = RunSampleUntil("Tolvek Game init done\n", SIGSEGV);
-    ASSERT_TRUE(second.Reached) << second.Seen(ReadFile(m_dir / "data/gameclient.log"));
+    ASSERT_TRUE(second.Reached) << second.Seen(TReadFileBytes(m_dir / "data/gameclient.log"));
     EXPECT_EQ(128 + SIGSEGV, second.Status) << second.Out;
-    const std::string log = ReadFile(m_dir / "data/gameclient.log");
+    const std::string log = TReadFileBytes(m_dir / "data/gameclient.log");
     EXPECT_NE(std::string::npos, log.find("Begin prepare for first run\n")) << log;
     EXPECT_NE(std::string::npos, log.find("Crash report:")) << log;
-    EXPECT_EQ("kept", ReadFile(document));
-    EXPECT_EQ(identifier, ReadFile(user + "/advertising-id"));
-    EXPECT_EQ("PK", ReadFile(user + "/dmp/" + unsent));
+    EXPECT_EQ("kept", TReadFileBytes(document));
+    EXPECT_EQ(identifier, TReadFileBytes(user + "/advertising-id"));
+    EXPECT_EQ("PK", TReadFileBytes(user + "/dmp/" + unsent));
     // The crash's own archive beside it, named with the same identifier.
     const std::string checksum =
         std::to_string(SToCrc32(identifier.data(), static_cast<int32_t>(identifier.size() - 1)));

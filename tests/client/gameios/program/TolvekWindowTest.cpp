@@ -1,3 +1,6 @@
+// Before Xlib's headers: their macro Status would stand for the runs' field of that name.
+#include "tests/tools/TProgramRun.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -21,10 +24,12 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/font/SPlatformFont.h"
 #include "tests/client/gameios/transfer/THttpServer.h"
+#include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/tools/TSampleFrameCheck.h"
 #include "tools/T7zMaker.h"
@@ -162,7 +167,7 @@ protected:
         if (m_display != nullptr)
             XCloseDisplay(m_display);
         Stop(m_client, SIGTERM);
-        Stop(m_gameServer, SIGTERM);
+        m_gameServer.Stop();
         Stop(m_xvfb, SIGTERM);
     }
 
@@ -171,8 +176,7 @@ protected:
         if (child <= 0)
             return;
         kill(child, signal);
-        int status = 0;
-        waitpid(child, &status, 0);
+        TWaitExit(child);
         child = -1;
     }
 
@@ -257,14 +261,6 @@ protected:
         return sent != 0;
     }
 
-    // Whether `child` has not ended yet (it is left to be waited for).
-    static bool Running(pid_t child)
-    {
-        siginfo_t ended = {};
-        return waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-               ended.si_pid == 0;
-    }
-
     static bool HaveXvfb()
     {
         const char* path = getenv("PATH");
@@ -285,38 +281,12 @@ protected:
                 std::string(*variable).rfind("SDL_VIDEODRIVER=", 0) != 0)
                 environment.push_back(*variable);
         environment.push_back(displayVariable);
-        std::vector<char*> envp;
-        for (std::string& variable : environment)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
         std::vector<std::string> words = {TOLVEK_PROGRAM,   "--driver",     "sdl",
                                           "--data-root",    m_dir / "data", "--bundle",
-                                          m_dir / "bundle", "--time-limit", "600"};
+                                          m_dir / "bundle", "--time-limit", TPROGRAM_TIME_LIMIT};
         words.insert(words.end(), extra.begin(), extra.end());
-        std::vector<char*> arguments;
-        for (std::string& word : words)
-            arguments.push_back(word.data());
-        arguments.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, (m_dir / "out.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, (m_dir / "err.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t child = -1;
-        if (posix_spawn(&child, TOLVEK_PROGRAM, &actions, nullptr, arguments.data(), envp.data()) !=
-            0)
-            child = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        return child;
-    }
-
-    static std::string ReadFile(const std::string& path)
-    {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return TSpawnProgram(std::move(words), m_dir / "out.txt", m_dir / "err.txt",
+                             std::move(environment));
     }
 
     // A screenshot of the whole display, judged by the launcher's and the logo's pixels.
@@ -395,36 +365,6 @@ protected:
         return seen;
     }
 
-    // Starts the fake game server; its port, or 0.
-    uint16_t StartGameServer()
-    {
-        std::vector<std::string> words = {FAKE_GAME_SERVER};
-        std::vector<char*> arguments;
-        for (std::string& word : words)
-            arguments.push_back(word.data());
-        arguments.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, (m_dir / "game.out").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, (m_dir / "game.err").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (posix_spawn(&m_gameServer, FAKE_GAME_SERVER, &actions, nullptr, arguments.data(),
-                        environ) != 0)
-            m_gameServer = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        std::string text;
-        while (m_gameServer > 0 &&
-               (text = ReadFile(m_dir / "game.out")).find('\n') == std::string::npos)
-        {
-            if (std::chrono::steady_clock::now() > limit)
-                return 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return m_gameServer > 0 ? uint16_t(std::atoi(text.c_str())) : 0;
-    }
-
     // A screenshot of the game view in the sample map: the terrain's colours in the lower half,
     // the NPC's around (npcX, npcY) when known, and whether the logo covers it.
     MapShot TakeMap(int npcX, int npcY)
@@ -482,7 +422,7 @@ protected:
     TTempDir m_dir;
     pid_t m_xvfb = -1;
     pid_t m_client = -1;
-    pid_t m_gameServer = -1;
+    TGameServerProcess m_gameServer;
     Display* m_display = nullptr;
 };
 } // namespace
@@ -493,7 +433,7 @@ TEST_F(TolvekWindowTest, TheReadmeRunShowsTheLogoThenTheSampleMapWithItsNpc)
         GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, which setup.sh installs): "
                         "the window is not tested";
     const int display = StartXvfb(SAMPLE_WIDTH, SAMPLE_HEIGHT);
-    ASSERT_GE(display, 0) << ReadFile(m_dir / "xvfb.log");
+    ASSERT_GE(display, 0) << TReadFileBytes(m_dir / "xvfb.log");
     m_display = XOpenDisplay((":" + std::to_string(display)).c_str());
     ASSERT_NE(nullptr, m_display);
 
@@ -502,14 +442,12 @@ TEST_F(TolvekWindowTest, TheReadmeRunShowsTheLogoThenTheSampleMapWithItsNpc)
     TClearProxies();
     THttpServer server(m_dir / "server", m_dir.Path());
     ASSERT_GT(server.Port(), 0);
-    const uint16_t gamePort = StartGameServer();
-    ASSERT_NE(0, gamePort) << ReadFile(m_dir / "game.out");
-    std::string error;
+    const uint16_t gamePort =
+        m_gameServer.Start(FAKE_GAME_SERVER, {}, m_dir / "game.out", m_dir / "game.err");
+    ASSERT_NE(0, gamePort) << TReadFileBytes(m_dir / "game.out");
     TSampleDataBuilder::SOptions options;
     options.GamePort = gamePort;
-    ASSERT_EQ(1, TSampleDataBuilder::Build(m_dir.Path(), server.Url("/"), options, &error))
-        << error;
-    ASSERT_EQ(0, mkdir((m_dir / "data").c_str(), 0700));
+    ASSERT_EQ("", TBuildSample(m_dir.Path(), server.Url("/"), options));
     m_client = SpawnClient(display, {"--profile", m_dir / "profile.json"});
     ASSERT_GT(m_client, 0);
 
@@ -525,17 +463,18 @@ TEST_F(TolvekWindowTest, TheReadmeRunShowsTheLogoThenTheSampleMapWithItsNpc)
     int npcX = -1;
     int npcY = -1;
     int status = -1;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(660);
+    const auto limit =
+        std::chrono::steady_clock::now() + std::chrono::seconds(TPROGRAM_DEADLINE_SECONDS);
     while (std::chrono::steady_clock::now() < limit)
     {
         int waited = 0;
         if (waitpid(m_client, &waited, WNOHANG) == m_client)
         {
-            status = WIFEXITED(waited) ? WEXITSTATUS(waited) : 128 + WTERMSIG(waited);
+            status = TExitStatus(waited);
             m_client = -1;
             break;
         }
-        const std::string log = ReadFile(m_dir / "data/gameclient.log");
+        const std::string log = TReadFileBytes(m_dir / "data/gameclient.log");
         const size_t at = log.find("Sample: NPC Keeper on screen at ");
         if (at != std::string::npos && npcX < 0)
             std::istringstream(log.substr(at + 32)) >> npcX >> npcY;
@@ -545,7 +484,7 @@ TEST_F(TolvekWindowTest, TheReadmeRunShowsTheLogoThenTheSampleMapWithItsNpc)
         const bool terrain = shot.Grass > MAP_PART_PIXELS && shot.Soil > MAP_PART_PIXELS;
         mapShown = mapShown || (!shot.Logo && (terrain || shot.Sky > MAP_PART_PIXELS));
         // A screenshot taken as the program ended may show the display without its window.
-        if (mapShown && !terrain && Running(m_client))
+        if (mapShown && !terrain && TProgramRunning(m_client))
             withoutTerrain += "screenshot " + std::to_string(shots) + ": grass " +
                               std::to_string(shot.Grass) + ", soil " + std::to_string(shot.Soil) +
                               ", sky " + std::to_string(shot.Sky) + "\n";
@@ -557,12 +496,12 @@ TEST_F(TolvekWindowTest, TheReadmeRunShowsTheLogoThenTheSampleMapWithItsNpc)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    const std::string out = ReadFile(m_dir / "out.txt");
-    const std::string log = ReadFile(m_dir / "data/gameclient.log");
+    const std::string out = TReadFileBytes(m_dir / "out.txt");
+    const std::string log = TReadFileBytes(m_dir / "data/gameclient.log");
     ASSERT_GE(status, 0) << "the program did not end by the deadline; seen: logo " << logoSeen
                          << ", map after the logo " << mapAfterLogo << "\n"
-                         << out << ReadFile(m_dir / "err.txt") << log;
-    EXPECT_EQ(0, status) << out << ReadFile(m_dir / "err.txt") << log;
+                         << out << TReadFileBytes(m_dir / "err.txt") << log;
+    EXPECT_EQ(0, status) << out << TReadFileBytes(m_dir / "err.txt") << log;
     EXPECT_TRUE(logoSeen);
     EXPECT_TRUE(mapAfterLogo) << log;
     EXPECT_EQ("", withoutTerrain) << "screenshots of the map without its terrain, of " << shots;
@@ -586,7 +525,7 @@ TEST_F(TolvekWindowTest, AFirstRunWithALongInstallShowsTheLauncherWithItsProgres
         GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, which setup.sh installs): "
                         "the window is not tested";
     const int display = StartXvfb();
-    ASSERT_GE(display, 0) << ReadFile(m_dir / "xvfb.log");
+    ASSERT_GE(display, 0) << TReadFileBytes(m_dir / "xvfb.log");
     m_display = XOpenDisplay((":" + std::to_string(display)).c_str());
     ASSERT_NE(nullptr, m_display);
 
@@ -647,7 +586,7 @@ TEST_F(TolvekWindowTest, AFirstRunWithALongInstallShowsTheLauncherWithItsProgres
         int waited = 0;
         if (waitpid(m_client, &waited, WNOHANG) == m_client)
         {
-            status = WIFEXITED(waited) ? WEXITSTATUS(waited) : 128 + WTERMSIG(waited);
+            status = TExitStatus(waited);
             m_client = -1;
             break;
         }
@@ -655,15 +594,16 @@ TEST_F(TolvekWindowTest, AFirstRunWithALongInstallShowsTheLauncherWithItsProgres
     }
     const Shot after = shots.back();
     Stop(m_client, SIGTERM);
-    const std::string out = ReadFile(m_dir / "out.txt");
+    const std::string out = TReadFileBytes(m_dir / "out.txt");
     // The bar grew while the install was held: two points of the launcher's run.
     EXPECT_TRUE(released) << Describe(shots);
     ASSERT_TRUE(handedOver) << (status >= 0
                                     ? "the program ended with status " + std::to_string(status)
                                     : std::string("the deadline passed"))
                             << " before the launcher handed over; the screenshots:\n"
-                            << Describe(shots) << out << ReadFile(m_dir / "err.txt");
-    ASSERT_NE(std::string::npos, out.find("Welcomeback")) << out << ReadFile(m_dir / "err.txt");
+                            << Describe(shots) << out << TReadFileBytes(m_dir / "err.txt");
+    ASSERT_NE(std::string::npos, out.find("Welcomeback"))
+        << out << TReadFileBytes(m_dir / "err.txt");
     for (InstallGate& gate : gates)
         EXPECT_TRUE(gate.Drain()) << "a held file did not go through whole";
 
@@ -693,7 +633,7 @@ TEST_F(TolvekWindowTest, ClosingTheWindowOrCtrlCEndsTheRunAsAsked)
         GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, which setup.sh installs): "
                         "the window is not tested";
     const int display = StartXvfb();
-    ASSERT_GE(display, 0) << ReadFile(m_dir / "xvfb.log");
+    ASSERT_GE(display, 0) << TReadFileBytes(m_dir / "xvfb.log");
     m_display = XOpenDisplay((":" + std::to_string(display)).c_str());
     ASSERT_NE(nullptr, m_display);
     // Every window the program maps is reported to the test.
@@ -713,12 +653,14 @@ TEST_F(TolvekWindowTest, ClosingTheWindowOrCtrlCEndsTheRunAsAsked)
         // The window is up and the run loop pumps its events once the launch is done.
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(600);
         Window window = 0;
-        while (std::chrono::steady_clock::now() < limit &&
-               (ReadFile(m_dir / "out.txt").find("App delegete done \n") == std::string::npos ||
-                (window = ClientWindow()) == 0) &&
-               Running(m_client))
+        while (
+            std::chrono::steady_clock::now() < limit &&
+            (TReadFileBytes(m_dir / "out.txt").find("App delegete done \n") == std::string::npos ||
+             (window = ClientWindow()) == 0) &&
+            TProgramRunning(m_client))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_NE(0u, window) << ReadFile(m_dir / "out.txt") << ReadFile(m_dir / "err.txt");
+        ASSERT_NE(0u, window) << TReadFileBytes(m_dir / "out.txt")
+                              << TReadFileBytes(m_dir / "err.txt");
         if (std::string(way) == "close")
         {
             // One request, sent as soon as the window is up.
@@ -729,9 +671,9 @@ TEST_F(TolvekWindowTest, ClosingTheWindowOrCtrlCEndsTheRunAsAsked)
         int waited = 0;
         ASSERT_EQ(m_client, waitpid(m_client, &waited, 0));
         m_client = -1;
-        const std::string out = ReadFile(m_dir / "out.txt");
+        const std::string out = TReadFileBytes(m_dir / "out.txt");
         ASSERT_TRUE(WIFEXITED(waited)) << out;
-        EXPECT_EQ(0, WEXITSTATUS(waited)) << out << ReadFile(m_dir / "err.txt");
+        EXPECT_EQ(0, WEXITSTATUS(waited)) << out << TReadFileBytes(m_dir / "err.txt");
         const size_t terminate = out.find("Will terminate\n");
         EXPECT_NE(std::string::npos, terminate) << out;
         EXPECT_EQ(terminate, out.rfind("Will terminate\n")) << "once:\n" << out;

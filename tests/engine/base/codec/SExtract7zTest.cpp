@@ -15,6 +15,7 @@
 
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/system/SPlatform.h"
+#include "tests/engine/base/codec/T7zHandMade.h"
 #include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tools/T7zMaker.h"
@@ -238,6 +239,49 @@ TEST_F(SExtract7zTest, OutputIsBoundedAcrossEntries)
             EXPECT_EQ(TReadFileBytes(Dest() + "sub/two.bin"), second);
         }
     }
+}
+
+TEST_F(SExtract7zTest, HeadersThatAskForTooMuchAreRefusedBeforeTheReaderSeesThem)
+{
+    using namespace T7zHandMade;
+    // An archive made by hand, with a dictionary of 64 KiB, extracts.
+    TWriteFileBytes(Archive(), LzmaArchive("f.txt", "hello"));
+    Strings names;
+    ASSERT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 1);
+    EXPECT_EQ(names, Strings{"f.txt"});
+    EXPECT_EQ(TReadFileBytes(Dest() + "f.txt"), "hello");
+    std::filesystem::remove_all(Dest());
+    const struct Case
+    {
+        const char* what;
+        std::string archive;
+    } cases[] = {
+        // What a fuzzer found: the reader takes the header's stated size for what the file holds
+        // and allocated the properties' 100 TB (the start header's CRC-32 put right here).
+        {"coder properties of 100 TB in a header said to be 4 PB long",
+         WithHeaderSize(
+             TMake7zRaw("x", PlainHeader(Streams(0, 1, {Coder(LZMA, "", 0x5d050101b3ffull)}, {1}),
+                                         Files(1, "f"))),
+             0x000e00000000004eull)},
+        // The reader's decoder allocated the dictionary for five bytes.
+        {"a dictionary of 4 GiB", LzmaArchive("f.txt", "hello", 0xFFFFFFFFu)},
+    };
+    for (const Case& c : cases)
+    {
+        TWriteFileBytes(Archive(), c.archive);
+        names.clear();
+        EXPECT_EQ(SExtract7z(Archive().c_str(), names, 1, Dest().c_str()), 0) << c.what;
+        EXPECT_TRUE(names.empty()) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(Dest())) << c.what;
+    }
+    TWriteFileBytes(Archive(), cases[0].archive);
+    const std::string out = m_dir / "out";
+    EXPECT_EQ(SExtract7zSingle(Archive().c_str(), "f", out.c_str(), 0),
+              SEXTRACT7Z_SINGLE_UNREADABLE);
+    TWriteFileBytes(Archive(), cases[1].archive);
+    EXPECT_EQ(SExtract7zSingle(Archive().c_str(), "f.txt", out.c_str(), 0),
+              SEXTRACT7Z_SINGLE_TOO_LARGE);
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST_F(SExtract7zTest, AFileThatFailsIsRemoved)

@@ -74,6 +74,39 @@ TEST(SConvertTest, FailuresGiveMinusOneAndStayInside)
     EXPECT_EQ(SConvertToUtf8("abc", 3, nullptr, 16, "utf-8"), -1);
 }
 
+// iconv's UTF-8 reader takes the old long forms of code points past U+10FFFF and writes them out
+// again; the output up to such a code point stays, the conversion fails.
+TEST(SConvertTest, CodePointsPastTheUnicodeRangeAreBadInput)
+{
+    const char* const cases[] = {
+        "a\xF4\x90\x80\x80",         // U+110000
+        "a\xF7\x9D\xB8\x81\x7F",     // U+1DDE01, then DEL
+        "a\xF8\x88\x80\x80\x80",     // a five-byte form
+        "a\xFC\x9D\x9D\x9D\x9D\x9D", // a six-byte form
+    };
+    for (const char* text : cases)
+    {
+        const uint32_t length = static_cast<uint32_t>(strlen(text));
+        for (const char* charset : {"utf-8", "UTF8"})
+        {
+            Guarded out(16);
+            EXPECT_EQ(SConvertToUtf8(text, length, out.Chars(), out.size, charset), -1) << text;
+            EXPECT_STREQ(out.Chars(), "a") << text;
+            // Nothing of the long form is left behind the terminator either.
+            for (uint32_t i = 0; i < out.size; ++i)
+                EXPECT_LT(out.bytes[i], 0x80) << text << " byte " << i;
+            EXPECT_TRUE(out.GuardsIntact()) << text;
+            Guarded back(16);
+            EXPECT_EQ(SConvertFromUtf8(text, length, back.Chars(), back.size, charset), -1) << text;
+            EXPECT_STREQ(back.Chars(), "a") << text;
+        }
+    }
+    // The last code point there is converts.
+    Guarded last(16);
+    EXPECT_EQ(SConvertToUtf8("\xF4\x8F\xBF\xBF", 4, last.Chars(), last.size, "utf-8"), 4);
+    EXPECT_STREQ(last.Chars(), "\xF4\x8F\xBF\xBF");
+}
+
 TEST(SConvertTest, RoundTripThroughOtherCharacterSets)
 {
     const char gbk[] = "\xC4\xE3\xBA\xC3";          // two Chinese characters in GBK

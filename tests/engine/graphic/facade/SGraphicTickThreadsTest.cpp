@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -18,8 +20,8 @@
 // A render thread ticks the facade while the logic thread posts numbered
 // records mixed with real operations and render switches, drains the
 // callbacks and suspends and resumes rendering; small rings make the caches
-// work. The render thread's pacing: a row without a limit, and a pacing change
-// while it waits for its next frame.
+// work. The render thread's pacing: a row without a limit, a pacing change
+// while it waits for its next frame, and how often it wakes over still frames.
 namespace
 {
 constexpr uint32_t RECORDS = 20000;
@@ -66,6 +68,14 @@ void RunNumbered(SGraphic* graphic, const uint8_t* record, uint32_t size)
 void KeepTickScript(const char* text, const void* /*record*/)
 {
     g_tickScripts.push_back(text);
+}
+
+// How often the calling thread has given up the processor waiting (futex, poll, sleep) so far.
+uint64_t VoluntarySwitchesOfThisThread()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<uint64_t>(usage.ru_nvcsw);
 }
 
 class SGraphicTickThreadsTest : public TGraphicTest
@@ -299,5 +309,46 @@ TEST_F(SGraphicTickThreadsTest, APacingChangeEndsTheRenderThreadsWaitForItsFrame
     ASSERT_TRUE(waiting) << "the render thread did not take the new interval";
     EXPECT_TRUE(ended) << "the tick kept waiting after the pacing changed";
     EXPECT_EQ(frames, m_graphic->GetFrameCounter()) << "the frame is not due yet";
+}
+
+// On the real clock a render thread that ticks in a loop, as the host's does, waits once for
+// each frame of a still screen: the tick blocks until the frame is due instead of waking every
+// millisecond to look at the clock. A wait that ends a moment early (the clock counts whole
+// milliseconds) adds a second one; a frame adds none. Polling would give one a millisecond,
+// twenty a frame here.
+TEST_F(SGraphicTickThreadsTest, StillFramesWakeTheRenderThreadAboutOncePerFrame)
+{
+    constexpr uint32_t FRAMES = 20;
+    constexpr int32_t INTERVAL_MS = 20;
+    STimeClearTestClock();
+    InitQuietly(1);
+    SEngineCapability& row = m_graphic->GetQualityTable().MutableRow(m_graphic->GetRenderQuality());
+    row.FPSLimitTime = INTERVAL_MS;
+    uint32_t frames = 0;
+    uint64_t waits = 0;
+    std::thread render(
+        [&]
+        {
+            // A generous deadline only ends a tick that never paces.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            const auto tickUntil = [&](uint32_t count)
+            {
+                const uint32_t start = m_graphic->GetFrameCounter();
+                while (m_graphic->GetFrameCounter() - start < count &&
+                       std::chrono::steady_clock::now() < deadline)
+                    m_graphic->Tick();
+            };
+            // The first frames and what they set up come before the count.
+            tickUntil(2);
+            const uint32_t start = m_graphic->GetFrameCounter();
+            const uint64_t before = VoluntarySwitchesOfThisThread();
+            tickUntil(FRAMES);
+            waits = VoluntarySwitchesOfThisThread() - before;
+            frames = m_graphic->GetFrameCounter() - start;
+        });
+    render.join();
+    EXPECT_EQ(FRAMES, frames);
+    EXPECT_GE(waits, 1u) << "the thread waits between frames";
+    EXPECT_LE(waits, 2u * FRAMES);
 }
 } // namespace

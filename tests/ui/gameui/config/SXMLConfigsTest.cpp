@@ -141,6 +141,43 @@ TEST_F(SXMLConfigsTest, LoadsOnceAndSavesWithTheByteOrderMarkWhenAsked)
     EXPECT_NE(std::string::npos, TReadFileBytes(m_dir / "a.cfg").find("Value=\"a\""));
 }
 
+TEST_F(SXMLConfigsTest, AFileSavedWithTheMarkLoadsAgainWhateverItsBytes)
+{
+    const struct Case
+    {
+        const char* what;
+        std::string file;
+        std::string user;
+    } cases[] = {
+        {"a GBK name whose last byte a UTF-8 reader takes with the closing quote",
+         "<Root><Section Name=\"Login\"><Key Name=\"User\" Value=\"\xC4\xE3\xBA\xC3\"/>"
+         "</Section></Root>",
+         "\xC4\xE3\xBA\xC3"},
+        {"an element named with U+FEFF first, which a UTF-8 reader skips",
+         "<Root><\xEF\xBB\xBFGroup><Section Name=\"Login\"><Key Name=\"User\" Value=\"u\"/>"
+         "</Section></\xEF\xBB\xBFGroup></Root>",
+         "u"},
+    };
+    for (const Case& c : cases)
+    {
+        TWriteFileBytes(m_dir / "in.cfg", c.file);
+        IXmlConfigs* configs = CreateXmlConfigs();
+        ASSERT_EQ(1, configs->Load((m_dir / "in.cfg").c_str(), 0)) << c.what;
+        ASSERT_EQ(c.user, configs->GetString("Login", "User")) << c.what;
+        configs->SetUInt("Fuzz", "Value", 4000000000u);
+        const std::string out = m_dir / "out.cfg";
+        ASSERT_EQ(1, configs->Save(out.c_str(), 1));
+        configs->Release();
+        ASSERT_EQ(0, TReadFileBytes(out).rfind("\xEF\xBB\xBF", 0));
+
+        IXmlConfigs* again = CreateXmlConfigs();
+        EXPECT_EQ(1, again->Load(out.c_str(), 0));
+        EXPECT_EQ(c.user, again->GetString("Login", "User")) << c.what;
+        EXPECT_EQ(4000000000u, again->GetUInt("Fuzz", "Value")) << c.what;
+        again->Release();
+    }
+}
+
 TEST_F(SXMLConfigsTest, AFailedSaveReportsZeroAndLeavesTheOldFileWhole)
 {
     const std::string path = m_dir / "list.cfg";

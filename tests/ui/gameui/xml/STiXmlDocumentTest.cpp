@@ -133,6 +133,51 @@ TEST(STiXmlDocumentTest, HiddenEndTagsDoNotLetNestingPastTheLimit)
     EXPECT_EQ(document.FirstChild(), nullptr);
 }
 
+// GBK bytes a UTF-8 reader takes for lead bytes: the last one would take the closing quote.
+TEST(STiXmlDocumentTest, ATextThatIsNotUtf8IsReadByteForByteWhateverItsMarkSays)
+{
+    const std::string body = "<Root><Key Name=\"\xC4\xE3\xBA\xC3\" Value=\"\xEB\"/>"
+                             "<Key Name=\"after\" Value=\"&#x41;\"/></Root>";
+    for (const char* start : {"", "\xEF\xBB\xBF", "<?xml version=\"1.0\"?>",
+                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"})
+    {
+        const std::string text = start + body;
+        STiXmlDocument document;
+        EXPECT_TRUE(document.LoadFromBuffer(text.c_str(), uint32_t(text.size()))) << start;
+        const TiXmlElement* root = document.FirstChildElement();
+        ASSERT_NE(root, nullptr) << start;
+        EXPECT_STREQ(root->Value(), "Root") << "the mark is no part of the name";
+        const TiXmlElement* first = root->FirstChildElement();
+        ASSERT_NE(first, nullptr) << start;
+        EXPECT_STREQ(first->Attribute("Name"), "\xC4\xE3\xBA\xC3") << start;
+        EXPECT_STREQ(first->Attribute("Value"), "\xEB") << start;
+        const TiXmlElement* second = first->NextSiblingElement();
+        ASSERT_NE(second, nullptr) << start;
+        EXPECT_STREQ(second->Attribute("Name"), "after") << start;
+        EXPECT_STREQ(second->Attribute("Value"), "A") << start;
+    }
+    // In UTF-8 the library skips the mark, U+FFFE and U+FFFF where it skips blanks, also at the
+    // start of a name, whose end tag then no longer matches: such a text is read byte for byte.
+    for (const char* mark : {"\xEF\xBB\xBF", "\xEF\xBF\xBE", "\xEF\xBF\xBF"})
+    {
+        const std::string named =
+            std::string("\xEF\xBB\xBF<Root><") + mark + "Group></" + mark + "Group><After/></Root>";
+        STiXmlDocument document;
+        EXPECT_TRUE(document.LoadFromBuffer(named.c_str(), uint32_t(named.size()))) << mark;
+        const TiXmlElement* group = document.FirstChildElement()->FirstChildElement();
+        ASSERT_NE(group, nullptr) << mark;
+        EXPECT_EQ(std::string(group->Value()), std::string(mark) + "Group");
+        ASSERT_NE(group->NextSiblingElement(), nullptr) << mark;
+        EXPECT_STREQ(group->NextSiblingElement()->Value(), "After");
+    }
+    // UTF-8 text with its mark still reads as UTF-8: an entity becomes UTF-8 bytes.
+    const std::string utf8 = "\xEF\xBB\xBF<Root a=\"\xE4\xBD\xA0\" b=\"&#x4F60;\"/>";
+    STiXmlDocument document;
+    ASSERT_TRUE(document.LoadFromBuffer(utf8.c_str(), uint32_t(utf8.size())));
+    EXPECT_STREQ(document.FirstChildElement()->Attribute("a"), "\xE4\xBD\xA0");
+    EXPECT_STREQ(document.FirstChildElement()->Attribute("b"), "\xE4\xBD\xA0");
+}
+
 // Random documents from pieces that change how the parser reads what
 // follows them: the count must agree with the parser's own on every one.
 TEST(STiXmlDocumentTest, CountAgreesWithTheParserOnRandomDocuments)

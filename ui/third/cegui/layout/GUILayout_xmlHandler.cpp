@@ -180,6 +180,15 @@ void GUILayout_xmlHandler::elementWindowStart(const XMLAttributes& attributes)
     // may answer a default made for the call: the name holds its text, not a reference.)
     const String given = attributes.getValueAsString(names().name);
     const String name = d_namingPrefix.empty() ? given : d_namingPrefix + given;
+    if (d_stack.empty() && d_root)
+    {
+        // A layout answers one root: a second top-level tree would be held by nobody.
+        d_skipDepth = d_depth;
+        logThroughRoute("GUILayout_xmlHandler::startElement - the layout has its root Window "
+                        "already; the top-level Window named '" +
+                        name + "' and what it holds are passed over.");
+        return;
+    }
     Window* window = nullptr;
     try
     {
@@ -268,6 +277,15 @@ void GUILayout_xmlHandler::elementLayoutImportStart(const XMLAttributes& attribu
             attributes.getValueAsString(names().resourceGroup), d_propertyCallback, d_userData);
         if (imported && !d_stack.empty())
             d_stack.back().first->addChildWindow(imported);
+        else if (imported)
+        {
+            // Outside any window the imported tree has no place and nobody to hold it.
+            destroyLoadedWindow(imported);
+            logThroughRoute("GUILayout_xmlHandler::startElement - the layout '" +
+                            attributes.getValueAsString(names().filename) +
+                            "' imported outside any Window has no window to join; its windows "
+                            "are destroyed.");
+        }
     }
     catch (...)
     {
@@ -364,9 +382,31 @@ void GUILayout_xmlHandler::abortTree()
 
 void GUILayout_xmlHandler::destroyLoadedWindow(Window* window)
 {
+    // Below a window of this load every window is of this load too. Those that do not go with
+    // their parent (a layout may say so of any) would stay registered with nobody holding them:
+    // they are noted first and destroyed after it, each while its name still names it (a
+    // destruction runs scripted handlers, which may have destroyed it meanwhile).
+    std::vector<std::pair<String, const Window*>> keptByParent;
+    std::vector<const Window*> pending{window};
+    while (!pending.empty())
+    {
+        const Window* current = pending.back();
+        pending.pop_back();
+        if (current != window && !current->isDestroyedByParent())
+            keptByParent.emplace_back(current->getName(), current);
+        for (size_t i = 0; i < current->getChildCount(); ++i)
+            pending.push_back(current->getChildAtIdx(i));
+    }
     if (Window* parent = window->getParent())
         parent->removeChildWindow(window);
-    WindowManager::getSingleton().destroyWindow(window);
+    WindowManager& windows = WindowManager::getSingleton();
+    windows.destroyWindow(window);
+    for (const auto& kept : keptByParent)
+    {
+        const auto entry = windows.getRegistry().find(kept.first);
+        if (entry != windows.getRegistry().end() && entry->second == kept.second)
+            windows.destroyWindow(kept.first);
+    }
 }
 
 void GUILayout_xmlHandler::cleanupLoadedWindows()

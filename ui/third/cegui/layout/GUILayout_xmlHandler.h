@@ -17,7 +17,9 @@ class Window;
 /// "Property", "LayoutImport" and "Event" elements) for `WindowManager::loadWindowLayout`.
 /// Failures are logged and the windows this load created destroyed; nothing is thrown out of
 /// the handler. After such a clean-up the rest of the failed tree is passed over and a later
-/// top-level "Window" starts a new root. UI thread only.
+/// top-level "Window" starts a new root. While a root stands a second top-level "Window" is
+/// passed over, and a layout imported outside any window is destroyed again (both logged): no
+/// window of the load is left registered that its root does not hold. UI thread only.
 class GUILayout_xmlHandler : public XMLHandler
 {
 public:
@@ -32,8 +34,9 @@ public:
     /// The root window of the layout, or null.
     Window* getLayoutRootWindow() const { return d_root; }
     /// Detaches and destroys, from the top of the stack down, every window this load created
-    /// (automatic windows stay), and a finished root no longer on the stack; empties the stack
-    /// and clears the root.
+    /// (automatic windows stay), and a finished root no longer on the stack, each with every
+    /// window below it, those that do not go with their parent too; empties the stack and clears
+    /// the root.
     void cleanupLoadedWindows();
 
 private:
@@ -78,6 +81,7 @@ private:
     void applyProperty(Window& window, const String& name, const String& value) const;
     /// Cleans up and passes over the rest of the tree the failure happened in.
     void abortTree();
+    /// Detaches and destroys a window of this load with every window below it.
     static void destroyLoadedWindow(Window* window);
 
     Window* d_root = nullptr;

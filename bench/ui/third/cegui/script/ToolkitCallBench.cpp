@@ -1,7 +1,8 @@
 // A UI script calling the toolkit's windows through the CEGUI package, beside the same calls
-// through plain Lua C functions, in one Lua state: a getter (getAlpha, a const method) and a
-// setter (setAlpha), on a window pushed as its bound class CEGUI::Window and on one pushed as a
-// derived class (CEGUI::GUISheet), whose methods the package finds through the base. Each plain
+// through plain Lua C functions, in one Lua state: a getter (getAlpha, a const method), a setter
+// (setAlpha) and a getter with a truth-value argument (isVisible(false)), on a window pushed as
+// its bound class CEGUI::Window and on one pushed as a derived class (CEGUI::GUISheet), whose
+// methods the package finds through the base. Each plain
 // peer makes the checks a script error needs (the object's type and that it is alive, the
 // argument's type, no extra arguments) and nothing more; its methods sit in the __index table of
 // the object's metatable. Every iteration runs 1,000 calls from one Lua loop.
@@ -56,6 +57,18 @@ int RawSetAlpha(lua_State* L)
     return 0;
 }
 
+// The argument may be left out or nil (false), or a Lua boolean.
+int RawIsVisible(lua_State* L)
+{
+    const CEGUI::Window* self = RawSelf(L);
+    if (!lua_isnoneornil(L, 2))
+        luaL_checktype(L, 2, LUA_TBOOLEAN);
+    const bool localOnly = lua_toboolean(L, 2) != 0;
+    RawNoMore(L, 3);
+    lua_pushboolean(L, self->isVisible(localOnly) ? 1 : 0);
+    return 1;
+}
+
 // A System over the fake renderer with the toolkit's Lua script module on a fresh Lua state,
 // and one window three ways: "bound" as CEGUI::Window, "sheet" as CEGUI::GUISheet (both pushed
 // as the package pushes objects), "raw" as a full userdata whose metatable holds the plain
@@ -76,14 +89,16 @@ public:
         tolua_pushusertype(L, other, "CEGUI::GUISheet");
         lua_setglobal(L, "sheet");
 
-        luaL_newmetatable(L, RAW_TYPE);    // mt
-        lua_newtable(L);                   // mt methods
-        lua_pushcfunction(L, RawGetAlpha); // mt methods f
-        lua_setfield(L, -2, "getAlpha");   // mt methods
-        lua_pushcfunction(L, RawSetAlpha); // mt methods f
-        lua_setfield(L, -2, "setAlpha");   // mt methods
-        lua_setfield(L, -2, "__index");    // mt
-        lua_pop(L, 1);                     //
+        luaL_newmetatable(L, RAW_TYPE);     // mt
+        lua_newtable(L);                    // mt methods
+        lua_pushcfunction(L, RawGetAlpha);  // mt methods f
+        lua_setfield(L, -2, "getAlpha");    // mt methods
+        lua_pushcfunction(L, RawSetAlpha);  // mt methods f
+        lua_setfield(L, -2, "setAlpha");    // mt methods
+        lua_pushcfunction(L, RawIsVisible); // mt methods f
+        lua_setfield(L, -2, "isVisible");   // mt methods
+        lua_setfield(L, -2, "__index");     // mt
+        lua_pop(L, 1);                      //
         auto** box = static_cast<CEGUI::Window**>(lua_newuserdata(L, sizeof(CEGUI::Window*)));
         *box = window;
         luaL_getmetatable(L, RAW_TYPE); // raw mt
@@ -130,12 +145,19 @@ void RunLoop(benchmark::State& state, const char* loop, const char* object)
 
 constexpr const char* GETTER = "local w, n = ... for i = 1, n do w:getAlpha() end";
 constexpr const char* SETTER = "local w, n = ... for i = 1, n do w:setAlpha(0.5) end";
+constexpr const char* TRUTH_GETTER = "local w, n = ... for i = 1, n do w:isVisible(false) end";
 
 void BM_BoundGetter(benchmark::State& state)
 {
     RunLoop(state, GETTER, "bound");
 }
 BENCHMARK(BM_BoundGetter);
+
+void BM_BoundGetterOfDerived(benchmark::State& state)
+{
+    RunLoop(state, GETTER, "sheet");
+}
+BENCHMARK(BM_BoundGetterOfDerived);
 
 void BM_RawGetter(benchmark::State& state)
 {
@@ -149,21 +171,33 @@ void BM_BoundSetter(benchmark::State& state)
 }
 BENCHMARK(BM_BoundSetter);
 
+void BM_BoundSetterOfDerived(benchmark::State& state)
+{
+    RunLoop(state, SETTER, "sheet");
+}
+BENCHMARK(BM_BoundSetterOfDerived);
+
 void BM_RawSetter(benchmark::State& state)
 {
     RunLoop(state, SETTER, "raw");
 }
 BENCHMARK(BM_RawSetter);
 
-void BM_BoundGetterOfDerived(benchmark::State& state)
+void BM_BoundTruthGetter(benchmark::State& state)
 {
-    RunLoop(state, GETTER, "sheet");
+    RunLoop(state, TRUTH_GETTER, "bound");
 }
-BENCHMARK(BM_BoundGetterOfDerived);
+BENCHMARK(BM_BoundTruthGetter);
 
-void BM_BoundSetterOfDerived(benchmark::State& state)
+void BM_BoundTruthGetterOfDerived(benchmark::State& state)
 {
-    RunLoop(state, SETTER, "sheet");
+    RunLoop(state, TRUTH_GETTER, "sheet");
 }
-BENCHMARK(BM_BoundSetterOfDerived);
+BENCHMARK(BM_BoundTruthGetterOfDerived);
+
+void BM_RawTruthGetter(benchmark::State& state)
+{
+    RunLoop(state, TRUTH_GETTER, "raw");
+}
+BENCHMARK(BM_RawTruthGetter);
 } // namespace

@@ -162,6 +162,60 @@ TEST_F(GUILayoutTest, AFailedWindowDestroysTheWindowsOfTheLoadAndALaterRootIsAns
                   "is null. "}));
 }
 
+TEST_F(GUILayoutTest, ASecondTopLevelTreeIsPassedOverAndTheFirstRootIsAnswered)
+{
+    const size_t before = Windows().getRegistry().size();
+    // Two roots of one name, a root of a generated name and an import outside any window.
+    Window* root = Load("<Window Type=\"DefaultWindow\" Name=\"R1\"/>"
+                        "<Window Type=\"DefaultWindow\" Name=\"R1\"/>"
+                        "<Window Type=\"DefaultWindow\"><Window Type=\"DefaultWindow\" "
+                        "Name=\"Inner\"/></Window>"
+                        "<LayoutImport Filename=\"Part.layout\" Prefix=\"I/\"/>");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getName(), "R1");
+    EXPECT_EQ(root->getChildCount(), 0u);
+    EXPECT_EQ(log->Messages(),
+              (std::vector<std::string>{
+                  "GUILayout_xmlHandler::startElement - the layout has its root Window already; "
+                  "the top-level Window named 'R1' and what it holds are passed over.",
+                  "GUILayout_xmlHandler::startElement - the layout has its root Window already; "
+                  "the top-level Window named '' and what it holds are passed over.",
+                  "GUILayout_xmlHandler::startElement - the layout 'Part.layout' imported outside "
+                  "any Window has no window to join; its windows are destroyed."}));
+    EXPECT_EQ(journal.back(), "parse layouts/Part.layout scale 1.000000") << "imported first";
+    EXPECT_EQ(Windows().getRegistry().size(), before + 1);
+    Windows().destroyWindow(root);
+    EXPECT_EQ(Windows().getRegistry().size(), before);
+
+    // With the import alone the load answers null and leaves nothing behind.
+    log->Clear();
+    EXPECT_EQ(Load("<LayoutImport Filename=\"Part.layout\" Prefix=\"J/\"/>"), nullptr);
+    EXPECT_EQ(Windows().getRegistry().size(), before);
+    EXPECT_EQ(log->Messages().size(), 1u);
+}
+
+TEST_F(GUILayoutTest, TheCleanUpTakesTheWindowsThatDoNotGoWithTheirParent)
+{
+    const size_t before = Windows().getRegistry().size();
+    const std::string kept = "<Property Name=\"DestroyedByParent\" Value=\"False\"/>";
+    const std::string tree = "<Window Type=\"DefaultWindow\" Name=\"A\"><Window "
+                             "Type=\"DefaultWindow\" Name=\"A/B\">" +
+                             kept + "<Window Type=\"DefaultWindow\" Name=\"A/B/C\">" + kept +
+                             "</Window></Window>";
+    // A failure inside the root's tree, and one after the root's tree has ended.
+    const std::string failures[] = {
+        tree + "<Window Type=\"NoSuchType\"/></Window>",
+        tree + "</Window><LayoutImport Filename=\"missing.layout\" ResourceGroup=\"temp\"/>",
+    };
+    for (const std::string& body : failures)
+    {
+        EXPECT_EQ(Load(body), nullptr) << body;
+        EXPECT_FALSE(Windows().isWindowPresent("A/B")) << body;
+        EXPECT_FALSE(Windows().isWindowPresent("A/B/C")) << body;
+        EXPECT_EQ(Windows().getRegistry().size(), before) << body;
+    }
+}
+
 TEST_F(GUILayoutTest, AutoWindowsAreIgnoredAtTheTopAndAMissingOneAbortsTheTree)
 {
     Window* root = Load("<AutoWindow NameSuffix=\"x\"><Property Name=\"Text\" Value=\"t\"/>"
