@@ -9,12 +9,11 @@
 #include "ui/third/cegui/script/ScriptModule.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/window/Window.h"
-
 #include "ui/third/cegui/xml/XMLParser.h"
 #include "ui/third/cegui/xml/XMLSerializer.h"
-#include <iterator>
 
 #include <algorithm>
+#include <iterator>
 #include <ostream>
 #include <string>
 
