@@ -242,6 +242,21 @@ TEST_F(WindowManagerTest, EachWindowIsMadeByTheFactoryItsTypeHasNow)
     EXPECT_EQ(Windows().createWindow("Second", "h")->getWindowRendererName(), String(""));
 }
 
+// A type made through its mapping's target, asked for again once a factory of its own came:
+// its own factory answers from then.
+TEST_F(WindowManagerTest, AFactoryAddedForAMappedTypeAnswersForItFromThen)
+{
+    CEGUI::WindowFactory& base = AddType("Base");
+    AddRenderer("Look");
+    Factories().addFalagardWindowMapping("Skin", "Base", "", "Look");
+    ASSERT_NE(Windows().createWindow("Skin", "a"), nullptr);
+    EXPECT_EQ(Factories().getFactory("Skin"), &base);
+    CEGUI::WindowFactory& own = AddType("Skin");
+    EXPECT_EQ(Factories().getFactory("Skin"), &own);
+    ASSERT_NE(Windows().createWindow("Skin", "b"), nullptr);
+    EXPECT_EQ(Windows().getWindow("b")->getWindowRendererName(), String("Look"));
+}
+
 TEST_F(WindowManagerTest, CreateUniqueReturnsTheWindowOfTheNameWhateverItsType)
 {
     AddType("T1");
