@@ -12,6 +12,7 @@
 #include "ui/gameui/render/SCEGUIRenderer.h"
 #include "ui/gameui/render/SCEGUITexture.h"
 #include "ui/third/cegui/image/Image.h"
+#include "ui/third/cegui/render/GlyphQuad.h"
 #include "ui/third/cegui/render/Texture.h"
 
 namespace CEGUI
@@ -24,6 +25,8 @@ constexpr int32_t KIND_LINES = 1;
 
 // The last key handed out; keys start at 1.
 std::atomic<uint32_t> g_lastBufferKey{0};
+// The last hold mark handed out; marks start at 1 (0 is no buffer's).
+std::atomic<uint64_t> g_lastHoldMark{0};
 // Set around drawing a window into a head texture (logic thread only).
 bool g_headRender = false;
 
@@ -82,6 +85,12 @@ constexpr size_t FIRST_HELD_SLOTS = 64;
 SCEGUIGeometryBuffer::SCEGUIGeometryBuffer(SCEGUIRenderer& owner)
     : d_owner(owner), d_key(NextBufferKey())
 {
+    newHoldMark();
+}
+
+void SCEGUIGeometryBuffer::newHoldMark()
+{
+    d_holdMark = g_lastHoldMark.fetch_add(1) + 1;
 }
 
 SCEGUIGeometryBuffer::~SCEGUIGeometryBuffer()
@@ -98,6 +107,7 @@ void SCEGUIGeometryBuffer::releaseImageUses()
     {
         std::fill(d_heldImages.begin(), d_heldImages.end(), nullptr);
         d_heldCount = 0;
+        newHoldMark();
     }
 }
 
@@ -120,6 +130,9 @@ bool SCEGUIGeometryBuffer::enterHeld(const Image* image)
     }
     const size_t mask = d_heldImages.size() - 1;
     size_t slot = HeldSlot(image, mask);
+    // Another buffer may have marked the image since: the set has the last word, and the mark
+    // is taken back.
+    image->setHoldMark(d_holdMark);
     while (d_heldImages[slot] != nullptr)
     {
         if (d_heldImages[slot] == image)
@@ -133,7 +146,8 @@ bool SCEGUIGeometryBuffer::enterHeld(const Image* image)
 
 void SCEGUIGeometryBuffer::holdImage(const Image* image)
 {
-    if (image == nullptr || image->getGlyphCodepoint() == 0 || !enterHeld(image))
+    if (image == nullptr || image->getGlyphCodepoint() == 0 || image->getHoldMark() == d_holdMark ||
+        !enterHeld(image))
         return;
     image->addUse();
     d_resHooks.push_back(
@@ -294,6 +308,50 @@ void SCEGUIGeometryBuffer::appendGlyphQuads(const Vertex* vertices, uint quadCou
                                                v.position.d_z,   packer.pack(v.colour_val),
                                                v.tex_coords.d_x, v.tex_coords.d_y};
             }
+            if (ui != nullptr)
+                ui->AddBatchRenderData(&block);
+        }
+        d_hasGeometry = 1;
+        d_transformDirty = 1;
+    }
+    for (uint i = 0; i < imageCount; ++i)
+        holdImage(images[i]);
+}
+
+void SCEGUIGeometryBuffer::appendGlyphQuadRun(const GlyphQuad* quads, uint quadCount,
+                                              const ColourRect& colours, const Image* const* images,
+                                              uint imageCount)
+{
+    constexpr uint QUAD_VERTICES = 6;
+    if (quadCount != 0)
+    {
+        SUiGeometryBlock& block = d_owner.getGeometryBlock(KIND_TRIANGLES);
+        block.key = d_key;
+        block.kind = KIND_TRIANGLES;
+        block.textureId = d_activeTexture != nullptr ? d_activeTexture->getTextureId() : -1;
+        block.mode = 0;
+        block.count = QUAD_VERTICES;
+        IUiRenderer* ui = d_owner.getUiRenderer();
+        const uint32_t topLeft = colours.d_top_left.getARGB();
+        const uint32_t bottomLeft = colours.d_bottom_left.getARGB();
+        const uint32_t bottomRight = colours.d_bottom_right.getARGB();
+        const uint32_t topRight = colours.d_top_right.getARGB();
+        _SUiVertex* out = block.vertices;
+        for (uint quad = 0; quad < quadCount; ++quad)
+        {
+            // The corners in the order an image's quad puts them (see GlyphQuad).
+            const Rect& p = quads[quad].position;
+            const Rect& t = quads[quad].texture;
+            // Each corner built once and stored twice: copying a vertex just stored would
+            // wait for its stores.
+            const _SUiVertex first{p.d_left, p.d_top, 0.0f, topLeft, t.d_left, t.d_top};
+            const _SUiVertex third{p.d_right, p.d_bottom, 0.0f, bottomRight, t.d_right, t.d_bottom};
+            out[0] = first;
+            out[1] = _SUiVertex{p.d_left, p.d_bottom, 0.0f, bottomLeft, t.d_left, t.d_bottom};
+            out[2] = third;
+            out[3] = _SUiVertex{p.d_right, p.d_top, 0.0f, topRight, t.d_right, t.d_top};
+            out[4] = first;
+            out[5] = third;
             if (ui != nullptr)
                 ui->AddBatchRenderData(&block);
         }

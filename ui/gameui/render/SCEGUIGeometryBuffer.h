@@ -103,6 +103,10 @@ public:
     /// drawn).
     void appendGlyphQuads(const Vertex* vertices, uint quadCount, const Image* const* images,
                           uint imageCount) override;
+    /// As `appendGlyphQuads` of the quads' vertices: each quad written straight into its
+    /// block, the four corner colours packed once for the run.
+    void appendGlyphQuadRun(const GlyphQuad* quads, uint quadCount, const ColourRect& colours,
+                            const Image* const* images, uint imageCount) override;
 
     uint32_t getKey() const { return d_key; }
     /// Files the buffer's vertices under `key` from now on (a window lent to a head texture
@@ -126,8 +130,11 @@ private:
     void releaseImageUses();
     /// Records a use of `image` like addImage, unless the buffer holds it already.
     void holdImage(const Image* image);
-    /// Whether `image` is in the held set; when not, it is entered.
+    /// Whether `image` is in the held set; when not, it is entered. Either way the image
+    /// takes the buffer's hold mark.
     bool enterHeld(const Image* image);
+    /// Takes a mark no buffer had: images marked before are no longer taken as held.
+    void newHoldMark();
     // Queues the buffer into the texture of the texture target that is drawing.
     void drawIntoTarget(IUiRenderer& ui);
     // Stores `value` into `field` and marks the transform changed, unless the transform is
@@ -156,6 +163,9 @@ private:
     /// time.
     std::vector<const Image*> d_heldImages;
     size_t d_heldCount = 0;
+    /// The mark the held images carry (`Image::getHoldMark`), taken anew whenever the set
+    /// empties: an image with it is in the set without a search.
+    uint64_t d_holdMark = 0;
     uint32_t d_key;
     uint8_t d_hasGeometry = 0;
 };

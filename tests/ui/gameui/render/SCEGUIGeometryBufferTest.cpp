@@ -12,6 +12,7 @@
 #include "ui/gameui/render/SCEGUIRenderer.h"
 #include "ui/gameui/render/SCEGUITexture.h"
 #include "ui/third/cegui/image/Image.h"
+#include "ui/third/cegui/render/GlyphQuad.h"
 
 // The engine renderer's geometry buffer on a recording engine UI renderer: vertex blocks, lines
 // cut to the clip, the transform sent only when it changed, the queue entry of a draw, reset and
@@ -411,6 +412,91 @@ TEST_F(SCEGUIGeometryBufferTest, ManyGlyphImagesAreEachHeldOnceUntilReset)
     EXPECT_EQ(glyphs[0].getUseCount(), 1u) << "held again after the reset";
     m_renderer.destroyGeometryBuffer(buffer);
     EXPECT_EQ(glyphs[0].getUseCount(), 0u);
+}
+
+// A run handed over as quads (the buffer packs them itself) reaches the engine byte for byte as
+// the same quads' vertices appended as a run, with the same glyph-image uses: the corners in
+// their places, each in its colour, signed zeros and all.
+TEST_F(SCEGUIGeometryBufferTest, GlyphQuadRunsReachTheEngineAsTheirVerticesAppendedAsARun)
+{
+    CEGUI::Image glyphs[2];
+    glyphs[0].setGlyph('A', 0, 16);
+    glyphs[1].setGlyph('B', 0, 16);
+    const CEGUI::Image* images[] = {&glyphs[0], &glyphs[1], &glyphs[0]};
+    const CEGUI::GlyphQuad quads[] = {
+        {CEGUI::Rect(1.5f, 2.25f, 9.75f, 14.0f), CEGUI::Rect(0.125f, 0.0f, 0.25f, 0.5f)},
+        {CEGUI::Rect(-0.0f, 3.0f, 0.0f, -7.5f), CEGUI::Rect(-0.0f, 1.0f, 0.75f, -0.0f)},
+        {CEGUI::Rect(100.0f, 200.0f, 300.5f, 400.25f), CEGUI::Rect(0.5f, 0.5f, 0.5f, 0.5f)},
+    };
+    const CEGUI::ColourRect colours(CEGUI::colour(0xFF102030u), CEGUI::colour(0x80405060u),
+                                    CEGUI::colour(0x40708090u), CEGUI::colour(0x20A0B0C0u));
+    CEGUI::Texture& texture = m_renderer.createTexture("ui/a.STexture", "imagesets", false);
+
+    CEGUI::SCEGUIGeometryBuffer& expanded = NewBuffer();
+    expanded.setActiveTexture(&texture, false);
+    m_engine.blocks.clear();
+    expanded.CEGUI::GeometryBuffer::appendGlyphQuadRun(quads, 3, colours, images, 3);
+    const std::vector<SUiGeometryBlock> expected = m_engine.blocks;
+    ASSERT_EQ(expected.size(), 3u);
+
+    CEGUI::SCEGUIGeometryBuffer& packed = NewBuffer();
+    packed.setActiveTexture(&texture, false);
+    m_engine.blocks.clear();
+    packed.appendGlyphQuadRun(quads, 3, colours, images, 3);
+    ASSERT_EQ(m_engine.blocks.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        SUiGeometryBlock want = expected[i];
+        want.key = packed.getKey();
+        EXPECT_EQ(std::memcmp(&m_engine.blocks[i], &want, sizeof(want)), 0) << "block " << i;
+    }
+    EXPECT_EQ(m_engine.blocks[0].vertices[1].colour, 0x40708090u) << "bottom left second";
+    EXPECT_EQ(packed.hasGeometry(), expanded.hasGeometry());
+    EXPECT_EQ(packed.isTransformDirty(), expanded.isTransformDirty());
+    ASSERT_EQ(packed.getImageUses().size(), expanded.getImageUses().size());
+    for (size_t i = 0; i < packed.getImageUses().size(); ++i)
+        EXPECT_EQ(packed.getImageUses()[i].image, expanded.getImageUses()[i].image);
+    m_renderer.destroyGeometryBuffer(packed);
+    m_renderer.destroyGeometryBuffer(expanded);
+    m_renderer.destroyTexture(texture);
+}
+
+// Buffers that draw the same glyph images in turn each hold each image once, until each is
+// reset; a copy of a held image is another image, held on its own.
+TEST_F(SCEGUIGeometryBufferTest, GlyphImagesDrawnByBuffersInTurnAreHeldOnceByEach)
+{
+    CEGUI::Image glyph;
+    glyph.setGlyph('A', 0, 16);
+    const CEGUI::Image* images[] = {&glyph};
+    CEGUI::SCEGUIGeometryBuffer& first = NewBuffer();
+    CEGUI::SCEGUIGeometryBuffer& second = NewBuffer();
+    for (int turn = 0; turn < 3; ++turn)
+    {
+        first.appendGlyphQuads(nullptr, 0, images, 1);
+        second.appendGlyphQuadRun(nullptr, 0, CEGUI::ColourRect(), images, 1);
+    }
+    EXPECT_EQ(glyph.getUseCount(), 2u);
+    EXPECT_EQ(first.getImageUses().size(), 1u);
+    EXPECT_EQ(second.getImageUses().size(), 1u);
+    first.reset();
+    EXPECT_EQ(glyph.getUseCount(), 1u);
+    second.appendGlyphQuads(nullptr, 0, images, 1);
+    EXPECT_EQ(glyph.getUseCount(), 1u) << "still held by the second";
+    first.appendGlyphQuads(nullptr, 0, images, 1);
+    EXPECT_EQ(glyph.getUseCount(), 2u) << "held again by the first after its reset";
+
+    // A copy takes the count of uses along, but no buffer holds it, not even the one that
+    // last found the original among its own.
+    const CEGUI::Image copy(glyph);
+    const uint32_t copied = copy.getUseCount();
+    const CEGUI::Image* copies[] = {&copy, &copy};
+    first.appendGlyphQuads(nullptr, 0, copies, 2);
+    EXPECT_EQ(copy.getUseCount(), copied + 1) << "the copy is held once, as an image of its own";
+    EXPECT_EQ(glyph.getUseCount(), 2u);
+    m_renderer.destroyGeometryBuffer(first);
+    m_renderer.destroyGeometryBuffer(second);
+    EXPECT_EQ(glyph.getUseCount(), 0u);
+    EXPECT_EQ(copy.getUseCount(), copied);
 }
 
 TEST_F(SCEGUIGeometryBufferTest, EffectsAttachAtOnceOrAreCollectedDuringAHeadRender)

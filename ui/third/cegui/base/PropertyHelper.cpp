@@ -248,13 +248,12 @@ bool scanPlainHex(const char* text, const char* pattern, va_list args, int& fiel
 // fields in plain decimal text, one integer field of plain digits and a colour of eight
 // hexadecimal digits are read without the C scanner, which costs most of a layout's property
 // reading; they come out the same, value and count.
-int scanText(const String& str, const char* pattern, ...) __attribute__((format(scanf, 2, 3)));
-int scanText(const String& str, const char* pattern, ...)
+int scanUtf8(const char* text, const char* pattern, ...) __attribute__((format(scanf, 2, 3)));
+int scanUtf8(const char* text, const char* pattern, ...)
 {
     int fields = 0;
     va_list args;
     va_start(args, pattern);
-    const char* text = str.c_str();
     bool settled = scanPlainFloats(text, pattern, args, fields);
     va_end(args);
     if (!settled)
@@ -304,21 +303,21 @@ float PropertyHelper::scaled(float pixels)
 float PropertyHelper::stringToFloat(const String& str)
 {
     float val = 0;
-    scanText(str, " %g", &val);
+    scanUtf8(str.c_str(), " %g", &val);
     return scaled(val);
 }
 
 uint PropertyHelper::stringToUint(const String& str)
 {
     uint val = 0;
-    scanText(str, " %u", &val);
+    scanUtf8(str.c_str(), " %u", &val);
     return val;
 }
 
 int PropertyHelper::stringToInt(const String& str)
 {
     int val = 0;
-    scanText(str, " %d", &val);
+    scanUtf8(str.c_str(), " %d", &val);
     return val;
 }
 
@@ -330,35 +329,45 @@ bool PropertyHelper::stringToBool(const String& str)
 Size PropertyHelper::stringToSize(const String& str)
 {
     Size val(0, 0);
-    scanText(str, " w:%g h:%g", &val.d_width, &val.d_height);
+    scanUtf8(str.c_str(), " w:%g h:%g", &val.d_width, &val.d_height);
     return Size(scaled(val.d_width), scaled(val.d_height));
 }
 
 Point PropertyHelper::stringToPoint(const String& str)
 {
     Point val(0, 0);
-    scanText(str, " x:%g y:%g", &val.d_x, &val.d_y);
+    scanUtf8(str.c_str(), " x:%g y:%g", &val.d_x, &val.d_y);
     return Point(scaled(val.d_x), scaled(val.d_y));
 }
 
 Vector3 PropertyHelper::stringToVector3(const String& str)
 {
     Vector3 val(0, 0, 0);
-    scanText(str, " x:%g y:%g z:%g", &val.d_x, &val.d_y, &val.d_z);
+    scanUtf8(str.c_str(), " x:%g y:%g z:%g", &val.d_x, &val.d_y, &val.d_z);
     return val;
 }
 
 Rect PropertyHelper::stringToRect(const String& str)
 {
+    return utf8ToRect(str.c_str());
+}
+
+Rect PropertyHelper::utf8ToRect(const char* text)
+{
     Rect val(0, 0, 0, 0);
-    scanText(str, " l:%g t:%g r:%g b:%g", &val.d_left, &val.d_top, &val.d_right, &val.d_bottom);
+    scanUtf8(text, " l:%g t:%g r:%g b:%g", &val.d_left, &val.d_top, &val.d_right, &val.d_bottom);
     return Rect(scaled(val.d_left), scaled(val.d_top), scaled(val.d_right), scaled(val.d_bottom));
 }
 
 colour PropertyHelper::stringToColour(const String& str)
 {
+    return utf8ToColour(str.c_str());
+}
+
+colour PropertyHelper::utf8ToColour(const char* text)
+{
     argb_t val = 0xFF000000;
-    scanText(str, " %8X", &val);
+    scanUtf8(text, " %8X", &val);
     return colour(val);
 }
 
@@ -367,21 +376,22 @@ ColourRect PropertyHelper::stringToColourRect(const String& str)
     if (str.length() == 8)
     {
         argb_t all = 0xFF000000;
-        scanText(str, "%8X", &all);
+        scanUtf8(str.c_str(), "%8X", &all);
         return ColourRect(colour(all));
     }
     argb_t topLeft = 0xFF000000;
     argb_t topRight = 0xFF000000;
     argb_t bottomLeft = 0xFF000000;
     argb_t bottomRight = 0xFF000000;
-    scanText(str, "tl:%8X tr:%8X bl:%8X br:%8X", &topLeft, &topRight, &bottomLeft, &bottomRight);
+    scanUtf8(str.c_str(), "tl:%8X tr:%8X bl:%8X br:%8X", &topLeft, &topRight, &bottomLeft,
+             &bottomRight);
     return ColourRect(colour(topLeft), colour(topRight), colour(bottomLeft), colour(bottomRight));
 }
 
 UDim PropertyHelper::stringToUDim(const String& str)
 {
     UDim val(0, 0);
-    scanText(str, " { %g , %g }", &val.d_scale, &val.d_offset);
+    scanUtf8(str.c_str(), " { %g , %g }", &val.d_scale, &val.d_offset);
     val.d_offset = scaled(val.d_offset);
     return val;
 }
@@ -389,7 +399,7 @@ UDim PropertyHelper::stringToUDim(const String& str)
 UVector2 PropertyHelper::stringToUVector2(const String& str)
 {
     UVector2 val;
-    scanText(str, " { { %g , %g } , { %g , %g } }", &val.d_x.d_scale, &val.d_x.d_offset,
+    scanUtf8(str.c_str(), " { { %g , %g } , { %g , %g } }", &val.d_x.d_scale, &val.d_x.d_offset,
              &val.d_y.d_scale, &val.d_y.d_offset);
     val.d_x.d_offset = scaled(val.d_x.d_offset);
     val.d_y.d_offset = scaled(val.d_y.d_offset);
@@ -399,7 +409,7 @@ UVector2 PropertyHelper::stringToUVector2(const String& str)
 URect PropertyHelper::stringToURect(const String& str)
 {
     URect val;
-    scanText(str, " { { %g , %g } , { %g , %g } , { %g , %g } , { %g , %g } }",
+    scanUtf8(str.c_str(), " { { %g , %g } , { %g , %g } , { %g , %g } , { %g , %g } }",
              &val.d_min.d_x.d_scale, &val.d_min.d_x.d_offset, &val.d_min.d_y.d_scale,
              &val.d_min.d_y.d_offset, &val.d_max.d_x.d_scale, &val.d_max.d_x.d_offset,
              &val.d_max.d_y.d_scale, &val.d_max.d_y.d_offset);
@@ -414,7 +424,7 @@ PropertyHelper::ImageHashId PropertyHelper::stringToImageHashId(const String& st
         return ImageHashId(0, 0);
     char imageset[128] = {};
     char image[128] = {};
-    if (scanText(str, " set:%127s image:%127s", imageset, image) < 2)
+    if (scanUtf8(str.c_str(), " set:%127s image:%127s", imageset, image) < 2)
         return ImageHashId(0, 0);
     return ImageHashId(String::hashUtf8(imageset, std::strlen(imageset)),
                        String::hashUtf8(image, std::strlen(image)));

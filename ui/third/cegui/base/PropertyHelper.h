@@ -45,8 +45,12 @@ public:
     static Vector3 stringToVector3(const String& str);
     /// " l:%g t:%g r:%g b:%g", all x scale.
     static Rect stringToRect(const String& str);
+    /// `stringToRect` of zero-terminated UTF-8 text (a String's `c_str`).
+    static Rect utf8ToRect(const char* text);
     /// " %8X" (any case); 0xFF000000 when nothing parses.
     static colour stringToColour(const String& str);
+    /// `stringToColour` of zero-terminated UTF-8 text.
+    static colour utf8ToColour(const char* text);
     /// Eight characters: one colour for every corner; else "tl:%8X tr:%8X bl:%8X br:%8X".
     static ColourRect stringToColourRect(const String& str);
     /// " { %g , %g }", offset x scale.

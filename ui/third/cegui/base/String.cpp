@@ -1397,6 +1397,22 @@ String::size_type String::find_first_not_of(const char* cstr, size_type idx) con
     return find_first_not_of(cstr, idx, textLength(cstr));
 }
 
+namespace
+{
+// Sets of this many bytes or fewer are searched in place rather than as a String of them.
+constexpr String::size_type SMALL_CHAR_SET = 64;
+
+bool inByteSet(utf32 codePoint, const char* set, String::size_type count)
+{
+    for (String::size_type i = 0; i < count; ++i)
+    {
+        if (byteCodePoint(set[i]) == codePoint)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 String::size_type String::find_first_of(const char* cstr, size_type idx, size_type chars_len) const
 {
     if (chars_len == npos)
@@ -1404,7 +1420,14 @@ String::size_type String::find_first_of(const char* cstr, size_type idx, size_ty
         logFailure(MSG_CHARS_NPOS);
         return npos;
     }
-    return find_first_of(String(cstr, chars_len), idx);
+    if (cstr == nullptr || chars_len > SMALL_CHAR_SET)
+        return find_first_of(String(cstr, chars_len), idx);
+    for (; idx < length(); ++idx)
+    {
+        if (inByteSet(ptr()[idx], cstr, chars_len))
+            return idx;
+    }
+    return npos;
 }
 
 String::size_type String::find_first_not_of(const char* cstr, size_type idx,
@@ -1415,7 +1438,14 @@ String::size_type String::find_first_not_of(const char* cstr, size_type idx,
         logFailure(MSG_CHARS_NPOS);
         return npos;
     }
-    return find_first_not_of(String(cstr, chars_len), idx);
+    if (cstr == nullptr || chars_len > SMALL_CHAR_SET)
+        return find_first_not_of(String(cstr, chars_len), idx);
+    for (; idx < length(); ++idx)
+    {
+        if (!inByteSet(ptr()[idx], cstr, chars_len))
+            return idx;
+    }
+    return npos;
 }
 
 String::size_type String::find_last_of(const String& str, size_type idx) const

@@ -47,6 +47,7 @@ void WindowFactoryManager::addFactory(WindowFactory* factory)
         return;
     }
     d_factoryRegistry[type] = factory;
+    registriesChanged();
 }
 
 void WindowFactoryManager::removeFactory(const String& name)
@@ -56,6 +57,7 @@ void WindowFactoryManager::removeFactory(const String& name)
         return;
     const WindowFactory* factory = pos->second;
     d_factoryRegistry.erase(pos);
+    registriesChanged();
     const auto owned = std::find_if(d_ownedFactories.begin(), d_ownedFactories.end(),
                                     [factory](const std::unique_ptr<WindowFactory>& entry)
                                     { return entry.get() == factory; });
@@ -72,6 +74,7 @@ void WindowFactoryManager::removeFactory(WindowFactory* factory)
 void WindowFactoryManager::removeAllFactories()
 {
     d_factoryRegistry.clear();
+    registriesChanged();
     d_ownedFactories.clear();
 }
 
@@ -111,6 +114,8 @@ String WindowFactoryManager::getDereferencedAliasType(const String& type) const
 
 WindowFactory* WindowFactoryManager::getFactory(const String& type) const
 {
+    if (d_lastFactory.holds(type, d_edits))
+        return d_lastFactory.value;
     // A skin type may be based on another skin type; as with aliases, a chain longer than the
     // number of mappings is a loop.
     String current = type;
@@ -121,7 +126,10 @@ WindowFactory* WindowFactoryManager::getFactory(const String& type) const
             break;
         const auto factory = d_factoryRegistry.find(resolved);
         if (factory != d_factoryRegistry.end())
+        {
+            d_lastFactory = KeptAnswer<WindowFactory*>{type, d_edits, factory->second, true};
             return factory->second;
+        }
         const auto mapping = d_falagardRegistry.find(resolved);
         if (mapping == d_falagardRegistry.end())
             break;
@@ -136,6 +144,7 @@ WindowFactory* WindowFactoryManager::getFactory(const String& type) const
 void WindowFactoryManager::addWindowTypeAlias(const String& aliasName, const String& targetType)
 {
     d_aliasRegistry[aliasName].d_targetStack.push_back(targetType);
+    registriesChanged();
 }
 
 void WindowFactoryManager::removeWindowTypeAlias(const String& aliasName, const String& targetType)
@@ -147,6 +156,7 @@ void WindowFactoryManager::removeWindowTypeAlias(const String& aliasName, const 
     const auto target = std::find(stack.begin(), stack.end(), targetType);
     if (target != stack.end())
         stack.erase(target);
+    registriesChanged();
     if (stack.empty())
         d_aliasRegistry.erase(pos);
 }
@@ -154,6 +164,7 @@ void WindowFactoryManager::removeWindowTypeAlias(const String& aliasName, const 
 void WindowFactoryManager::removeAllWindowTypeAliases()
 {
     d_aliasRegistry.clear();
+    registriesChanged();
 }
 
 const WindowFactoryManager::AliasTargetStack*
@@ -173,23 +184,30 @@ void WindowFactoryManager::addFalagardWindowMapping(const String& newType, const
     mapping.d_lookName = lookName;
     mapping.d_rendererType = renderer;
     mapping.d_secondLookName = secondLookName;
+    registriesChanged();
 }
 
 void WindowFactoryManager::removeFalagardWindowMapping(const String& type)
 {
     d_falagardRegistry.erase(type);
+    registriesChanged();
 }
 
 void WindowFactoryManager::removeAllFalagardWindowMappings()
 {
     d_falagardRegistry.clear();
+    registriesChanged();
 }
 
 bool WindowFactoryManager::isFalagardMappedType(const String& type) const
 {
+    if (d_lastMapped.holds(type, d_edits))
+        return d_lastMapped.value;
     String resolved;
-    return resolveAlias(type, resolved) &&
-           d_falagardRegistry.find(resolved) != d_falagardRegistry.end();
+    const bool mapped = resolveAlias(type, resolved) &&
+                        d_falagardRegistry.find(resolved) != d_falagardRegistry.end();
+    d_lastMapped = KeptAnswer<bool>{type, d_edits, mapped, true};
+    return mapped;
 }
 
 const WindowFactoryManager::FalagardWindowMapping*

@@ -4,6 +4,8 @@
 #include "ui/third/cegui/base/String.h"
 #include "ui/third/cegui/factory/WindowFactory.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -95,11 +97,34 @@ public:
 private:
     /// `type` resolved through the aliases; false when the aliases form a loop.
     bool resolveAlias(const String& type, String& resolved) const;
+    /// Every change of a registry calls this: the answers kept are for the registries before.
+    void registriesChanged() { ++d_edits; }
+
+    /// An answer for the type asked for last (a layout asks for the same type window after
+    /// window), kept while no registry changed since.
+    template <typename T> struct KeptAnswer
+    {
+        bool holds(const String& asked, uint64_t edits) const
+        {
+            // Compared code point by code point: a type met for the first time is not hashed.
+            return valid && d_edits == edits && type.length() == asked.length() &&
+                   (type.sharesRepWith(asked) ||
+                    std::equal(type.ptr(), type.ptr() + type.length(), asked.ptr()));
+        }
+        String type;
+        uint64_t d_edits = 0;
+        T value{};
+        bool valid = false;
+    };
 
     std::map<String, WindowFactory*, String::FastLessCompare> d_factoryRegistry;
     std::map<String, AliasTargetStack, String::FastLessCompare> d_aliasRegistry;
     std::map<String, FalagardWindowMapping, String::FastLessCompare> d_falagardRegistry;
     /// Factories the manager made; freed with it, also those whose type name was taken.
     std::vector<std::unique_ptr<WindowFactory>> d_ownedFactories;
+    /// Counts the changes of the three registries.
+    uint64_t d_edits = 0;
+    mutable KeptAnswer<WindowFactory*> d_lastFactory;
+    mutable KeptAnswer<bool> d_lastMapped;
 };
 } // namespace CEGUI

@@ -98,7 +98,10 @@ const FontGlyph* Font::findOrMakeGlyph(uint32 codepoint, uchar fontSize, uint gl
         if (set && set->d_glyphs[glyphType].d_image)
             return &set->d_glyphs[glyphType];
     }
-    if (!rasterise(codepoint, fontSize, glyphType))
+    // Making a glyph may also take another glyph's cell.
+    const bool made = rasterise(codepoint, fontSize, glyphType);
+    glyphsChanged();
+    if (!made)
         return nullptr;
     const GlyphSet* set = findGlyphSet(codepoint, fontSize);
     if (!set || glyphType >= GT_Count)
@@ -119,6 +122,7 @@ void Font::releaseGlyphImage(uint32 codepoint, uchar fontSize, uint glyphType)
     FontGlyph& glyph = set->d_glyphs[glyphType];
     glyph.d_releasedImage = glyph.d_image;
     glyph.d_image = nullptr;
+    glyphsChanged();
 }
 
 bool Font::isCodepointAvailable(uint32 codepoint) const
@@ -152,6 +156,7 @@ void Font::notifyDisplaySizeChanged(const Size&)
     d_vertScaling = 1.0f;
     if (d_autoScale)
         updateFont();
+    glyphsChanged();
 }
 
 void Font::setAutoScaled(bool setting)
@@ -160,6 +165,7 @@ void Font::setAutoScaled(bool setting)
         return;
     d_autoScale = setting;
     updateFont();
+    glyphsChanged();
 }
 
 void Font::writeXMLToStream(XMLSerializer& xml_stream) const

@@ -3,10 +3,13 @@
 #include "ui/third/cegui/base/Base.h"
 #include "ui/third/cegui/base/ColourRect.h"
 #include "ui/third/cegui/base/Rect.h"
+#include "ui/third/cegui/base/Revision.h"
 #include "ui/third/cegui/base/Size.h"
 #include "ui/third/cegui/base/String.h"
 #include "ui/third/cegui/font/FontGlyph.h"
+#include "ui/third/cegui/font/FontGlyphCache.h"
 #include "ui/third/cegui/property/PropertyChain.h"
+#include "ui/third/cegui/render/GlyphQuad.h"
 #include "ui/third/cegui/render/Vertex.h"
 
 #include <map>
@@ -76,6 +79,8 @@ public:
     /// True when the glyph table holds an entry for the code point (made with its first glyph
     /// record); false from 65535 up.
     bool isCodepointAvailable(uint32 codepoint) const;
+    /// Moves whenever a glyph is made, changed or loses its image, or the scaling changes.
+    uint64_t getRevision() const { return d_revision.value(); }
 
     /// The class-wide default resource group of fonts.
     static void setDefaultResourceGroup(const String& resourceGroup);
@@ -95,6 +100,28 @@ public:
     /// The rendered width: the pen's advance or the farthest right edge of a glyph image,
     /// whichever is larger. A missing glyph of code point 128 or above is logged.
     float getTextExtent(const String& text, uchar fontSize, uint glyphType, float xScale = 1.0f);
+    /// `getTextExtent`, with `quiet` telling whether measuring the text again, while
+    /// `Revision::latest()` stays where it is now, gives the same extent and does nothing else
+    /// (nothing logged, no glyph made): every code point below 32 or with a glyph that has its
+    /// image.
+    float getTextExtent(const String& text, uchar fontSize, uint glyphType, float xScale,
+                        bool& quiet);
+    /// What `getTextExtentUpTo` measured.
+    struct TextExtentUpTo
+    {
+        /// The extent of the code points measured.
+        float extent = 0.0f;
+        /// Whether the text was measured to its end.
+        bool whole = false;
+        /// As `getTextExtent`'s `quiet`, for the code points measured.
+        bool quiet = false;
+        /// `Revision::latest()` after measuring.
+        uint64_t revision = 0;
+    };
+    /// `getTextExtent` of the text from `start`, code point by code point, stopping once
+    /// `offset` plus the extent so far is above `limit`.
+    TextExtentUpTo getTextExtentUpTo(const String& text, size_t start, uchar fontSize,
+                                     uint glyphType, float offset, float limit);
     /// `getTextExtent` one code point at a time, for callers that stop measuring early: after
     /// the same code points `getExtent` equals `getTextExtent`, and with advances of 0 or more
     /// it never shrinks as code points are added.
@@ -106,12 +133,30 @@ public:
         {
         }
         /// Adds the code point's glyph; a missing glyph is logged as `getTextExtent` logs it.
-        void add(utf32 codepoint);
+        void add(utf32 codepoint)
+        {
+            if (const FontGlyphCache::Entry* entry =
+                    d_font.d_glyphCache.table(d_fontSize, d_glyphType).find(codepoint))
+                addKept(*entry);
+            else
+                addLookedUp(codepoint);
+        }
         /// Adds a glyph; null (no glyph) adds nothing.
         void addGlyph(const FontGlyph* glyph);
         float getExtent() const { return d_pen < d_extent ? d_extent : d_pen; }
 
     private:
+        friend class Font;
+        /// Adds a kept glyph, as `addGlyph` adds the glyph it was kept from.
+        void addKept(const FontGlyphCache::Entry& glyph)
+        {
+            const float reach = d_pen + glyph.reach * d_xScale;
+            d_extent = d_extent < reach ? reach : d_extent;
+            d_pen += glyph.advance * d_xScale;
+        }
+        /// `add` of a code point the font's cache has not kept.
+        void addLookedUp(utf32 codepoint);
+
         Font& d_font;
         uchar d_fontSize;
         uint d_glyphType;
@@ -184,6 +229,8 @@ protected:
     GlyphSet& glyphSetFor(uint32 codepoint, uchar fontSize);
     /// Logs "Failed to get glyph data. The codepoint is: " + `codepoint`.
     static void logBadCodepoint(uint32 codepoint);
+    /// A glyph was made or changed (its advance, its image), or lost its image.
+    void glyphsChanged() { d_revision.bump(); }
 
     String d_name;
     String d_type;
@@ -202,6 +249,12 @@ protected:
 private:
     /// The glyph of the code point; a missing one of code point 128 or above is logged.
     const FontGlyph* measuredGlyph(utf32 codepoint, uchar fontSize, uint glyphType);
+    /// The entry of `codepoint` in `table` (of `fontSize` and `glyphType`), kept from
+    /// `getGlyphData` (`measuredGlyph` when `logMissing`) when the table has none; null when
+    /// the glyph has no image, with `glyph` the glyph found (null: none).
+    const FontGlyphCache::Entry* cachedGlyph(FontGlyphCache::Table& table, utf32 codepoint,
+                                             uchar fontSize, uint glyphType, bool logMissing,
+                                             const FontGlyph*& glyph);
     /// The underline and strike-out lines `decorations` ask for.
     void drawDecorations(GeometryBuffer& buffer, const String& text, const Vector2& position,
                          const Rect* clip, const ColourRect& colours, uchar fontSize,
@@ -209,7 +262,10 @@ private:
 
     // Room for the glyph quads and images drawText gathers before handing them to a buffer,
     // made once and kept, so that a draw does not build it again.
-    std::vector<Vertex> d_runVertices;
+    std::vector<GlyphQuad> d_runQuads;
     std::vector<const Image*> d_runImages;
+    /// The glyphs met, with their measures and quads.
+    FontGlyphCache d_glyphCache;
+    Revision d_revision;
 };
 } // namespace CEGUI

@@ -6,6 +6,7 @@
 #include "ui/third/cegui/image/Image.h"
 #include "ui/third/cegui/image/Imageset.h"
 #include "ui/third/cegui/render/GeometryBuffer.h"
+#include "ui/third/cegui/render/GlyphQuad.h"
 #include "ui/third/cegui/render/Vertex.h"
 
 #include <algorithm>
@@ -59,36 +60,36 @@ colour withoutColour(const colour& value)
 class GlyphQuadRun
 {
 public:
-    // `vertices` and `images` are the room the run fills; they are sized here when smaller.
+    // `quads` and `images` are the room the run fills; they are sized here when smaller.
     GlyphQuadRun(GeometryBuffer& buffer, const Rect* clip, const ColourRect& colours, float scale,
-                 std::vector<Vertex>& vertices, std::vector<const Image*>& images)
+                 std::vector<GlyphQuad>& quads, std::vector<const Image*>& images)
         : d_buffer(buffer), d_clip(clip), d_colours(colours), d_scale(scale)
     {
-        if (vertices.size() < RUN_GLYPHS * Imageset::QUAD_VERTICES)
-            vertices.resize(RUN_GLYPHS * Imageset::QUAD_VERTICES);
+        if (quads.size() < RUN_GLYPHS)
+            quads.resize(RUN_GLYPHS);
         if (images.size() < RUN_GLYPHS)
             images.resize(RUN_GLYPHS);
-        d_vertices = vertices.data();
+        d_quads = quads.data();
         d_images = images.data();
     }
     GlyphQuadRun(const GlyphQuadRun&) = delete;
     GlyphQuadRun& operator=(const GlyphQuadRun&) = delete;
     ~GlyphQuadRun() { flush(); }
 
-    // The glyph `image` drawn into `dest`; its use is recorded even when clipping leaves
-    // nothing of it, as its own draw followed by addImage would.
-    void add(const Image& image, const Rect& dest)
+    // The kept glyph drawn with the pen at `pen` and its line's top at `top` (the image's
+    // offset not yet applied), its size scaled by `xScale` and `yScale`; its use is recorded
+    // even when clipping leaves nothing of it, as its own draw followed by addImage would.
+    void add(const FontGlyphCache::Entry& glyph, float pen, float top, float xScale, float yScale)
     {
-        Texture* texture = image.getTexture();
+        Texture* texture = glyph.texture;
         if (texture != d_texture && d_quadCount != 0)
             flush();
-        if (image.makeQuad(d_vertices + d_quadCount * Imageset::QUAD_VERTICES, dest, d_clip,
-                           d_colours, d_scale))
+        if (makeQuad(glyph, pen, top, xScale, yScale, d_quads[d_quadCount]))
         {
             d_texture = texture;
             ++d_quadCount;
         }
-        d_images[d_imageCount++] = &image;
+        d_images[d_imageCount++] = glyph.image;
         if (d_quadCount == RUN_GLYPHS || d_imageCount == RUN_GLYPHS)
             flush();
     }
@@ -99,13 +100,51 @@ public:
             return;
         if (d_quadCount != 0)
             d_buffer.setActiveTexture(d_texture, false);
-        d_buffer.appendGlyphQuads(d_vertices, d_quadCount, d_images, d_imageCount);
+        d_buffer.appendGlyphQuadRun(d_quads, d_quadCount, d_colours, d_images, d_imageCount);
         d_quadCount = 0;
         d_imageCount = 0;
     }
 
 private:
     static constexpr uint RUN_GLYPHS = 64;
+    // Drawn sides below this, or above the limit, go the image's own way: between them the
+    // texture step per drawn pixel is finite and the edges are finite numbers.
+    static constexpr float MIN_DRAWN_SIDE = 1.0e-30f;
+    static constexpr float MAX_DRAWN_SIDE = 1.0e30f;
+
+    // The quad the glyph image's draw into (pen, top, pen + width * xScale, top + height *
+    // yScale) makes: computed from the kept glyph in the image's own steps where the quad lies
+    // wholly inside the clip (where the clipped quad is the whole one, and the texture
+    // rectangle the unclipped one), else by the image.
+    bool makeQuad(const FontGlyphCache::Entry& glyph, float pen, float top, float xScale,
+                  float yScale, GlyphQuad& quad) const
+    {
+        const float right = pen + glyph.width * xScale;
+        const float bottom = top + glyph.height * yScale;
+        // The image's draw moves the rectangle by its offset and clips it: a side of 0 stays
+        // 0 through any clip, and then there is no quad whatever the image.
+        const float left = pen + glyph.offsetX;
+        const float movedRight = right + glyph.offsetX;
+        const float movedTop = top + glyph.offsetY;
+        const float movedBottom = bottom + glyph.offsetY;
+        const float width = movedRight - left;
+        const float height = movedBottom - movedTop;
+        if (width == 0.0f || height == 0.0f)
+            return false;
+        if (glyph.hasQuad)
+        {
+            if (width >= MIN_DRAWN_SIDE && width <= MAX_DRAWN_SIDE && height >= MIN_DRAWN_SIDE &&
+                height <= MAX_DRAWN_SIDE &&
+                (!d_clip || (left >= d_clip->d_left && movedTop >= d_clip->d_top &&
+                             movedRight <= d_clip->d_right && movedBottom <= d_clip->d_bottom)))
+            {
+                quad.position = Rect(left, movedTop, movedRight, movedBottom) * d_scale;
+                quad.texture = glyph.textureArea;
+                return true;
+            }
+        }
+        return glyph.image->makeGlyphQuad(quad, Rect(pen, top, right, bottom), d_clip, d_scale);
+    }
 
     GeometryBuffer& d_buffer;
     const Rect* d_clip;
@@ -114,7 +153,7 @@ private:
     Texture* d_texture = nullptr; // of the quads gathered, not owned
     uint d_quadCount = 0;
     uint d_imageCount = 0;
-    Vertex* d_vertices;
+    GlyphQuad* d_quads;
     const Image** d_images;
 };
 } // namespace
@@ -130,9 +169,31 @@ const FontGlyph* Font::measuredGlyph(utf32 codepoint, uchar fontSize, uint glyph
     return glyph;
 }
 
-void Font::ExtentMeter::add(utf32 codepoint)
+const FontGlyphCache::Entry* Font::cachedGlyph(FontGlyphCache::Table& table, utf32 codepoint,
+                                               uchar fontSize, uint glyphType, bool logMissing,
+                                               const FontGlyph*& glyph)
 {
-    addGlyph(d_font.measuredGlyph(codepoint, d_fontSize, d_glyphType));
+    if (const FontGlyphCache::Entry* entry = table.find(codepoint))
+        return entry;
+    glyph = logMissing ? measuredGlyph(codepoint, fontSize, glyphType)
+                       : getGlyphData(codepoint, fontSize, glyphType);
+    // A glyph with its image is what the next lookup finds again without making anything
+    // (glyphs are only answered for code points 32 to 65534 and types below GT_Count).
+    if (!glyph || !glyph->d_image)
+        return nullptr;
+    return &table.keep(codepoint, *glyph);
+}
+
+void Font::ExtentMeter::addLookedUp(utf32 codepoint)
+{
+    const FontGlyph* glyph = nullptr;
+    const FontGlyphCache::Entry* entry =
+        d_font.cachedGlyph(d_font.d_glyphCache.table(d_fontSize, d_glyphType), codepoint,
+                           d_fontSize, d_glyphType, true, glyph);
+    if (entry)
+        addKept(*entry);
+    else
+        addGlyph(glyph);
 }
 
 void Font::ExtentMeter::addGlyph(const FontGlyph* glyph)
@@ -145,10 +206,71 @@ void Font::ExtentMeter::addGlyph(const FontGlyph* glyph)
 
 float Font::getTextExtent(const String& text, uchar fontSize, uint glyphType, float xScale)
 {
+    bool quiet = false;
+    return getTextExtent(text, fontSize, glyphType, xScale, quiet);
+}
+
+float Font::getTextExtent(const String& text, uchar fontSize, uint glyphType, float xScale,
+                          bool& quiet)
+{
+    const uint64_t before = Revision::latest();
+    quiet = true;
     ExtentMeter meter(*this, fontSize, glyphType, xScale);
-    for (String::size_type i = 0; i < text.length(); ++i)
-        meter.add(text[i]);
+    // Nothing in the loop takes up another table of this font.
+    const FontGlyphCache::Table& table = d_glyphCache.table(fontSize, glyphType);
+    const utf32* codepoints = text.ptr();
+    const String::size_type length = text.length();
+    for (String::size_type i = 0; i < length; ++i)
+    {
+        const utf32 codepoint = codepoints[i];
+        if (const FontGlyphCache::Entry* entry = table.find(codepoint))
+        {
+            meter.addKept(*entry);
+            continue;
+        }
+        meter.addLookedUp(codepoint);
+        // Below 32 there is never a glyph, and looking for one does nothing else; a glyph
+        // found with its image was kept, and looking it up again finds it without side
+        // effects. Anything else may log or make a glyph each time.
+        if (codepoint >= FIRST_GLYPH_CODEPOINT && !table.find(codepoint))
+            quiet = false;
+    }
+    quiet = quiet && Revision::latest() == before;
     return meter.getExtent();
+}
+
+Font::TextExtentUpTo Font::getTextExtentUpTo(const String& text, size_t start, uchar fontSize,
+                                             uint glyphType, float offset, float limit)
+{
+    const uint64_t before = Revision::latest();
+    TextExtentUpTo measured;
+    measured.quiet = true;
+    ExtentMeter meter(*this, fontSize, glyphType);
+    // Nothing in the loop takes up another table of this font.
+    const FontGlyphCache::Table& table = d_glyphCache.table(fontSize, glyphType);
+    const utf32* codepoints = text.ptr();
+    const String::size_type length = text.length();
+    String::size_type i = start;
+    for (; i < length; ++i)
+    {
+        const utf32 codepoint = codepoints[i];
+        if (const FontGlyphCache::Entry* entry = table.find(codepoint))
+            meter.addKept(*entry);
+        else
+        {
+            meter.addLookedUp(codepoint);
+            // As in getTextExtent.
+            if (codepoint >= FIRST_GLYPH_CODEPOINT && !table.find(codepoint))
+                measured.quiet = false;
+        }
+        if (offset + meter.getExtent() > limit)
+            break;
+    }
+    measured.extent = meter.getExtent();
+    measured.whole = i >= length;
+    measured.revision = Revision::latest();
+    measured.quiet = measured.quiet && measured.revision == before;
+    return measured;
 }
 
 float Font::getMaxGlyphExtent(const String& text, uchar fontSize, uint glyphType, float xScale)
@@ -231,21 +353,27 @@ void Font::drawText(GeometryBuffer& buffer, const String& text, const Vector2& p
     const float baseline = position.d_y + getBaseline(fontSize, glyphType, yScale);
     float pen = position.d_x;
     {
-        GlyphQuadRun run(buffer, clip, colours, drawScale, d_runVertices, d_runImages);
-        for (String::size_type i = 0; i < text.length(); ++i)
+        GlyphQuadRun run(buffer, clip, colours, drawScale, d_runQuads, d_runImages);
+        // Nothing in the loop takes up another table of this font.
+        FontGlyphCache::Table& table = d_glyphCache.table(fontSize, glyphType);
+        const utf32* codepoints = text.ptr();
+        const String::size_type length = text.length();
+        for (String::size_type i = 0; i < length; ++i)
         {
-            const utf32 codepoint = text[i];
-            const FontGlyph* glyph = getGlyphData(codepoint, fontSize, glyphType);
-            if (!glyph || !glyph->d_image)
-                continue;
-            const Image& image = *glyph->d_image;
+            const utf32 codepoint = codepoints[i];
+            const FontGlyphCache::Entry* entry = table.find(codepoint);
+            if (!entry)
+            {
+                const FontGlyph* glyph = nullptr;
+                entry = cachedGlyph(table, codepoint, fontSize, glyphType, false, glyph);
+                if (!entry)
+                    continue;
+            }
             // The image's own offset is added by its draw: the y offset ends up scaled by y
             // scale.
-            const float top = baseline - (image.getOffsetY() - image.getOffsetY() * yScale);
-            const Rect dest(pen, top, pen + image.getWidth() * xScale,
-                            top + image.getHeight() * yScale);
-            run.add(image, dest);
-            pen += glyph->d_advance * xScale;
+            const float top = baseline - (entry->offsetY - entry->offsetY * yScale);
+            run.add(*entry, pen, top, xScale, yScale);
+            pen += entry->advance * xScale;
             if (codepoint == SPACE)
                 pen += spaceExtra;
         }

@@ -321,6 +321,7 @@ bool FreeTypeFont::rasterise(uint32 codepoint, uchar fontSize, uint glyphType)
         {
             glyph.d_image = image;
             glyph.d_releasedImage = nullptr;
+            glyphsChanged();
             return true;
         }
     }
@@ -351,6 +352,7 @@ void FreeTypeFont::registerGlyph(FaceHandle face, uchar fontSize, uint glyphType
     glyph.d_image = nullptr;
     glyph.d_releasedImage = nullptr;
     glyph.d_advance = advance * d_glyphScale;
+    glyphsChanged();
 }
 
 uint FreeTypeFont::fontTextureEdge() const
@@ -425,6 +427,7 @@ bool FreeTypeFont::renderGlyphToCell(FaceHandle face, Image* cell, uint32 codepo
     FontGlyph& glyph = glyphSetFor(codepoint, fontSize).d_glyphs[glyphType];
     glyph.d_releasedImage = glyph.d_image;
     glyph.d_image = cell;
+    glyphsChanged();
     return true;
 }
 
@@ -502,7 +505,14 @@ const FontGlyphParams::Entry& FreeTypeFont::getFontParam(uchar fontSize, uint gl
         logThroughRoute("FreeTypeFont::getFontParam");
         glyphType = GT_Normal;
     }
-    FontGlyphParams::Entry& entry = d_glyphParams[fontSize].d_entries[glyphType];
+    // The metrics of the size met last, without a search: entries stay where they are and are
+    // never dropped.
+    if (d_lastParams && d_lastParamsSize == fontSize && d_lastParams->d_entries[glyphType].valid)
+        return d_lastParams->d_entries[glyphType];
+    FontGlyphParams& params = d_glyphParams[fontSize];
+    d_lastParams = &params;
+    d_lastParamsSize = fontSize;
+    FontGlyphParams::Entry& entry = params.d_entries[glyphType];
     if (entry.valid)
         return entry;
     if (FaceHandle face = getFace(fontSize, 0))

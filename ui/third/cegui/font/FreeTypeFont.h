@@ -109,5 +109,8 @@ private:
     float d_glyphScale;
     std::map<uint32, DrawFunction> d_drawFunctions;
     std::vector<String> d_fontFiles;
+    /// The metrics of the size last asked for (in `d_glyphParams`), or null.
+    FontGlyphParams* d_lastParams = nullptr;
+    uchar d_lastParamsSize = 0;
 };
 } // namespace CEGUI

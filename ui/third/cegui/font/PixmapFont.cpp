@@ -52,6 +52,8 @@ void PixmapFont::releaseImageset()
 
 void PixmapFont::reinit()
 {
+    // The glyphs' images may go with the imageset.
+    glyphsChanged();
     releaseImageset();
     ImagesetManager* imagesets = ImagesetManager::getSingletonPtr();
     if (!imagesets)
@@ -111,6 +113,7 @@ void PixmapFont::defineMapping(uint32 codepoint, const String& imageName, float 
     glyph.d_releasedImage = nullptr;
     glyph.d_advance = advance;
     coverImage(*image);
+    glyphsChanged();
 }
 
 void PixmapFont::coverImage(const Image& image)
@@ -130,6 +133,7 @@ bool PixmapFont::rasterise(uint32 codepoint, uchar fontSize, uint glyphType)
         return false;
     const FontGlyph glyph = mapped->d_glyphs[GT_Normal];
     glyphSetFor(codepoint, fontSize).d_glyphs[glyphType] = glyph;
+    glyphsChanged();
     return true;
 }
 
@@ -155,6 +159,7 @@ void PixmapFont::updateFont()
         }
     }
     d_origHorzScaling = scaling;
+    glyphsChanged();
 }
 
 void PixmapFont::writeXMLToStream_impl(XMLSerializer& xml_stream) const

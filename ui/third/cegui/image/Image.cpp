@@ -2,6 +2,7 @@
 
 #include "ui/third/cegui/base/PropertyHelper.h"
 #include "ui/third/cegui/image/Imageset.h"
+#include "ui/third/cegui/render/GlyphQuad.h"
 #include "ui/third/cegui/xml/XMLSerializer.h"
 
 namespace CEGUI
@@ -30,6 +31,7 @@ void Image::setScaling(float horzScaling, float vertScaling)
     d_scaledWidth = d_area.getWidth() * horzScaling;
     d_scaledHeight = d_area.getHeight() * vertScaling;
     d_scaledOffset = Point(d_offset.d_x * horzScaling, d_offset.d_y * vertScaling);
+    d_revision.bump();
 }
 
 void Image::draw(GeometryBuffer& buffer, const Vector2& position, const Rect* clip,
@@ -69,6 +71,33 @@ bool Image::makeQuad(Vertex* vertices, const Rect& dest, const Rect* clip,
                              d_textureSize);
 }
 
+bool Image::makeGlyphQuad(GlyphQuad& quad, const Rect& dest, const Rect* clip, float scale) const
+{
+    if (!d_owner)
+        return false;
+    Rect moved(dest);
+    moved.offset(d_scaledOffset);
+    return d_owner->makeGlyphQuad(quad, d_area, moved, clip, scale, d_textureSize);
+}
+
+bool Image::getUnclippedTextureArea(Rect& area) const
+{
+    // The largest area side taken: a drawn width of at least 1e-30 then keeps the texture
+    // step per pixel finite, so that an unclipped draw's zero shift stays zero.
+    constexpr float MAX_SIDE = 1.0e6f;
+    Vector2 texel;
+    if (!d_owner || !d_owner->getTexture() || !d_owner->getFixedTexelScaling(d_textureSize, texel))
+        return false;
+    const float width = d_area.getWidth();
+    const float height = d_area.getHeight();
+    if (!(width >= 0.0f && width <= MAX_SIDE && height >= 0.0f && height <= MAX_SIDE))
+        return false;
+    // An unclipped draw adds the clipped part (0) to each edge: -0 becomes +0 on the way.
+    area = Rect((d_area.d_left + 0.0f) * texel.d_x, (d_area.d_top + 0.0f) * texel.d_y,
+                (d_area.d_right + 0.0f) * texel.d_x, (d_area.d_bottom + 0.0f) * texel.d_y);
+    return true;
+}
+
 Texture* Image::getTexture() const
 {
     return d_owner ? d_owner->getTexture() : nullptr;
@@ -86,6 +115,7 @@ void Image::setGlyph(uint32 codepoint, int glyphType, uchar fontSize)
     d_glyphCodepoint = codepoint;
     d_glyphType = glyphType;
     d_glyphSize = fontSize;
+    d_revision.bump();
 }
 
 bool Image::testTransparent(float x, float y) const

@@ -2,6 +2,7 @@
 
 #include "ui/third/cegui/base/ColourRect.h"
 #include "ui/third/cegui/base/Rect.h"
+#include "ui/third/cegui/base/Revision.h"
 #include "ui/third/cegui/base/Size.h"
 #include "ui/third/cegui/base/String.h"
 #include "ui/third/cegui/base/Vector.h"
@@ -13,6 +14,7 @@ class GeometryBuffer;
 class Imageset;
 class Texture;
 class XMLSerializer;
+struct GlyphQuad;
 struct Vertex;
 
 /// Which diagonal splits an image's quad into its two triangles.
@@ -75,8 +77,19 @@ public:
     /// `vertices`; false, and nothing written, when that draw would append nothing.
     bool makeQuad(Vertex* vertices, const Rect& dest, const Rect* clip, const ColourRect& colours,
                   float scale) const;
+    /// The rectangle and texture rectangle of the quad `makeQuad` makes; false, and nothing
+    /// written, when it would make none.
+    bool makeGlyphQuad(GlyphQuad& quad, const Rect& dest, const Rect* clip, float scale) const;
+    /// The texture rectangle of the image drawn unclipped, taken once for drawing it again at
+    /// other places; false where a draw reads the texel scaling of the texture (which may
+    /// change with each load), where the image has no texture, or where its area has a
+    /// negative, huge or undefined size.
+    bool getUnclippedTextureArea(Rect& area) const;
     /// The texture the image is drawn from (null without an imageset or texture).
     Texture* getTexture() const;
+    /// Moves whenever the image's area, offset, scaling, texture size or glyph changes, and on
+    /// assignment; a copy has a mark of its own.
+    uint64_t getRevision() const { return d_revision.value(); }
 
     /// Whether the point (x, y) from the image's top-left corner lets the mouse through: true
     /// outside the image's area, else the imageset's answer.
@@ -107,6 +120,10 @@ public:
     uchar getGlyphSize() const { return d_glyphSize; }
     /// Records the glyph the image holds now.
     void setGlyph(uint32 codepoint, int glyphType, uchar fontSize);
+    /// The mark of the geometry buffer that last found the image among the glyph images it
+    /// holds (0: none). A copy starts without one.
+    uint64_t getHoldMark() const { return d_holdMark.value; }
+    void setHoldMark(uint64_t mark) const { d_holdMark.value = mark; }
 
     friend WeakRefList& weakRefList(const Image& image) { return image.d_weakRefs; }
 
@@ -116,7 +133,11 @@ private:
     void setScaling(float horzScaling, float vertScaling);
     /// The texture size by which this image's area becomes texture coordinates; a width or
     /// height of 0 (or less) leaves that axis to the imageset.
-    void setTextureSize(const Size& size) { d_textureSize = size; }
+    void setTextureSize(const Size& size)
+    {
+        d_textureSize = size;
+        d_revision.bump();
+    }
     const Size& getTextureSize() const { return d_textureSize; }
 
     WeakRef<const Imageset> d_owner;
@@ -136,5 +157,20 @@ private:
     uint32 d_glyphCodepoint = 0;
     int d_glyphType = -1;
     uchar d_glyphSize = 0;
+    Revision d_revision;
+    /// A buffer's mark, which only that buffer's own set of held images can confirm: a copy
+    /// or an assigned image is in no buffer's set.
+    struct HoldMark
+    {
+        HoldMark() = default;
+        HoldMark(const HoldMark&) {}
+        HoldMark& operator=(const HoldMark&)
+        {
+            value = 0;
+            return *this;
+        }
+        uint64_t value = 0;
+    };
+    mutable HoldMark d_holdMark;
 };
 } // namespace CEGUI

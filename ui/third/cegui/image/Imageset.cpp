@@ -3,6 +3,7 @@
 #include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/base/PropertyHelper.h"
 #include "ui/third/cegui/render/GeometryBuffer.h"
+#include "ui/third/cegui/render/GlyphQuad.h"
 #include "ui/third/cegui/render/Renderer.h"
 #include "ui/third/cegui/render/Texture.h"
 #include "ui/third/cegui/render/Vertex.h"
@@ -219,29 +220,55 @@ void Imageset::draw(GeometryBuffer& buffer, const Rect& source, const Rect& dest
     buffer.appendGeometry(vertices, QUAD_VERTICES, grey);
 }
 
-bool Imageset::makeQuad(Vertex* vertices, const Rect& source, const Rect& dest, const Rect* clip,
-                        const ColourRect& colours, QuadSplitMode quadSplit, float scale,
-                        const Size& textureSize) const
+bool Imageset::getFixedTexelScaling(const Size& textureSize, Vector2& texel) const
 {
-    Rect final(clip ? dest.getIntersection(*clip) : dest);
-    if (final.getWidth() == 0.0f || final.getHeight() == 0.0f || !d_texture)
+    if (!(d_texelWidth > 0.0f && d_texelHeight > 0.0f) &&
+        !(textureSize.d_width > 0.0f && textureSize.d_height > 0.0f))
         return false;
-    Vector2 texel = d_texelWidth > 0.0f && d_texelHeight > 0.0f
-                        ? Vector2(1.0f / d_texelWidth, 1.0f / d_texelHeight)
-                        : d_texture->getTexelScaling();
+    texelScaling(textureSize, texel);
+    return true;
+}
+
+void Imageset::texelScaling(const Size& textureSize, Vector2& texel) const
+{
+    texel = d_texelWidth > 0.0f && d_texelHeight > 0.0f
+                ? Vector2(1.0f / d_texelWidth, 1.0f / d_texelHeight)
+                : d_texture->getTexelScaling();
     if (textureSize.d_width > 0.0f)
         texel.d_x = 1.0f / textureSize.d_width;
     if (textureSize.d_height > 0.0f)
         texel.d_y = 1.0f / textureSize.d_height;
+}
+
+bool Imageset::makeGlyphQuad(GlyphQuad& quad, const Rect& source, const Rect& dest,
+                             const Rect* clip, float scale, const Size& textureSize) const
+{
+    Rect final(clip ? dest.getIntersection(*clip) : dest);
+    if (final.getWidth() == 0.0f || final.getHeight() == 0.0f || !d_texture)
+        return false;
+    Vector2 texel;
+    texelScaling(textureSize, texel);
     const float texPerPixX = source.getWidth() / dest.getWidth();
     const float texPerPixY = source.getHeight() / dest.getHeight();
-    const Rect tex((source.d_left + (final.d_left - dest.d_left) * texPerPixX) * texel.d_x,
-                   (source.d_top + (final.d_top - dest.d_top) * texPerPixY) * texel.d_y,
-                   (source.d_right + (final.d_right - dest.d_right) * texPerPixX) * texel.d_x,
-                   (source.d_bottom + (final.d_bottom - dest.d_bottom) * texPerPixY) * texel.d_y);
+    quad.texture =
+        Rect((source.d_left + (final.d_left - dest.d_left) * texPerPixX) * texel.d_x,
+             (source.d_top + (final.d_top - dest.d_top) * texPerPixY) * texel.d_y,
+             (source.d_right + (final.d_right - dest.d_right) * texPerPixX) * texel.d_x,
+             (source.d_bottom + (final.d_bottom - dest.d_bottom) * texPerPixY) * texel.d_y);
     // The drawn position is scaled; what is sampled is not.
-    final = final * scale;
+    quad.position = final * scale;
+    return true;
+}
 
+bool Imageset::makeQuad(Vertex* vertices, const Rect& source, const Rect& dest, const Rect* clip,
+                        const ColourRect& colours, QuadSplitMode quadSplit, float scale,
+                        const Size& textureSize) const
+{
+    GlyphQuad quad;
+    if (!makeGlyphQuad(quad, source, dest, clip, scale, textureSize))
+        return false;
+    const Rect& final = quad.position;
+    const Rect& tex = quad.texture;
     // Each corner is written straight into each of its places in the output: building the
     // corners first, or copying a vertex just written (the copy waits for the stores), costs
     // more than the arithmetic.
@@ -314,6 +341,7 @@ void Imageset::setTexelSize(float width, float height)
 {
     d_texelWidth = width;
     d_texelHeight = height;
+    d_revision.bump();
 }
 
 void Imageset::setHitTestSize(float width, float height)
@@ -332,6 +360,7 @@ void Imageset::updateImageScalingFactors()
     d_vertScaling = scalable ? d_displaySize.d_height / d_nativeResolution.d_height : 1.0f;
     for (auto& entry : d_images)
         entry.second.setScaling(d_horzScaling * d_imageScale, d_vertScaling * d_imageScale);
+    d_revision.bump();
 }
 
 bool Imageset::testTransparent(float x, float y) const

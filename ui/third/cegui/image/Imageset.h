@@ -4,8 +4,10 @@
 #include "ui/third/cegui/base/ChangeStamp.h"
 #include "ui/third/cegui/base/ColourRect.h"
 #include "ui/third/cegui/base/Rect.h"
+#include "ui/third/cegui/base/Revision.h"
 #include "ui/third/cegui/base/Size.h"
 #include "ui/third/cegui/base/String.h"
+#include "ui/third/cegui/base/Vector.h"
 #include "ui/third/cegui/image/Image.h"
 
 #include <map>
@@ -16,6 +18,7 @@ class Animate;
 class GeometryBuffer;
 class Texture;
 class XMLSerializer;
+struct GlyphQuad;
 struct Vertex;
 
 /// A texture cut into named images, kept by the hash of their names (a name is checked on a
@@ -102,6 +105,16 @@ public:
     bool makeQuad(Vertex* vertices, const Rect& source, const Rect& dest, const Rect* clip,
                   const ColourRect& colours, QuadSplitMode quadSplit, float scale,
                   const Size& textureSize = Size(0.0f, 0.0f)) const;
+    /// The rectangle and texture rectangle of the quad `makeQuad` makes (its vertices split
+    /// top-left to bottom-right); false, and nothing written, when it would draw nothing.
+    bool makeGlyphQuad(GlyphQuad& quad, const Rect& source, const Rect& dest, const Rect* clip,
+                       float scale, const Size& textureSize = Size(0.0f, 0.0f)) const;
+    /// The texel scaling a draw with `textureSize` takes, when neither axis comes from the
+    /// texture (the imageset's texel size is set, or both sides of `textureSize` are); false
+    /// otherwise (a texture reports its size only once it has been loaded).
+    bool getFixedTexelScaling(const Size& textureSize, Vector2& texel) const;
+    /// Moves whenever the texel size or the images' scaling changes.
+    uint64_t getRevision() const { return d_revision.value(); }
 
     bool isAutoScaled() const { return d_autoScale; }
     void setAutoScalingEnabled(bool setting);
@@ -140,6 +153,9 @@ public:
 
 private:
     void updateImageScalingFactors();
+    /// Pixels times this give texture coordinates, for an image of `textureSize`; needs the
+    /// texture.
+    void texelScaling(const Size& textureSize, Vector2& texel) const;
     void logInUse(const String& image) const;
     /// Erases the image at `pos` (scripts that hold it find it dead, whatever shows it lets go);
     /// the position after it.
@@ -166,5 +182,6 @@ private:
     float d_textureHeight = 0.0f;
     float d_texelWidth = 0.0f;
     float d_texelHeight = 0.0f;
+    Revision d_revision;
 };
 } // namespace CEGUI

@@ -248,7 +248,12 @@ void GUILayout_xmlHandler::elementAutoWindowStart(const XMLAttributes& attribute
 
 void GUILayout_xmlHandler::elementPropertyStart(const XMLAttributes& attributes)
 {
-    const String name = attributes.getValueAsString(names().name);
+    // A layout sets the same few properties over and over: each name becomes one string for the
+    // whole file, its hash made once.
+    size_t size = 0;
+    const char* bytes = attributes.findUtf8(names().name, size);
+    const String name =
+        bytes ? d_propertyNames.get(bytes, size) : attributes.getValueAsString(names().name);
     const String value = attributes.getValueAsString(names().value);
     if (value.empty())
     {

@@ -3,6 +3,7 @@
 #include "ui/third/cegui/base/String.h"
 #include "ui/third/cegui/window/WindowManager.h"
 #include "ui/third/cegui/xml/XMLHandler.h"
+#include "ui/third/cegui/xml/XMLNameCache.h"
 
 #include <cstddef>
 #include <utility>
@@ -92,6 +93,8 @@ private:
     String d_propertyName;
     String d_propertyValue;
     std::vector<KnownElement> d_knownElements;
+    /// The names of the properties the file sets.
+    XMLNameCache d_propertyNames;
     /// How many elements are open.
     size_t d_depth = 0;
     /// The depth of the root's element.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ui/third/cegui/base/Base.h"
+#include "ui/third/cegui/base/ColourRect.h"
 #include "ui/third/cegui/base/Rect.h"
 #include "ui/third/cegui/base/Vector.h"
+#include "ui/third/cegui/render/GlyphQuad.h"
 #include "ui/third/cegui/render/Vertex.h"
 
 namespace CEGUI
@@ -103,5 +105,11 @@ public:
         for (uint image = 0; image < imageCount; ++image)
             addImage(images[image]);
     }
+    /// Added: `appendGlyphQuads` of the vertices of `quads` in the corner colours of
+    /// `colours`, in one call (a buffer that keeps quads in its own format takes them as they
+    /// are).
+    virtual void appendGlyphQuadRun(const GlyphQuad* quads, uint quadCount,
+                                    const ColourRect& colours, const Image* const* images,
+                                    uint imageCount);
 };
 } // namespace CEGUI

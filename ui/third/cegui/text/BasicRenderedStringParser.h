@@ -32,7 +32,33 @@ public:
     void setInitialColours(const ColourRect& colours) { d_initialColours = colours; }
 
 private:
-    using TagHandler = void (BasicRenderedStringParser::*)(RenderedString&, const String&);
+    /// A tag's value: its place in the parsed text, made into a string only when a handler
+    /// needs one.
+    class TagValue
+    {
+    public:
+        TagValue(const String& input, size_t start, size_t length)
+            : d_input(input), d_start(start), d_length(length)
+        {
+        }
+        TagValue(const TagValue&) = delete;
+        TagValue& operator=(const TagValue&) = delete;
+        /// The value as a string.
+        const String& text() const;
+        /// The value's UTF-8 text (what its string's `c_str` gives) when it is all ASCII, else
+        /// null.
+        const char* ascii() const;
+
+    private:
+        const String& d_input;
+        size_t d_start;
+        size_t d_length;
+        mutable String d_text;
+        mutable bool d_textMade = false;
+        mutable char d_ascii[MAX_TAG_PART + 1];
+    };
+
+    using TagHandler = void (BasicRenderedStringParser::*)(RenderedString&, const TagValue&);
     struct TagEntry
     {
         const char* name;
@@ -41,27 +67,33 @@ private:
     static const TagEntry TagHandlers[];
 
     void initialiseDefaultState(Font* initialFont, const ColourRect* initialColours);
-    /// Text components for `text`, a line break at each line feed.
-    void appendRenderedText(RenderedString& rs, const String& text) const;
-    /// Reads `name = 'value'` and runs the tag's handler; logs what it cannot use.
-    void processControlString(RenderedString& rs, const String& control);
+    /// Text components for the characters `begin` to `end` of `text`, a line break at each
+    /// line feed.
+    void appendRenderedText(RenderedString& rs, const String& text, size_t begin, size_t end) const;
+    /// The text gathered in `section` followed by the characters `begin` to `end` of
+    /// `input`, as text components; `section` is emptied.
+    void appendSection(RenderedString& rs, String& section, const String& input, size_t begin,
+                       size_t end) const;
+    /// Reads `name = 'value'` from the characters `begin` to `end` of `input` and runs the
+    /// tag's handler; logs what it cannot use.
+    void processControlString(RenderedString& rs, const String& input, size_t begin, size_t end);
     /// The font called `name`, or null (the System's default at draw time).
     static Font* findFont(const String& name);
 
-    void handleColour(RenderedString& rs, const String& value);
-    void handleFont(RenderedString& rs, const String& value);
-    void handleImage(RenderedString& rs, const String& value);
-    void handleWindow(RenderedString& rs, const String& value);
-    void handleVertAlignment(RenderedString& rs, const String& value);
-    void handlePadding(RenderedString& rs, const String& value);
-    void handleTopPadding(RenderedString& rs, const String& value);
-    void handleBottomPadding(RenderedString& rs, const String& value);
-    void handleLeftPadding(RenderedString& rs, const String& value);
-    void handleRightPadding(RenderedString& rs, const String& value);
-    void handleAspectLock(RenderedString& rs, const String& value);
-    void handleImageSize(RenderedString& rs, const String& value);
-    void handleImageWidth(RenderedString& rs, const String& value);
-    void handleImageHeight(RenderedString& rs, const String& value);
+    void handleColour(RenderedString& rs, const TagValue& value);
+    void handleFont(RenderedString& rs, const TagValue& value);
+    void handleImage(RenderedString& rs, const TagValue& value);
+    void handleWindow(RenderedString& rs, const TagValue& value);
+    void handleVertAlignment(RenderedString& rs, const TagValue& value);
+    void handlePadding(RenderedString& rs, const TagValue& value);
+    void handleTopPadding(RenderedString& rs, const TagValue& value);
+    void handleBottomPadding(RenderedString& rs, const TagValue& value);
+    void handleLeftPadding(RenderedString& rs, const TagValue& value);
+    void handleRightPadding(RenderedString& rs, const TagValue& value);
+    void handleAspectLock(RenderedString& rs, const TagValue& value);
+    void handleImageSize(RenderedString& rs, const TagValue& value);
+    void handleImageWidth(RenderedString& rs, const TagValue& value);
+    void handleImageHeight(RenderedString& rs, const TagValue& value);
 
     String d_initialFontName;
     ColourRect d_initialColours{colour(0xFFFFFFFF)};

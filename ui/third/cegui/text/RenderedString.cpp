@@ -62,6 +62,11 @@ void RenderedString::clearComponents()
     d_lines.clear();
 }
 
+void RenderedString::reserveComponents(size_t count)
+{
+    d_components.reserve(count);
+}
+
 const RenderedStringComponent* RenderedString::getComponent(size_t index) const
 {
     return index < d_components.size() ? d_components[index].get() : nullptr;
@@ -80,19 +85,31 @@ bool RenderedString::checkLine(size_t line, const char* message) const
     return false;
 }
 
-void RenderedString::measureLine(size_t line, std::vector<float>& widths, float& height) const
+void RenderedString::measureLine(size_t line, LineWidths& widths, float& height) const
 {
     // As `getPixelSize` measures the line, keeping each component's width.
-    const size_t end = d_lines[line].first + d_lines[line].second;
-    widths.clear();
-    widths.reserve(d_lines[line].second);
+    const size_t first = d_lines[line].first;
+    const size_t count = d_lines[line].second;
+    widths.resize(count);
     height = 0.0f;
-    for (size_t i = d_lines[line].first; i < end; ++i)
+    for (size_t i = 0; i < count; ++i)
     {
-        const Size componentSize = d_components[i]->getPixelSize();
-        widths.push_back(componentSize.d_width);
+        const Size componentSize = d_components[first + i]->getPixelSize();
+        widths[i] = componentSize.d_width;
         height = std::max(height, componentSize.d_height);
     }
+}
+
+void RenderedString::LineWidths::resize(size_t count)
+{
+    d_count = count;
+    if (count > d_inline.size())
+    {
+        d_more.resize(count);
+        d_widths = d_more.data();
+    }
+    else
+        d_widths = d_inline.data();
 }
 
 void RenderedString::draw(size_t line, GeometryBuffer& buffer, const Vector2& position,
@@ -102,7 +119,7 @@ void RenderedString::draw(size_t line, GeometryBuffer& buffer, const Vector2& po
     if (!checkLine(line, "RenderedString::draw: line number specified is invalid."))
         return;
     // Each component is measured once: the widths place them, the tallest gives the height.
-    std::vector<float> widths;
+    LineWidths widths;
     float height = 0.0f;
     measureLine(line, widths, height);
     float x = position.d_x;
@@ -122,7 +139,7 @@ void RenderedString::drawPolychrome(size_t line, GeometryBuffer& buffer, const V
 {
     if (!checkLine(line, "RenderedString::draw: line number specified is invalid."))
         return;
-    std::vector<float> widths;
+    LineWidths widths;
     float height = 0.0f;
     measureLine(line, widths, height);
     float x = position.d_x;

@@ -6,6 +6,7 @@
 #include "ui/third/cegui/base/Size.h"
 #include "ui/third/cegui/base/Vector.h"
 
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -36,6 +37,8 @@ public:
     void appendLineBreak();
     /// Drops every component and every line (not even an empty line is left).
     void clearComponents();
+    /// Room for `count` components without growing (`GetUsedBytes` counts the room).
+    void reserveComponents(size_t count);
     size_t getComponentCount() const { return d_components.size(); }
     /// The component at `index` of the whole string, or null past its end.
     const RenderedStringComponent* getComponent(size_t index) const;
@@ -89,9 +92,25 @@ private:
     /// First component index and component count.
     using LineInfo = std::pair<size_t, size_t>;
 
+    /// The widths of one line's components, held in place for lines of a few components.
+    class LineWidths
+    {
+    public:
+        void resize(size_t count);
+        size_t size() const { return d_count; }
+        float& operator[](size_t i) { return d_widths[i]; }
+        float operator[](size_t i) const { return d_widths[i]; }
+
+    private:
+        std::array<float, 32> d_inline{};
+        std::vector<float> d_more;
+        float* d_widths = d_inline.data();
+        size_t d_count = 0;
+    };
+
     bool checkLine(size_t line, const char* message) const;
     /// The widths of the line's components and the largest height, each measured once.
-    void measureLine(size_t line, std::vector<float>& widths, float& height) const;
+    void measureLine(size_t line, LineWidths& widths, float& height) const;
     /// Moves the first `count` components and the first `lines` lines onto the end of `left`.
     void moveFront(size_t count, size_t lines, RenderedString& left);
     /// `split`, with widths and component splits, or column heights and vertical splits.

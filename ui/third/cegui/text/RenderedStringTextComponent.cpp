@@ -1,6 +1,7 @@
 #include "ui/third/cegui/text/RenderedStringTextComponent.h"
 
 #include "ui/third/cegui/base/LogRoute.h"
+#include "ui/third/cegui/base/Revision.h"
 #include "ui/third/cegui/font/Font.h"
 #include "ui/third/cegui/system/System.h"
 
@@ -85,12 +86,35 @@ void RenderedStringTextComponent::drawPolychrome(GeometryBuffer& buffer, const V
                              spaceExtra, d_fontSize, d_glyphType, decorations);
 }
 
+float RenderedStringTextComponent::textExtent(Font& font) const
+{
+    const uint64_t now = Revision::latest();
+    if (d_extent.font == &font && d_extent.revision == now)
+        return d_extent.extent;
+    bool quiet = false;
+    const float extent = font.getTextExtent(d_text, d_fontSize, d_glyphType, 1.0f, quiet);
+    if (quiet && Revision::latest() == now)
+        d_extent = KeptExtent{&font, now, extent};
+    else
+        d_extent.forget();
+    return extent;
+}
+
+void RenderedStringTextComponent::keepTextFrom(size_t start)
+{
+    if (start > 0)
+    {
+        d_text = d_text.substr(start);
+        d_extent.forget();
+    }
+}
+
 Size RenderedStringTextComponent::getPixelSize() const
 {
     Size size(d_padding.d_left + d_padding.d_right, d_padding.d_top + d_padding.d_bottom);
     if (Font* font = effectiveFont())
     {
-        size.d_width += font->getTextExtent(d_text, d_fontSize, d_glyphType);
+        size.d_width += textExtent(*font);
         size.d_height += font->getFontHeight(d_fontSize, d_glyphType);
     }
     return size;
@@ -160,19 +184,18 @@ bool isWrapDelimiter(utf32 codepoint)
 }
 } // namespace
 
-float RenderedStringTextComponent::widthFrom(Font& font, size_t start, float limit) const
+float RenderedStringTextComponent::widthFrom(Font& font, size_t start, float limit,
+                                             KeptExtent* whole) const
 {
     const float padding = d_padding.d_left + d_padding.d_right;
-    Font::ExtentMeter meter(font, d_fontSize, d_glyphType);
-    for (size_t i = start; i < d_text.length(); ++i)
-    {
-        meter.add(d_text[i]);
-        // The extent never shrinks: once past the limit, so is the whole text.
-        const float width = padding + meter.getExtent();
-        if (width > limit)
-            return width;
-    }
-    return padding + meter.getExtent();
+    // The extent never shrinks: once past the limit, so is the whole text.
+    Font::TextExtentUpTo measure =
+        font.getTextExtentUpTo(d_text, start, d_fontSize, d_glyphType, padding, limit);
+    if (whole)
+        *whole = measure.whole && measure.quiet
+                     ? KeptExtent{&font, measure.revision, measure.extent}
+                     : KeptExtent();
+    return padding + measure.extent;
 }
 
 float RenderedStringTextComponent::getPixelWidthPast(float limit) const
@@ -180,7 +203,12 @@ float RenderedStringTextComponent::getPixelWidthPast(float limit) const
     Font* font = effectiveFont();
     if (!font)
         return getPixelSize().d_width;
-    return widthFrom(*font, 0, limit);
+    KeptExtent whole;
+    const float width = widthFrom(*font, 0, limit, &whole);
+    // Measured to its end, the text's extent is kept as getPixelSize would keep it.
+    if (whole.font)
+        d_extent = whole;
+    return width;
 }
 
 float RenderedStringTextComponent::measureToken(Font& font, size_t start, float stopPast,
@@ -267,14 +295,20 @@ size_t RenderedStringTextComponent::splitEnd(Font& font, size_t start, float spl
 
 size_t RenderedStringTextComponent::restStart(size_t cut) const
 {
-    const size_t start = d_text.find_first_not_of(WrapDelimiters, cut);
-    return start == String::npos ? cut : start;
+    const size_t length = d_text.length();
+    for (size_t i = cut; i < length; ++i)
+    {
+        if (!isWrapDelimiter(d_text[i]))
+            return i;
+    }
+    return cut;
 }
 
 RenderedStringTextComponent* RenderedStringTextComponent::partOf(size_t start, size_t end) const
 {
     auto* part = new RenderedStringTextComponent(*this);
     part->d_text = d_text.substr(start, end - start);
+    part->d_extent.forget();
     return part;
 }
 
@@ -302,7 +336,8 @@ void RenderedStringTextComponent::splitWhileWider(
         return;
     }
     size_t start = 0;
-    while (widthFrom(*font, start, limit) > limit)
+    KeptExtent rest;
+    while (widthFrom(*font, start, limit, &rest) > limit)
     {
         const size_t cut = splitEnd(*font, start, splitPoint, true);
         if (cut == String::npos)
@@ -310,14 +345,17 @@ void RenderedStringTextComponent::splitWhileWider(
         parts.emplace_back(partOf(start, cut));
         start = restStart(cut);
     }
-    if (start > 0)
-        d_text = d_text.substr(start);
+    keepTextFrom(start);
+    // The text kept is the one last measured, from `start` on.
+    if (rest.font)
+        d_extent = rest;
 }
 
 RenderedStringComponent* RenderedStringTextComponent::cutAt(size_t cut)
 {
     RenderedStringComponent* part = partOf(0, cut);
     d_text = d_text.substr(restStart(cut));
+    d_extent.forget();
     return part;
 }
 

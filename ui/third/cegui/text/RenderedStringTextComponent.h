@@ -3,6 +3,8 @@
 #include "ui/third/cegui/base/String.h"
 #include "ui/third/cegui/text/RenderedStringComponent.h"
 
+#include <cstdint>
+
 namespace CEGUI
 {
 class Font;
@@ -18,13 +20,29 @@ public:
     RenderedStringTextComponent() = default;
     RenderedStringTextComponent(const String& text, Font* font, uchar fontSize, uint glyphType);
 
-    void setText(const String& text) { d_text = text; }
+    void setText(const String& text)
+    {
+        d_text = text;
+        d_extent.forget();
+    }
     const String& getText() const { return d_text; }
-    void setFont(Font* font) { d_font = font; }
+    void setFont(Font* font)
+    {
+        d_font = font;
+        d_extent.forget();
+    }
     Font* getFont() const { return d_font; }
-    void setFontSize(uchar fontSize) { d_fontSize = fontSize; }
+    void setFontSize(uchar fontSize)
+    {
+        d_fontSize = fontSize;
+        d_extent.forget();
+    }
     uchar getFontSize() const { return d_fontSize; }
-    void setGlyphType(uint glyphType) { d_glyphType = glyphType; }
+    void setGlyphType(uint glyphType)
+    {
+        d_glyphType = glyphType;
+        d_extent.forget();
+    }
     uint getGlyphType() const { return d_glyphType; }
 
     /// Nothing without any font; an unknown vertical formatting is logged and draws nothing.
@@ -81,9 +99,12 @@ private:
     RenderedStringComponent* cutAt(size_t cut);
     /// The length from `start` to the end of the next word after any delimiters.
     static size_t nextTokenLength(const String& text, size_t start);
+    struct KeptExtent;
     /// The width of the text from `start` with the padding, as `getPixelSize` measures it; once
-    /// it passes `limit` measuring stops and the width so far is answered.
-    float widthFrom(Font& font, size_t start, float limit) const;
+    /// it passes `limit` measuring stops and the width so far is answered. `whole` (unless
+    /// null) becomes the extent of the text from `start` as it may be kept, when it was
+    /// measured to the end quietly, else one that holds nothing.
+    float widthFrom(Font& font, size_t start, float limit, KeptExtent* whole) const;
     /// Where `split` cuts the text from `start` (the end of the part it gives); npos when a
     /// first component of its line has no text left to give.
     size_t splitEnd(Font& font, size_t start, float splitPoint, bool firstInLine) const;
@@ -98,10 +119,28 @@ private:
     size_t restStart(size_t cut) const;
     /// A copy of the component with the text from `start` to `end`.
     RenderedStringTextComponent* partOf(size_t start, size_t end) const;
+    /// The text extent `font` measures, from the last measure while nothing it read has
+    /// changed since.
+    float textExtent(Font& font) const;
+    /// Keeps the component's own text (the part from `start` on).
+    void keepTextFrom(size_t start);
+
+    /// The text's extent as last measured, for as long as it holds: measured with the same
+    /// font while `Revision::latest()` has not moved, and quietly (measuring again would give
+    /// it and do nothing else). The text, font, size and type are this component's own;
+    /// whatever changes them forgets it.
+    struct KeptExtent
+    {
+        void forget() { font = nullptr; }
+        const Font* font = nullptr;
+        uint64_t revision = 0;
+        float extent = 0.0f;
+    };
 
     String d_text;
     Font* d_font = nullptr;
     uchar d_fontSize = 10;
     uint d_glyphType = 0;
+    mutable KeptExtent d_extent;
 };
 } // namespace CEGUI

@@ -42,6 +42,9 @@ public:
             return;
         std::vector<RenderedString> parts =
             RenderedStringWrapSplitter::split(*d_renderedString, areaSize.d_width);
+        // Room for every piece at once: a piece never moves once its formatter points at its
+        // string.
+        d_pieces.reserve(parts.size());
         for (size_t i = 0; i + 1 < parts.size(); ++i)
             addPiece<T>(std::move(parts[i]), areaSize);
         addPiece<typename WordWrapperLastPiece<T>::type>(std::move(parts.back()), areaSize);
@@ -93,21 +96,19 @@ public:
     }
 
 private:
-    /// A piece's own copy of its part of the string and the formatter over it (destroyed
-    /// first).
+    /// A piece's own part of the string and the formatter over it (destroyed first).
     struct Piece
     {
-        std::unique_ptr<RenderedString> string;
+        explicit Piece(RenderedString&& part) : string(std::move(part)) {}
+        RenderedString string;
         std::unique_ptr<FormattedRenderedString> formatter;
     };
 
     template <typename Formatter> void addPiece(RenderedString&& part, const Size& areaSize)
     {
-        Piece piece;
-        piece.string = std::make_unique<RenderedString>(std::move(part));
-        piece.formatter = std::make_unique<Formatter>(*piece.string);
+        Piece& piece = d_pieces.emplace_back(std::move(part));
+        piece.formatter = std::make_unique<Formatter>(piece.string);
         piece.formatter->format(areaSize);
-        d_pieces.push_back(std::move(piece));
     }
 
     std::vector<Piece> d_pieces;

@@ -10,11 +10,15 @@ namespace CEGUI
 {
 namespace
 {
+// Room for the components of most pieces: a line's rest, a few whole components and a part.
+constexpr size_t PIECE_COMPONENTS = 8;
+
 // A string without even an empty line, for pieces that start with a line break.
 RenderedString lineLessString()
 {
     RenderedString string;
     string.clearComponents();
+    string.reserveComponents(PIECE_COMPONENTS);
     return string;
 }
 } // namespace

@@ -13,6 +13,7 @@
 #include "ui/third/cegui/xml/XMLSerializer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -29,6 +30,7 @@ WindowManager::~WindowManager()
     ScriptModule::notifyObjectDestroyed(this, "CEGUI::WindowManager");
     destroyAllWindows();
     freeDeadPool();
+    forgetLastRegistered();
     d_windowRegistry.clear();
     d_loadedLayouts.clear();
 }
@@ -48,14 +50,16 @@ Window* WindowManager::createWindow(const String& type, const String& name)
         return nullptr;
     }
     const String finalName = name.empty() ? generateUniqueWindowName() : name;
-    // One search of the registry: where the name is, or where it goes.
-    const auto place = d_windowRegistry.lower_bound(finalName);
-    if (place != d_windowRegistry.end() && !d_windowRegistry.key_comp()(finalName, place->first))
+    // One look at the registry: where the name is, or where it goes.
+    bool taken = false;
+    const auto place = registryPlace(finalName, taken);
+    if (taken)
     {
         logThroughRoute(String("WindowManager::createWindow - A Window object with the name '") +
                         finalName + "' already exists within the system.");
         return nullptr;
     }
+    const size_t entriesBefore = d_windowRegistry.size();
     WindowFactoryManager* factories = WindowFactoryManager::getSingletonPtr();
     WindowFactory* factory = factories ? factories->getFactory(type) : nullptr;
     Window* window = factory ? factory->createWindow(finalName) : nullptr;
@@ -71,10 +75,38 @@ Window* WindowManager::createWindow(const String& type, const String& name)
         window->setSecondLookNFeel(mapping->d_secondLookName);
     }
     // The hint stays valid: entries made meanwhile (a window's own parts) do not move it.
+    // Nothing registered or unregistered meanwhile: `place` is where the name goes, and it
+    // is the entry after the new one.
+    const bool placeHolds = d_windowRegistry.size() == entriesBefore;
     const auto entry = d_windowRegistry.emplace_hint(place, finalName, window);
     entry->second = window;
+    d_lastRegistered = entry;
+    d_lastRegisteredValid = true;
+    d_afterLastRegistered = place;
+    d_afterLastRegisteredValid = placeHolds;
     d_registryChanged.bump();
     return window;
+}
+
+WindowManager::WindowRegistry::iterator WindowManager::registryPlace(const String& name,
+                                                                     bool& taken)
+{
+    const auto less = d_windowRegistry.key_comp();
+    if (d_lastRegisteredValid)
+    {
+        // Strictly between the last entry and the one after it: not there, and it goes there.
+        const auto next =
+            d_afterLastRegisteredValid ? d_afterLastRegistered : std::next(d_lastRegistered);
+        if (less(d_lastRegistered->first, name) &&
+            (next == d_windowRegistry.end() || less(name, next->first)))
+        {
+            taken = false;
+            return next;
+        }
+    }
+    const auto place = d_windowRegistry.lower_bound(name);
+    taken = place != d_windowRegistry.end() && !less(name, place->first);
+    return place;
 }
 
 Window* WindowManager::createWindowUnique(const String& type, const String& name)
@@ -100,6 +132,7 @@ void WindowManager::destroyWindow(const String& name)
     if (pos == d_windowRegistry.end())
         return;
     Window* window = pos->second;
+    forgetLastRegistered();
     d_windowRegistry.erase(pos);
     d_registryChanged.bump();
     window->destroy();
@@ -227,6 +260,7 @@ bool WindowManager::renameWindow(Window* window, const String& newName)
     const auto pos = d_windowRegistry.find(window->getName());
     if (pos == d_windowRegistry.end() || pos->second != window)
         return false;
+    forgetLastRegistered();
     d_windowRegistry.erase(pos);
     const bool renamed = window->rename(newName);
     d_windowRegistry[window->getName()] = window;

@@ -113,8 +113,25 @@ private:
                               const String& resourceGroup, PropertyCallback* callback,
                               void* userdata);
 
+    /// Where `name` goes in the registry (the entry not before it), and whether a window holds
+    /// it already: from the last entry made, without a search, when the name goes right after
+    /// it (names made in order, as a layout's are), else by a search.
+    WindowRegistry::iterator registryPlace(const String& name, bool& taken);
+    /// Every change of the registry but a new entry calls this: the last entry made may be gone.
+    void forgetLastRegistered()
+    {
+        d_lastRegisteredValid = false;
+        d_afterLastRegisteredValid = false;
+    }
+
     WindowRegistry d_windowRegistry;
     ChangeStamp d_registryChanged;
+    /// The entry last made, while `d_lastRegisteredValid`.
+    WindowRegistry::iterator d_lastRegistered;
+    bool d_lastRegisteredValid = false;
+    /// The entry after it (the end included), while `d_afterLastRegisteredValid`.
+    WindowRegistry::iterator d_afterLastRegistered;
+    bool d_afterLastRegisteredValid = false;
     std::vector<Window*> d_deathrow;
     uint64_t d_uidCounter = 0;
     uint32 d_lockCount = 0;

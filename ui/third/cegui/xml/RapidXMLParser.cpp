@@ -6,6 +6,7 @@
 #include "ui/third/cegui/resource/ResourceProvider.h"
 #include "ui/third/cegui/xml/XMLAttributes.h"
 #include "ui/third/cegui/xml/XMLHandler.h"
+#include "ui/third/cegui/xml/XMLNameCache.h"
 
 #include <rapidxml/rapidxml.hpp>
 
@@ -26,46 +27,16 @@ String toString(const char* text, size_t size)
     return String(reinterpret_cast<const utf8*>(text), size);
 }
 
-// Element and attribute names repeat all through a file: each distinct one becomes a UI string
-// once per parse, and its copies share it.
-class NameCache
-{
-public:
-    /// The name as a UI string; the same representation for every copy of a cached name.
-    const String& get(const char* text, size_t size)
-    {
-        for (const auto& entry : d_entries)
-        {
-            if (entry.first.size() == size && std::memcmp(entry.first.data(), text, size) == 0)
-                return entry.second;
-        }
-        d_uncached = toString(text, size);
-        if (d_entries.size() < LIMIT)
-        {
-            d_entries.emplace_back(std::string(text, size), d_uncached);
-            return d_entries.back().second;
-        }
-        return d_uncached;
-    }
-
-private:
-    // A file of many different names is looked up no further than this.
-    static constexpr size_t LIMIT = 64;
-    std::vector<std::pair<std::string, String>> d_entries;
-    // The last name made past the limit, until the next.
-    String d_uncached;
-};
-
 // Reports one element and everything inside it. The nesting scan bounds the depth. The
 // handler sees `attributes` only while its element starts, so every element of a parse fills
 // the same set.
-void reportElement(XMLHandler& handler, const Node& element, NameCache& names,
+void reportElement(XMLHandler& handler, const Node& element, XMLNameCache& names,
                    XMLAttributes& attributes)
 {
     attributes.clear();
     for (const auto* attr = element.first_attribute(); attr; attr = attr->next_attribute())
-        attributes.add(names.get(attr->name(), attr->name_size()),
-                       toString(attr->value(), attr->value_size()));
+        attributes.addUtf8(names.get(attr->name(), attr->name_size()), attr->value(),
+                           attr->value_size());
     const String name = names.get(element.name(), element.name_size());
     handler.elementStart(name, attributes);
     attributes.clear();
@@ -259,7 +230,7 @@ void RapidXMLParser::parseXMLFile(XMLHandler& handler, const String& filename,
                               "' at offset " + String(std::to_string(offset)) + ": " +
                               String(error.what()));
     }
-    rapid_xml_parser::NameCache names;
+    XMLNameCache names;
     XMLAttributes attributes;
     for (const rapid_xml_parser::Node* node = document->first_node(); node;
          node = node->next_sibling())

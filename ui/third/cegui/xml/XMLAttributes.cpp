@@ -29,7 +29,7 @@ XMLAttributes::AttributeList::const_iterator XMLAttributes::lowerBound(const Str
 {
     return std::lower_bound(d_attrs.begin(), d_attrs.end(), name,
                             [](const Attribute& attr, const String& key)
-                            { return attr.first.compare(key) < 0; });
+                            { return attr.name.compare(key) < 0; });
 }
 
 const XMLAttributes::Attribute* XMLAttributes::find(const String& name) const
@@ -38,19 +38,77 @@ const XMLAttributes::Attribute* XMLAttributes::find(const String& name) const
     const uint32 hash = name.hash();
     for (const Attribute& attr : d_attrs)
     {
-        if (attr.first.hash() == hash && attr.first.compare(name) == 0)
+        if (attr.name.hash() == hash && attr.name.compare(name) == 0)
             return &attr;
     }
     return nullptr;
 }
 
-void XMLAttributes::add(const String& name, const String& value)
+XMLAttributes::XMLAttributes(const XMLAttributes& other) : d_attrs(other.d_attrs)
+{
+    for (size_t i = 0; i < d_attrs.size(); ++i)
+    {
+        d_attrs[i].value = valueOf(other.d_attrs[i]);
+        d_attrs[i].utf8 = nullptr;
+        d_attrs[i].utf8Size = 0;
+        d_attrs[i].made = true;
+    }
+}
+
+XMLAttributes& XMLAttributes::operator=(const XMLAttributes& other)
+{
+    if (this != &other)
+    {
+        XMLAttributes copy(other);
+        d_attrs.swap(copy.d_attrs);
+    }
+    return *this;
+}
+
+const String& XMLAttributes::valueOf(const Attribute& attr)
+{
+    if (!attr.made)
+    {
+        attr.value = String(reinterpret_cast<const utf8*>(attr.utf8), attr.utf8Size);
+        attr.made = true;
+    }
+    return attr.value;
+}
+
+XMLAttributes::Attribute& XMLAttributes::set(const String& name, const String& value)
 {
     const auto pos = d_attrs.begin() + (lowerBound(name) - d_attrs.cbegin());
-    if (pos != d_attrs.end() && pos->first.compare(name) == 0)
-        pos->second = value;
-    else
-        d_attrs.emplace(pos, name, value);
+    if (pos != d_attrs.end() && pos->name.compare(name) == 0)
+    {
+        pos->value = value;
+        pos->utf8 = nullptr;
+        pos->utf8Size = 0;
+        pos->made = true;
+        return *pos;
+    }
+    return *d_attrs.emplace(pos, name, value);
+}
+
+void XMLAttributes::add(const String& name, const String& value)
+{
+    set(name, value);
+}
+
+void XMLAttributes::addUtf8(const String& name, const char* text, size_t size)
+{
+    Attribute& attr = set(name, String());
+    attr.utf8 = text;
+    attr.utf8Size = size;
+    attr.made = false;
+}
+
+const char* XMLAttributes::findUtf8(const String& name, size_t& size) const
+{
+    const Attribute* attr = find(name);
+    if (!attr || !attr->utf8)
+        return nullptr;
+    size = attr->utf8Size;
+    return attr->utf8;
 }
 
 void XMLAttributes::remove(const String& name)
@@ -75,18 +133,18 @@ const XMLAttributes::Attribute& XMLAttributes::at(size_t index) const
 
 const String& XMLAttributes::getName(size_t index) const
 {
-    return at(index).first;
+    return at(index).name;
 }
 
 const String& XMLAttributes::getValue(size_t index) const
 {
-    return at(index).second;
+    return valueOf(at(index));
 }
 
 const String& XMLAttributes::getValue(const String& name) const
 {
     if (const Attribute* attr = find(name))
-        return attr->second;
+        return valueOf(*attr);
     logThroughRoute("XMLAttributes::getValue - no value exists for an attribute named '" + name +
                     "'.");
     static const String empty;
@@ -96,7 +154,7 @@ const String& XMLAttributes::getValue(const String& name) const
 const String& XMLAttributes::getValueAsString(const String& name, const String& def) const
 {
     const Attribute* attr = find(name);
-    return attr ? attr->second : def;
+    return attr ? valueOf(*attr) : def;
 }
 
 bool XMLAttributes::getValueAsBool(const String& name, bool def) const
@@ -104,7 +162,7 @@ bool XMLAttributes::getValueAsBool(const String& name, bool def) const
     const Attribute* attr = find(name);
     if (!attr)
         return def;
-    const String& value = attr->second;
+    const String& value = valueOf(*attr);
     if (value == "true" || value == "1" || value == "True")
         return true;
     if (value == "false" || value == "0" || value == "False")
@@ -120,9 +178,9 @@ int XMLAttributes::getValueAsInteger(const String& name, int def) const
     if (!attr)
         return def;
     int value = def;
-    if (!xml_attributes::extractNumber(attr->second, value))
+    if (!xml_attributes::extractNumber(valueOf(*attr), value))
     {
-        logFailure("XMLAttributes::getValueAsInteger", name, attr->second, "integer");
+        logFailure("XMLAttributes::getValueAsInteger", name, valueOf(*attr), "integer");
         return def;
     }
     return value;
@@ -134,9 +192,9 @@ float XMLAttributes::getValueAsFloat(const String& name, float def) const
     if (!attr)
         return def;
     float value = def;
-    if (!xml_attributes::extractNumber(attr->second, value))
+    if (!xml_attributes::extractNumber(valueOf(*attr), value))
     {
-        logFailure("XMLAttributes::getValueAsFloat", name, attr->second, "float");
+        logFailure("XMLAttributes::getValueAsFloat", name, valueOf(*attr), "float");
         return def;
     }
     return value;

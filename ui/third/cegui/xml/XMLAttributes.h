@@ -13,8 +13,21 @@ namespace CEGUI
 class XMLAttributes
 {
 public:
+    XMLAttributes() = default;
+    /// A copy holds every value as a string of its own (no bytes of the original's parse).
+    XMLAttributes(const XMLAttributes& other);
+    XMLAttributes& operator=(const XMLAttributes& other);
+
     /// Sets `name` to `value` (replaces an existing value).
     void add(const String& name, const String& value);
+    /// Sets `name` to the `size` bytes of UTF-8 at `text`, made into the value string when it
+    /// is first read: the bytes must stay while these attributes are read (a parser's own
+    /// buffer during the element's start).
+    void addUtf8(const String& name, const char* text, size_t size);
+    /// The UTF-8 bytes `addUtf8` gave `name` and their count, without making its string (the
+    /// value reads the same); null when there is no such attribute or its value was given as a
+    /// string.
+    const char* findUtf8(const String& name, size_t& size) const;
     void remove(const String& name);
     /// Removes every attribute; the room stays for the next element's.
     void clear() { d_attrs.clear(); }
@@ -39,7 +52,19 @@ public:
 private:
     // A sorted vector: an element has a few attributes, and a parser that refills one set for
     // each element allocates nothing for them once it has room.
-    using Attribute = std::pair<String, String>;
+    struct Attribute
+    {
+        Attribute(const String& attributeName, const String& attributeValue)
+            : name(attributeName), value(attributeValue)
+        {
+        }
+        String name;
+        /// The value; made from `utf8` on first need when that is not null.
+        mutable String value;
+        const char* utf8 = nullptr;
+        size_t utf8Size = 0;
+        mutable bool made = true;
+    };
     using AttributeList = std::vector<Attribute>;
 
     /// Where `name` is, or where it would go.
@@ -47,6 +72,10 @@ private:
     /// The attribute `name`, or null.
     const Attribute* find(const String& name) const;
     const Attribute& at(size_t index) const;
+    /// The attribute's value, made from its bytes on first need.
+    static const String& valueOf(const Attribute& attr);
+    /// The attribute `name` holding `value` (and no bytes): the one there, replaced, or new.
+    Attribute& set(const String& name, const String& value);
     static void logFailure(const char* reader, const String& name, const String& value,
                            const char* type);
 

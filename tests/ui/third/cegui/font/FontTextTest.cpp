@@ -1,4 +1,5 @@
 #include "tests/ui/third/cegui/font/TFontFixture.h"
+#include "tests/ui/third/cegui/font/TGlyphByGlyph.h"
 #include "tests/ui/third/cegui/render/FakeGeometryBuffer.h"
 #include "tests/ui/third/cegui/render/FakeGeometryQuery.h"
 #include "ui/third/cegui/font/Font.h"
@@ -127,62 +128,6 @@ TEST_F(FontTextTest, EachGlyphIsAQuadOnTheBaselineAndReportedOnce)
     EXPECT_FALSE(quads[0].grey);
     EXPECT_EQ(ImageReports(), 3u);
     EXPECT_TRUE(Lines().empty());
-}
-
-// What drawing each glyph's image on its own, as text drawing did glyph by glyph, gives a
-// buffer: the runs with their vertices and the number of image reports.
-struct GlyphByGlyph
-{
-    FakeGeometryBuffer buffer{"expected", nullptr};
-    size_t images = 0;
-};
-
-void DrawEachGlyphImage(GlyphByGlyph& expected, CEGUI::Font& font, const String& text,
-                        const Vector2& position, const Rect* clip, const ColourRect& colours,
-                        CEGUI::uchar size, float drawScale, float spaceExtra, float xScale,
-                        float yScale)
-{
-    const float baseline = position.d_y + font.getBaseline(size, 0, yScale);
-    float pen = position.d_x;
-    for (size_t i = 0; i < text.length(); ++i)
-    {
-        const CEGUI::FontGlyph* glyph = font.getGlyphData(text[i], size, 0);
-        if (!glyph || !glyph->d_image)
-            continue;
-        const CEGUI::Image& image = *glyph->d_image;
-        const float top = baseline - (image.getOffsetY() - image.getOffsetY() * yScale);
-        image.draw(
-            expected.buffer,
-            Rect(pen, top, pen + image.getWidth() * xScale, top + image.getHeight() * yScale), clip,
-            colours, CEGUI::TopLeftToBottomRight, false, drawScale);
-        ++expected.images;
-        pen += glyph->d_advance * xScale + (text[i] == ' ' ? spaceExtra : 0.0f);
-    }
-}
-
-void ExpectSameRuns(const FakeGeometryBuffer& drawn, const GlyphByGlyph& expected)
-{
-    ASSERT_EQ(drawn.runs.size(), expected.buffer.runs.size());
-    for (size_t r = 0; r < drawn.runs.size(); ++r)
-    {
-        const FakeGeometryBuffer::Run& got = drawn.runs[r];
-        const FakeGeometryBuffer::Run& want = expected.buffer.runs[r];
-        EXPECT_EQ(got.texture, want.texture) << "run " << r;
-        EXPECT_EQ(got.grey, want.grey) << "run " << r;
-        ASSERT_EQ(got.vertices.size(), want.vertices.size()) << "run " << r;
-        for (size_t v = 0; v < want.vertices.size(); ++v)
-        {
-            const CEGUI::Vertex& a = got.vertices[v];
-            const CEGUI::Vertex& b = want.vertices[v];
-            EXPECT_TRUE(a.position == b.position && a.tex_coords == b.tex_coords &&
-                        a.colour_val.getARGB() == b.colour_val.getARGB())
-                << "run " << r << " vertex " << v;
-        }
-    }
-    EXPECT_EQ(static_cast<size_t>(
-                  std::count(drawn.journal.begin(), drawn.journal.end(), std::string("addImage"))),
-              expected.images);
-    EXPECT_EQ(drawn.getActiveTexture(), expected.buffer.getActiveTexture());
 }
 
 // Text is drawn in runs of glyphs; the buffer must still receive what drawing each glyph's image

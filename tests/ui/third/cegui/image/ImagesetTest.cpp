@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -435,6 +436,55 @@ TEST_F(ImagesetTest, ImagesAreFoundByNameByHashPairAndByText)
     EXPECT_EQ(PropertyHelper::stringToImageByHashId("s:1"), nullptr);
     EXPECT_EQ(PropertyHelper::stringToAnimate("set:Look animate:Walk"), nullptr);
     EXPECT_EQ(PropertyHelper::animateToString(nullptr), String(""));
+}
+
+// Image texts are read as the C scanner reads " set:%127s image:%127s" from their UTF-8: the
+// blanks it skips, names cut at 127 bytes, literals that must match, the end of the text.
+TEST_F(ImagesetTest, ImageTextsAreReadAsTheCScannerReadsThem)
+{
+    const std::string longName(127, 'n');
+    Imageset& set = OverTexture("Look", Size(64.0f, 64.0f));
+    for (const std::string& name :
+         {std::string("ButtonNormal"), std::string("Button"), longName, std::string("B\xc3\xbc")})
+        set.defineImage(String(reinterpret_cast<const CEGUI::utf8*>(name.c_str())),
+                        Rect(0, 0, 8, 8), Point());
+    OverTexture(longName.c_str(), Size(64.0f, 64.0f)).defineImage("x", Rect(0, 0, 1, 1), Point());
+    const std::string texts[] = {
+        "set:Look image:ButtonNormal",
+        " \t\n\v\f\rset:Look\t image:ButtonNormal trailing",
+        "set: Look image:\nButton Normal",
+        "set:Lookimage:ButtonNormal",
+        "set:Look image:",
+        "set:Look",
+        "set:",
+        "Set:Look image:ButtonNormal",
+        "set :Look image:ButtonNormal",
+        "set:Look image :ButtonNormal",
+        "set:Look image:" + longName,
+        "set:Look image:" + longName + "more",
+        "set:" + longName + " image:x",
+        "set:" + longName + "image:x",
+        "set:Look image:B\xc3\xbc",
+        "set:Look\xc2\xa0image:ButtonNormal",
+        std::string("set:Look image:Button\0Normal", 29),
+        std::string("set:Look\0 image:Button", 23),
+        "",
+        "   ",
+    };
+    for (const std::string& text : texts)
+    {
+        const String str(reinterpret_cast<const CEGUI::utf8*>(text.data()), text.size());
+        char setName[128] = {};
+        char imageName[128] = {};
+        const Image* scanned = nullptr;
+        if (std::sscanf(str.c_str(), " set:%127s image:%127s", setName, imageName) == 2 &&
+            CEGUI::ImagesetManager::getSingleton().isDefined(String(setName)))
+            scanned =
+                CEGUI::ImagesetManager::getSingleton().get(String(setName)).getImage(imageName);
+        EXPECT_EQ(PropertyHelper::stringToImage(str), scanned) << text;
+    }
+    EXPECT_NE(PropertyHelper::stringToImage("set:Look image:" + longName + "more"), nullptr)
+        << "a name is cut at 127 characters";
 }
 
 TEST_F(ImagesetTest, AnAnimateDrawsItsFramesFromItsImagesetByName)

@@ -290,6 +290,31 @@ TEST_F(GUILayoutTest, ThePropertyCallbackVetoesOrChangesEachProperty)
     EXPECT_EQ(calls, 4);
 }
 
+// Whatever a callback does to the names it is given, every property comes to it, and is set,
+// under the name the file gives it: the names a file repeats are one string each.
+bool RenameToAlpha(Window*, String& name, String& value, void* userdata)
+{
+    static_cast<std::vector<std::string>*>(userdata)->push_back(name.c_str());
+    name = "Alpha";
+    value = "0.25";
+    return true;
+}
+
+TEST_F(GUILayoutTest, APropertyCallbackChangesOnlyTheNameItWasGiven)
+{
+    std::vector<std::string> names;
+    WriteFile("names.layout",
+              "<GUILayout><Window Type=\"DefaultWindow\" Name=\"W\">"
+              "<Property Name=\"Text\" Value=\"t\"/><Property Name=\"Text\" Value=\"u\"/>"
+              "<Window Type=\"DefaultWindow\" Name=\"W/C\"><Property Name=\"Text\" Value=\"v\"/>"
+              "<Property Name=\"Tooltip\" Value=\"tip\"/></Window></Window></GUILayout>");
+    Window* root = Windows().loadWindowLayout("names.layout", "", "temp", &RenameToAlpha, &names);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(names, (std::vector<std::string>{"Text", "Text", "Text", "Tooltip"}));
+    EXPECT_EQ(root->getAlpha(), 0.25f);
+    EXPECT_EQ(root->getText(), "");
+}
+
 TEST_F(GUILayoutTest, ImportsChainTheirPrefixesAndAFailedImportAbortsTheTree)
 {
     WriteFile("inner.layout", "<GUILayout><Window Type=\"DefaultWindow\" Name=\"In\">"

@@ -19,10 +19,12 @@ using CEGUI::String;
 using CEGUI::UDim;
 
 // A window whose look is its rendered string, left aligned at its top-left corner.
-class TTextWindow : public CEGUI::Window
+class TRenderedTextWindow : public CEGUI::Window
 {
 public:
-    explicit TTextWindow(const char* name) : Window(String("DefaultWindow"), String(name)) {}
+    explicit TRenderedTextWindow(const char* name) : Window(String("DefaultWindow"), String(name))
+    {
+    }
 
     /// A content change without a text change.
     void Redraw() { invalidateWithFlags(RR_CONTENT); }
@@ -57,7 +59,7 @@ protected:
     void SetUp() override
     {
         TTextFixture::SetUp();
-        window = std::make_unique<TTextWindow>("text");
+        window = std::make_unique<TRenderedTextWindow>("text");
         window->setArea(UDim(0, 0), UDim(0, 0), UDim(0, 300), UDim(0, 60));
         CEGUI::System::getSingleton().setGUISheet(window.get());
     }
@@ -87,7 +89,7 @@ protected:
             *window->getRenderedString().getComponent(0));
     }
 
-    std::unique_ptr<TTextWindow> window;
+    std::unique_ptr<TRenderedTextWindow> window;
     TCountingParser counting;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +110,151 @@ TEST_F(WindowManagerTest, ATakenNameIsRefused)
                               "WindowManager::createWindow - A Window object with the name 'W' "
                               "already exists within the system."}));
     EXPECT_EQ(Windows().getWindow("W"), first);
+}
+
+// A factory whose windows make a part of their own through the manager while they are made
+// (named after them with a "2"), as a window with automatic parts does.
+class TPartMakingFactory : public CEGUI::WindowFactory
+{
+public:
+    TPartMakingFactory() : WindowFactory(String("WithPart")) {}
+    Window* createWindow(const String& name) override
+    {
+        CEGUI::WindowManager::getSingleton().createWindow("T", name + "2");
+        return new TClassWindow(d_type, name);
+    }
+    void destroyWindow(Window* window) override { delete window; }
+};
+
+// The registry holds every window under its name in its order whatever the order the names
+// come in (each right after the one before, as a layout's do, backwards, or around windows
+// destroyed, renamed or made while another is made), and refuses every name it holds.
+TEST_F(WindowManagerTest, TheRegistryHoldsEachNameOnceWhateverTheOrderOfMaking)
+{
+    AddType("T");
+    TPartMakingFactory withPart;
+    Factories().addFactory(&withPart);
+    struct Step
+    {
+        char action; // 'c' create, 'x' create of a taken name, 'd' destroy, 'r' rename to `other`
+        const char* name;
+        const char* other;
+    };
+    struct Case
+    {
+        const char* title;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"in order", {{'c', "A", ""}, {'c', "B", ""}, {'c', "C", ""}, {'c', "AA", ""}}},
+        {"backwards", {{'c', "D", ""}, {'c', "C", ""}, {'c', "B", ""}, {'c', "A", ""}}},
+        {"a layout",
+         {{'c', "Sheet", ""},
+          {'c', "Sheet/P0", ""},
+          {'c', "Sheet/P0/I0", ""},
+          {'c', "Sheet/P0/I1", ""},
+          {'c', "Sheet/P1", ""},
+          {'c', "Sheet/P1/I0", ""},
+          {'x', "Sheet/P0/I1", ""}}},
+        {"the last name again and the one after it",
+         {{'c', "A", ""}, {'c', "C", ""}, {'c', "B", ""}, {'x', "B", ""}, {'x', "C", ""}}},
+        {"after the last made went",
+         {{'c', "A", ""}, {'c', "B", ""}, {'d', "B", ""}, {'c', "C", ""}, {'c', "B", ""}}},
+        {"after the last made was renamed",
+         {{'c', "A", ""}, {'c', "B", ""}, {'r', "B", "E"}, {'c', "C", ""}, {'x', "E", ""}}},
+        {"a part made while its window is made",
+         {{'c', "A", ""}, {'p', "M", ""}, {'x', "M2", ""}, {'c', "N", ""}, {'x', "M2", ""}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        Windows().destroyAllWindows();
+        Windows().cleanDeadPool();
+        std::map<String, Window*, String::FastLessCompare> expected;
+        for (const Step& step : c.steps)
+        {
+            const String name(step.name);
+            log->Clear();
+            if (step.action == 'c' || step.action == 'p')
+            {
+                Window* made = Windows().createWindow(step.action == 'p' ? "WithPart" : "T", name);
+                ASSERT_NE(made, nullptr) << step.name;
+                if (step.action == 'p')
+                    expected[name + "2"] = Windows().getWindow(name + "2");
+                expected[name] = made;
+            }
+            else if (step.action == 'x')
+            {
+                EXPECT_EQ(Windows().createWindow("T", name), nullptr) << step.name;
+                EXPECT_EQ(log->Messages().size(), 1u) << step.name;
+            }
+            else if (step.action == 'd')
+            {
+                Windows().destroyWindow(name);
+                expected.erase(name);
+            }
+            else
+            {
+                Window* window = expected[name];
+                ASSERT_TRUE(Windows().renameWindow(window, String(step.other)));
+                expected.erase(name);
+                expected[String(step.other)] = window;
+            }
+        }
+        ASSERT_EQ(Windows().getRegistry().size(), expected.size());
+        auto want = expected.begin();
+        for (const auto& [name, window] : Windows().getRegistry())
+        {
+            EXPECT_EQ(name, want->first);
+            EXPECT_EQ(window, want->second) << name.c_str();
+            EXPECT_EQ(window->getName(), name);
+            ++want;
+        }
+    }
+    Windows().destroyAllWindows();
+    Windows().cleanDeadPool();
+    Factories().removeFactory(&withPart);
+}
+
+// The factory and the mapping a type gets follow every change of the factories, aliases and
+// mappings, also for the type the manager was asked for last.
+TEST_F(WindowManagerTest, EachWindowIsMadeByTheFactoryItsTypeHasNow)
+{
+    AddType("First");
+    AddType("Second");
+    AddRenderer("Look");
+    Factories().addWindowTypeAlias("Kind", "First");
+    EXPECT_EQ(Windows().createWindow("Kind", "a")->getType(), String("First"));
+    Factories().addWindowTypeAlias("Kind", "Second");
+    EXPECT_EQ(Windows().createWindow("Kind", "b")->getType(), String("Second"));
+    Factories().removeWindowTypeAlias("Kind", "Second");
+    EXPECT_EQ(Windows().createWindow("Kind", "c")->getType(), String("First"));
+    EXPECT_EQ(Windows().createWindow("Second", "d")->getType(), String("Second"));
+    Factories().removeFactory("Second");
+    EXPECT_EQ(Windows().createWindow("Second", "e"), nullptr);
+    AddType("Second");
+    EXPECT_NE(Windows().createWindow("Second", "f"), nullptr);
+    Factories().addFalagardWindowMapping("Second", "First", "", "Look");
+    Window* mapped = Windows().createWindow("Second", "g");
+    ASSERT_NE(mapped, nullptr);
+    EXPECT_EQ(mapped->getWindowRendererName(), String("Look"));
+    Factories().removeFalagardWindowMapping("Second");
+    EXPECT_EQ(Windows().createWindow("Second", "h")->getWindowRendererName(), String(""));
+}
+
+// A type made through its mapping's target, asked for again once a factory of its own came:
+// its own factory answers from then.
+TEST_F(WindowManagerTest, AFactoryAddedForAMappedTypeAnswersForItFromThen)
+{
+    CEGUI::WindowFactory& base = AddType("Base");
+    AddRenderer("Look");
+    Factories().addFalagardWindowMapping("Skin", "Base", "", "Look");
+    ASSERT_NE(Windows().createWindow("Skin", "a"), nullptr);
+    EXPECT_EQ(Factories().getFactory("Skin"), &base);
+    CEGUI::WindowFactory& own = AddType("Skin");
+    EXPECT_EQ(Factories().getFactory("Skin"), &own);
+    ASSERT_NE(Windows().createWindow("Skin", "b"), nullptr);
+    EXPECT_EQ(Windows().getWindow("b")->getWindowRendererName(), String("Look"));
 }
 
 TEST_F(WindowManagerTest, CreateUniqueReturnsTheWindowOfTheNameWhateverItsType)

@@ -166,4 +166,45 @@ TEST(XMLAttributesTest, ConvertsOrLogsAndGivesTheDefault)
             EXPECT_TRUE(log.Messages().empty());
     }
 }
+// Values given as UTF-8 bytes read as the strings made of them, their bytes stay at hand until
+// a value is given as a string, and a copy holds strings of its own: it reads the same once the
+// bytes are gone.
+TEST(XMLAttributesTest, ValuesGivenAsBytesReadAsTheirStringsAndCopiesKeepTheirOwn)
+{
+    std::string bytes = "12 caf\xc3\xa9true";
+    XMLAttributes attrs;
+    attrs.addUtf8("n", bytes.data(), 2);
+    attrs.addUtf8("text", bytes.data() + 3, 5);
+    attrs.addUtf8("flag", bytes.data() + 8, 4);
+    attrs.addUtf8("none", bytes.data(), 0);
+    size_t size = 0;
+    EXPECT_EQ(attrs.findUtf8("text", size), bytes.data() + 3);
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(attrs.findUtf8("missing", size), nullptr);
+    EXPECT_EQ(attrs.getValueAsInteger("n"), 12);
+    EXPECT_EQ(attrs.getValue("text"), String(reinterpret_cast<const CEGUI::utf8*>("caf\xc3\xa9")));
+    EXPECT_EQ(attrs.getValue("text").length(), 4u);
+    EXPECT_TRUE(attrs.getValueAsBool("flag"));
+    EXPECT_EQ(attrs.getValueAsString("none", "default"), String(""));
+    ASSERT_EQ(attrs.getCount(), 4u);
+    for (size_t i = 0; i < attrs.getCount(); ++i)
+        EXPECT_EQ(attrs.getValue(i), attrs.getValue(attrs.getName(i))) << i;
+    EXPECT_EQ(attrs.findUtf8("text", size), bytes.data() + 3) << "read, the bytes stay";
+
+    attrs.addUtf8("late", bytes.data() + 8, 4);
+    const XMLAttributes copy(attrs);
+    XMLAttributes assigned;
+    assigned = attrs;
+    attrs.add("text", "given");
+    EXPECT_EQ(attrs.findUtf8("text", size), nullptr) << "given as a string";
+    EXPECT_EQ(attrs.getValue("text"), "given");
+    bytes.assign(bytes.size(), 'x');
+    for (const XMLAttributes* held : {&copy, static_cast<const XMLAttributes*>(&assigned)})
+    {
+        EXPECT_EQ(held->findUtf8("late", size), nullptr);
+        EXPECT_EQ(held->getValue("late"), "true");
+        EXPECT_EQ(held->getValue("text").length(), 4u);
+        EXPECT_EQ(held->getValueAsInteger("n"), 12);
+    }
+}
 } // namespace
