@@ -180,6 +180,47 @@ struct CachedGlyph
     CEGUI::Rect uv;
 };
 
+// Wraps `text` greedily at blanks within the area, as the references place it: each word with
+// the blanks before it is measured, then placed on this line or the next; `place(index, glyph,
+// x, y)` is handed every character of a word at its pen position.
+template <class Glyph, class Place>
+void WrapGreedily(const std::u32string& text, const std::array<Glyph, 128>& glyphs,
+                  float lineHeight, Place&& place)
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    size_t i = 0;
+    while (i < text.size())
+    {
+        if (text[i] == U'\n')
+        {
+            x = 0.0f;
+            y += lineHeight;
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        float width = 0.0f;
+        while (end < text.size() && text[end] == U' ')
+            width += glyphs[text[end++]].advance;
+        while (end < text.size() && text[end] != U' ' && text[end] != U'\n')
+            width += glyphs[text[end++] & 127].advance;
+        if (x > 0.0f && x + width > AREA_WIDTH)
+        {
+            x = 0.0f;
+            y += lineHeight;
+            while (i < end && text[i] == U' ')
+                ++i;
+        }
+        for (; i < end; ++i)
+        {
+            const Glyph& glyph = glyphs[text[i] & 127];
+            place(i, glyph, x, y);
+            x += glyph.advance;
+        }
+    }
+}
+
 // The characters of the paragraph (markup left out) wrapped greedily at blanks within the area
 // and placed as quads of the cached glyphs of `font` at `fontSize`, six vertices each.
 void RunCachedGlyphQuads(benchmark::State& state, CEGUI::Font& font, CEGUI::uchar fontSize,
@@ -234,41 +275,12 @@ void RunCachedGlyphQuads(benchmark::State& state, CEGUI::Font& font, CEGUI::ucha
     };
     for (auto _ : state)
     {
-        float x = 0.0f;
-        float y = 0.0f;
-        size_t i = 0;
-        while (i < text.size())
-        {
-            if (text[i] == U'\n')
-            {
-                x = 0.0f;
-                y += lineHeight;
-                ++i;
-                continue;
-            }
-            // The next word with the blanks before it: measured, then placed on this line or
-            // the next.
-            size_t end = i;
-            float width = 0.0f;
-            while (end < text.size() && text[end] == U' ')
-                width += glyphs[text[end++]].advance;
-            while (end < text.size() && text[end] != U' ' && text[end] != U'\n')
-                width += glyphs[text[end++] & 127].advance;
-            if (x > 0.0f && x + width > AREA_WIDTH)
-            {
-                x = 0.0f;
-                y += lineHeight;
-                while (i < end && text[i] == U' ')
-                    ++i;
-            }
-            for (; i < end; ++i)
-            {
-                const CachedGlyph& glyph = glyphs[text[i] & 127];
-                if (glyph.width > 0.0f)
-                    placeQuad(glyph, x, y);
-                x += glyph.advance;
-            }
-        }
+        WrapGreedily(text, glyphs, lineHeight,
+                     [&](size_t, const CachedGlyph& glyph, float x, float y)
+                     {
+                         if (glyph.width > 0.0f)
+                             placeQuad(glyph, x, y);
+                     });
         benchmark::DoNotOptimize(vertices.data());
         vertices.clear();
     }
@@ -484,41 +496,12 @@ void BM_CachedGlyphQuadsGameFont(benchmark::State& state)
     const uint64_t before = bench.host.posted;
     for (auto _ : state)
     {
-        float x = 0.0f;
-        float y = 0.0f;
-        size_t i = 0;
-        while (i < codepoints.size())
-        {
-            if (codepoints[i] == U'\n')
-            {
-                x = 0.0f;
-                y += lineHeight;
-                ++i;
-                continue;
-            }
-            // The next word with the blanks before it: measured, then placed on this line or
-            // the next.
-            size_t end = i;
-            float width = 0.0f;
-            while (end < codepoints.size() && codepoints[end] == U' ')
-                width += glyphs[codepoints[end++]].advance;
-            while (end < codepoints.size() && codepoints[end] != U' ' && codepoints[end] != U'\n')
-                width += glyphs[codepoints[end++] & 127].advance;
-            if (x > 0.0f && x + width > AREA_WIDTH)
-            {
-                x = 0.0f;
-                y += lineHeight;
-                while (i < end && codepoints[i] == U' ')
-                    ++i;
-            }
-            for (; i < end; ++i)
-            {
-                const PackedGlyph& glyph = glyphs[codepoints[i] & 127];
-                if (glyph.drawn)
-                    placeQuad(glyph, x, y, text.colours[i]);
-                x += glyph.advance;
-            }
-        }
+        WrapGreedily(codepoints, glyphs, lineHeight,
+                     [&](size_t i, const PackedGlyph& glyph, float x, float y)
+                     {
+                         if (glyph.drawn)
+                             placeQuad(glyph, x, y, text.colours[i]);
+                     });
         bench.uiRenderer->ClearBatchRenderData(key);
     }
     bench.renderer.destroyGeometryBuffer(buffer);
