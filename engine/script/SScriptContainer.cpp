@@ -34,8 +34,13 @@ SScriptContainer::~SScriptContainer()
     // Containers go with the object whose slot holds them, or when a script empties the slot or
     // lets its own container go: a handle a script kept must not reach freed memory, nor the
     // container made next at this address.
-    if (m_type > ssc_null && m_type < ssc_cnt)
-        SToluaForgetOnThread(this, BOUND_NAMES[m_type]);
+    if (const char* name = SScriptContainerBoundName(m_type))
+        SToluaForgetOnThread(this, name);
+}
+
+const char* SScriptContainerBoundName(int32_t type)
+{
+    return type > ssc_null && type < ssc_cnt ? BOUND_NAMES[type] : nullptr;
 }
 
 SScriptContainer* SCreateScriptContainer(int32_t type)

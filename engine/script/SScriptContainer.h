@@ -49,3 +49,6 @@ private:
 /// Makes a new empty container of `type` (1 to 12); null for other kinds.
 /// The caller owns it.
 SScriptContainer* SCreateScriptContainer(int32_t type);
+
+/// The bound class of the containers of `type` (1 to 12); null for other kinds.
+const char* SScriptContainerBoundName(int32_t type);

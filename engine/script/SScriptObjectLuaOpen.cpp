@@ -14,6 +14,7 @@
 #include "engine/script/SBinaryParser.h"
 #include "engine/script/SBinaryVector.h"
 #include "engine/script/SLuaGuard.h"
+#include "engine/script/SScriptContainer.h"
 #include "engine/script/SScriptEnv.h"
 #include "engine/script/SScriptNumberList.h"
 #include "engine/script/SScriptNumberMap.h"
@@ -35,23 +36,6 @@ namespace
 {
 const char* const OBJECT_TYPE = "SScriptObject";
 const char* const PACKER_TYPE = "SBinaryPacker";
-
-// The user type of each container kind, index = kind.
-const char* const CONTAINER_TYPES[ssc_cnt] = {
-    nullptr,
-    "SScriptObjectIntMap",
-    "SScriptObjectUIntMap",
-    "SScriptObjectStrMap",
-    "SScriptObjectVector",
-    "SScriptObjectList",
-    "SScriptIntList",
-    "SScriptUIntList",
-    "SScriptStringList",
-    "SScriptIntVector",
-    "SScriptUIntVector",
-    "SScriptUIntIntMap",
-    "SBinaryVector",
-};
 
 // The root table that holds the fillers of the start-up chunk.
 const char* const ROOT_TABLE = "Tolvek";
@@ -142,7 +126,7 @@ void* SelfOf(lua_State* L, const char* type)
 
 template <class C> C* Self(lua_State* L)
 {
-    return static_cast<C*>(SelfOf(L, CONTAINER_TYPES[KindOf<C>::value]));
+    return static_cast<C*>(SelfOf(L, SScriptContainerBoundName(KindOf<C>::value)));
 }
 
 // Pushes `object` as an engine-owned user object of `type`, or nil (also for
@@ -677,7 +661,8 @@ template <class C> int ContainerFromTable(lua_State* L)
     size_t count = 0;
     DetachOwned(L, self, &count); // ... [pending]
     void** pending = count > 0 ? static_cast<void**>(lua_touserdata(L, -1)) : nullptr;
-    CallFiller(L, env, FILLERS[KindOf<C>::value], self, CONTAINER_TYPES[KindOf<C>::value]);
+    CallFiller(L, env, FILLERS[KindOf<C>::value], self,
+               SScriptContainerBoundName(KindOf<C>::value));
     DestroyUnadopted(self, pending, count);
     lua_settop(L, top);    // ...
     lua_pushvalue(L, top); // ... last
