@@ -113,8 +113,12 @@ int32_t SIOSApp::InitGraphic()
 
 void SIOSApp::RenderThreadMain()
 {
+    // Init waits for the graphics, so without them the run cannot go on: it ends here.
     if (InitGraphic() == 0)
+    {
+        FailStep(GRAPHICS_FAILED, GRAPHICS_CAUSE);
         return;
+    }
     while (m_bQuit.load() == 0)
         RenderTurn();
 }

@@ -51,6 +51,10 @@ public:
     /// The start of the line that says why a failed start-up ended the run (in the log, then on
     /// standard error): the damaged game file and what is wrong with it, or the step that failed.
     static constexpr const char* START_FAILED = "Game start failed: ";
+    /// The entry and the cause of graphics that did not start (on the render thread, or in Init
+    /// on a single core).
+    static constexpr const char* GRAPHICS_FAILED = "Graphics Init failed";
+    static constexpr const char* GRAPHICS_CAUSE = "the graphics did not start";
 
     /// Test seam: the maker of the graphics facade (null: CreateGraphic). Set before a host is
     /// made.
@@ -292,6 +296,10 @@ private:
     // with that line. Without a cause: the step's own text (StepCause of `text`).
     void FailInit(const char* text, const std::string& cause);
     void FailInit(const char* text);
+    // For a step whose own entry ends the start (`entry`, no INIT_FAILED after it): writes
+    // START_FAILED and the step's cause as one entry, then `entry`, and the run ends as FailInit
+    // ends it. Any thread.
+    void FailStep(const char* entry, const char* step);
     // The step's text, without its line end and full stop, and where the log is.
     std::string StepCause(const char* step) const;
     // For a step that reads the game's files: the first game file the file system noted as

@@ -50,6 +50,15 @@ void SIOSApp::FailInit(const char* text)
     FailInit(text, StepCause(text));
 }
 
+void SIOSApp::FailStep(const char* entry, const char* step)
+{
+    const std::string line = START_FAILED + StepCause(step);
+    m_Log.Printf("%s", line.c_str());
+    m_Log.Printf("%s", entry);
+    if (m_pDelegate != nullptr)
+        m_pDelegate->failStartLater(SAppDelegate::STATUS_CANNOT_START, line);
+}
+
 std::string SIOSApp::StepCause(const char* step) const
 {
     std::string what = step != nullptr ? step : "";
@@ -112,7 +121,7 @@ uint32_t SIOSApp::InitBase()
     m_Log.Printf("%s", "App log ................");
     if (m_Math.Init(MATH_SQRT_COUNT, MATH_ANGLE_STEPS, MATH_SCALE) == 0)
     {
-        m_Log.Printf("%s", "Math Failed ");
+        FailStep("Math Failed ", "the logic's math tables could not be made");
         return 0;
     }
 
@@ -136,7 +145,10 @@ uint32_t SIOSApp::InitBase()
     SConsoleWrite("Base iNIT\n");
 
     if (m_bMultiThread == 0 && InitGraphic() == 0)
+    {
+        FailStep(GRAPHICS_FAILED, GRAPHICS_CAUSE);
         return 0;
+    }
     // A multi-core device starts Init only once its render thread has the graphics; a caller
     // that comes early gets a failed start rather than a host without graphics.
     if (m_bGraphicReady.load(std::memory_order_acquire) == 0)
@@ -159,7 +171,7 @@ uint32_t SIOSApp::InitClient()
     m_Client = creators.NewInterface != nullptr ? creators.NewInterface() : nullptr;
     if (m_Client == nullptr || m_Client->Init(m_pGraphic.load(), &m_Math) == 0)
     {
-        m_Log.Printf("%s", "Client create failed");
+        FailStep("Client create failed", "the game logic did not start");
         return 0;
     }
     SSetClientReportHook(&SIOSApp::ReportLog);

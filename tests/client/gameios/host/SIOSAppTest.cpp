@@ -175,11 +175,13 @@ const SFailureCase FAILURE_CASES[] = {
      },
      "Initialize ui manager failed.\nTolvekGame UI Init failed",
      "Game start failed: Initialize ui manager failed (the client log /gameclient.log says more)"},
-    {"ClientInitRefused", [](THostTest& t) { t.m_client.m_initResult = 0; },
-     "Client create failed"},
-    {"NoClientInterface", [](THostTest&) { TFakeClient::Install(0); }, "Client create failed"},
+    {"ClientInitRefused", [](THostTest& t) { t.m_client.m_initResult = 0; }, "Client create failed",
+     "Game start failed: the game logic did not start (the client log /gameclient.log says more)"},
+    {"NoClientInterface", [](THostTest&) { TFakeClient::Install(0); }, "Client create failed",
+     "Game start failed: the game logic did not start (the client log /gameclient.log says more)"},
     {"NoClientModule", [](THostTest&) { SSetClientInterfaceCreators(nullptr); },
-     "Client create failed"},
+     "Client create failed",
+     "Game start failed: the game logic did not start (the client log /gameclient.log says more)"},
     {"StageZeroRefused",
      [](THostTest& t)
      {
@@ -191,9 +193,13 @@ const SFailureCase FAILURE_CASES[] = {
      "more)"},
     {"StageOneRefused", [](THostTest& t) { t.m_client.m_stageResult[1] = 0; },
      "TolvekGame UI Init failed", "Game start failed: /paklist.txt: is empty"},
-    {"GraphicsInitRefused", [](THostTest& t) { t.m_graphic.m_initResult = 0; }, "Multithread:0"},
-    {"NoAudioSystem", [](THostTest& t) { t.m_graphic.m_hasAudio = 0; }, "Multithread:0"},
-    {"NoGraphics", [](THostTest&) { TFakeGraphic::s_instance = nullptr; }, "Multithread:0"},
+    {"GraphicsInitRefused", [](THostTest& t) { t.m_graphic.m_initResult = 0; },
+     "Graphics Init failed",
+     "Game start failed: the graphics did not start (the client log /gameclient.log says more)"},
+    {"NoAudioSystem", [](THostTest& t) { t.m_graphic.m_hasAudio = 0; }, "Graphics Init failed",
+     "Game start failed: the graphics did not start (the client log /gameclient.log says more)"},
+    {"NoGraphics", [](THostTest&) { TFakeGraphic::s_instance = nullptr; }, "Graphics Init failed",
+     "Game start failed: the graphics did not start (the client log /gameclient.log says more)"},
 };
 } // namespace
 
@@ -232,6 +238,28 @@ TEST_P(SIOSAppFailureTest, EndsTheStartWithItsEntryAndStaysNotReady)
 INSTANTIATE_TEST_SUITE_P(Failures, SIOSAppFailureTest, ::testing::ValuesIn(FAILURE_CASES),
                          [](const ::testing::TestParamInfo<SFailureCase>& info)
                          { return std::string(info.param.name); });
+
+// On many cores Init waits for the render thread's graphics: graphics that do not start there
+// end the run with their cause, where the launcher would otherwise wait for them for ever.
+TEST_F(SIOSAppTest, GraphicsThatDoNotStartOnTheRenderThreadEndTheRun)
+{
+    m_graphic.m_initResult = 0;
+    SDeviceSetTestCpuCount(2);
+    SIOSApp* app = MakeHost();
+    ASSERT_NE(nullptr, app->m_pRenderThread);
+    EXPECT_EQ(1, app->m_pRenderThread->Join());
+    EXPECT_EQ(0u, app->m_bGraphicReady.load());
+    const std::string cause = "Game start failed: the graphics did not start (the client log " +
+                              m_data + "/gameclient.log says more)";
+    const std::vector<std::string> entries = LogEntries();
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(cause, entries[entries.size() - 2]);
+    EXPECT_EQ("Graphics Init failed", entries.back());
+    m_driver.SetFrameLimit(2);
+    m_driver.Run();
+    EXPECT_EQ(SAppDelegate::STATUS_CANNOT_START, m_delegate->startFailure());
+    EXPECT_EQ(cause, m_delegate->startFailureCause());
+}
 
 TEST_F(SIOSAppTest, AMissingPackageListIsLoggedAndTheStartGoesOn)
 {
