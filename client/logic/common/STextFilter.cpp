@@ -5,6 +5,7 @@
 #include "client/logic/config/SLogicCfgStrPool.h"
 #include "engine/base/codec/SRegexp.h"
 #include "engine/base/pak/STabRFile.h"
+#include "engine/base/system/SConvert.h"
 
 namespace
 {
@@ -21,36 +22,8 @@ constexpr int32_t ENTRY_BUFFER = 256;
 // it is found at all.)
 size_t TextFilterCharLength(const unsigned char* text, size_t left)
 {
-    const unsigned char lead = text[0];
-    size_t length = 1;
-    // The range of the byte after the lead: narrower for some leads, which
-    // rules out overlong forms, surrogates and values past U+10FFFF.
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF)
-    {
-        length = 2;
-    }
-    else if (lead >= 0xE0 && lead <= 0xEF)
-    {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : low;
-        high = lead == 0xED ? 0x9F : high;
-    }
-    else if (lead >= 0xF0 && lead <= 0xF4)
-    {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : low;
-        high = lead == 0xF4 ? 0x8F : high;
-    }
-    if (length == 1 || left < length || text[1] < low || text[1] > high)
-        return 1;
-    for (size_t i = 2; i < length; ++i)
-    {
-        if (text[i] < 0x80 || text[i] > 0xBF)
-            return 1;
-    }
-    return length;
+    const size_t sequence = SUtf8SequenceLength(text, left);
+    return sequence != 0 ? sequence : 1;
 }
 
 // The offset of the first place, on a character boundary, where the word's

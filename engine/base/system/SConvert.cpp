@@ -7,43 +7,6 @@
 
 namespace
 {
-// The length of the well-formed UTF-8 sequence at `text` (`left` bytes, at least one), 0 for none.
-size_t Utf8SequenceAt(const unsigned char* text, size_t left)
-{
-    const unsigned char lead = text[0];
-    if (lead < 0x80)
-        return 1;
-    size_t extra = 0;
-    // The range of the byte after the lead shuts out overlong forms, surrogates and code points
-    // past U+10FFFF.
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        extra = 1;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-    {
-        extra = 2;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    }
-    else if (lead >= 0xF0 && lead <= 0xF4)
-    {
-        extra = 3;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    }
-    else
-        return 0;
-    if (extra >= left || text[1] < low || text[1] > high)
-        return 0;
-    for (size_t k = 2; k <= extra; ++k)
-    {
-        if ((text[k] & 0xC0u) != 0x80u)
-            return 0;
-    }
-    return extra + 1;
-}
-
 bool IsUtf8Name(const char* charset)
 {
     return strcasecmp(charset, "utf-8") == 0 || strcasecmp(charset, "utf8") == 0;
@@ -134,10 +97,46 @@ size_t SUtf8WellFormedLength(const char* chars, size_t length)
     size_t i = 0;
     while (i < length)
     {
-        const size_t sequence = Utf8SequenceAt(text + i, length - i);
+        const size_t sequence = SUtf8SequenceLength(text + i, length - i);
         if (sequence == 0)
             break;
         i += sequence;
     }
     return i;
+}
+
+size_t SUtf8SequenceLength(const unsigned char* text, size_t left)
+{
+    const unsigned char lead = text[0];
+    if (lead < 0x80)
+        return 1;
+    size_t extra = 0;
+    // The range of the byte after the lead shuts out overlong forms, surrogates and code points
+    // past U+10FFFF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        extra = 1;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        extra = 2;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        extra = 3;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    else
+        return 0;
+    if (extra >= left || text[1] < low || text[1] > high)
+        return 0;
+    for (size_t k = 2; k <= extra; ++k)
+    {
+        if ((text[k] & 0xC0u) != 0x80u)
+            return 0;
+    }
+    return extra + 1;
 }

@@ -31,3 +31,6 @@ uint32_t SWideStrLen(const uint16_t* text);
 /// The bytes at the start of `text` (`length` bytes; null counts as empty) that are whole,
 /// well-formed UTF-8 sequences: no overlong forms, surrogates or code points past U+10FFFF.
 size_t SUtf8WellFormedLength(const char* text, size_t length);
+/// The length of the well-formed UTF-8 sequence at `text` (`left` bytes, at least one), 0 when
+/// none starts there.
+size_t SUtf8SequenceLength(const unsigned char* text, size_t left);
