@@ -26,6 +26,22 @@
 
 namespace
 {
+// The server's map switch (message 12) into `templateId`'s instance `instance` at 3000, 3000.
+std::string ServerSwitch(uint16_t templateId, uint32_t instance)
+{
+    return TBenchPacket(12)
+        .U16(templateId)
+        .U32(instance)
+        .U8(0)
+        .I32(3000)
+        .I32(3000)
+        .I32(0)
+        .I8(0)
+        .U8(0)
+        .Text("", 256)
+        .Bytes();
+}
+
 using Lines = std::vector<std::string>;
 
 // The graphics facade of a switch: the loading effect's calls and the camera moves journalled,
@@ -450,17 +466,7 @@ TEST_F(SClientPlayerCtrMgrSwitchTest, AMapSwitchRefusedOrLeftEntersNothing)
         // Map 1 in another instance: a switch that loads; the socket closes meanwhile.
         Net().Connection().Connected = templateId == 1 ? 0 : 1;
         Journal().Clear();
-        const std::string message = TBenchPacket(12)
-                                        .U16(templateId)
-                                        .U32(uint32_t(instance) + 1)
-                                        .U8(0)
-                                        .I32(3000)
-                                        .I32(3000)
-                                        .I32(0)
-                                        .I8(0)
-                                        .U8(0)
-                                        .Text("", 256)
-                                        .Bytes();
+        const std::string message = ServerSwitch(templateId, uint32_t(instance) + 1);
         ASSERT_EQ(Net().Deliver(message), 1);
         EXPECT_EQ(SGetMapSet()->GetClientMap(), m_map);
         EXPECT_EQ(m_map->GetInstanceId(), instance);
@@ -492,17 +498,7 @@ TEST_F(SClientPlayerCtrMgrSwitchTest, TheServersSwitchWaitsForItsConnection)
     {
         ++instance;
         m_host.loadAt = SGetMilliSecondes() + 100;
-        const std::string message = TBenchPacket(12)
-                                        .U16(1)
-                                        .U32(instance)
-                                        .U8(0)
-                                        .I32(3000)
-                                        .I32(3000)
-                                        .I32(0)
-                                        .I8(0)
-                                        .U8(0)
-                                        .Text("", 256)
-                                        .Bytes();
+        const std::string message = ServerSwitch(1, instance);
         m_scene.held.clear();
         m_scene.current = "s1";
         Journal().Clear();
