@@ -7,17 +7,20 @@
 #
 # The sample data goes to build/release/sample/: the bundle, the update
 # server's folder, the device profile and an emptied data folder, so every
-# run is a first run. The update server (tools/http_test_server.py) and the
-# fake game server (tools/fake_game_server, whose steps show as they come)
-# listen on free ports of 127.0.0.1 for the length of the run. The client
-# runs until the sample ends it, a few seconds after it entered the map (or at
-# once, with status 1, when the map cannot be loaded); 300 s is only a safety
-# net, which ends the run with status 1. It runs in a window when a display is
-# present and SDL can open one (or with --window), else without a display (or
-# with --headless; --window insists, and without a window the run ends with
-# status 1). Then the client log's path and lines. The script's status is the
-# client's. Unknown arguments end it with status 2 before anything is
-# installed or built.
+# run is a first run. The update server
+# (tools/http_test_server.py) and the fake game server (tools/fake_game_server,
+# whose steps show as they come) listen on free ports of 127.0.0.1 for the
+# length of the run. The client runs until the sample ends it, a few seconds
+# after it entered the map (or at once, with status 1, when the map cannot be
+# loaded); 300 s is only a safety net, which ends the run with status 1. It
+# runs in a window when a display is present and SDL can open one (or with
+# --window), else without a display (or with --headless; --window insists, and
+# without a window the run ends with status 1). Then the client log's path and
+# lines. The script's status is the client's. Unknown arguments, the client's
+# options with a value the client would refuse (the table of
+# client/gameios/host/SAppLaunchOptionTable.inc, which the client's parser
+# reads too), --version and --window without a display end it with status 2
+# before anything is installed or built.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,11 +34,13 @@ Installs what is missing from Debian (setup.sh, as root), builds the client in b
 starts the update server and the fake game server on free ports of 127.0.0.1, writes the
 sample data to build/release/sample/ and runs the client on it into the sample map until the
 sample ends the run; then prints the client log. The status is the client's.
-  --window         run in a window, or end with status 1 when none opens (the default
-                   when a display is present, which falls back to --headless then)
+  --window         run in a window, or end with status 1 when none opens, with status 2
+                   at once when no display is set (the default when a display is present,
+                   which falls back to --headless then)
   --headless       run without a display (the default without one)
   tolvek options   passed to the client, such as --last-frame FILE or --frames N
-                   (tolvek --help; unknown ones end the script with status 2 at once)
+                   (tolvek --help; unknown ones, and values the client would refuse, end
+                   the script with status 2 at once)
   -h, --help       print this help and end, installing and building nothing
 TEXT
 }
@@ -55,28 +60,61 @@ for arg in "$@"; do
             ;;
     esac
 done
+# The client's options that take a value, from the table the client's parser reads: the kind
+# of each one's value (word, count or text) and the words a word may be, in the order the
+# client checks them.
+declare -A kinds=() words=()
+order=()
+while read -r name kind value _; do
+    if [[ $name == --* ]]; then
+        kinds[$name]=$kind
+        words[$name]=$value
+        order+=("$name")
+    fi
+done < "$here/client/gameios/host/SAppLaunchOptionTable.inc"
 # The arguments are checked before anything is installed or built: the script's own, and the
-# client's options that take a value (tolvek --help), which go on to the client as they are.
+# client's options, which go on to the client as they are; each value is refused as the client
+# would refuse it, with the client's words.
 mode=auto
 args=()
+declare -A given=()
 while (($# > 0)); do
     case "$1" in
         --window) mode=window ;;
         --headless) mode=headless ;;
-        --version) args+=("$1") ;;
-        --driver | --data-root | --bundle | --profile | --events | --frames | --time-limit | \
-            --last-frame)
-            (($# >= 2)) || bad "$1 needs a value"
+        --version)
+            bad "--version is no option of a run (the client built here answers it: build/release/client/gameios/program/tolvek --version)"
+            ;;
+        *)
+            [[ -n ${kinds[$1]:-} ]] || bad "unknown argument '$1'"
+            [[ $# -ge 2 && -n $2 ]] || bad "$1 needs a value"
+            given[$1]=$2
             args+=("$1" "$2")
             shift
             ;;
-        *) bad "unknown argument '$1'" ;;
     esac
     shift
+done
+for name in "${order[@]}"; do
+    [[ -v given[$name] ]] || continue
+    value=${given[$name]}
+    case ${kinds[$name]} in
+        word)
+            [[ $value != *"|"* && "|${words[$name]}|" == *"|$value|"* ]] ||
+                bad "unknown ${name#--} '$value'"
+            ;;
+        count)
+            [[ $value =~ ^[0-9]{1,10}$ ]] && ((10#$value <= 4294967295)) ||
+                bad "$name needs a whole number, not '$value'"
+            ;;
+    esac
 done
 insist=0
 if [[ $mode == window ]]; then
     insist=1
+    if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
+        bad "--window needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set (--headless runs without one)"
+    fi
 elif [[ $mode == auto ]]; then
     if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
         mode=window
