@@ -48,12 +48,14 @@ protected:
         return run;
     }
 
-    // Empties the test's folder and copies the command alone into it, with what it reads before
-    // it installs anything; the folder's files then.
+    // Empties the test's folder and copies the command alone into it (none where `relative` is
+    // empty), with what it reads before it installs anything; the folder's files then.
     std::vector<std::string> CopyAlone(const std::string& relative)
     {
         for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
             std::filesystem::remove_all(entry.path());
+        if (relative.empty())
+            return Files();
         Copy(relative);
         if (relative == "run-client.sh")
             Copy(OPTION_TABLE);
@@ -245,6 +247,253 @@ TEST_F(TCommandScriptsTest, RunClientRefusesAValueAsTheClientDoes)
         EXPECT_EQ(2, client.Status);
         EXPECT_EQ(client.Status, script.Status) << errors;
         EXPECT_EQ("run-client.sh: " + FirstLine(TReadFileBytes(clientErrors)), FirstLine(errors));
+    }
+}
+
+struct THelperCase
+{
+    const char* Name;             // as the docs name it
+    std::string Path;             // a script relative to the project's folder, or a program
+    bool Script;                  // run as a copy alone in the test's folder
+    const char* HelpStart;        // how its help begins on standard output
+    std::vector<std::string> Bad; // arguments it cannot take
+    const char* Line;             // the line of standard error that says so
+};
+
+// Every helper script and program the documentation names answers --help on standard output
+// with status 0, and names an argument it cannot take on standard error with status 2, doing
+// nothing else: a script runs as a copy alone in the test's folder, a program there as its
+// working folder, and neither leaves a file behind.
+TEST_F(TCommandScriptsTest, EveryHelperAnswersHelpAndNamesABadArgument)
+{
+    std::vector<THelperCase> cases = {
+        {"setup.sh",
+         "setup.sh",
+         true,
+         "usage: ./setup.sh\n",
+         {"--bogus"},
+         "setup.sh: unknown argument '--bogus'"},
+        {"check-format.sh",
+         "tools/check-format.sh",
+         true,
+         "usage: tools/check-format.sh\n",
+         {"extra"},
+         "check-format.sh: unknown argument 'extra'"},
+        {"check-includes.py",
+         "tools/check-includes.py",
+         true,
+         "usage: check-includes.py BUILD_DIR ",
+         {"--bogus"},
+         "check-includes.py: error: unrecognized arguments: --bogus"},
+        {"check-includes.py",
+         "tools/check-includes.py",
+         true,
+         "usage: check-includes.py BUILD_DIR ",
+         {},
+         "check-includes.py: error: a BUILD_DIR is needed"},
+        {"count-test-cases.py",
+         "tools/count-test-cases.py",
+         true,
+         "usage: count-test-cases.py BUILD ",
+         {"--bogus"},
+         "count-test-cases.py: error: unrecognized arguments: --bogus"},
+        {"http_test_server.py",
+         "tools/http_test_server.py",
+         true,
+         "usage: http_test_server.py ROOT LOG [SWITCHES]\n",
+         {"--bogus"},
+         "http_test_server.py: error: unrecognized arguments: --bogus"},
+        {"http_test_server.py",
+         "tools/http_test_server.py",
+         true,
+         "usage: http_test_server.py ROOT LOG [SWITCHES]\n",
+         {},
+         "http_test_server.py: error: ROOT and LOG are needed"},
+        {"make-sample-picture.sh",
+         "tools/make-sample-picture.sh",
+         true,
+         "usage: tools/make-sample-picture.sh [FILE]\n",
+         {"--bogus"},
+         "make-sample-picture.sh: unknown option '--bogus'"},
+        {"make-sample-picture.sh",
+         "tools/make-sample-picture.sh",
+         true,
+         "usage: tools/make-sample-picture.sh [FILE]\n",
+         {"a.png", "b.png"},
+         "make-sample-picture.sh: one FILE at most, not 2"},
+        {"fuzz.sh",
+         "tools/fuzz.sh",
+         true,
+         "usage: tools/fuzz.sh ",
+         {"all", "-5"},
+         "fuzz.sh: SECONDS needs a whole number above 0, not '-5'"},
+        {"stress-threads.sh",
+         "tools/stress-threads.sh",
+         true,
+         "usage: tools/stress-threads.sh ",
+         {"--repeat"},
+         "stress-threads.sh: --repeat needs a value"},
+        {"run-tests.sh",
+         "run-tests.sh",
+         true,
+         "usage: ./run-tests.sh ",
+         {"--bogus"},
+         "run-tests.sh: unknown option '--bogus'"},
+        {"run-client.sh",
+         "run-client.sh",
+         true,
+         "usage: ./run-client.sh ",
+         {"--bogus"},
+         "run-client.sh: unknown argument '--bogus'"},
+        {"still-screen-pair.sh",
+         "bench/client/gameios/still-screen-pair.sh",
+         true,
+         "usage: bench/client/gameios/still-screen-pair.sh BUILD [SECONDS]\n",
+         {"no-build"},
+         "still-screen-pair.sh: BUILD 'no-build' is no folder"},
+        {"still-screen-pair.sh",
+         "bench/client/gameios/still-screen-pair.sh",
+         true,
+         "usage: bench/client/gameios/still-screen-pair.sh BUILD [SECONDS]\n",
+         {".", "soon"},
+         "still-screen-pair.sh: SECONDS needs a whole number above 0, not 'soon'"},
+        {"still-screen-pair.sh",
+         "bench/client/gameios/still-screen-pair.sh",
+         true,
+         "usage: bench/client/gameios/still-screen-pair.sh BUILD [SECONDS]\n",
+         {"--bogus"},
+         "still-screen-pair.sh: unknown option '--bogus'"},
+        {"still-screen-ratio.sh",
+         "bench/client/gameios/still-screen-ratio.sh",
+         true,
+         "usage: bench/client/gameios/still-screen-ratio.sh ",
+         {"0.1"},
+         "still-screen-ratio.sh: CLIENT_CORES, REPLAY_LINE and CAPTURE_LINE are needed, not 1 "
+         "arguments"},
+        {"table_reference.py",
+         "bench/engine/base/table_reference.py",
+         true,
+         "usage: table_reference.py [-h]\n",
+         {"--bogus"},
+         "table_reference.py: error: unrecognized arguments: --bogus"},
+        {"tolvek",
+         TOLVEK_PROGRAM,
+         false,
+         "usage: tolvek ",
+         {"--bogus"},
+         "unknown argument '--bogus'"},
+        {"tolvek_sample_data",
+         TOLVEK_SAMPLE_DATA,
+         false,
+         "usage: tolvek_sample_data ",
+         {"--bogus", "http://127.0.0.1:1/"},
+         "tolvek_sample_data: unknown option '--bogus'"},
+        {"fake_game_server",
+         FAKE_GAME_SERVER,
+         false,
+         "usage: fake_game_server ",
+         {"--bogus"},
+         "fake_game_server: unknown argument '--bogus'"},
+        {"cegui_probe",
+         CEGUI_PROBE,
+         false,
+         "usage: cegui_probe ",
+         {"--bogus"},
+         "cegui_probe: unknown option '--bogus'"},
+        {"cegui_probe",
+         CEGUI_PROBE,
+         false,
+         "usage: cegui_probe ",
+         {"--curves", "many"},
+         "cegui_probe: --curves needs a whole number from 1 to 1000000, not 'many'"},
+        {"ui_probe",
+         UI_PROBE,
+         false,
+         "usage: ui_probe ",
+         {"--bogus"},
+         "ui_probe: unknown option '--bogus'"},
+        {"ui_probe",
+         UI_PROBE,
+         false,
+         "usage: ui_probe ",
+         {"start"},
+         "ui_probe: start takes <folder> [<width> <height>]"},
+        {"layout_dump",
+         LAYOUT_DUMP,
+         false,
+         "usage: layout_dump [--code-page NAME] [FILE]\n",
+         {"--bogus"},
+         "layout_dump: unknown option '--bogus'"},
+        {"layout_dump",
+         LAYOUT_DUMP,
+         false,
+         "usage: layout_dump [--code-page NAME] [FILE]\n",
+         {"--code-page"},
+         "layout_dump: --code-page needs a NAME"},
+        {"tag_dump",
+         TAG_DUMP,
+         false,
+         "usage: tag_dump [--filter TYPE FORMAT]... [TEXT]\n",
+         {"--bogus"},
+         "tag_dump: unknown option '--bogus'"},
+        {"tag_dump",
+         TAG_DUMP,
+         false,
+         "usage: tag_dump [--filter TYPE FORMAT]... [TEXT]\n",
+         {"--filter", "one", "%s"},
+         "tag_dump: --filter needs a whole number as TYPE, not 'one'"},
+    };
+#ifdef TOLVEK_FRAME_REPLAY
+    // The benchmark programs: the library answers for the Google Benchmark ones, each with the
+    // project's entry point.
+    cases.push_back({"tolvek_frame_replay",
+                     TOLVEK_FRAME_REPLAY,
+                     false,
+                     "usage: tolvek_frame_replay CAPTURE [SECONDS]\n",
+                     {"capture", "0"},
+                     "tolvek_frame_replay: SECONDS needs a number above 0, not '0'"});
+    cases.push_back({"tolvek_base_bench",
+                     TOLVEK_BASE_BENCH,
+                     false,
+                     "benchmark [--benchmark_",
+                     {"--bogus"},
+                     TOLVEK_BASE_BENCH ": error: unrecognized command-line flag: --bogus"});
+#endif
+    for (const THelperCase& c : cases)
+    {
+        // The Python scripts run as the docs start them, through Debian's interpreter.
+        const bool python = c.Path.size() > 3 && c.Path.compare(c.Path.size() - 3, 3, ".py") == 0;
+        const std::string command = !c.Script ? "'" + c.Path + "'"
+                                    : python  ? std::string("'") + TOLVEK_PYTHON3 + "' " + c.Path
+                                              : "./" + c.Path;
+        const auto run = [&](const std::vector<std::string>& words, std::string* errors)
+        {
+            std::string line =
+                "cd '" + m_dir.Path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " + command;
+            for (const std::string& word : words)
+                line += " '" + word + "'";
+            const TShellRun shown =
+                TRunShell(line + " </dev/null 2>'" + (m_dir / "errors.txt") + "'");
+            *errors = TReadFileBytes(m_dir / "errors.txt");
+            std::filesystem::remove(m_dir / "errors.txt");
+            return shown;
+        };
+        std::string shown;
+        for (const std::string& word : c.Bad)
+            shown += " " + word;
+        SCOPED_TRACE(std::string(c.Name) + shown);
+        const std::vector<std::string> before = CopyAlone(c.Script ? c.Path : "");
+        std::string errors;
+        const TShellRun help = run({"--help"}, &errors);
+        EXPECT_EQ(0, help.Status) << errors;
+        EXPECT_EQ(0u, help.Output.find(c.HelpStart)) << help.Output;
+        EXPECT_EQ("", errors);
+        const TShellRun bad = run(c.Bad, &errors);
+        EXPECT_EQ(2, bad.Status) << errors;
+        EXPECT_EQ("", bad.Output);
+        EXPECT_NE(std::string::npos, ("\n" + errors).find("\n" + std::string(c.Line) + "\n"))
+            << errors;
+        EXPECT_EQ(before, Files()) << "the helper left files behind";
     }
 }
 
