@@ -7,7 +7,9 @@
 #
 # The sample data goes to build/release/sample/: the bundle, the update
 # server's folder, the device profile and an emptied data folder, so every
-# run is a first run. The update server
+# run is a first run. A run started while another goes on in the same clone
+# takes a folder of its own beside it (build/release/sample-2/, ...); a run
+# removes the folders of the runs that ended. The update server
 # (tools/http_test_server.py) and the fake game server (tools/fake_game_server,
 # whose steps show as they come) listen on free ports of 127.0.0.1 for the
 # length of the run. The client runs until the sample ends it, a few seconds
@@ -25,15 +27,15 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 build="$here/build/release"
-sample="$build/sample"
 
 usage() {
     cat <<'TEXT'
 usage: ./run-client.sh [--window | --headless] [tolvek options...]
 Installs what is missing from Debian (setup.sh, as root), builds the client in build/release,
 starts the update server and the fake game server on free ports of 127.0.0.1, writes the
-sample data to build/release/sample/ and runs the client on it into the sample map until the
-sample ends the run; then prints the client log. The status is the client's.
+sample data to build/release/sample/ (sample-2/, ... while other runs go on) and runs the
+client on it into the sample map until the sample ends the run; then prints the client log.
+The status is the client's.
   --window         run in a window, or end with status 1 when none opens, with status 2
                    at once when no display is set (the default when a display is present,
                    which falls back to --headless then)
@@ -124,11 +126,37 @@ elif [[ $mode == auto ]]; then
 fi
 
 "$here/setup.sh"
+# Two runs in one clone build one after the other: one build tree takes one build at a time.
+mkdir -p "$build"
+exec {build_lock}>"$build/.build.lock"
+if ! flock -n "$build_lock"; then
+    echo "run-client.sh: another run builds build/release; waiting for it" >&2
+    flock "$build_lock"
+fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVEK_UNITY_BUILD=ON
 cmake --build "$build" -j "$(nproc)" --target tolvek tolvek_sample_data fake_game_server
+exec {build_lock}>&-
 
-rm -rf "$sample"
+# The run's own folder: build/release/sample, or the first of sample-2, sample-3, ... that no
+# other run holds. A run holds its folder's lock (.running, open until the run and everything it
+# started ended); under the lock of the folders, the folders of runs that ended go first.
+exec {folders_lock}>"$build/.sample.lock"
+flock "$folders_lock"
+for folder in "$build/sample" "$build"/sample-[0-9]*; do
+    if [[ -d $folder ]] && flock -n "$folder/.running" true; then
+        rm -rf "$folder"
+    fi
+done
+sample="$build/sample"
+number=1
+while [[ -e $sample ]]; do
+    number=$((number + 1))
+    sample="$build/sample-$number"
+done
 mkdir -p "$sample/server" "$sample/data"
+exec {held}>"$sample/.running"
+flock "$held"
+exec {folders_lock}>&-
 
 # The servers, stopped whatever way the script ends.
 server_pid=
