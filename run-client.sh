@@ -7,35 +7,42 @@
 #
 # The sample data goes to build/release/sample/: the bundle, the update
 # server's folder, the device profile and an emptied data folder, so every
-# run is a first run. The update server (tools/http_test_server.py) and the
-# fake game server (tools/fake_game_server, whose steps show as they come)
-# listen on free ports of 127.0.0.1 for the length of the run. The client
-# runs until the sample ends it, a few seconds after it entered the map (or at
-# once, with status 1, when the map cannot be loaded); 300 s is only a safety
-# net, which ends the run with status 1. It runs in a window when a display is
-# present and SDL can open one (or with --window), else without a display (or
-# with --headless; --window insists, and without a window the run ends with
-# status 1). Then the client log's path and lines. The script's status is the
-# client's. Unknown arguments end it with status 2 before anything is
-# installed or built.
+# run is a first run. A run started while another goes on in the same clone
+# takes a folder of its own beside it (build/release/sample-2/, ...); a run
+# removes the folders of the runs that ended. The update server
+# (tools/http_test_server.py) and the fake game server (tools/fake_game_server,
+# whose steps show as they come) listen on free ports of 127.0.0.1 for the
+# length of the run. The client runs until the sample ends it, a few seconds
+# after it entered the map (or at once, with status 1, when the map cannot be
+# loaded); 300 s is only a safety net, which ends the run with status 1. It
+# runs in a window when a display is present and SDL can open one (or with
+# --window), else without a display (or with --headless; --window insists, and
+# without a window the run ends with status 1). Then the client log's path and
+# lines. The script's status is the client's. Unknown arguments, the client's
+# options with a value the client would refuse (the table of
+# client/gameios/host/SAppLaunchOptionTable.inc, which the client's parser
+# reads too), --version and --window without a display end it with status 2
+# before anything is installed or built.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 build="$here/build/release"
-sample="$build/sample"
 
 usage() {
     cat <<'TEXT'
 usage: ./run-client.sh [--window | --headless] [tolvek options...]
 Installs what is missing from Debian (setup.sh, as root), builds the client in build/release,
 starts the update server and the fake game server on free ports of 127.0.0.1, writes the
-sample data to build/release/sample/ and runs the client on it into the sample map until the
-sample ends the run; then prints the client log. The status is the client's.
-  --window         run in a window, or end with status 1 when none opens (the default
-                   when a display is present, which falls back to --headless then)
+sample data to build/release/sample/ (sample-2/, ... while other runs go on) and runs the
+client on it into the sample map until the sample ends the run; then prints the client log.
+The status is the client's.
+  --window         run in a window, or end with status 1 when none opens, with status 2
+                   at once when no display is set (the default when a display is present,
+                   which falls back to --headless then)
   --headless       run without a display (the default without one)
   tolvek options   passed to the client, such as --last-frame FILE or --frames N
-                   (tolvek --help; unknown ones end the script with status 2 at once)
+                   (tolvek --help; unknown ones, and values the client would refuse, end
+                   the script with status 2 at once)
   -h, --help       print this help and end, installing and building nothing
 TEXT
 }
@@ -55,28 +62,61 @@ for arg in "$@"; do
             ;;
     esac
 done
+# The client's options that take a value, from the table the client's parser reads: the kind
+# of each one's value (word, count or text) and the words a word may be, in the order the
+# client checks them.
+declare -A kinds=() words=()
+order=()
+while read -r name kind value _; do
+    if [[ $name == --* ]]; then
+        kinds[$name]=$kind
+        words[$name]=$value
+        order+=("$name")
+    fi
+done < "$here/client/gameios/host/SAppLaunchOptionTable.inc"
 # The arguments are checked before anything is installed or built: the script's own, and the
-# client's options that take a value (tolvek --help), which go on to the client as they are.
+# client's options, which go on to the client as they are; each value is refused as the client
+# would refuse it, with the client's words.
 mode=auto
 args=()
+declare -A given=()
 while (($# > 0)); do
     case "$1" in
         --window) mode=window ;;
         --headless) mode=headless ;;
-        --version) args+=("$1") ;;
-        --driver | --data-root | --bundle | --profile | --events | --frames | --time-limit | \
-            --last-frame)
-            (($# >= 2)) || bad "$1 needs a value"
+        --version)
+            bad "--version is no option of a run (the client built here answers it: build/release/client/gameios/program/tolvek --version)"
+            ;;
+        *)
+            [[ -n ${kinds[$1]:-} ]] || bad "unknown argument '$1'"
+            [[ $# -ge 2 && -n $2 ]] || bad "$1 needs a value"
+            given[$1]=$2
             args+=("$1" "$2")
             shift
             ;;
-        *) bad "unknown argument '$1'" ;;
     esac
     shift
+done
+for name in "${order[@]}"; do
+    [[ -v given[$name] ]] || continue
+    value=${given[$name]}
+    case ${kinds[$name]} in
+        word)
+            [[ $value != *"|"* && "|${words[$name]}|" == *"|$value|"* ]] ||
+                bad "unknown ${name#--} '$value'"
+            ;;
+        count)
+            [[ $value =~ ^[0-9]{1,10}$ ]] && ((10#$value <= 4294967295)) ||
+                bad "$name needs a whole number, not '$value'"
+            ;;
+    esac
 done
 insist=0
 if [[ $mode == window ]]; then
     insist=1
+    if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
+        bad "--window needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set (--headless runs without one)"
+    fi
 elif [[ $mode == auto ]]; then
     if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
         mode=window
@@ -86,11 +126,37 @@ elif [[ $mode == auto ]]; then
 fi
 
 "$here/setup.sh"
+# Two runs in one clone build one after the other: one build tree takes one build at a time.
+mkdir -p "$build"
+exec {build_lock}>"$build/.build.lock"
+if ! flock -n "$build_lock"; then
+    echo "run-client.sh: another run builds build/release; waiting for it" >&2
+    flock "$build_lock"
+fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVEK_UNITY_BUILD=ON
 cmake --build "$build" -j "$(nproc)" --target tolvek tolvek_sample_data fake_game_server
+exec {build_lock}>&-
 
-rm -rf "$sample"
+# The run's own folder: build/release/sample, or the first of sample-2, sample-3, ... that no
+# other run holds. A run holds its folder's lock (.running, open until the run and everything it
+# started ended); under the lock of the folders, the folders of runs that ended go first.
+exec {folders_lock}>"$build/.sample.lock"
+flock "$folders_lock"
+for folder in "$build/sample" "$build"/sample-[0-9]*; do
+    if [[ -d $folder ]] && flock -n "$folder/.running" true; then
+        rm -rf "$folder"
+    fi
+done
+sample="$build/sample"
+number=1
+while [[ -e $sample ]]; do
+    number=$((number + 1))
+    sample="$build/sample-$number"
+done
 mkdir -p "$sample/server" "$sample/data"
+exec {held}>"$sample/.running"
+flock "$held"
+exec {folders_lock}>&-
 
 # The servers, stopped whatever way the script ends.
 server_pid=

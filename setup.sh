@@ -5,6 +5,26 @@
 # through sudo.
 set -euo pipefail
 
+for arg in "$@"; do
+    case "$arg" in
+        -h | --help)
+            cat <<'TEXT'
+usage: ./setup.sh
+Installs the Debian packages of tools/packages.txt that are missing, as root or through sudo
+(apt-get update at most once); installs nothing when every one is there. The test command and
+run-client.sh run it first.
+  -h, --help   print this help and end, installing nothing
+TEXT
+            exit 0
+            ;;
+    esac
+done
+if (($# > 0)); then
+    echo "setup.sh: unknown argument '$1'" >&2
+    echo "usage: ./setup.sh (./setup.sh --help)" >&2
+    exit 2
+fi
+
 here=$(cd "$(dirname "$0")" && pwd)
 list="$here/tools/packages.txt"
 

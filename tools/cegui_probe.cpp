@@ -7,7 +7,8 @@
 //   cegui_probe --curves N     every easing curve at t = i / N as CSV (type, t, value)
 //   cegui_probe --glyph FONTFILE SIZE TYPE CODEPOINT OUT.pgm
 //                              the cell the font rendered for the glyph, as a PGM of its alpha
-// Exits 1 when the layout gives no window or the glyph cannot be made, 2 on bad arguments.
+// --help says so. Exits 1 when the layout gives no window or the glyph cannot be made, 2 on bad
+// arguments, naming them.
 #include "tools/TCeguiProbe.h"
 
 #include <cerrno>
@@ -17,15 +18,35 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 namespace
 {
-int Usage()
+const char* const USAGE = "usage: cegui_probe [--scale S] <ui folder> <scheme> <layout>\n"
+                          "       cegui_probe --hash TEXT\n"
+                          "       cegui_probe --curves STEPS\n"
+                          "       cegui_probe --glyph FONTFILE SIZE TYPE CODEPOINT OUT.pgm\n";
+
+const char* const HELP =
+    "Shows what the UI toolkit makes of its files, without GL. The status is 0 when it was\n"
+    "shown, 1 when the layout gives no window or the glyph cannot be made, 2 for bad arguments.\n"
+    "  <ui folder> <scheme> <layout>\n"
+    "                 load the scheme and the layout from the folder's sub-folders (schemes/,\n"
+    "                 imagesets/, images/, fonts/, looknfeel/, sounds/, layouts/) and print the\n"
+    "                 window tree with its non-default properties, the log and the layout as\n"
+    "                 written\n"
+    "  --scale S      load them at System scale S, a number above 0 (1 when not given)\n"
+    "  --hash TEXT    the name hash of TEXT, unsigned and signed\n"
+    "  --curves STEPS every easing curve at t = i / STEPS (1 to 1000000) as CSV\n"
+    "  --glyph FONTFILE SIZE TYPE CODEPOINT OUT.pgm\n"
+    "                 write the cell the font rendered for the glyph (SIZE 1-255, TYPE 0-3) as\n"
+    "                 a PGM of its alpha\n"
+    "  -h, --help     print this help and end\n";
+
+// Says what is wrong with the arguments, then the usage: the status of bad arguments.
+int Bad(const std::string& what)
 {
-    std::fprintf(stderr, "usage: cegui_probe [--scale S] <ui folder> <scheme> <layout>\n"
-                         "       cegui_probe --hash TEXT\n"
-                         "       cegui_probe --curves STEPS\n"
-                         "       cegui_probe --glyph FONTFILE SIZE TYPE CODEPOINT OUT.pgm\n");
+    std::fprintf(stderr, "cegui_probe: %s\n%s", what.c_str(), USAGE);
     return 2;
 }
 
@@ -50,43 +71,68 @@ bool ParseScale(const char* text, float* value)
     *value = number;
     return true;
 }
+
+// The glyph's cell: --glyph FONTFILE SIZE TYPE CODEPOINT OUT.pgm.
+int Glyph(int argc, char** argv)
+{
+    if (argc != 7)
+        return Bad("--glyph takes FONTFILE SIZE TYPE CODEPOINT OUT.pgm");
+    uint32_t numbers[3] = {};
+    const char* const names[3] = {"SIZE", "TYPE", "CODEPOINT"};
+    for (int i = 0; i < 3; ++i)
+        if (!ParseUint(argv[3 + i], &numbers[i]))
+            return Bad(std::string("--glyph needs a whole number as ") + names[i] + ", not '" +
+                       argv[3 + i] + "'");
+    if (numbers[0] == 0 || numbers[0] > 255)
+        return Bad(std::string("--glyph needs SIZE 1-255, not '") + argv[3] + "'");
+    if (numbers[1] > 3)
+        return Bad(std::string("--glyph needs TYPE 0-3, not '") + argv[4] + "'");
+    return TCeguiProbeGlyph(argv[2], numbers[0], numbers[1], numbers[2], argv[6], std::cerr) ? 0
+                                                                                             : 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--hash") == 0)
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0)
+        {
+            std::printf("%s%s", USAGE, HELP);
+            return 0;
+        }
+    if (argc >= 2 && std::strcmp(argv[1], "--hash") == 0)
     {
+        if (argc != 3)
+            return Bad("--hash takes one TEXT");
         TCeguiProbeHash(argv[2], std::cout);
         return std::cout.good() ? 0 : 1;
     }
-    uint32_t steps = 0;
-    if (argc == 3 && std::strcmp(argv[1], "--curves") == 0)
+    if (argc >= 2 && std::strcmp(argv[1], "--curves") == 0)
     {
-        if (!ParseUint(argv[2], &steps) || steps == 0 || steps > 1000000)
-            return Usage();
+        uint32_t steps = 0;
+        if (argc != 3 || !ParseUint(argv[2], &steps) || steps == 0 || steps > 1000000)
+            return Bad(std::string("--curves needs a whole number from 1 to 1000000") +
+                       (argc == 3 ? std::string(", not '") + argv[2] + "'" : std::string()));
         TCeguiProbeCurves(steps, std::cout);
         return std::cout.good() ? 0 : 1;
     }
-    if (argc == 7 && std::strcmp(argv[1], "--glyph") == 0)
-    {
-        uint32_t size = 0;
-        uint32_t type = 0;
-        uint32_t codepoint = 0;
-        if (!ParseUint(argv[3], &size) || !ParseUint(argv[4], &type) ||
-            !ParseUint(argv[5], &codepoint))
-            return Usage();
-        return TCeguiProbeGlyph(argv[2], size, type, codepoint, argv[6], std::cerr) ? 0 : 1;
-    }
+    if (argc >= 2 && std::strcmp(argv[1], "--glyph") == 0)
+        return Glyph(argc, argv);
     float scale = 1.0f;
     int first = 1;
-    if (argc > 2 && std::strcmp(argv[1], "--scale") == 0)
+    if (argc >= 2 && std::strcmp(argv[1], "--scale") == 0)
     {
-        if (!ParseScale(argv[2], &scale))
-            return Usage();
+        if (argc < 3 || !ParseScale(argv[2], &scale))
+            return Bad(std::string("--scale needs a number above 0") +
+                       (argc >= 3 ? std::string(", not '") + argv[2] + "'" : std::string()));
         first = 3;
     }
-    if (argc - first != 3 || argv[first][0] == '-')
-        return Usage();
+    for (int i = first; i < argc; ++i)
+        if (argv[i][0] == '-')
+            return Bad(std::string("unknown option '") + argv[i] + "'");
+    if (argc - first != 3)
+        return Bad("a UI folder, a scheme and a layout are needed, not " +
+                   std::to_string(argc - first) + " arguments");
     const bool loaded =
         TCeguiProbeLoad(argv[first], argv[first + 1], argv[first + 2], scale, std::cout);
     return loaded && std::cout.good() ? 0 : 1;

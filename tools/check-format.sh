@@ -2,6 +2,25 @@
 # Fails when a C++ source of the project differs from its .clang-format,
 # listing the files to format (`clang-format -i <file>` fixes each).
 set -euo pipefail
+
+for arg in "$@"; do
+    case "$arg" in
+        -h | --help)
+            cat <<'TEXT'
+usage: tools/check-format.sh
+Checks every C++ source and header of the project's folders against .clang-format, changing
+nothing; fails with the list of the files that differ (clang-format -i <file> formats one).
+  -h, --help   print this help and end, checking nothing
+TEXT
+            exit 0
+            ;;
+    esac
+done
+if (($# > 0)); then
+    echo "check-format.sh: unknown argument '$1'" >&2
+    echo "usage: tools/check-format.sh (tools/check-format.sh --help)" >&2
+    exit 2
+fi
 cd "$(dirname "$0")/.."
 
 if ! command -v clang-format >/dev/null; then

@@ -9,12 +9,13 @@ a file forgets to include), and the warnings of the build as errors. A
 build in batches of sources (unity build) hides a source's missing include
 behind the sources before it in its batch; this check finds it.
 
-    check-includes.py BUILD_DIR [--compiler CXX] [--jobs N] [--source DIR] [FILE...]
+    check-includes.py BUILD_DIR [--compiler CXX] [--jobs N] [--source DIR] [--list] [FILE...]
 
 Prints each file that does not compile with the compiler's first lines and
 exits 1 when there is one. With GTEST_FILTER set (the test command's filter),
 only the files whose path matches it are checked, the path standing for a
-test case's name.
+test case's name. With --list it prints the files it would check, one a line,
+and compiles nothing (the test command counts them as the check's cases).
 
 A source is compiled with the include folders and definitions of the target
 that compiles it (once for each different set, when several targets compile
@@ -405,13 +406,26 @@ def plan(union, sources, headers, scan):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("build_dir")
-    parser.add_argument("--compiler", default=os.environ.get("CXX", "c++"))
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
-    parser.add_argument("--source", default=SOURCE)
-    parser.add_argument("files", nargs="*")
+    parser = argparse.ArgumentParser(
+        usage="%(prog)s BUILD_DIR [--compiler CXX] [--jobs N] [--source DIR] [--list] [FILE...]",
+        description=__doc__.split("\n\n", 1)[0])
+    # BUILD_DIR is checked below: argparse's intermixed reading would call FILE required too
+    # when it is missing.
+    parser.add_argument("build_dir", metavar="BUILD_DIR", nargs="?",
+                        help="a configured build folder (its compile_commands.json)")
+    parser.add_argument("--compiler", metavar="CXX", default=os.environ.get("CXX", "c++"),
+                        help="the compiler (CXX, or c++, when not given)")
+    parser.add_argument("--jobs", metavar="N", type=int, default=os.cpu_count() or 1,
+                        help="files compiled at once (one per core when not given)")
+    parser.add_argument("--source", metavar="DIR", default=SOURCE,
+                        help="the project's folder (the one above this script's)")
+    parser.add_argument("--list", action="store_true",
+                        help="print the files the check would compile, one a line, and end")
+    parser.add_argument("files", metavar="FILE", nargs="*",
+                        help="only these files, relative to the project's folder")
     args = parser.parse_intermixed_args()
+    if args.build_dir is None:
+        parser.error("a BUILD_DIR is needed")
     source = os.path.abspath(args.source)
     commands = os.path.join(args.build_dir, "compile_commands.json")
     if not os.path.isfile(commands):
@@ -420,6 +434,15 @@ def main():
     if shutil.which(args.compiler) is None:
         parser.error("no compiler '%s' (set --compiler or CXX)" % args.compiler)
     union, built = read_build(args.build_dir, source)
+    everything = project_headers(source) + sorted(built)
+    names = set(selected(args.files or everything, os.environ.get("GTEST_FILTER", "")))
+    headers = [h for h in project_headers(source) if h in names]
+    sources = {s: built.get(s, [union]) for s in names if s.endswith(".cpp")}
+    if args.list:
+        for name in headers + sorted(sources):
+            print(name)
+        return 0
+
     version = subprocess.run([args.compiler, "--version"], capture_output=True,
                              text=True).stdout
     key = hashlib.sha256(json.dumps([source, args.compiler, version, union]).encode()).hexdigest()
@@ -427,11 +450,6 @@ def main():
     os.makedirs(work, exist_ok=True)
     cache_path = os.path.join(work, "passed.json")
     cache = load_cache(cache_path, key)
-
-    everything = project_headers(source) + sorted(built)
-    names = set(selected(args.files or everything, os.environ.get("GTEST_FILTER", "")))
-    headers = [h for h in project_headers(source) if h in names]
-    sources = {s: built.get(s, [union]) for s in names if s.endswith(".cpp")}
     scan = IncludeScan(source)
     units = plan(union, sources, headers, scan)
     pending = [u for u in units if not unchanged(source, cache.get(u.key))]

@@ -39,6 +39,7 @@ of the path is answered 307 with that Location. With "keep": true the body is al
 LOG.putN (N counting kept PUTs from 1) and its headers as LOG.putN.headers, as for a POST.
 """
 
+import argparse
 import hashlib
 
 import http.server
@@ -50,9 +51,10 @@ import threading
 import time
 import urllib.parse
 
-ROOT = os.path.realpath(sys.argv[1])
-LOG = sys.argv[2]
-SWITCHES = sys.argv[3] if len(sys.argv) > 3 else None
+# Set from the arguments by main().
+ROOT = None
+LOG = None
+SWITCHES = None
 
 lock = threading.Lock()
 state = {"text": None, "counts": {}, "posts": 0, "puts": 0}
@@ -276,7 +278,29 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
         super().handle_error(request, client_address)
 
 
+def arguments():
+    """ROOT, LOG and SWITCHES (None when not given) from the command line: --help prints the
+    usage and what the server does, status 0; an option it does not know, or ROOT or LOG
+    missing, end it with the usage and the cause, status 2."""
+    parser = argparse.ArgumentParser(
+        usage="%(prog)s ROOT LOG [SWITCHES]", description=__doc__.split("\n\n", 2)[2],
+        formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("root", metavar="ROOT", nargs="?", help="the folder of the files served")
+    parser.add_argument("log", metavar="LOG", nargs="?", help="the file the requests go to")
+    parser.add_argument("switches", metavar="SWITCHES", nargs="?",
+                        help="a JSON file of switches, read again at every request")
+    args, unknown = parser.parse_known_args()
+    if unknown:
+        parser.error("unrecognized arguments: %s" % " ".join(unknown))
+    if args.root is None or args.log is None:
+        parser.error("ROOT and LOG are needed")
+    return args.root, args.log, args.switches
+
+
 def main():
+    global ROOT, LOG, SWITCHES
+    root, LOG, SWITCHES = arguments()
+    ROOT = os.path.realpath(root)
     server = Server(("127.0.0.1", 0), Handler)
     print(server.server_address[1], flush=True)
     server.serve_forever()

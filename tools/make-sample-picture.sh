@@ -19,7 +19,17 @@ last frame it draws there as a PNG. The status is the run's.
 TEXT
         exit 0
         ;;
+    -*)
+        echo "make-sample-picture.sh: unknown option '$1'" >&2
+        echo "usage: tools/make-sample-picture.sh [FILE] (tools/make-sample-picture.sh --help)" >&2
+        exit 2
+        ;;
 esac
+if (($# > 1)); then
+    echo "make-sample-picture.sh: one FILE at most, not $#" >&2
+    echo "usage: tools/make-sample-picture.sh [FILE] (tools/make-sample-picture.sh --help)" >&2
+    exit 2
+fi
 
 picture=${1:-$here/docs/sample-map.png}
 mkdir -p "$(dirname "$picture")"

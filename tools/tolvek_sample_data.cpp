@@ -34,6 +34,14 @@ int main(int argc, char** argv)
             printf("%s%s", USAGE, HELP);
             return 0;
         }
+    // No argument is an option but the help: a folder whose name starts with "-" is given
+    // as ./-name.
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-')
+        {
+            fprintf(stderr, "tolvek_sample_data: unknown option '%s'\n%s", argv[i], USAGE);
+            return 2;
+        }
     if (argc < 3 || argc > 5)
     {
         fprintf(stderr, "tolvek_sample_data: %s\n%s",

@@ -12,10 +12,14 @@
 // The project's commands asked for their help: run-client.sh, run-tests.sh,
 // tools/stress-threads.sh, tools/fuzz.sh and tools/make-sample-picture.sh print what they do and
 // their arguments and end with status 0, installing, building and running nothing. Each runs as a
-// copy in a folder of its own, without the set-up script or anything else of the project beside it:
-// a command that went on to install or build would fail there, or leave files behind.
+// copy in a folder of its own, with only the files it reads before it installs anything beside it
+// (run-client.sh: the client's table of options), without the set-up script or anything else of
+// the project: a command that went on to install or build would fail there, or leave files behind.
 namespace
 {
+// The table of the client's options, which run-client.sh reads to check their values.
+const char* const OPTION_TABLE = "client/gameios/host/SAppLaunchOptionTable.inc";
+
 class TCommandScriptsTest : public ::testing::Test
 {
 protected:
@@ -27,11 +31,13 @@ protected:
         std::filesystem::copy_file(std::string(TOLVEK_SOURCE_DIR) + "/" + relative, to);
     }
 
-    // Runs the copied command with `words`: its status and its output (standard error apart).
+    // Runs the copied command with `words`, without a display: its status and its output
+    // (standard error apart).
     TShellRun Command(const std::string& relative, const std::vector<std::string>& words,
                       std::string* errors)
     {
-        std::string command = "cd '" + m_dir.Path() + "' && ./" + relative;
+        std::string command =
+            "cd '" + m_dir.Path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY ./" + relative;
         for (const std::string& word : words)
             command += " '" + word + "'";
         command += " 2>'" + (m_dir / "errors.txt") + "'";
@@ -42,14 +48,17 @@ protected:
         return run;
     }
 
-    // Empties the test's folder of earlier copies and copies the command alone into it; the
-    // folder's files then.
+    // Empties the test's folder and copies the command alone into it (none where `relative` is
+    // empty), with what it reads before it installs anything; the folder's files then.
     std::vector<std::string> CopyAlone(const std::string& relative)
     {
-        std::filesystem::remove_all(m_dir / "tools");
-        for (const char* command : {"run-client.sh", "run-tests.sh"})
-            std::filesystem::remove(m_dir / command);
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
+            std::filesystem::remove_all(entry.path());
+        if (relative.empty())
+            return Files();
         Copy(relative);
+        if (relative == "run-client.sh")
+            Copy(OPTION_TABLE);
         return Files();
     }
 
@@ -65,6 +74,12 @@ protected:
 
     TTempDir m_dir;
 };
+
+// The first line of `text`, without its line feed.
+std::string FirstLine(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
+}
 
 struct THelpCase
 {
@@ -118,30 +133,69 @@ struct TRefusalCase
 {
     const char* Command;            // relative to the project's folder
     std::vector<std::string> Words; // the arguments
-    const char* Error;              // the first line on standard error
+    int Status;                     // the command's status
+    const char* Error;              // its first line on standard error, the usage after it
 };
 
 // Arguments a command cannot take end it at once with status 2 and what is wrong, before it
 // installs, builds or runs anything (a copy alone in its folder would fail at its first step).
+// run-client.sh refuses the client's options with a value the client would refuse, in the
+// client's words, and what a run cannot do: the client's version, a window without a display.
 TEST_F(TCommandScriptsTest, BadArgumentsEndTheCommandBeforeItInstallsOrBuilds)
 {
     const TRefusalCase cases[] = {
-        {"run-client.sh", {"--bogus"}, "run-client.sh: unknown argument '--bogus'\n"},
-        {"run-client.sh", {"--headless", "extra"}, "run-client.sh: unknown argument 'extra'\n"},
-        {"run-client.sh", {"--frames"}, "run-client.sh: --frames needs a value\n"},
-        {"run-tests.sh", {"--bogus"}, "run-tests.sh: unknown option '--bogus'\n"},
-        {"run-tests.sh", {"-v"}, "run-tests.sh: unknown option '-v'\n"},
+        {"run-client.sh", {"--bogus"}, 2, "run-client.sh: unknown argument '--bogus'"},
+        {"run-client.sh", {"--headless", "extra"}, 2, "run-client.sh: unknown argument 'extra'"},
+        {"run-client.sh", {"--frames"}, 2, "run-client.sh: --frames needs a value"},
+        {"run-client.sh", {"--frames", ""}, 2, "run-client.sh: --frames needs a value"},
+        {"run-client.sh",
+         {"--frames", "abc"},
+         2,
+         "run-client.sh: --frames needs a whole number, not 'abc'"},
+        {"run-client.sh",
+         {"--headless", "--time-limit", "-1"},
+         2,
+         "run-client.sh: --time-limit needs a whole number, not '-1'"},
+        {"run-client.sh",
+         {"--frames", "4294967296"},
+         2,
+         "run-client.sh: --frames needs a whole number, not '4294967296'"},
+        {"run-client.sh", {"--driver", "nope"}, 2, "run-client.sh: unknown driver 'nope'"},
+        {"run-client.sh",
+         {"--driver", "headless|sdl"},
+         2,
+         "run-client.sh: unknown driver 'headless|sdl'"},
+        {"run-client.sh",
+         {"--frames", "x", "--driver", "y"},
+         2,
+         "run-client.sh: unknown driver 'y'"},
+        {"run-client.sh",
+         {"--version"},
+         2,
+         "run-client.sh: --version is no option of a run (the client built here answers it: "
+         "build/release/client/gameios/program/tolvek --version)"},
+        {"run-client.sh",
+         {"--window"},
+         2,
+         "run-client.sh: --window needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is "
+         "set (--headless runs without one)"},
+        {"run-tests.sh", {"--bogus"}, 2, "run-tests.sh: unknown option '--bogus'"},
+        {"run-tests.sh", {"-v"}, 2, "run-tests.sh: unknown option '-v'"},
         {"run-tests.sh",
          {"SPakfileTest", "SPathTest"},
-         "run-tests.sh: one FILTER at most, not 2: join GoogleTest patterns with ':'\n"},
-        {"tools/stress-threads.sh", {"--bogus"}, "stress-threads.sh: unknown argument '--bogus'\n"},
-        {"tools/stress-threads.sh", {"-R"}, "stress-threads.sh: -R needs a regular expression\n"},
-        {"tools/fuzz.sh", {"--bogus"}, "fuzz.sh: no target '--bogus' (targets: )\n"},
-        {"tools/fuzz.sh", {}, "fuzz.sh: a TARGET or all is needed\n"},
+         2,
+         "run-tests.sh: one FILTER at most, not 2: join GoogleTest patterns with ':'"},
+        {"tools/stress-threads.sh",
+         {"--bogus"},
+         2,
+         "stress-threads.sh: unknown argument '--bogus'"},
+        {"tools/stress-threads.sh", {"-R"}, 2, "stress-threads.sh: -R needs a regular expression"},
+        {"tools/fuzz.sh", {"--bogus"}, 2, "fuzz.sh: no target '--bogus' (targets: )"},
+        {"tools/fuzz.sh", {}, 2, "fuzz.sh: a TARGET or all is needed"},
         {"tools/fuzz.sh",
          {"all", "soon"},
-         "fuzz.sh: SECONDS needs a whole number above 0, not "
-         "'soon'\n"},
+         2,
+         "fuzz.sh: SECONDS needs a whole number above 0, not 'soon'"},
     };
     for (const TRefusalCase& c : cases)
     {
@@ -149,11 +203,297 @@ TEST_F(TCommandScriptsTest, BadArgumentsEndTheCommandBeforeItInstallsOrBuilds)
         const std::vector<std::string> before = CopyAlone(c.Command);
         std::string errors;
         const TShellRun run = Command(c.Command, c.Words, &errors);
-        EXPECT_EQ(2, run.Status) << errors;
+        EXPECT_EQ(c.Status, run.Status) << errors;
         EXPECT_EQ("", run.Output);
-        EXPECT_EQ(0u, errors.find(c.Error)) << errors;
+        EXPECT_EQ(c.Error, FirstLine(errors)) << errors;
         EXPECT_NE(std::string::npos, errors.find("\nusage: ")) << errors;
         EXPECT_EQ(before, Files()) << "the command left files behind";
+    }
+}
+
+// run-client.sh refuses a value of the client's options as the client itself refuses it: the
+// same first line, after the script's name, and the same status, for every kind of value the
+// client's table holds and for the order in which the client checks them.
+TEST_F(TCommandScriptsTest, RunClientRefusesAValueAsTheClientDoes)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--frames", "abc"},
+        {"--frames", "12x"},
+        {"--frames", ""},
+        {"--time-limit", "-1"},
+        {"--time-limit", "99999999999"},
+        {"--time-limit", "4294967296"},
+        {"--driver", "nope"},
+        {"--driver", "sdl|headless"},
+        {"--driver", ""},
+        {"--frames", "x", "--driver", "y"},
+        {"--time-limit", "x", "--frames", "y"},
+        {"--frames", "1", "--frames", "z"},
+        {"--last-frame"},
+    };
+    CopyAlone("run-client.sh");
+    for (const std::vector<std::string>& words : cases)
+    {
+        std::string shown;
+        for (const std::string& word : words)
+            shown += " '" + word + "'";
+        SCOPED_TRACE(shown);
+        const std::string clientErrors = m_dir / "client-errors.txt";
+        const TShellRun client = TRunShell("'" + std::string(TOLVEK_PROGRAM) + "'" + shown +
+                                           " 2>'" + clientErrors + "'");
+        std::string errors;
+        const TShellRun script = Command("run-client.sh", words, &errors);
+        EXPECT_EQ(2, client.Status);
+        EXPECT_EQ(client.Status, script.Status) << errors;
+        EXPECT_EQ("run-client.sh: " + FirstLine(TReadFileBytes(clientErrors)), FirstLine(errors));
+    }
+}
+
+struct THelperCase
+{
+    const char* Name;             // as the docs name it
+    std::string Path;             // a script relative to the project's folder, or a program
+    bool Script;                  // run as a copy alone in the test's folder
+    const char* HelpStart;        // how its help begins on standard output
+    std::vector<std::string> Bad; // arguments it cannot take
+    const char* Line;             // the line of standard error that says so
+};
+
+// Every helper script and program the documentation names answers --help on standard output
+// with status 0, and names an argument it cannot take on standard error with status 2, doing
+// nothing else: a script runs as a copy alone in the test's folder, a program there as its
+// working folder, and neither leaves a file behind.
+TEST_F(TCommandScriptsTest, EveryHelperAnswersHelpAndNamesABadArgument)
+{
+    std::vector<THelperCase> cases = {
+        {"setup.sh",
+         "setup.sh",
+         true,
+         "usage: ./setup.sh\n",
+         {"--bogus"},
+         "setup.sh: unknown argument '--bogus'"},
+        {"check-format.sh",
+         "tools/check-format.sh",
+         true,
+         "usage: tools/check-format.sh\n",
+         {"extra"},
+         "check-format.sh: unknown argument 'extra'"},
+        {"check-includes.py",
+         "tools/check-includes.py",
+         true,
+         "usage: check-includes.py BUILD_DIR ",
+         {"--bogus"},
+         "check-includes.py: error: unrecognized arguments: --bogus"},
+        {"check-includes.py",
+         "tools/check-includes.py",
+         true,
+         "usage: check-includes.py BUILD_DIR ",
+         {},
+         "check-includes.py: error: a BUILD_DIR is needed"},
+        {"count-test-cases.py",
+         "tools/count-test-cases.py",
+         true,
+         "usage: count-test-cases.py BUILD ",
+         {"--bogus"},
+         "count-test-cases.py: error: unrecognized arguments: --bogus"},
+        {"http_test_server.py",
+         "tools/http_test_server.py",
+         true,
+         "usage: http_test_server.py ROOT LOG [SWITCHES]\n",
+         {"--bogus"},
+         "http_test_server.py: error: unrecognized arguments: --bogus"},
+        {"http_test_server.py",
+         "tools/http_test_server.py",
+         true,
+         "usage: http_test_server.py ROOT LOG [SWITCHES]\n",
+         {},
+         "http_test_server.py: error: ROOT and LOG are needed"},
+        {"make-sample-picture.sh",
+         "tools/make-sample-picture.sh",
+         true,
+         "usage: tools/make-sample-picture.sh [FILE]\n",
+         {"--bogus"},
+         "make-sample-picture.sh: unknown option '--bogus'"},
+        {"make-sample-picture.sh",
+         "tools/make-sample-picture.sh",
+         true,
+         "usage: tools/make-sample-picture.sh [FILE]\n",
+         {"a.png", "b.png"},
+         "make-sample-picture.sh: one FILE at most, not 2"},
+        {"fuzz.sh",
+         "tools/fuzz.sh",
+         true,
+         "usage: tools/fuzz.sh ",
+         {"all", "-5"},
+         "fuzz.sh: SECONDS needs a whole number above 0, not '-5'"},
+        {"stress-threads.sh",
+         "tools/stress-threads.sh",
+         true,
+         "usage: tools/stress-threads.sh ",
+         {"--repeat"},
+         "stress-threads.sh: --repeat needs a value"},
+        {"run-tests.sh",
+         "run-tests.sh",
+         true,
+         "usage: ./run-tests.sh ",
+         {"--bogus"},
+         "run-tests.sh: unknown option '--bogus'"},
+        {"run-client.sh",
+         "run-client.sh",
+         true,
+         "usage: ./run-client.sh ",
+         {"--bogus"},
+         "run-client.sh: unknown argument '--bogus'"},
+        {"still-screen-pair.sh",
+         "bench/client/gameios/still-screen-pair.sh",
+         true,
+         "usage: bench/client/gameios/still-screen-pair.sh BUILD [SECONDS]\n",
+         {"no-build"},
+         "still-screen-pair.sh: BUILD 'no-build' is no folder"},
+        {"still-screen-pair.sh",
+         "bench/client/gameios/still-screen-pair.sh",
+         true,
+         "usage: bench/client/gameios/still-screen-pair.sh BUILD [SECONDS]\n",
+         {".", "soon"},
+         "still-screen-pair.sh: SECONDS needs a whole number above 0, not 'soon'"},
+        {"still-screen-pair.sh",
+         "bench/client/gameios/still-screen-pair.sh",
+         true,
+         "usage: bench/client/gameios/still-screen-pair.sh BUILD [SECONDS]\n",
+         {"--bogus"},
+         "still-screen-pair.sh: unknown option '--bogus'"},
+        {"still-screen-ratio.sh",
+         "bench/client/gameios/still-screen-ratio.sh",
+         true,
+         "usage: bench/client/gameios/still-screen-ratio.sh ",
+         {"0.1"},
+         "still-screen-ratio.sh: CLIENT_CORES, REPLAY_LINE and CAPTURE_LINE are needed, not 1 "
+         "arguments"},
+        {"table_reference.py",
+         "bench/engine/base/table_reference.py",
+         true,
+         "usage: table_reference.py [-h]\n",
+         {"--bogus"},
+         "table_reference.py: error: unrecognized arguments: --bogus"},
+        {"tolvek",
+         TOLVEK_PROGRAM,
+         false,
+         "usage: tolvek ",
+         {"--bogus"},
+         "unknown argument '--bogus'"},
+        {"tolvek_sample_data",
+         TOLVEK_SAMPLE_DATA,
+         false,
+         "usage: tolvek_sample_data ",
+         {"--bogus", "http://127.0.0.1:1/"},
+         "tolvek_sample_data: unknown option '--bogus'"},
+        {"fake_game_server",
+         FAKE_GAME_SERVER,
+         false,
+         "usage: fake_game_server ",
+         {"--bogus"},
+         "fake_game_server: unknown argument '--bogus'"},
+        {"cegui_probe",
+         CEGUI_PROBE,
+         false,
+         "usage: cegui_probe ",
+         {"--bogus"},
+         "cegui_probe: unknown option '--bogus'"},
+        {"cegui_probe",
+         CEGUI_PROBE,
+         false,
+         "usage: cegui_probe ",
+         {"--curves", "many"},
+         "cegui_probe: --curves needs a whole number from 1 to 1000000, not 'many'"},
+        {"ui_probe",
+         UI_PROBE,
+         false,
+         "usage: ui_probe ",
+         {"--bogus"},
+         "ui_probe: unknown option '--bogus'"},
+        {"ui_probe",
+         UI_PROBE,
+         false,
+         "usage: ui_probe ",
+         {"start"},
+         "ui_probe: start takes <folder> [<width> <height>]"},
+        {"layout_dump",
+         LAYOUT_DUMP,
+         false,
+         "usage: layout_dump [--code-page NAME] [FILE]\n",
+         {"--bogus"},
+         "layout_dump: unknown option '--bogus'"},
+        {"layout_dump",
+         LAYOUT_DUMP,
+         false,
+         "usage: layout_dump [--code-page NAME] [FILE]\n",
+         {"--code-page"},
+         "layout_dump: --code-page needs a NAME"},
+        {"tag_dump",
+         TAG_DUMP,
+         false,
+         "usage: tag_dump [--filter TYPE FORMAT]... [TEXT]\n",
+         {"--bogus"},
+         "tag_dump: unknown option '--bogus'"},
+        {"tag_dump",
+         TAG_DUMP,
+         false,
+         "usage: tag_dump [--filter TYPE FORMAT]... [TEXT]\n",
+         {"--filter", "one", "%s"},
+         "tag_dump: --filter needs a whole number as TYPE, not 'one'"},
+    };
+#ifdef TOLVEK_FRAME_REPLAY
+    // The benchmark programs: the library answers for the Google Benchmark ones, each with the
+    // project's entry point.
+    cases.push_back({"tolvek_frame_replay",
+                     TOLVEK_FRAME_REPLAY,
+                     false,
+                     "usage: tolvek_frame_replay CAPTURE [SECONDS]\n",
+                     {"capture", "0"},
+                     "tolvek_frame_replay: SECONDS needs a number above 0, not '0'"});
+    cases.push_back({"tolvek_base_bench",
+                     TOLVEK_BASE_BENCH,
+                     false,
+                     "benchmark [--benchmark_",
+                     {"--bogus"},
+                     TOLVEK_BASE_BENCH ": error: unrecognized command-line flag: --bogus"});
+#endif
+    for (const THelperCase& c : cases)
+    {
+        // The Python scripts run as the docs start them, through Debian's interpreter.
+        const bool python = c.Path.size() > 3 && c.Path.compare(c.Path.size() - 3, 3, ".py") == 0;
+        const std::string command = !c.Script ? "'" + c.Path + "'"
+                                    : python  ? std::string("'") + TOLVEK_PYTHON3 + "' " + c.Path
+                                              : "./" + c.Path;
+        const auto run = [&](const std::vector<std::string>& words, std::string* errors)
+        {
+            std::string line =
+                "cd '" + m_dir.Path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " + command;
+            for (const std::string& word : words)
+                line += " '" + word + "'";
+            const TShellRun shown =
+                TRunShell(line + " </dev/null 2>'" + (m_dir / "errors.txt") + "'");
+            *errors = TReadFileBytes(m_dir / "errors.txt");
+            std::filesystem::remove(m_dir / "errors.txt");
+            return shown;
+        };
+        std::string shown;
+        for (const std::string& word : c.Bad)
+            shown += " " + word;
+        SCOPED_TRACE(std::string(c.Name) + shown);
+        const std::vector<std::string> before = CopyAlone(c.Script ? c.Path : "");
+        std::string errors;
+        const TShellRun help = run({"--help"}, &errors);
+        EXPECT_EQ(0, help.Status) << errors;
+        EXPECT_EQ(0u, help.Output.find(c.HelpStart)) << help.Output;
+        EXPECT_EQ("", errors);
+        const TShellRun bad = run(c.Bad, &errors);
+        EXPECT_EQ(2, bad.Status) << errors;
+        EXPECT_EQ("", bad.Output);
+        EXPECT_NE(std::string::npos, ("\n" + errors).find("\n" + std::string(c.Line) + "\n"))
+            << errors;
+        EXPECT_EQ(before, Files()) << "the helper left files behind";
     }
 }
 
@@ -171,12 +511,15 @@ TEST_F(TCommandScriptsTest, IncludeCheckNamesAMissingBuildFolder)
     EXPECT_EQ(std::string::npos, errors.find("Traceback")) << errors;
 }
 
-// The client's options (those of its usage line) pass run-client.sh's check as they are: with
-// each, the copy goes on to its first step, the set-up script, which its folder lacks.
+// The client's options (those of its usage line) pass run-client.sh's check with a value the
+// client takes (the first of a few that the client, started without a bundle, refuses for the
+// bundle alone), and --window with a display: with each, the copy goes on to its first step, the
+// set-up script, which its folder lacks.
 TEST_F(TCommandScriptsTest, RunClientPassesEveryOptionOfTheClientsUsage)
 {
-    Copy("run-client.sh");
-    const TShellRun help = TRunShell(std::string("'") + TOLVEK_PROGRAM + "' --help");
+    CopyAlone("run-client.sh");
+    const std::string program = std::string("'") + TOLVEK_PROGRAM + "'";
+    const TShellRun help = TRunShell(program + " --help");
     ASSERT_EQ(0, help.Status);
     const std::string usage = help.Output.substr(0, help.Output.find('\n'));
     std::vector<std::string> options;
@@ -185,11 +528,28 @@ TEST_F(TCommandScriptsTest, RunClientPassesEveryOptionOfTheClientsUsage)
     ASSERT_FALSE(options.empty()) << usage;
     for (const std::string& option : options)
     {
+        std::string value;
+        for (const char* candidate : {"headless", "0", "some-file"})
+        {
+            const TShellRun client = TRunShell(program + " " + option + " '" + candidate +
+                                               "' --bundle '" + (m_dir / "no-bundle") +
+                                               "' --data-root '" + (m_dir / "no-data") + "' 2>&1");
+            if (client.Status == 1 && client.Output.find("Bundle not found: ") == 0)
+            {
+                value = candidate;
+                break;
+            }
+        }
+        ASSERT_NE("", value) << option << ": the client takes none of the values tried";
         std::string errors;
-        const TShellRun run = Command("run-client.sh", {"--headless", option, "value"}, &errors);
+        const TShellRun run = Command("run-client.sh", {"--headless", option, value}, &errors);
         EXPECT_NE(2, run.Status) << option << ": " << errors;
         EXPECT_NE(std::string::npos, errors.find("setup.sh")) << option << ": " << errors;
     }
+    const TShellRun run = TRunShell("cd '" + m_dir.Path() +
+                                    "' && DISPLAY=:99 ./run-client.sh --window 2>&1 >/dev/null");
+    EXPECT_NE(2, run.Status) << run.Output;
+    EXPECT_NE(std::string::npos, run.Output.find("setup.sh")) << run.Output;
 }
 
 // The count the test commands use to refuse a filter that selects nothing, taken from this

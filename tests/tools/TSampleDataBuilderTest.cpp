@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/launcher/SPlatformLauncherSound.h"
@@ -139,5 +140,33 @@ TEST(TSampleDataBuilderTest, TheProgramsHelpAndItsMissingArguments)
     EXPECT_EQ("tolvek_sample_data: ROOT and BASE_URL are needed\n"
               "usage: tolvek_sample_data ROOT BASE_URL [GAME_PORT [roles|map]]\n",
               TReadFileBytes(err));
+
+    // An option it does not know is named, wherever it stands, and nothing is made (neither a
+    // folder of its name nor the sample's).
+    const std::pair<const char*, const char*> options[] = {
+        {"--bogus http://127.0.0.1:1/", "--bogus"},
+        {"out http://127.0.0.1:1/ -v", "-v"},
+        {"out http://127.0.0.1:1/ 2000 --map", "--map"},
+    };
+    for (const auto& c : options)
+    {
+        SCOPED_TRACE(c.first);
+        const TShellRun bad =
+            TRunShell("cd '" + dir.Path() + "' && " + program + " " + c.first + " 2>'" + err + "'");
+        EXPECT_EQ(2, bad.Status);
+        EXPECT_EQ("", bad.Output);
+        EXPECT_EQ(std::string("tolvek_sample_data: unknown option '") + c.second +
+                      "'\n"
+                      "usage: tolvek_sample_data ROOT BASE_URL [GAME_PORT [roles|map]]\n",
+                  TReadFileBytes(err));
+        EXPECT_EQ(std::vector<std::string>{"err.txt"},
+                  [&dir]
+                  {
+                      std::vector<std::string> names;
+                      for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+                          names.push_back(entry.path().filename().string());
+                      return names;
+                  }());
+    }
 }
 #endif

@@ -47,9 +47,13 @@ protected:
                             "set_tests_properties(other PROPERTIES LABELS \"unit\")\n");
     }
 
-    TShellRun Stress(const std::vector<std::string>& words)
+    // Runs the script with `words`, GTEST_FILTER set to `filter` (unset where empty: not the
+    // filter this test runs under).
+    TShellRun Stress(const std::vector<std::string>& words, const std::string& filter = "")
     {
-        std::string command = std::string(TOLVEK_TOOLS_DIR) + "/stress-threads.sh";
+        std::string command = (filter.empty() ? std::string("env -u GTEST_FILTER ")
+                                              : "env GTEST_FILTER='" + filter + "' ") +
+                              TOLVEK_TOOLS_DIR + "/stress-threads.sh";
         for (const std::string& word : words)
             command += " '" + word + "'";
         command += " 2>&1";
@@ -138,5 +142,20 @@ TEST_F(TStressThreadsScriptTest, RefusesBadArgumentsBeforeRunningAnything)
         EXPECT_EQ(run.Output.find("busy loops"), std::string::npos) << run.Output;
     }
     EXPECT_EQ(0, Lines("threads-runs.txt"));
+}
+
+// A GoogleTest filter that selects no case of the threads tests ends the script with status 1
+// and says so before anything runs: no test, no busy loop (the tree's tests are no GoogleTest
+// programs, so any filter selects none of them).
+TEST_F(TStressThreadsScriptTest, AFilterThatSelectsNoCaseEndsTheScriptBeforeAnythingRuns)
+{
+    WriteTree();
+    const TShellRun run =
+        Stress({"--repeat", "2", "--load", "1", "--build", m_dir / "tree"}, "NoSuchCase*");
+    EXPECT_EQ(1, run.Status) << run.Output;
+    EXPECT_EQ("stress-threads.sh: no threads test case matches GTEST_FILTER 'NoSuchCase*'\n",
+              run.Output);
+    EXPECT_EQ(0, Lines("threads-runs.txt"));
+    EXPECT_EQ(0, Lines("unit-runs.txt"));
 }
 } // namespace

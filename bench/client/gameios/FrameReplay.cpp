@@ -291,14 +291,48 @@ bool MakeContext()
 }
 } // namespace
 
+namespace
+{
+const char* const USAGE = "usage: tolvek_frame_replay CAPTURE [SECONDS]\n";
+
+// Says what is wrong with the arguments, then the usage: the status of bad arguments.
+int Bad(const std::string& what)
+{
+    std::fprintf(stderr, "tolvek_frame_replay: %s\n%s", what.c_str(), USAGE);
+    return 2;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0)
+        {
+            std::printf(
+                "%s"
+                "Makes the calls a frame capture holds before its frame once, then the\n"
+                "frame's own at the client's frame rate for SECONDS, and prints the CPU\n"
+                "time of the process per second of that loop. The status is 0 when it was\n"
+                "replayed, 1 when the capture cannot be, 2 for bad arguments.\n"
+                "  CAPTURE      the capture tolvek_frame_capture wrote\n"
+                "  SECONDS      how long the frame is replayed, above 0 (10 when not given)\n"
+                "  -h, --help   print this help and end\n",
+                USAGE);
+            return 0;
+        }
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-')
+            return Bad(std::string("unknown option '") + argv[i] + "'");
     if (argc < 2 || argc > 3)
+        return Bad(argc < 2 ? "a CAPTURE is needed" : "CAPTURE and SECONDS at most");
+    double seconds = 10.0;
+    if (argc == 3)
     {
-        std::fprintf(stderr, "usage: tolvek_frame_replay CAPTURE [SECONDS]\n");
-        return 2;
+        char* end = nullptr;
+        seconds = std::strtod(argv[2], &end);
+        if (end == argv[2] || *end != '\0' || !(seconds > 0.0) || seconds > 86400.0)
+            return Bad(std::string("SECONDS needs a number above 0, not '") + argv[2] + "'");
     }
-    const double seconds = argc == 3 ? std::atof(argv[2]) : 10.0;
     BGLCapture capture;
     std::string error;
     if (BGLReadCapture(argv[1], &capture, &error) == 0)

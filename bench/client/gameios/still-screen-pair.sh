@@ -19,13 +19,36 @@
 # standard error, status 1.
 set -euo pipefail
 
-if [[ $# -lt 1 || $# -gt 2 || ${1:-} == -h || ${1:-} == --help ]]; then
-    sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
+usage="usage: bench/client/gameios/still-screen-pair.sh BUILD [SECONDS]"
+bad() {
+    echo "still-screen-pair.sh: $1" >&2
+    echo "$usage (bench/client/gameios/still-screen-pair.sh --help)" >&2
     exit 2
-fi
+}
+for arg in "$@"; do
+    case "$arg" in
+        -h | --help)
+            # The usage, then what the comment above says of the runs.
+            echo "$usage"
+            sed -n '6,/^[^#]/{/^#/p}' "$0" | sed 's/^# \{0,1\}//'
+            exit 0
+            ;;
+        -*) bad "unknown option '$arg'" ;;
+    esac
+done
+(($# >= 1)) || bad "a BUILD folder is needed"
+(($# <= 2)) || bad "BUILD and SECONDS at most, not $# arguments"
+[[ -d $1 ]] || bad "BUILD '$1' is no folder"
+seconds=${2:-10}
+[[ $seconds =~ ^[0-9]{1,6}$ ]] && ((10#$seconds > 0)) ||
+    bad "SECONDS needs a whole number above 0, not '$seconds'"
 here=$(cd "$(dirname "$0")/../../.." && pwd)
 build=$(cd "$1" && pwd)
-seconds=${2:-10}
+for program in client/gameios/program/tolvek tools/tolvek_sample_data tools/fake_game_server \
+    bench/tolvek_frame_capture bench/tolvek_frame_replay; do
+    [[ -x $build/$program ]] ||
+        bad "BUILD '$1' holds no $program (a release tree with -DTOLVEK_BUILD_BENCH=ON, built)"
+done
 root="$build/still-screen"
 settle=3
 

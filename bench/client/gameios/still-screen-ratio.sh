@@ -12,8 +12,20 @@
 # 2 for bad arguments.
 set -euo pipefail
 
+usage="usage: bench/client/gameios/still-screen-ratio.sh CLIENT_CORES REPLAY_LINE CAPTURE_LINE"
+for arg in "$@"; do
+    case "$arg" in
+        -h | --help)
+            # The usage, then what the comment above says of the arguments.
+            echo "$usage"
+            sed -n '6,/^[^#]/{/^#/p}' "$0" | sed 's/^# \{0,1\}//'
+            exit 0
+            ;;
+    esac
+done
 if [[ $# -ne 3 ]]; then
-    echo "usage: still-screen-ratio.sh CLIENT_CORES REPLAY_LINE CAPTURE_LINE" >&2
+    echo "still-screen-ratio.sh: CLIENT_CORES, REPLAY_LINE and CAPTURE_LINE are needed, not $# arguments" >&2
+    echo "$usage" >&2
     exit 2
 fi
 client_cores=$1

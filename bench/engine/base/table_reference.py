@@ -4,6 +4,7 @@ BM_SIniFileLoad): python's csv module and configparser loading files of the
 same bytes as the benchmark writes. Run it right after the benchmark, on the
 same machine, and divide: `python3 bench/engine/base/table_reference.py`."""
 
+import argparse
 import configparser
 import csv
 import os
@@ -65,6 +66,9 @@ def measure(name, size, text, load, runs):
 
 
 def main():
+    # It takes no arguments: --help says what it does, anything else is refused.
+    argparse.ArgumentParser(description=__doc__,
+                            formatter_class=argparse.RawDescriptionHelpFormatter).parse_args()
     for rows in (10000, 100000):
         measure("csv rows", rows, tab_text(rows), load_tab, 7)
     for sections in (1000, 4000, 16000):

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 /// The program's command line:
 ///
@@ -18,8 +19,29 @@
 /// last frame the game drew to FILE as a PNG picture when the run ends (a relative FILE is
 /// taken from the current folder); -h and --help: print the help and end; --version: print the
 /// version and end.
+///
+/// The options that take a value come from one table (SAppLaunchOptionTable.inc), which the
+/// usage, the help and the reading of the arguments are made from, and which run-client.sh reads
+/// to refuse what the program would refuse before it builds the program.
 struct SAppLaunchOptions
 {
+    /// One option that takes a value, a line of the table.
+    struct SOption
+    {
+        /// What its value may be: one of the words of Value (between "|"), a whole number of
+        /// 32 bits, or any text that is not empty.
+        enum EKind
+        {
+            WORD,
+            COUNT,
+            TEXT,
+        };
+        std::string Name; // "--frames"
+        EKind Kind = TEXT;
+        std::string Value; // the value as the usage names it: "headless|sdl", "N", "DIR"
+        std::string Help;  // what the help says of it
+    };
+
     /// The two drivers.
     static constexpr const char* HEADLESS_DRIVER = "headless";
     static constexpr const char* WINDOW_DRIVER = "sdl";
@@ -41,6 +63,8 @@ struct SAppLaunchOptions
     /// and makes relative paths absolute. 1, or 0 with `error` saying which argument is wrong;
     /// -h, --help or --version end the reading with 1 and Help or Version set.
     uint32_t Parse(int argc, char** argv, std::string* error);
+    /// The options that take a value, in the order their values are checked.
+    static const std::vector<SOption>& Options();
     /// The usage line (the options in brackets).
     static const char* Usage();
     /// The usage line, what the program is, then each option on a line of its own.

@@ -278,3 +278,81 @@ TEST_F(SAppDelegateMainTest, HelpAndVersionEndTheReadingOfTheArguments)
               testing::internal::GetCapturedStderr());
     EXPECT_EQ("", console.Text());
 }
+
+namespace
+{
+// Parses `words` after the program's name into `options`: Parse's result.
+uint32_t ParseWords(std::vector<std::string> words, SAppLaunchOptions* options, std::string* error)
+{
+    words.insert(words.begin(), "tolvek");
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    return options->Parse(static_cast<int>(arguments.size()), arguments.data(), error);
+}
+} // namespace
+
+// The usage and the help are made from the table of the options that take a value, which
+// run-client.sh reads too: each option with the value's name, in the table's order, the help's
+// texts in one column.
+TEST_F(SAppDelegateMainTest, UsageAndHelpListTheTablesOptions)
+{
+    const std::string usage =
+        "usage: tolvek [--driver headless|sdl] [--data-root DIR] [--bundle DIR] [--profile FILE] "
+        "[--events FILE] [--frames N] [--time-limit SECONDS] [--last-frame FILE]\n";
+    EXPECT_EQ(usage, SAppLaunchOptions::Usage());
+    EXPECT_EQ(usage +
+                  "Runs the Tolvek game client.\n"
+                  "\n"
+                  "Options:\n"
+                  "  --driver headless|sdl  run without a display (the default) or in a window\n"
+                  "  --data-root DIR        the data folder (default: $XDG_DATA_HOME/tolvek)\n"
+                  "  --bundle DIR           the program's own files (default: bundle beside it)\n"
+                  "  --profile FILE         the device profile, JSON (default: built-in values)\n"
+                  "  --events FILE          a script of timed events (touches, text, life cycle)\n"
+                  "  --frames N             end the run after N display frames (0: no limit)\n"
+                  "  --time-limit SECONDS   end the run after SECONDS, with status 1 (0: no "
+                  "limit)\n"
+                  "  --last-frame FILE      write the last frame drawn to FILE as a PNG at the "
+                  "end\n"
+                  "  -h, --help             print this help and end\n"
+                  "  --version              print the version and end\n",
+              SAppLaunchOptions::HelpText());
+}
+
+// Every option of the table reaches its own field with the value it was given, the last one
+// where it is given twice; a word is one of the table's words and a count a whole number of 32
+// bits.
+TEST_F(SAppDelegateMainTest, EachOptionOfTheTableReachesItsField)
+{
+    const std::string root = m_dir.Path();
+    SAppLaunchOptions options;
+    std::string error;
+    ASSERT_EQ(1u, ParseWords({"--driver", "headless", "--driver", "sdl", "--data-root",
+                              root + "/data", "--bundle", root + "/bundle", "--profile", "p.json",
+                              "--events", "e.txt", "--frames", "4294967295", "--time-limit", "7",
+                              "--last-frame", root + "/last.png"},
+                             &options, &error))
+        << error;
+    EXPECT_EQ("sdl", options.Driver);
+    EXPECT_EQ(root + "/data", options.DataRoot);
+    EXPECT_EQ(root + "/bundle", options.Bundle);
+    EXPECT_EQ("p.json", options.Profile);
+    EXPECT_EQ("e.txt", options.Events);
+    EXPECT_EQ(4294967295u, options.Frames);
+    EXPECT_EQ(7u, options.TimeLimitSeconds);
+    EXPECT_EQ(root + "/last.png", options.LastFrame);
+    // Each option of the table is one the parser knows, of the kind the table says.
+    ASSERT_EQ(8u, SAppLaunchOptions::Options().size());
+    for (const SAppLaunchOptions::SOption& option : SAppLaunchOptions::Options())
+    {
+        SCOPED_TRACE(option.Name);
+        const std::string value = option.Kind == SAppLaunchOptions::SOption::COUNT ? "12"
+                                  : option.Kind == SAppLaunchOptions::SOption::WORD
+                                      ? option.Value.substr(0, option.Value.find('|'))
+                                      : "x";
+        SAppLaunchOptions one;
+        EXPECT_EQ(1u, ParseWords({option.Name, value, "--data-root", root}, &one, &error)) << error;
+        EXPECT_FALSE(option.Help.empty());
+    }
+}
