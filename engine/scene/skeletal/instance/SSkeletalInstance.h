@@ -937,8 +937,7 @@ public:
 
     // Operations of the instance interface this instance answers with fixed values: it hides
     // only as a node, keeps no motion keys, attach flags or cover mode, takes its frame time
-    // from its update, offers no bone rotations or model matrices of its own to the interface,
-    // and is always placed by its node.
+    // from its update, and is always placed by its node.
 
     /// 0.
     int32_t IsHidden() override { return 0; }
@@ -948,11 +947,9 @@ public:
     void DrawCPUSkinnedPass(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) override {}
     /// Nothing: the update hands the instance its time step.
     void SetFrameTime(float /*seconds*/) override {}
-    /// 0.
-    int32_t GetBoneRotationByIndex(int32_t /*index*/, SQuaternion* /*rotation*/) override
-    {
-        return 0;
-    }
+    /// 1 with the world rotation of the mesh bone of `index` (its pose, or the node's without
+    /// one), else 0: no loaded mesh or no such bone.
+    int32_t GetBoneRotationByIndex(int32_t index, SQuaternion* rotation) override;
     /// Zero.
     SVector3 GetModelOffset() override { return SVector3::ZERO; }
     /// 0.
@@ -969,14 +966,11 @@ public:
     void SetAttachFlags(uint32_t /*flags*/) override {}
     /// Nothing.
     void SetCoverMode(uint32_t /*on*/) override {}
-    /// Null with 0.
-    const SMatrix4* GetBoneMatrices(int32_t* count) override
-    {
-        *count = 0;
-        return nullptr;
-    }
-    /// The identity.
-    SMatrix4 GetModelToWorld() override { return SMatrix4::IDENTITY; }
+    /// The model-space pose of this frame, one matrix per mesh bone (count in `count`); null
+    /// with 0 before the first pose.
+    const SMatrix4* GetBoneMatrices(int32_t* count) override;
+    /// The mesh placement times the node's world matrix (without a mirror).
+    SMatrix4 GetModelToWorld() override { return GetWorldRenderMatrix(0); }
     /// 1.
     int32_t IsLODSequencePlaying() override { return 1; }
 
