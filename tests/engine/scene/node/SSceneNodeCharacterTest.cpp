@@ -1,9 +1,11 @@
 // Scene nodes moving with a loaded character: a node that follows the character turns with the
-// character's root bone.
+// character's root bone, and the character's own moves are stopped by the walls of the map's
+// navigation.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "engine/scene/map/SNavigation.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/skeletal/instance/SSkeletalInstance.h"
 #include "tests/engine/scene/TVectorExpect.h"
@@ -83,4 +85,35 @@ TEST_F(SSceneNodeCharacterTest, AFollowerInModeThreeTurnsWithTheCharactersRootBo
     follower->SetFollow(1, SVector3::ZERO, own, 0, 0);
     follower->UpdateLogic(0.1f);
     EXPECT_NEAR(1.0f, std::fabs(follower->GetOrientation().w), 1e-5f);
+}
+
+TEST_F(SSceneNodeCharacterTest, TheCharactersOwnMoveStopsAtTheNavigationsWall)
+{
+    // The fixture's wall stands across x = -50 (world), that is logic x 950.
+    SNavigation* navigation = Load(TNavFileLayout());
+    ASSERT_EQ(1, m_readResult);
+    ASSERT_EQ(1,
+              navigation->AddCollision(7, Box(-50.0f, -10.0f, -300.0f, 50.0f, 500.0f, 300.0f), 0));
+    m_host.SlotNavigations[0] = navigation;
+    TPoseCharacter character(m_host, "walk_wall", {-1, 0});
+    TObjectPtr<SSkeletalInstance> walker = Character(character, 5, TPoseKey{});
+    walker->SetMoveType(2);
+    walker->SetPosition(SVector3{500.0f, 1000.0f, 1000.0f}, 1);
+    walker->SetKinematics(SVector3{1000.0f, 0.0f, 0.0f}, SVector3::ZERO);
+    walker->UpdateMove(1.0f);
+    TExpectNear({950.0f, 1000.0f, 1001.0f}, walker->GetLogicPositionValue(), "stopped");
+
+    // On the ground (move type 1) the stop is dropped onto the ground below the hit.
+    walker->SetMoveType(1);
+    walker->SetPosition(SVector3{500.0f, 1000.0f, 1000.0f}, 1);
+    walker->SetKinematics(SVector3{1000.0f, 0.0f, 0.0f}, SVector3::ZERO);
+    walker->UpdateMove(1.0f);
+    TExpectNear({950.0f, 1000.0f, 1000.0f}, walker->GetLogicPositionValue(), "on the ground");
+
+    // Beside the wall nothing stops the move.
+    walker->SetMoveType(2);
+    walker->SetPosition(SVector3{500.0f, 500.0f, 1000.0f}, 1);
+    walker->SetKinematics(SVector3{1000.0f, 0.0f, 0.0f}, SVector3::ZERO);
+    walker->UpdateMove(1.0f);
+    TExpectNear({1500.0f, 500.0f, 1000.0f}, walker->GetLogicPositionValue(), "free");
 }
