@@ -935,12 +935,14 @@ public:
         return attachOwner != nullptr ? attachOwner : SSceneNode::GetCarrier();
     }
 
-    // Operations of the instance interface this instance answers with fixed values: it hides
-    // only as a node, keeps no motion keys, attach flags or cover mode, takes its frame time
-    // from its update, and is always placed by its node.
+    /// 1 while the instance is a model of the UI: the scene's walk then puts it in no render
+    /// bucket and its scene passes draw nothing (the UI draws it through RenderToUI).
+    int32_t IsHidden() override { return (flags & FLAG_UI_MODEL) != 0 ? 1 : 0; }
 
-    /// 0.
-    int32_t IsHidden() override { return 0; }
+    // Operations of the instance interface this instance answers with fixed values: it keeps no
+    // hidden-attachment bit, motion keys, attach flags or cover mode, takes its frame time from
+    // its update, and is always placed by its node.
+
     /// 0.
     int32_t IsAttachmentHidden() override { return 0; }
     /// Nothing: the instance draws its deferred pass through DrawGPUSkinnedPass.
