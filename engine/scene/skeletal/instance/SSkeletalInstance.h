@@ -920,6 +920,9 @@ public:
     // What the facade's node properties store beside the flag word.
     /// Flag bit 22: the instance is a model drawn inside the UI (SetUiModelFlag).
     static constexpr uint64_t FLAG_UI_MODEL = 1ull << 22;
+    /// Flag bit 9: the cover mode a covering emitter gives (SetCoverMode; passed to the
+    /// attachments).
+    static constexpr uint64_t FLAG_COVER_MODE = 1ull << 9;
     /// The value of node property 7, kept beside flag bit 19.
     int32_t property7Value = 0;
     /// The lights and ambient colour gathered for the frame's draws; attached instances get a
@@ -940,8 +943,8 @@ public:
     int32_t IsHidden() override { return (flags & FLAG_UI_MODEL) != 0 ? 1 : 0; }
 
     // Operations of the instance interface this instance answers with fixed values: it keeps no
-    // hidden-attachment bit, motion keys, attach flags or cover mode, takes its frame time from
-    // its update, and is always placed by its node.
+    // hidden-attachment bit or motion keys, takes its frame time from its update, and is always
+    // placed by its node.
 
     /// 0.
     int32_t IsAttachmentHidden() override { return 0; }
@@ -962,12 +965,12 @@ public:
     int32_t GetCurrentMotionKey(SSkeletalMotionKey* /*key*/) override { return 0; }
     /// Nothing: no motion keys.
     void GoToMotionKey(int32_t /*index*/) override {}
-    /// 0.
-    uint32_t GetAttachFlags() override { return 0; }
-    /// Nothing.
-    void SetAttachFlags(uint32_t /*flags*/) override {}
-    /// Nothing.
-    void SetCoverMode(uint32_t /*on*/) override {}
+    /// The node's attach flags (bit 0 the covering emitter's "cover replaces the model", bit 2
+    /// the follower's own rotation).
+    uint32_t GetAttachFlags() override { return m_attachFlags; }
+    void SetAttachFlags(uint32_t flags) override { m_attachFlags = static_cast<uint8_t>(flags); }
+    /// Flag bit 9.
+    void SetCoverMode(uint32_t on) override { SetFlagBits(FLAG_COVER_MODE, on != 0 ? 1 : 0); }
     /// The model-space pose of this frame, one matrix per mesh bone (count in `count`); null
     /// with 0 before the first pose.
     const SMatrix4* GetBoneMatrices(int32_t* count) override;
