@@ -145,17 +145,18 @@ public:
     // The facade's view.
 
     int32_t IsNavigationLoaded() override;
-    /// 0: nothing stops the moves a scene node's motion keys make (the node then moves
-    /// freely); CheckMoveF and MoveToGroundF are the float move checks.
-    int32_t CheckNodeMove(const float* /*from*/, const float* /*to*/, float* /*point*/,
-                          SVector3* /*normal*/, int32_t* /*ground*/) override
+    /// A scene node's own move (float logic coordinates): CheckMoveF, and on the ground
+    /// MoveToGroundF, each with the hit's normal; 1 with the point, normal and ground flag where
+    /// the navigation stops the move, 0 when nothing stops it.
+    int32_t CheckNodeMove(const float* from, const float* to, float* point, SVector3* normal,
+                          int32_t* ground) override
     {
-        return 0;
+        return CheckMoveF(from, to, point, normal, ground, 1) > 0 ? 1 : 0;
     }
-    int32_t CheckNodeMoveGround(const float* /*from*/, const float* /*to*/, float* /*point*/,
-                                SVector3* /*normal*/, int32_t* /*ground*/) override
+    int32_t CheckNodeMoveGround(const float* from, const float* to, float* point, SVector3* normal,
+                                int32_t* ground) override
     {
-        return 0;
+        return MoveToGroundF(from, to, point, normal, ground, 1) > 0 ? 1 : 0;
     }
     SBox GetNavigationBox() override;
     /// `checkType` holds the query flags, `mask` the excluded id, `value` the pre-check.

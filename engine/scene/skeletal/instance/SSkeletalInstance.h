@@ -920,6 +920,9 @@ public:
     // What the facade's node properties store beside the flag word.
     /// Flag bit 22: the instance is a model drawn inside the UI (SetUiModelFlag).
     static constexpr uint64_t FLAG_UI_MODEL = 1ull << 22;
+    /// Flag bit 9: the cover mode a covering emitter gives (SetCoverMode; passed to the
+    /// attachments).
+    static constexpr uint64_t FLAG_COVER_MODE = 1ull << 9;
     /// The value of node property 7, kept beside flag bit 19.
     int32_t property7Value = 0;
     /// The lights and ambient colour gathered for the frame's draws; attached instances get a
@@ -935,24 +938,23 @@ public:
         return attachOwner != nullptr ? attachOwner : SSceneNode::GetCarrier();
     }
 
-    // Operations of the instance interface this instance answers with fixed values: it hides
-    // only as a node, keeps no motion keys, attach flags or cover mode, takes its frame time
-    // from its update, offers no bone rotations or model matrices of its own to the interface,
-    // and is always placed by its node.
+    /// 1 while the instance is a model of the UI: the scene's walk then puts it in no render
+    /// bucket and its scene passes draw nothing (the UI draws it through RenderToUI).
+    int32_t IsHidden() override { return (flags & FLAG_UI_MODEL) != 0 ? 1 : 0; }
 
-    /// 0.
-    int32_t IsHidden() override { return 0; }
+    // Operations of the instance interface this instance answers with fixed values: it keeps no
+    // hidden-attachment bit or motion keys, takes its frame time from its update, and is always
+    // placed by its node.
+
     /// 0.
     int32_t IsAttachmentHidden() override { return 0; }
     /// Nothing: the instance draws its deferred pass through DrawGPUSkinnedPass.
     void DrawCPUSkinnedPass(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) override {}
     /// Nothing: the update hands the instance its time step.
     void SetFrameTime(float /*seconds*/) override {}
-    /// 0.
-    int32_t GetBoneRotationByIndex(int32_t /*index*/, SQuaternion* /*rotation*/) override
-    {
-        return 0;
-    }
+    /// 1 with the world rotation of the mesh bone of `index` (its pose, or the node's without
+    /// one), else 0: no loaded mesh or no such bone.
+    int32_t GetBoneRotationByIndex(int32_t index, SQuaternion* rotation) override;
     /// Zero.
     SVector3 GetModelOffset() override { return SVector3::ZERO; }
     /// 0.
@@ -963,20 +965,17 @@ public:
     int32_t GetCurrentMotionKey(SSkeletalMotionKey* /*key*/) override { return 0; }
     /// Nothing: no motion keys.
     void GoToMotionKey(int32_t /*index*/) override {}
-    /// 0.
-    uint32_t GetAttachFlags() override { return 0; }
-    /// Nothing.
-    void SetAttachFlags(uint32_t /*flags*/) override {}
-    /// Nothing.
-    void SetCoverMode(uint32_t /*on*/) override {}
-    /// Null with 0.
-    const SMatrix4* GetBoneMatrices(int32_t* count) override
-    {
-        *count = 0;
-        return nullptr;
-    }
-    /// The identity.
-    SMatrix4 GetModelToWorld() override { return SMatrix4::IDENTITY; }
+    /// The node's attach flags (bit 0 the covering emitter's "cover replaces the model", bit 2
+    /// the follower's own rotation).
+    uint32_t GetAttachFlags() override { return m_attachFlags; }
+    void SetAttachFlags(uint32_t flags) override { m_attachFlags = static_cast<uint8_t>(flags); }
+    /// Flag bit 9.
+    void SetCoverMode(uint32_t on) override { SetFlagBits(FLAG_COVER_MODE, on != 0 ? 1 : 0); }
+    /// The model-space pose of this frame, one matrix per mesh bone (count in `count`); null
+    /// with 0 before the first pose.
+    const SMatrix4* GetBoneMatrices(int32_t* count) override;
+    /// The mesh placement times the node's world matrix (without a mirror).
+    SMatrix4 GetModelToWorld() override { return GetWorldRenderMatrix(0); }
     /// 1.
     int32_t IsLODSequencePlaying() override { return 1; }
 

@@ -68,6 +68,16 @@ const SMatrix4* SSkeletalInstance::GetPoseBoneMatrices()
     return matrices.empty() ? nullptr : matrices.data();
 }
 
+const SMatrix4* SSkeletalInstance::GetBoneMatrices(int32_t* count)
+{
+    // This instance's own pose: its matrices follow its own mesh's bone order, which is the
+    // order of the indices FindBoneIndex gives.
+    const auto& matrices = frameData[frameDataIndex & 1u].boneMatrices;
+    if (count != nullptr)
+        *count = static_cast<int32_t>(matrices.size());
+    return matrices.empty() ? nullptr : matrices.data();
+}
+
 const SMatrix4* SSkeletalInstance::GetSkeletonWorldMatrix()
 {
     SSkeletalInstance* owner = FindSkeletonOwner();

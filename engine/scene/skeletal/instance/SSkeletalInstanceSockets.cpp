@@ -155,6 +155,20 @@ int32_t SSkeletalInstance::GetBonePositionByIndex(int32_t index, SVector3* posit
     return 1;
 }
 
+int32_t SSkeletalInstance::GetBoneRotationByIndex(int32_t index, SQuaternion* rotation)
+{
+    if (rotation == nullptr || IsLoadedSocketMesh(mesh) == 0 || index < 0 ||
+        static_cast<size_t>(index) >= mesh->bones.size())
+        return 0;
+    SMatrix4 world;
+    GetBoneTransform(mesh->bones[static_cast<size_t>(index)].name, SQuaternion::IDENTITY,
+                     SVector3::ZERO, SVector3{1.0f, 1.0f, 1.0f}, &world);
+    SVector3 translation;
+    SVector3 scaling;
+    world.Decompose(&translation, rotation, &scaling);
+    return 1;
+}
+
 void SSkeletalInstance::GetBoneTransform(const char* boneName, const SQuaternion& rotation,
                                          const SVector3& offset, const SVector3& pointScale,
                                          SMatrix4* out)

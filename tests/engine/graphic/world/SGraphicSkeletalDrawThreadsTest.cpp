@@ -14,6 +14,7 @@
 #include "engine/graphic/device/SSceneCreators.h"
 #include "engine/graphic/device/SViewport.h"
 #include "engine/graphic/pipeline/SSkeletalMeshLODModel.h"
+#include "engine/graphic/ui/IUiRenderer.h"
 #include "engine/graphic/ui/SGraphicRecord.h"
 #include "engine/scene/camera/SCamera.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
@@ -453,6 +454,37 @@ TEST_F(SGraphicSkeletalDrawThreadsTest, ThePlayedTriangleIsDrawnWhereItsSkinPuts
     EXPECT_EQ(1, DrawnRed(At(posed, liftedX, liftedY))) << liftedX << " " << liftedY;
     EXPECT_EQ(0, DrawnRed(At(posed, belowX, belowY))) << belowX << " " << belowY;
     EXPECT_EQ(0, DrawnRed(At(posed, 0, 0)));
+    m_threaded->DestroySceneNode(id);
+    ASSERT_TRUE(Probe(id));
+}
+
+TEST_F(SGraphicSkeletalDrawThreadsTest, ACharacterTheUiShowsAsAModelLeavesTheWorldsFrame)
+{
+    ASSERT_NE(nullptr, StartRender());
+    const int32_t id = PlaceCharacter();
+    const std::vector<uint8_t> world = Frame(id);
+    uint32_t middleX = 0;
+    uint32_t middleY = 0;
+    DrawnPixel(SVector3{0.0f, -40.0f, 0.0f}, g_drawn.world, g_drawn.viewProjection, &middleX,
+               &middleY);
+    ASSERT_EQ(1, DrawnRed(At(world, middleX, middleY))) << middleX << " " << middleY;
+
+    // The logic shows the node in a model texture: from then on the UI draws it, the world's
+    // frame shows no part of it (neither where it stood nor at the origin the UI poses it at).
+    SUiAnimRenderData data;
+    data.width = 64.0f;
+    data.height = 64.0f;
+    data.scale = 1.0f;
+    IUiRenderer* ui = m_threaded->GetUiRenderer();
+    ASSERT_NE(nullptr, ui);
+    ui->CreateAnimRenderTarget(41, id, &data);
+    ui->Release();
+    const std::vector<uint8_t> modelled = Frame(id);
+    uint32_t red = 0;
+    for (uint32_t y = 0; y < static_cast<uint32_t>(TGL_FRAME_HEIGHT); ++y)
+        for (uint32_t x = 0; x < static_cast<uint32_t>(TGL_FRAME_WIDTH); ++x)
+            red += static_cast<uint32_t>(DrawnRed(At(modelled, x, y)));
+    EXPECT_EQ(0u, red);
     m_threaded->DestroySceneNode(id);
     ASSERT_TRUE(Probe(id));
 }

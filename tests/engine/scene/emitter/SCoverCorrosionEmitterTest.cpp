@@ -1,5 +1,6 @@
 // The emitters that drive the skeletal instance their effect hangs on: the colour cover and the
-// corrosion (dissolve) pass, through a recording stand-in of the instance.
+// corrosion (dissolve) pass, through a recording stand-in of the instance, and the cover's
+// words on a real character.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,12 +13,14 @@
 #include "engine/scene/emitter/SDrivenParticleColor.h"
 #include "engine/scene/material/SMaterial.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/scene/skeletal/instance/SSkeletalInstance.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
 #include "tests/engine/scene/TFixtureWriter.h"
 #include "tests/engine/scene/TSceneHost.h"
 #include "tests/engine/scene/TSceneMaterials.h"
 #include "tests/engine/scene/TSceneRenderInterface.h"
 #include "tests/engine/scene/octree/TOctreeFakes.h"
+#include "tests/engine/scene/skeletal/TPoseCharacter.h"
 
 namespace
 {
@@ -146,6 +149,42 @@ TEST(SCoverEmitterTest, ACoverInPlaceOfTheModelTakesTheDrawnColourAndHidesTheMod
     EXPECT_EQ(0x10u, bench.Instance->AttachFlags);
     EXPECT_EQ(std::vector<float>({1.0f}), bench.Instance->VisibleAlpha);
     bench.Host.Nodes.clear();
+}
+
+TEST(SCoverEmitterTest, ACharacterKeepsTheCoverModeAndTheReplaceBitTheCoverGivesIt)
+{
+    TSceneHost host;
+    host.CurrentRow().ParticleDensity = 100;
+    host.FrameCounter = 1;
+    TPoseCharacter character(host, "covered_character", {-1, 0});
+    TObjectPtr<SSkeletalInstance> instance = character.MakeInstance();
+    TOctreeScenePtr scene{new SOctreeSceneManager(TCurrentSceneParts())};
+    scene->AddSceneNode(instance.get());
+    TObjectPtr<SEffect> effect = TCreate<SEffect>("SEffect");
+    scene->AddSceneNode(effect.get());
+    effect->SetOwner(instance.get());
+    TObjectPtr<SAnimCoverEmitter> cover = TCreate<SAnimCoverEmitter>("SAnimCoverEmitter");
+    effect->AddEmitter(cover.get());
+    cover->LifetimeA = cover->LifetimeB = 10.0f;
+    cover->CoverReplacesModel = 1;
+    cover->CoverMode = 2; // bit 0 clear: the cover mode goes off
+    // A follower's own rotation (bit 2) is the node's and stays.
+    instance->SetAttachFlags(0x04);
+    ASSERT_NE(0u, instance->flags & SSkeletalInstance::FLAG_COVER_MODE) << "set by the reset";
+    cover->Start(1);
+    cover->Update(0.01f);
+    ASSERT_EQ(1u, cover->CountLiveParticles());
+    EXPECT_EQ(0u, instance->flags & SSkeletalInstance::FLAG_COVER_MODE);
+    EXPECT_EQ(0x05u, instance->GetAttachFlags());
+    cover->CoverMode = 1;
+    cover->Update(0.01f);
+    EXPECT_NE(0u, instance->flags & SSkeletalInstance::FLAG_COVER_MODE);
+
+    effect->RemoveAllEmitters();
+    cover.reset();
+    effect->SetOwner(nullptr);
+    scene->RemoveSceneNode(effect.get());
+    scene->RemoveSceneNode(instance.get());
 }
 
 TEST(SCoverEmitterTest, ACoverOverTheModelUsesTheRawColourAndLeavesAFadeAlone)

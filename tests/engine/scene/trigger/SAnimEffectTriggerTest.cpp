@@ -256,4 +256,42 @@ TEST_F(SAnimEffectTriggerTest, TheStreamerFillsARibbonLinkedAtItsStartBone)
     EXPECT_EQ(nullptr, ribbon->GetSkeletalInstance());
     EXPECT_EQ(1, streamer->Trigger(nullptr, &m_channel, 0.0f, 1.0f));
 }
+TEST_F(SAnimEffectTriggerTest, TheStreamersRibbonTracesTheOwnersPosedBones)
+{
+    // The owner stands at x = 100 with b1 ten units above b0.
+    SAnimSequence* swing =
+        m_character.AddSequence("swing", {{}, {SQuaternion::IDENTITY, {0.0f, 10.0f, 0.0f}}});
+    TPoseSetChannel(*m_instance, 0, swing);
+    m_instance->SetPosition(SVector3{100.0f, 0.0f, 0.0f}, 0);
+    m_instance->NotifyMoved();
+    m_host.FrameCounter = 1;
+    m_instance->ComputePose(0);
+    TObjectPtr<SStreamerTrigger> streamer = TCreate<SStreamerTrigger>("SStreamerTrigger");
+    streamer->startBone = "b0";
+    streamer->endBone = "b1";
+    for (float& value : streamer->ribbonValues)
+        value = 0.0f; // both edges trace their bone itself
+    ASSERT_EQ(1, streamer->Trigger(m_instance.get(), &m_channel, 0.0f, 1.0f));
+    SEffect* effect = Linked(streamer.get());
+    ASSERT_NE(nullptr, effect);
+    SRibbonEmitter* ribbon = dynamic_cast<SRibbonEmitter*>(effect->Emitters[0]);
+    ASSERT_NE(nullptr, ribbon);
+    effect->Update(0.01f);
+    ASSERT_FALSE(ribbon->GetPoints().empty()) << "the instance's pose is sampled";
+    const SRibbonPoint& first = ribbon->GetPoints()[0];
+    EXPECT_NEAR(100.0f, first.first.x, 1e-3f);
+    EXPECT_NEAR(0.0f, first.first.y, 1e-3f);
+    EXPECT_NEAR(10.0f, first.distance, 1e-3f);
+    EXPECT_NEAR(1.0f, first.direction.y, 1e-4f);
+
+    // The owner moves on: the newest sample stands where its bones are now.
+    m_instance->SetPosition(SVector3{140.0f, 0.0f, 0.0f}, 0);
+    m_instance->NotifyMoved();
+    m_host.FrameCounter = 2;
+    m_instance->ComputePose(0);
+    effect->Update(0.01f);
+    EXPECT_NEAR(140.0f, ribbon->GetPoints()[0].first.x, 1e-3f);
+    streamer->RemoveOwner(m_instance.get());
+}
+
 } // namespace
