@@ -323,4 +323,56 @@ TEST_F(TLoginEdgesThreadsTest, TheConnectionLostRightAfterTheMapIsReady)
     const size_t lost = run.Log.find("Disconnected\n");
     EXPECT_EQ(run.Log.find("Sample: entered map", lost), std::string::npos) << run.Seen();
 }
+
+// The server kicks the client out once its map is ready (message 10, result 9): the game is
+// left, and what left it is named, not only the leaving.
+TEST_F(TLoginEdgesThreadsTest, AKickInTheMapIsNamed)
+{
+    TEdgeOptions given;
+    given.ServerWords = {"--hostile", "kick-in-map"};
+    const TProgramRun run = Run(given);
+    ExpectEndedAsAFailure(run);
+    EXPECT_NE(run.Server.find("fake game server: a kick (message 10, result 9) sent in the map\n"),
+              std::string::npos)
+        << run.Seen();
+    TExpectInOrder(run.Log, {"Sample: 1 role: Sample01 (level 1)\n",
+                             "Sample: kicked out of the game (login answer 21)\n"});
+    EXPECT_EQ(run.Log.find("Sample: left the game"), std::string::npos) << run.Seen();
+    EXPECT_EQ(run.Log.find("on screen at"), std::string::npos) << run.Seen();
+}
+
+// The server ends the game once the client's map is ready (message 10, result 2) and never
+// answers the logout the client then asks for: the game is not told as shown, and the run ends
+// after the sample's allowance naming the answer it waited for.
+TEST_F(TLoginEdgesThreadsTest, AnEndOfTheGameWhoseLogoutIsNeverAnsweredEndsTheRun)
+{
+    TEdgeOptions given;
+    given.ServerWords = {"--hostile", "exit-unanswered"};
+    given.Waits = ShortAllowance();
+    const TProgramRun run = Run(given);
+    ExpectEndedAsAFailure(run);
+    TExpectInOrder(run.Server,
+                   {"fake game server: an exit (message 10, result 2) sent in the map, its logout "
+                    "to be left unanswered\n",
+                    "fake game server: request ReqLgout\n"});
+    TExpectInOrder(
+        run.Log, {"Sample: 1 role: Sample01 (level 1)\n",
+                  "Sample: the server's answer to the logout it asked for did not come in 5 s\n"});
+    EXPECT_EQ(run.Log.find("on screen at"), std::string::npos) << run.Seen();
+}
+
+// Code 18 accepts the login as 1 does: the sample goes on into its map and ends the run as a
+// success.
+TEST_F(TLoginEdgesThreadsTest, ALoginAcceptedWithCode18GoesOnIntoTheMap)
+{
+    TEdgeOptions given;
+    given.ServerWords = {"--login-code", "18"};
+    const TProgramRun run = Run(given);
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(0, run.Status) << run.Seen();
+    TExpectInOrder(run.Log, {"Sample: login accepted\n", "Sample: 1 role: Sample01 (level 1)\n",
+                             "Sample: entered map sample\n", "Sample: NPC Keeper on screen at "});
+    EXPECT_EQ(run.Log.find("Sample: login refused"), std::string::npos) << run.Seen();
+    EXPECT_EQ(run.Err.find("Sample: "), std::string::npos) << run.Seen();
+}
 } // namespace
