@@ -34,6 +34,12 @@ constexpr size_t LONG_HEAD = 412;
 constexpr char KIND_ROLE_LIST = 0;
 constexpr char KIND_RESULT = 1;
 constexpr size_t ROLE_RECORD_SIZE = 79;
+// The login result that accepts a login besides 1.
+constexpr uint8_t LOGIN_ALSO_ACCEPTED = 18;
+// The server message of the account's answer and its results: the kick, and an end of the game.
+constexpr uint8_t PAYLOAD_ACCOUNT_ANSWER = 10;
+constexpr uint8_t ACCOUNT_KICKED = 9;
+constexpr uint8_t ACCOUNT_EXIT = 2;
 // Where the role list's count of records lies in its body (after the message's two bytes).
 constexpr size_t ROLE_COUNT_AT = 3;
 
@@ -74,9 +80,10 @@ std::string Hex(const std::string& bytes)
 }
 } // namespace
 
-const char* const TFakeLoginService::HOSTILE_WAYS[8] = {
+const char* const TFakeLoginService::HOSTILE_WAYS[10] = {
     "close-at-once", "close-on-login",        "close-after-login", "roles-over-declared",
-    "roles-cut",     "switch-then-malformed", "close-after-ready", "oversized-frame"};
+    "roles-cut",     "switch-then-malformed", "close-after-ready", "oversized-frame",
+    "kick-in-map",   "exit-unanswered"};
 
 int32_t TFakeLoginService::SetHostile(const std::string& way, SOptions* options)
 {
@@ -174,7 +181,8 @@ std::string TFakeLoginService::AnswerLogin(const SLogin& login, std::vector<std:
     }
     if (m_server->Send(LoginResult(m_options.LoginCode)) == 0)
         return "fake game server: the login result could not be sent";
-    if (m_options.LoginCode != 1)
+    // Code 18 accepts the login as 1 does.
+    if (m_options.LoginCode != 1 && m_options.LoginCode != LOGIN_ALSO_ACCEPTED)
         return "fake game server: login refused (code " + std::to_string(m_options.LoginCode) + ")";
     if (hostile == SHostile::CloseAfterLogin)
     {
@@ -216,6 +224,16 @@ std::string TFakeLoginService::AnswerRequest(const std::string& name,
     const std::string line = "fake game server: request " + name;
     if (name != "MapLReady")
         return line;
+    if (m_options.Hostile == SHostile::KickInMap || m_options.Hostile == SHostile::ExitUnanswered)
+    {
+        const bool kick = m_options.Hostile == SHostile::KickInMap;
+        lines->push_back(line);
+        if (m_server->Send(AccountAnswer(kick ? ACCOUNT_KICKED : ACCOUNT_EXIT)) == 0)
+            return "fake game server: the account's answer could not be sent";
+        return kick ? "fake game server: a kick (message 10, result 9) sent in the map"
+                    : "fake game server: an exit (message 10, result 2) sent in the map, its "
+                      "logout to be left unanswered";
+    }
     if (m_options.Hostile == SHostile::CloseAfterReady)
     {
         m_closePlanned = true;
@@ -336,6 +354,11 @@ std::string TFakeLoginService::LoginResult(uint8_t code)
     // The code, four bytes the client skips and an empty extra text.
     return TFakeGameServer::LoginAnswer(uint8_t(KIND_RESULT),
                                         std::string(1, char(code)) + std::string(5, '\0'));
+}
+
+std::string TFakeLoginService::AccountAnswer(uint8_t result)
+{
+    return std::string{char(PAYLOAD_ACCOUNT_ANSWER), char(result)};
 }
 
 std::string TFakeLoginService::RoleList()

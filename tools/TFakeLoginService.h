@@ -31,17 +31,20 @@ public:
         SwitchThenMalformed, ///< the map switch and a malformed message go in one write
         CloseAfterReady,     ///< the connection closes CLOSE_AFTER_READY_MS after MapLReady
         OversizedFrame,      ///< a frame length of 0xffffffff in place of the login result
+        KickInMap,           ///< the kick (message 10, result 9) once the client's map is ready
+        ExitUnanswered,      ///< the exit (message 10, result 2) then; the logout unanswered
     };
     /// The ways of SHostile but None, by the names the fake game server takes (--hostile WAY),
     /// in the order of the enumeration.
-    static const char* const HOSTILE_WAYS[8];
+    static const char* const HOSTILE_WAYS[10];
     /// How long after the client's MapLReady the connection closes (SHostile::CloseAfterReady).
     static constexpr uint32_t CLOSE_AFTER_READY_MS = 50;
 
     /// What the service answers.
     struct SOptions
     {
-        uint8_t LoginCode = 1;        ///< the result code of every login
+        /// The result code of every login; 1 and 18 accept it (the role list follows).
+        uint8_t LoginCode = 1;
         bool CloseAfterRoles = false; ///< close the connection once the role list is sent
         /// Close the connection once the map switch is sent, while the client loads the map
         /// (nothing after the switch is sent).
@@ -91,6 +94,9 @@ public:
     static int32_t ParseLogin(const std::string& payload, SLogin* login, std::string* problem);
     /// Message 3 of kind 1: the result `code` with an empty extra text.
     static std::string LoginResult(uint8_t code);
+    /// Message 10, the account's answer: `result` 9 kicks the client out of the game, any other
+    /// ends its game (it logs out).
+    static std::string AccountAnswer(uint8_t result);
     /// Message 3 of kind 0: the role list of the one role.
     static std::string RoleList();
     /// A frame as one line of text: its connection number and its payload in hex.

@@ -113,19 +113,21 @@ int32_t TSampleDataBuilder::Build(const std::string& root, const std::string& ba
         }
     }
     return BuildBundle(root + "/bundle", baseUrl, options, error) != 0 &&
-                   BuildServer(root + "/server", LauncherCfg(baseUrl), options.GamePort, error) !=
-                       0 &&
+                   BuildServer(root + "/server", LauncherCfg(baseUrl, options.Waits),
+                               options.GamePort, error) != 0 &&
                    Write(root + "/profile.json", TSampleGameData::DeviceProfile(), error) != 0
                ? 1
                : 0;
 }
 
-std::string TSampleDataBuilder::LauncherCfg(const std::string& baseUrl)
+std::string TSampleDataBuilder::LauncherCfg(const std::string& baseUrl, const TSampleWaits& waits)
 {
     return "[Cfg]\r\nBaseUrl=" + baseUrl + "\r\nSelfUrl=" + baseUrl + "cfg/launcher.cfg" +
            "\r\nSelfCRCUrl=" + baseUrl + "cfg/launcher.cfg.crc" + "\r\nSvrLsUrl=" + baseUrl +
            "cfg/serverlist.7z" + "\r\nSvrLsCRCUrl=" + baseUrl + "cfg/serverlist.crc" +
-           "\r\nOpName=main\r\nVerUrl=" + baseUrl + "cfg/version.cfg\r\n";
+           "\r\nOpName=main\r\nVerUrl=" + baseUrl +
+           "cfg/version.cfg\r\nUpdateAllowance=" + std::to_string(waits.UpdateAllowanceSeconds) +
+           "\r\n";
 }
 
 int32_t TSampleDataBuilder::BuildBundle(const std::string& bundle, const std::string& baseUrl,
@@ -136,7 +138,7 @@ int32_t TSampleDataBuilder::BuildBundle(const std::string& bundle, const std::st
               "{\"CFBundleIdentifier\": \"com.example.tolvek\", \"CFBundleVersion\": \"1.0.3\"}\n",
               error) == 0 ||
         Write(bundle + "/Localizable.txt", LOCALIZED, error) == 0 ||
-        Write(bundle + "/launcher.cfg", LauncherCfg(baseUrl), error) == 0 ||
+        Write(bundle + "/launcher.cfg", LauncherCfg(baseUrl, options.Waits), error) == 0 ||
         Write(bundle + "/version.ini",
               TUpdateServerBuilder::VersionFileText(VERSION, PACKAGE_VERSION, VERSION), error) == 0)
         return 0;

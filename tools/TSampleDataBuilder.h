@@ -58,7 +58,8 @@ public:
         std::string Truncated;
         /// Where the sample's UI stays instead of ending the run (TSampleGameData::HOLD_*).
         std::string HoldOn;
-        /// How long the sample's UI waits for the game server (tests make it short).
+        /// How long the sample waits for the update server and its UI for the game server (tests
+        /// make it short).
         TSampleWaits Waits;
     };
     /// The same, with the sample's device profile as "profile.json" beside the folders and what
@@ -82,8 +83,9 @@ private:
                                const SOptions& options, std::string* error);
     static int32_t BuildServer(const std::string& server, const std::string& launcherCfg,
                                uint16_t gamePort, std::string* error);
-    // The text of the bundle's launcher.cfg for the server at `baseUrl`.
-    static std::string LauncherCfg(const std::string& baseUrl);
+    // The text of the bundle's launcher.cfg for the server at `baseUrl`, with the allowance of
+    // `waits` for the update check.
+    static std::string LauncherCfg(const std::string& baseUrl, const TSampleWaits& waits);
     // Writes the bundle's pictures of the logo and of the launcher's bar and thumb; 1/0.
     static int32_t WriteBundlePictures(const std::string& bundle, std::string* error);
     // The launcher's pictures and texts as entries of the base archive ("resbase/...").

@@ -120,10 +120,15 @@ SampleUI.HOLD = "@HOLD@"
 
 -- Shows and prints a failure; the run ends soon after, and not as a success. The first failure
 -- is the cause: what it brings about (the game left after a lost connection) is not told again.
+-- While the game being left waits to be told, the cause is what leaves it (SampleUI.Leave).
 function SampleUI.Fail(text)
-    if SampleUI.Failed then
+    if SampleUI.Failed or SampleUI.Leaving then
         return
     end
+    SampleUI.Tell(text)
+end
+
+function SampleUI.Tell(text)
     SampleUI.Failed = true
     SampleUI.Show(text)
     print("Sample: " .. text)
@@ -141,6 +146,7 @@ function SampleUI.WatchStep()
     if SampleUI.Failed then
         return
     end
+    SampleUI.WatchExit()
     if SampleUI.Step ~= nil then
         SampleUI.StepWaited = SampleUI.StepWaited + SampleUI.ASK_AGAIN_MS
         if SampleUI.StepWaited >= SampleUI.STEP_ALLOWANCE_S * 1000 then
@@ -204,8 +210,14 @@ function OnLoginEvent.ConnectTimeout()
     SampleUI.Fail("no connection to the game server in " .. SampleUI.CONNECT_BUDGET_S .. " s")
 end
 
+-- Codes 1 and 18 accept the login. A kick in the game answers the login too, after it left the
+-- game: that names what left it.
 function OnLoginEvent.LoginAccountRet(code)
-    if code == 1 then
+    if SampleUI.Leaving then
+        SampleUI.LeftBecause = "kicked out of the game (login answer " .. code .. ")"
+        return
+    end
+    if code == 1 or code == 18 then
         SampleUI.Show("Login accepted")
         print("Sample: login accepted")
         SampleUI.EnterStep("the role list")
@@ -219,10 +231,35 @@ function OnCoreEvent.Disconnect(code)
     SampleUI.Fail("disconnected " .. code)
 end
 
--- The connection was lost before the map was entered (also while the map loaded): the game is
--- left.
+-- The game was left: the connection was lost before the map was entered (also while the map
+-- loaded), the server ended the game, or it kicked the client out. A kick leaves the game first
+-- and answers the login in the same message: the leaving is told on the next timer pass, once
+-- what caused it has been heard.
 function OnLoginEvent.ExitGame()
-    SampleUI.Fail("left the game")
+    if SampleUI.Failed or SampleUI.Leaving then
+        return
+    end
+    SampleUI.Leaving = true
+    SPushDlyTimeTask("SampleUI.TellLeft()", 0)
+end
+
+function SampleUI.TellLeft()
+    if SampleUI.Failed then
+        return
+    end
+    if SampleUI.LeftBecause == nil and SampleUI.ExitSeen then
+        SampleUI.LeftBecause = "the server ended the game"
+    end
+    SampleUI.Tell(SampleUI.LeftBecause or "left the game")
+end
+
+-- The server ended the game (message 10): the client asked it to log out and waits for its
+-- answer, which ends the game. The sample waits for it as for a step of the login.
+function SampleUI.WatchExit()
+    if SampleUI.Step == nil and not SampleUI.ExitSeen and SApp.SGetExitWaiting() ~= 0 then
+        SampleUI.ExitSeen = true
+        SampleUI.EnterStep("the server's answer to the logout it asked for")
+    end
 end
 
 -- The connection was lost where the client logs in again by itself: in the map, or while it
@@ -319,6 +356,11 @@ end
 -- after all that the map asked for is drawn. What the engine cannot show ends the run at once
 -- with its cause; only what the drawing side has not done yet is asked again.
 function SampleUI.MapShown()
+    -- The server ending the game is no map shown: the run ends when that does.
+    SampleUI.WatchExit()
+    if SampleUI.ExitSeen then
+        return
+    end
     local problem = SampleUI.BodyProblem()
     if problem ~= nil then
         SampleUI.Fail(problem)

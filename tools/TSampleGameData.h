@@ -5,13 +5,16 @@
 #include <utility>
 #include <vector>
 
-/// How long the sample's UI waits before it ends the run naming what it waited for: the budget
-/// it gives the login to reach the game server, and the allowance of each login step after that
+/// How long the sample waits before it ends the run naming what it waited for: the allowance
+/// its launcher.cfg gives the launcher's update check with the update server, the budget its UI
+/// gives the login to reach the game server, and the allowance of each login step after that
 /// (the login answer, the role list, the switch into the map), in seconds.
 struct TSampleWaits
 {
+    static constexpr int32_t UPDATE_ALLOWANCE_SECONDS = 30;
     static constexpr int32_t CONNECT_BUDGET_SECONDS = 10;
     static constexpr int32_t STEP_ALLOWANCE_SECONDS = 30;
+    int32_t UpdateAllowanceSeconds = UPDATE_ALLOWANCE_SECONDS;
     int32_t ConnectBudgetSeconds = CONNECT_BUDGET_SECONDS;
     int32_t StepAllowanceSeconds = STEP_ALLOWANCE_SECONDS;
 };

@@ -17,7 +17,7 @@
 //                      [--close-in-game] [--no-body WAY] [--hostile WAY] [--record FILE]
 //
 // The port is the first line on standard output, then one line per step. The server
-// answers a login with result N (1 when not given) and, on success, a role list of one
+// answers a login with result N (1 when not given) and, on success (1 or 18), a role list of one
 // role ("Sample01", level 1); the selection of the role with the own player, its body, the
 // switch into map 1 (--map: template N), the NPC and the start of the game; and acknowledges
 // requests and answers pings. --close-in-map closes the connection right after the switch,
@@ -31,7 +31,10 @@
 // "roles-over-declared" (a role list that declares two roles and carries one), "roles-cut" (a
 // role list that stops in the middle of its frame, then silence), "switch-then-malformed" (the
 // map switch and a malformed message in one write), "close-after-ready" (closed 50 ms after
-// MapLReady) or "oversized-frame" (a frame length of 0xffffffff in place of the login result).
+// MapLReady), "oversized-frame" (a frame length of 0xffffffff in place of the login result),
+// "kick-in-map" (the kick, message 10 with result 9, once the client's map is ready) or
+// "exit-unanswered" (the end of the game, message 10 with result 2, then; the client's logout
+// is left unanswered).
 // --record writes every frame received to FILE as it comes ("<connection> <payload in hex>").
 // SIGINT or SIGTERM end it with status 0; bad arguments give 2, a port that cannot be
 // had 1.
@@ -46,14 +49,15 @@ const char* const USAGE =
     "                        [--hostile close-at-once|close-on-login|close-after-login|"
     "roles-over-declared|\n"
     "                                   roles-cut|switch-then-malformed|close-after-ready|"
-    "oversized-frame]\n"
+    "oversized-frame|\n"
+    "                                   kick-in-map|exit-unanswered]\n"
     "                        [--record FILE]\n";
 
 const char* const HELP =
     "A game server for the client's first login, on a free port of 127.0.0.1. It prints the\n"
     "port as its first line, then one line per step, and ends with status 0 on SIGINT or\n"
     "SIGTERM (1 when no port can be had, 2 for bad arguments).\n"
-    "  --login-code N       answer the login with result N, 0 to 255 (1: accepted)\n"
+    "  --login-code N       answer the login with result N, 0 to 255 (1, 18: accepted)\n"
     "  --close-after-roles  close the connection once the role list is sent\n"
     "  --map N              switch the role into the map of template N, 1 to 65535 (1)\n"
     "  --close-in-map       close the connection right after the switch into the map\n"

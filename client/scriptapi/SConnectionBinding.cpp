@@ -30,8 +30,9 @@ bool Readable(const SPBYTE* data, uint32_t length)
 IConnection* IClientScriptAllocateClient(IClient* self, const char* address, uint32_t port,
                                          uint32_t deferred)
 {
-    // Only the port's low 16 bits count, and any non-zero flag defers.
-    return self->AllocateClient(address, static_cast<int32_t>(port & 0xFFFFu),
+    // A port past 16 bits is refused, not cut to another port; any non-zero flag defers.
+    constexpr uint32_t HIGHEST_PORT = 65535;
+    return self->AllocateClient(address, port <= HIGHEST_PORT ? static_cast<int32_t>(port) : 0,
                                 deferred != 0 ? 1 : 0);
 }
 

@@ -13,7 +13,8 @@ class IConnection;
 // (engine/script/SScriptBlocks.h), send nothing. A received payload is such
 // memory until the connection's next receive.
 
-/// IClient::AllocateClient with the port's and the flag's script widths.
+/// IClient::AllocateClient with the port's and the flag's script widths (a port past 65535 is
+/// refused).
 IConnection* IClientScriptAllocateClient(IClient* self, const char* address, uint32_t port,
                                          uint32_t deferred);
 /// IConnection::SendPak of `length` bytes at the held address; 0 without a holder.

@@ -133,6 +133,22 @@ TEST_F(TFakeGameServerProgramThreadsTest, ARefusedLoginGetsItsCodeOnly)
     EXPECT_EQ(Stop(), 0);
 }
 
+// Code 18 accepts the login as 1 does: the role list follows the result.
+TEST_F(TFakeGameServerProgramThreadsTest, ALoginAcceptedWithCode18GetsTheRoleList)
+{
+    const uint16_t port = Start({"--login-code", "18"});
+    ASSERT_NE(port, 0);
+    TLoopbackSocket client(port);
+    ASSERT_TRUE(client.Write(S::Framed(ShortLogin("sample"))));
+    const std::string answers =
+        S::Framed(TFakeLoginService::LoginResult(18)) + S::Framed(TFakeLoginService::RoleList());
+    EXPECT_EQ(client.Read(answers.size()), answers);
+    ASSERT_TRUE(WaitOutput("role list sent (1 role)\n"));
+    EXPECT_EQ(Lines(), "fake game server: login from sample\n"
+                       "fake game server: role list sent (1 role)\n");
+    EXPECT_EQ(Stop(), 0);
+}
+
 TEST_F(TFakeGameServerProgramThreadsTest, ClosesAfterTheRoleListWhenAsked)
 {
     const uint16_t port = Start({"--close-after-roles"});
@@ -312,7 +328,9 @@ TEST_F(TFakeGameServerProgramThreadsTest, TheHostileWaysBreakTheLoginAsTheySay)
 }
 
 // The hostile ways of the entry into the map: the switch and a malformed message in one write,
-// nothing after them; the connection closed a while after the client's MapLReady.
+// nothing after them; the connection closed a while after the client's MapLReady; the account's
+// answer after MapLReady, a kick or an end of the game whose logout is not answered (the
+// connection stays and pings are answered).
 TEST_F(TFakeGameServerProgramThreadsTest, TheHostileWaysBreakTheEntryIntoTheMapAsTheySay)
 {
     const std::vector<std::string> world = TFakeWorldService::EnterWorld("Sample01");
@@ -324,7 +342,11 @@ TEST_F(TFakeGameServerProgramThreadsTest, TheHostileWaysBreakTheEntryIntoTheMapA
     const std::string entered = "fake game server: login from sample\n"
                                 "fake game server: role list sent (1 role)\n"
                                 "fake game server: role Sample01 entered map 1\n";
-    for (const char* way : {"switch-then-malformed", "close-after-ready"})
+    const char* logoutName = "ReqLgout";
+    const std::string logout =
+        std::string(1, '\0') + S::U32(SToCrc32(logoutName, int32_t(std::strlen(logoutName))));
+    for (const char* way :
+         {"switch-then-malformed", "close-after-ready", "kick-in-map", "exit-unanswered"})
     {
         SCOPED_TRACE(way);
         const uint16_t port = Start({"--hostile", way});
@@ -356,13 +378,33 @@ TEST_F(TFakeGameServerProgramThreadsTest, TheHostileWaysBreakTheEntryIntoTheMapA
             continue;
         }
         ASSERT_TRUE(client.Write(S::Framed(ready)));
-        EXPECT_EQ(client.Read(1), "");
-        const std::string lines = entered + "fake game server: request MapLReady\n"
-                                            "fake game server: connection closed 50 ms after "
-                                            "MapLReady\n";
+        if (std::string(way) == "close-after-ready")
+        {
+            EXPECT_EQ(client.Read(1), "");
+            const std::string lines = entered + "fake game server: request MapLReady\n"
+                                                "fake game server: connection closed 50 ms after "
+                                                "MapLReady\n";
+            ASSERT_TRUE(WaitOutput(lines)) << Lines();
+            EXPECT_EQ(Lines(), lines);
+            EXPECT_EQ(Stop(), 0);
+            continue;
+        }
+        const bool kick = std::string(way) == "kick-in-map";
+        EXPECT_EQ(client.Read(4 + 2), S::Framed(std::string{10, char(kick ? 9 : 2)}));
+        // The logout goes unanswered; a ping after it is answered, the connection stays.
+        ASSERT_TRUE(client.Write(S::Framed(logout)));
+        ASSERT_TRUE(client.Write(S::Framed(std::string{1, 0} + S::U32(7))));
+        EXPECT_EQ(client.Read(4 + 5), S::Framed(S::PingReply(7)));
+        const std::string lines =
+            entered + "fake game server: request MapLReady\n" +
+            (kick ? "fake game server: a kick (message 10, result 9) sent in the map\n"
+                  : "fake game server: an exit (message 10, result 2) sent in the map, its logout "
+                    "to be left unanswered\n") +
+            "fake game server: request ReqLgout\n";
         ASSERT_TRUE(WaitOutput(lines)) << Lines();
         EXPECT_EQ(Lines(), lines);
         EXPECT_EQ(Stop(), 0);
+        EXPECT_EQ(client.Read(1), "");
     }
 }
 

@@ -57,13 +57,47 @@ private:
     uint16_t m_port = 0;
 };
 
+// A port of 127.0.0.1 that is listened on but never accepted on for as long as the object
+// lives: the system takes every connection into its queue, and nothing ever answers.
+class TSilentPort
+{
+public:
+    TSilentPort()
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_socket == -1 ||
+            bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            listen(m_socket, 16) != 0 ||
+            getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+    }
+    ~TSilentPort()
+    {
+        if (m_socket != -1)
+            close(m_socket);
+    }
+    TSilentPort(const TSilentPort&) = delete;
+    TSilentPort& operator=(const TSilentPort&) = delete;
+    uint16_t Port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    uint16_t m_port = 0;
+};
+
 // Where the sample finds its servers.
 enum class TServers
 {
-    Both,               // the update server and the fake game server
-    NoGameServer,       // the server list names a port nothing listens on
-    EmptyServerList,    // the server list names no game server
-    UpdateServerRefuses // nothing listens where the update server should be
+    Both,                // the update server and the fake game server
+    NoGameServer,        // the server list names a port nothing listens on
+    EmptyServerList,     // the server list names no game server
+    UpdateServerRefuses, // nothing listens where the update server should be
+    UpdateServerSilent   // the update server's port takes connections and never answers
 };
 
 // One run: what it is given.
@@ -72,6 +106,7 @@ struct TEdgeOptions
     TServers Servers = TServers::Both;
     std::vector<std::string> ServerWords; // the fake game server's arguments
     TSampleWaits Waits;
+    std::string UpdateSwitches; // the update server's switches (JSON), "" for none
 };
 
 class TLoginEdgesThreadsTest : public ::testing::Test
@@ -82,13 +117,19 @@ protected:
         TClearProxies();
         TRefusingPort refusing;
         EXPECT_NE(refusing.Port(), 0);
+        TSilentPort silent;
+        EXPECT_NE(silent.Port(), 0);
         std::unique_ptr<THttpServer> update;
         std::string baseUrl = "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/";
-        if (given.Servers != TServers::UpdateServerRefuses)
+        if (given.Servers == TServers::UpdateServerSilent)
+            baseUrl = "http://127.0.0.1:" + std::to_string(silent.Port()) + "/";
+        else if (given.Servers != TServers::UpdateServerRefuses)
         {
             update = std::make_unique<THttpServer>(m_dir / "server", m_dir.Path());
             EXPECT_GT(update->Port(), 0);
             baseUrl = update->Url("/");
+            if (!given.UpdateSwitches.empty())
+                update->SetSwitches(given.UpdateSwitches);
         }
         TGameServerProcess server;
         TSampleDataBuilder::SOptions options;
@@ -101,7 +142,8 @@ protected:
             options.GamePort = server.Start(FAKE_GAME_SERVER, words, m_dir / "game.out");
             EXPECT_NE(options.GamePort, 0);
         }
-        else if (given.Servers != TServers::EmptyServerList)
+        else if (given.Servers != TServers::EmptyServerList &&
+                 given.Servers != TServers::UpdateServerSilent)
         {
             options.GamePort = refusing.Port();
         }
@@ -323,4 +365,158 @@ TEST_F(TLoginEdgesThreadsTest, TheConnectionLostRightAfterTheMapIsReady)
     const size_t lost = run.Log.find("Disconnected\n");
     EXPECT_EQ(run.Log.find("Sample: entered map", lost), std::string::npos) << run.Seen();
 }
+
+// The server kicks the client out once its map is ready (message 10, result 9): the game is
+// left, and what left it is named, not only the leaving.
+TEST_F(TLoginEdgesThreadsTest, AKickInTheMapIsNamed)
+{
+    TEdgeOptions given;
+    given.ServerWords = {"--hostile", "kick-in-map"};
+    const TProgramRun run = Run(given);
+    ExpectEndedAsAFailure(run);
+    EXPECT_NE(run.Server.find("fake game server: a kick (message 10, result 9) sent in the map\n"),
+              std::string::npos)
+        << run.Seen();
+    TExpectInOrder(run.Log, {"Sample: 1 role: Sample01 (level 1)\n",
+                             "Sample: kicked out of the game (login answer 21)\n"});
+    EXPECT_EQ(run.Log.find("Sample: left the game"), std::string::npos) << run.Seen();
+    EXPECT_EQ(run.Log.find("on screen at"), std::string::npos) << run.Seen();
+}
+
+// The server ends the game once the client's map is ready (message 10, result 2) and never
+// answers the logout the client then asks for: the game is not told as shown, and the run ends
+// after the sample's allowance naming the answer it waited for.
+TEST_F(TLoginEdgesThreadsTest, AnEndOfTheGameWhoseLogoutIsNeverAnsweredEndsTheRun)
+{
+    TEdgeOptions given;
+    given.ServerWords = {"--hostile", "exit-unanswered"};
+    given.Waits = ShortAllowance();
+    const TProgramRun run = Run(given);
+    ExpectEndedAsAFailure(run);
+    TExpectInOrder(run.Server,
+                   {"fake game server: an exit (message 10, result 2) sent in the map, its logout "
+                    "to be left unanswered\n",
+                    "fake game server: request ReqLgout\n"});
+    TExpectInOrder(
+        run.Log, {"Sample: 1 role: Sample01 (level 1)\n",
+                  "Sample: the server's answer to the logout it asked for did not come in 5 s\n"});
+    EXPECT_EQ(run.Log.find("on screen at"), std::string::npos) << run.Seen();
+}
+
+// Code 18 accepts the login as 1 does: the sample goes on into its map and ends the run as a
+// success.
+TEST_F(TLoginEdgesThreadsTest, ALoginAcceptedWithCode18GoesOnIntoTheMap)
+{
+    TEdgeOptions given;
+    given.ServerWords = {"--login-code", "18"};
+    const TProgramRun run = Run(given);
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(0, run.Status) << run.Seen();
+    TExpectInOrder(run.Log, {"Sample: login accepted\n", "Sample: 1 role: Sample01 (level 1)\n",
+                             "Sample: entered map sample\n", "Sample: NPC Keeper on screen at "});
+    EXPECT_EQ(run.Log.find("Sample: login refused"), std::string::npos) << run.Seen();
+    EXPECT_EQ(run.Err.find("Sample: "), std::string::npos) << run.Seen();
+}
+
+// The update server's switches that answer the first `count` requests of the configuration's
+// checksum with a server error.
+std::string ServerErrors(int count)
+{
+    std::string statuses;
+    for (int i = 0; i < count; ++i)
+        statuses += std::string(i == 0 ? "" : ", ") + "503";
+    return R"({"/cfg/launcher.cfg.crc": {"status": [)" + statuses + "]}}";
+}
+
+// A short allowance of the launcher's update check, for the runs whose update server keeps it.
+TSampleWaits ShortUpdateAllowance()
+{
+    TSampleWaits waits;
+    waits.UpdateAllowanceSeconds = 3;
+    return waits;
+}
+
+// An update server that keeps the launcher's check: each attempt that fails is told at once on
+// standard error and on the launcher's screen, naming the server, the file and the attempt;
+// the run ends once the sample's allowance for the check has run out, naming the server, long
+// before the downloader's budget of attempts would (a minute for each stalled one).
+struct TUpdateEdge
+{
+    const char* Name;
+    TServers Servers;
+    std::string Switches;
+    const char* Failure; // how the first attempt fails
+};
+
+void PrintTo(const TUpdateEdge& edge, std::ostream* out)
+{
+    *out << edge.Name;
+}
+
+class TUpdateServerEdgeThreadsTest : public TLoginEdgesThreadsTest,
+                                     public ::testing::WithParamInterface<TUpdateEdge>
+{
+};
+
+TEST_P(TUpdateServerEdgeThreadsTest, EachFailedAttemptIsToldAndTheAllowanceEndsTheRun)
+{
+    const TUpdateEdge& edge = GetParam();
+    TEdgeOptions given;
+    given.Servers = edge.Servers;
+    given.UpdateSwitches = edge.Switches;
+    given.Waits = ShortUpdateAllowance();
+    const TProgramRun run = Run(given);
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(1, run.Status) << run.Seen();
+    EXPECT_EQ(run.Err.find("Time limit"), std::string::npos) << run.Seen();
+    // The configuration's checksum is the first file the check asks for.
+    const size_t at = run.Err.find("Update server http://127.0.0.1:");
+    ASSERT_NE(at, std::string::npos) << run.Seen();
+    const size_t told = run.Err.find(": try", at);
+    ASSERT_NE(told, std::string::npos) << run.Seen();
+    const std::string server = run.Err.substr(at + 14, told - at - 14);
+    const std::string first = "Update server " + server +
+                              ": try 1 of 60 for cfg/launcher.cfg.crc failed: " + edge.Failure;
+    EXPECT_EQ(run.Err.compare(0, first.size() + 1, first + "\n"), 0) << run.Seen();
+    // Each line an attempt, numbered from 1 on; the last one names the end of the check.
+    std::vector<std::string> lines;
+    std::istringstream err(run.Err);
+    for (std::string line; std::getline(err, line);)
+        lines.push_back(line);
+    ASSERT_GE(lines.size(), 2u) << run.Seen();
+    const std::string cause = "Game start failed: the update server " + server +
+                              " did not answer the update check in 3 s";
+    EXPECT_EQ(lines.back(), cause) << run.Seen();
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+    {
+        const std::string attempt = "Update server " + server + ": try " + std::to_string(i + 1) +
+                                    " of 60 for cfg/launcher.cfg.crc failed: ";
+        EXPECT_EQ(lines[i].compare(0, attempt.size(), attempt), 0) << run.Seen();
+        // The same words on the launcher's screen and in the client log.
+        EXPECT_NE(run.Out.find("Launcher view: detailtxt text \"" + lines[i] + "\"\n"),
+                  std::string::npos)
+            << lines[i] << "\n"
+            << run.Seen();
+        EXPECT_NE(run.Log.find("-> " + lines[i] + "\n"), std::string::npos) << run.Seen();
+    }
+    EXPECT_NE(run.Log.find("-> " + cause + "\n"), std::string::npos) << run.Seen();
+    EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos) << run.Seen();
+    // The game never started.
+    EXPECT_EQ(run.Log.find("Tolvek Game init done"), std::string::npos) << run.Seen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Update, TUpdateServerEdgeThreadsTest,
+    ::testing::Values(
+        // It takes the connection and never says a word.
+        TUpdateEdge{"Silent", TServers::UpdateServerSilent, "",
+                    "the update check's allowance of 3 s ran out"},
+        // It answers with the headers and then stalls (no game server: the run ends before).
+        TUpdateEdge{"Stalls", TServers::EmptyServerList,
+                    R"({"/cfg/launcher.cfg.crc": {"stall": true}})",
+                    "the update check's allowance of 3 s ran out"},
+        // It answers every attempt with a server error, which the downloader asks again after.
+        TUpdateEdge{"AnswersWithErrors", TServers::EmptyServerList, ServerErrors(60),
+                    "HTTP response code said error"}),
+    [](const ::testing::TestParamInfo<TUpdateEdge>& info) { return std::string(info.param.Name); });
 } // namespace

@@ -17,6 +17,7 @@
 #include "client/gameios/transfer/IUpload.h"
 #include "client/gameios/transfer/SDownload.h"
 #include "client/gameios/transfer/SUpload.h"
+#include "client/logic/assembly/SClientCoreFuncs.h"
 #include "client/logic/core/SClient.h"
 #include "engine/base/system/SDir.h"
 #include "engine/script/SScriptSandbox.h"
@@ -352,6 +353,17 @@ int SEndRun(lua_State* L)
     return 0;
 }
 
+// SApp.SGetExitWaiting(): the kind of the client core's ordered exit that waits for the server's
+// answer to its logout, 0 while none waits: the sample's way of knowing that the server ended its
+// game (message 10) before the game is left.
+int GetExitWaiting(lua_State* L)
+{
+    tolua_Error error;
+    if (!NoMore(L, 0, &error))
+        return Fail(L, "#ferror in function 'SGetExitWaiting'.", &error);
+    return PushNumber(L, SGetExitWaiting());
+}
+
 // The delegate the host keeps, or null without a host.
 SAppDelegate* HostDelegate()
 {
@@ -416,6 +428,7 @@ void SAppModule::Open(lua_State* state)
     tolua_function(state, "FetchBatteryStatus", &FetchBatteryStatus);
     tolua_function(state, "FetchBatteryTemperature", &FetchBatteryTemperature);
     tolua_function(state, "SEndRun", &SEndRun);
+    tolua_function(state, "SGetExitWaiting", &GetExitWaiting);
     // A script uploads and downloads only files inside the application's folders.
     SScriptSandbox::ConfineFunction(state, -1, "SUploadPath");
     SScriptSandbox::ConfineFunction(state, -1, "SDownloadPath", 2);

@@ -16,8 +16,9 @@ public:
     /// The longest URL or path a transfer takes, in bytes; a longer one refuses the call.
     static constexpr size_t MAX_TEXT_BYTES = 255;
 
-    /// Registers the module table SApp with its twenty functions in `state` through tolua++;
-    /// nothing for a null state. The stack is left as found.
+    /// Registers the module table SApp with its twenty functions and the sample's two (the run's
+    /// end, the core's waiting exit) in `state` through tolua++; nothing for a null state. The
+    /// stack is left as found.
     static void Open(lua_State* state);
 
     /// The interface that stands for the device's "en0": the first in `list` that is up and

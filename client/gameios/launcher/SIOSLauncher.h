@@ -127,7 +127,8 @@ public:
     /// Launcher thread: refreshes launcher.cfg, checks the versions with the update server and
     /// updates the resources, posting the screen's messages, then refreshes the server list; true
     /// when the game may start, false when the run must end (its texts were posted: the update
-    /// failed or the application itself must be updated) or the launcher is being destroyed.
+    /// failed, the update server kept the check past its allowance, or the application itself
+    /// must be updated) or the launcher is being destroyed.
     bool PrepareUpdate();
     /// 1 when the last version check found the server's resources older than the local ones
     /// (the host then shows the hidden servers), else 0. Any thread.
@@ -176,6 +177,9 @@ private:
 
     // The steps of PrepareUpdate; see SIOSLauncherUpdate.cpp.
     int32_t PrepareUpdateCtx(SLauncherUpdateCtx& ctx);
+    // True, with the run ended naming the update server ("UpdateFailed", the start's failure),
+    // once the check's allowance has run out.
+    bool AllowanceSpent(SLauncherUpdateCtx& ctx);
     int32_t CheckVersion(SLauncherUpdateCtx& ctx);
     int32_t ReadServerVersions(SLauncherUpdateCtx& ctx);
     void ShowUpdateTips(SLauncherUpdateCtx& ctx);

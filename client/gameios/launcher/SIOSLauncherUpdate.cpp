@@ -133,6 +133,9 @@ bool SIOSLauncher::PrepareUpdate()
     PostMsg(LMSG_PROGRESS, 0, 0, nullptr);
     SConsoleWrite("Closure inti\n");
     SLauncherUpdateCtx ctx(m_appDelegate);
+    // Each failed attempt at the update server shows on the launcher's screen too.
+    ctx.watch.SetTeller([this](const std::string& line)
+                        { PostMsg(LMSG_DETAIL_TEXT, 0, 0, line.c_str()); });
     if (PrepareUpdateCtx(ctx) == 0)
     {
         PostMsg(LMSG_DETAIL_TEXT, 0, 0, "UpdateFailed");
@@ -142,6 +145,8 @@ bool SIOSLauncher::PrepareUpdate()
         PostStartFailed(ctx.cause);
         return false;
     }
+    if (AllowanceSpent(ctx))
+        return false;
     SConsoleWrite("Closure Done\n");
     PostMsg(LMSG_PROGRESS, 5, 100, nullptr);
     const std::string bundleVersion =
@@ -149,15 +154,31 @@ bool SIOSLauncher::PrepareUpdate()
     if (!bundleVersion.empty())
         PostMsg(LMSG_VERSION_TEXT, 0, 0, (Localized("CurVersion") + ":" + bundleVersion).c_str());
     const int32_t decision = CheckVersion(ctx);
+    if (AllowanceSpent(ctx))
+        return false;
     if (decision == DECIDE_NONE)
     {
         ctx.UpdateServerList();
-        return true;
+        return !AllowanceSpent(ctx);
     }
     ShowUpdateTips(ctx);
+    if (AllowanceSpent(ctx))
+        return false;
     if (decision == DECIDE_APP)
         return RequestAppUpdate(ctx);
     return RunResourceUpdate(ctx);
+}
+
+bool SIOSLauncher::AllowanceSpent(SLauncherUpdateCtx& ctx)
+{
+    if (ctx.watch.IsSpent() == 0)
+        return false;
+    // The server kept the check past the allowance it was given: the run ends, naming it.
+    PostMsg(LMSG_DETAIL_TEXT, 0, 0, "UpdateFailed");
+    const std::string cause = ctx.watch.GetCause();
+    ctx.LogLine("Game start failed: ", cause);
+    PostStartFailed(cause);
+    return true;
 }
 
 int32_t SIOSLauncher::PrepareUpdateCtx(SLauncherUpdateCtx& ctx)
@@ -234,7 +255,7 @@ int32_t SIOSLauncher::ReadServerVersions(SLauncherUpdateCtx& ctx)
         ctx.LogLine("Version URL Load failed..");
         return 0;
     }
-    IDownload* download = SCreateDownload();
+    IDownload* download = SCreateDownload(&ctx.watch);
     if (download == nullptr)
     {
         ctx.LogLine("Version Load CreateDownloader failed");
@@ -373,7 +394,7 @@ int32_t SIOSLauncher::HandleUpdateEvent(SLauncherUpdateCtx& ctx, SUpdateCounters
         PostMsg(LMSG_TIPS, 0, 0, nullptr);
         PostMsg(LMSG_PROGRESS, 90, 300, nullptr);
         ctx.UpdateServerList();
-        return EVENT_TRUE;
+        return AllowanceSpent(ctx) ? EVENT_FALSE : EVENT_TRUE;
     case SUEC_STOPPED:
         return EVENT_FALSE;
     case SUEC_ASK:

@@ -151,6 +151,19 @@ int32_t SLauncherUpdateCtx::LoadLauncherCfg()
         }
     }
     ReadCfg(cfg, "UpdateTips", updateTipsUrl); // optional: a missing key keeps the old value
+    watch.SetServer(baseUrl);
+    std::string allowance;
+    uint32_t seconds = 0;
+    if (ReadCfg(cfg, "UpdateAllowance", allowance) != 0)
+    {
+        // A deployment's bound on how long the check may wait for its server; without one the
+        // downloader's attempt budget alone ends a transfer.
+        if (SLauncherUpdateWatch::ReadAllowance(allowance, &seconds) == 0)
+            LogLine("Base Cfg:", path,
+                    " UpdateAllowance is not a whole number of seconds from 1 to 86400: the update "
+                    "check has no allowance");
+        watch.SetAllowance(seconds);
+    }
     tipText.clear();
     const char* versionKey = m_isJb != 0 ? "JBVerUrl" : "VerUrl";
     if (ReadCfg(cfg, versionKey, verUrl) == 0)
@@ -196,7 +209,7 @@ int32_t SLauncherUpdateCtx::UpdateCfgByCrc(const std::string& name, const std::s
         LogLine(name.c_str(), std::string(), " no way to upate..");
         return 0;
     }
-    SDownloadHolder download(SCreateDownload());
+    SDownloadHolder download(SCreateDownload(&watch));
     if (download.Get() == nullptr)
     {
         LogLine("BaseCfg update CreateDownloader failed");

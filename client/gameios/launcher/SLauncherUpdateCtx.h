@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/gameios/launcher/SLauncherUpdateWatch.h"
 #include "client/gameios/updater/SUpdateEvent.h"
 #include "engine/base/io/SLog.h"
 #include "engine/base/system/SVERSION.h"
@@ -30,7 +31,8 @@ public:
     /// the local and latest versions and the last event.
     void Reset();
     /// Reads the section "Cfg" of `dataDir`/launcher.cfg; 1 when every required key was read,
-    /// else 0 with a log line (the keys read before stay).
+    /// else 0 with a log line (the keys read before stay). The optional "UpdateAllowance" gives
+    /// the watch its allowance (a value that is no number of seconds is logged and gives none).
     int32_t LoadLauncherCfg();
     /// Refreshes the file `localPath` from `fileUrl` unless the CRC file at `crcUrl` (fetched as
     /// `crcName` into the update folder) holds the local file's CRC-32; an archive (`archive`
@@ -53,6 +55,9 @@ public:
 
     IAutoUpdater* updater = nullptr; ///< owned: one reference, released by Reset
     SLog log;
+    /// Watches every transfer of the check (the downloaders the context and the launcher make):
+    /// tells failed attempts, ends the check when its allowance has run out.
+    SLauncherUpdateWatch watch{&log};
     std::string dataDir;
     /// Why the context could not be prepared (the file and what is wrong with it), for the end
     /// of the run.

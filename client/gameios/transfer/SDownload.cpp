@@ -9,6 +9,7 @@
 
 #include <curl/curl.h>
 
+#include "client/gameios/transfer/IDownloadTryWatch.h"
 #include "client/gameios/transfer/SHttpOptions.h"
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/io/SOutput.h"
@@ -145,6 +146,10 @@ struct SDownload::STask : STransferTask
 
 SDownload::SDownload() = default;
 
+SDownload::SDownload(IDownloadTryWatch* watch) : m_watch(watch)
+{
+}
+
 SDownload::~SDownload()
 {
     // Tasks a failed removal leaves behind, and a set that refuses to go, are freed with the
@@ -271,6 +276,23 @@ size_t SDownload::OnWrite(char* data, size_t size, size_t count, void* target)
     return done;
 }
 
+int SDownload::OnBlockXferInfo(void* self, int64_t, int64_t, int64_t, int64_t)
+{
+    return static_cast<SDownload*>(self)->WatchStops() ? 1 : 0;
+}
+
+bool SDownload::WatchStops() const
+{
+    return m_watch != nullptr && m_watch->StopNow();
+}
+
+void SDownload::TellFailedTry(const char* url, int32_t code)
+{
+    if (m_watch != nullptr)
+        m_watch->OnTryFailed(url, m_callTries - m_tryTimes, m_callTries, code,
+                             curl_easy_strerror(static_cast<CURLcode>(code)));
+}
+
 int SDownload::OnXferInfo(void* record, int64_t dlTotal, int64_t dlNow, int64_t, int64_t)
 {
     STask* task = static_cast<STask*>(record);
@@ -297,6 +319,7 @@ int32_t SDownload::BlockDownload(const SDTaskInfo* tasks, int32_t count)
         curl_easy_cleanup(easy);
         return 1;
     }
+    m_callTries = m_tryTimes;
     for (int32_t i = 0; i < count; ++i)
     {
         if (!BlockOne(easy, tasks[i]))
@@ -351,6 +374,13 @@ int32_t SDownload::BlockOne(void* handle, const SDTaskInfo& task)
     CURLcode code = static_cast<CURLcode>(SetFetchOptions(easy, task.url, &file));
     if (code == CURLE_OK)
         code = curl_easy_setopt(easy, CURLOPT_DNS_CACHE_TIMEOUT, DNS_CACHE_TIMEOUT);
+    // A watched call asks its watch while a transfer waits, so that it can end a stalled one.
+    if (code == CURLE_OK && m_watch != nullptr)
+        code = curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &SDownload::OnBlockXferInfo);
+    if (code == CURLE_OK && m_watch != nullptr)
+        code = curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    if (code == CURLE_OK && m_watch != nullptr)
+        code = curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     if (code != CURLE_OK)
         return refused(code);
 
@@ -420,14 +450,20 @@ int32_t SDownload::BlockOne(void* handle, const SDTaskInfo& task)
         return 0;
     };
     // The attempt budget is shared by every task of the call: each perform takes one.
-    if (m_tryTimes <= 0)
+    if (m_tryTimes <= 0 || WatchStops())
         return failed(-1);
     --m_tryTimes;
     code = curl_easy_perform(easy);
     while (code != CURLE_OK)
     {
         const bool stale = IsStaleConnection(easy, code);
-        if ((!stale && !IsRetryable(easy, code)) || m_tryTimes <= 0)
+        const bool again = stale || IsRetryable(easy, code);
+        // The watch hears of what the server keeps failing and of the attempt it ended itself; an
+        // answer that ends the call at once (no such file) is the call's failure alone.
+        const bool stopped = WatchStops();
+        if (again || stopped)
+            TellFailedTry(task.url, code);
+        if (!again || m_tryTimes <= 0 || stopped)
             return failed(code);
         if (stale && curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L) != CURLE_OK)
             return failed(code);
@@ -452,6 +488,8 @@ int32_t SDownload::BlockOne(void* handle, const SDTaskInfo& task)
             CURLE_OK)
             return failed(code);
         SSleep(STransferBatch::RETRY_PAUSE_MS);
+        if (WatchStops())
+            return failed(code);
         --m_tryTimes;
         code = curl_easy_perform(easy);
     }
@@ -1052,6 +1090,11 @@ int32_t SDownload::IsPaused()
 int32_t SDownload::GetLastError()
 {
     return m_lastError;
+}
+
+IDownload* SCreateDownload(IDownloadTryWatch* watch)
+{
+    return new (std::nothrow) SDownload(watch);
 }
 
 IDownload* SCreateDownload()

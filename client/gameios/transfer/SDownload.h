@@ -7,6 +7,8 @@
 #include "client/gameios/transfer/SUncountedObject.h"
 #include "engine/base/pak/IDownload.h"
 
+class IDownloadTryWatch;
+
 /// The HTTP and HTTPS downloader on libcurl: BlockDownload fetches a list of
 /// files on one easy handle; UnblockDownload starts a batch on a multi handle
 /// (the transfer set) that PopTaskEvent drives. Only http and https are
@@ -30,6 +32,9 @@ public:
     static constexpr int64_t MAX_FILE_SIZE = 2048000000;
 
     SDownload();
+    /// A downloader whose blocking calls tell `watch` (borrowed; it must outlive the object) of
+    /// every failed attempt and end when it asks them to.
+    explicit SDownload(IDownloadTryWatch* watch);
     SDownload(const SDownload&) = delete;
     SDownload& operator=(const SDownload&) = delete;
 
@@ -98,6 +103,14 @@ private:
     void LogLine(const char* file, const char* url, int32_t code, const char* message);
     void OnProgress(STask& task, int64_t expected, int64_t received);
 
+    // The watch's word on a blocking transfer under way: 1 (libcurl aborts it) once it says stop.
+    static int OnBlockXferInfo(void* self, int64_t dlTotal, int64_t dlNow, int64_t ulTotal,
+                               int64_t ulNow);
+    // Tells the watch of a failed attempt of a blocking call.
+    void TellFailedTry(const char* url, int32_t code);
+    // Whether the watch asks the blocking call to end.
+    bool WatchStops() const;
+
     static size_t OnWrite(char* data, size_t size, size_t count, void* target);
     static int OnXferInfo(void* record, int64_t dlTotal, int64_t dlNow, int64_t ulTotal,
                           int64_t ulNow);
@@ -119,7 +132,9 @@ private:
     int32_t m_paused = 0;
     int32_t m_tryTimes = DEFAULT_TRY_TIMES;
     int32_t m_connectTimeout = DEFAULT_CONNECT_TIMEOUT;
-    SOutput* m_log = nullptr; // not owned
+    SOutput* m_log = nullptr;             // not owned
+    IDownloadTryWatch* m_watch = nullptr; // not owned
+    int32_t m_callTries = 0; // the attempt budget the current blocking call started with
     int64_t m_totalBytes = 0;
     int64_t m_doneBytes = 0;
     int64_t m_sampleBytes = 0;
@@ -131,6 +146,8 @@ private:
 
 /// A new SDownload with the defaults and no log (the caller releases it), or null.
 IDownload* SCreateDownload();
+/// The same, its blocking calls watched by `watch` (borrowed; it must outlive the downloader).
+IDownload* SCreateDownload(IDownloadTryWatch* watch);
 /// Starts libcurl with all its global features; 1, or 0 on failure. Pairs with SUninitHttp.
 int32_t SInitHttp();
 /// Ends libcurl's global state started by SInitHttp.

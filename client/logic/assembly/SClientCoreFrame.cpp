@@ -218,7 +218,8 @@ void SClientCore::DecideLostConnection()
     }
     if (plan.TraceNoOp)
     {
-        STraceLog("No oping disconnectd");
+        // A note for the log, not a failure: standard error keeps the run's one line of its cause.
+        SClientLogLine("No oping disconnectd");
         return;
     }
     if (plan.TraceNoMsg)

@@ -37,6 +37,12 @@ int32_t SExit(int32_t kind)
     return 1;
 }
 
+int32_t SGetExitWaiting()
+{
+    const SClientCore* core = SClientCore::GetInstance();
+    return core != nullptr ? core->GetExitWaiting() : 0;
+}
+
 int32_t SExcExit(int32_t flag)
 {
     SClientCore* core = SClientCore::GetInstance();

@@ -8,6 +8,10 @@
 /// The ordered exit: below login state 5 the game exits at once (ExitGame(0)); otherwise `kind`
 /// becomes the pending exit and the unqueued request "ReqLgout" goes out. 1, or 0 without a core.
 int32_t SExit(int32_t kind);
+/// The kind of the ordered exit that waits for the server's answer to its logout, 0 while none
+/// waits (also without a core): scripts learn from it that the server ended the game (message 10)
+/// before the game is left.
+int32_t SGetExitWaiting();
 /// The game exit with `flag` at once (ExitGame). 1, or 0 without a core.
 int32_t SExcExit(int32_t flag);
 /// Sends the unqueued request "ReqLgRoLs": back to the role list. Its send result, or 0 without a

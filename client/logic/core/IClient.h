@@ -19,10 +19,11 @@ public:
                           uint32_t slotCount) = 0;
     /// Stops both threads and closes and frees every slot; the client can be started again.
     virtual void Stop() = 0;
-    /// Takes a free slot for the dotted IPv4 address and the port (its low 16 bits); with
-    /// `asynchronous` 0 connects at once. The slot, or null when the address is not a dotted IPv4
-    /// text of at most 19 characters, no slot is free, or the connect at once fails or does not
-    /// end within the connect time limit (8 s unless the client was given another).
+    /// Takes a free slot for the dotted IPv4 address and the port; with `asynchronous` 0
+    /// connects at once. The slot, or null when the address is not a dotted IPv4 text of at
+    /// most 19 characters, the port is not from 1 to 65535, no slot is free, or the connect at
+    /// once fails or does not end within the connect time limit (8 s unless the client was given
+    /// another).
     virtual IConnection* AllocateClient(const char* address, int32_t port,
                                         int32_t asynchronous) = 0;
 

@@ -97,8 +97,9 @@ void SClient::Stop()
 
 IConnection* SClient::AllocateClient(const char* address, int32_t port, int32_t asynchronous)
 {
-    // A longer or malformed address is refused rather than cut to another one.
-    if (!IsDottedAddress(address))
+    // A longer or malformed address is refused rather than cut to another one, and so is a
+    // port past 16 bits (88992 would reach 23456) or 0.
+    if (!IsDottedAddress(address) || port < 1 || port > 65535)
         return nullptr;
     for (uint32_t i = 0; i < m_slotCount; ++i)
     {

@@ -10,6 +10,7 @@
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/login/ILoginServices.h"
 #include "client/logic/login/SClientLoginMgrShared.h"
+#include "client/logic/login/SClientSvrListReader.h"
 #include "client/logic/login/SLoginEvent.h"
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/codec/SExtract7z.h"
@@ -18,8 +19,6 @@
 #include "engine/base/pak/SIniFile.h"
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SFile.h"
-#include "ui/gameui/xml/SXMLElem.h"
-#include "ui/gameui/xml/SXMLFile.h"
 
 namespace
 {
@@ -233,15 +232,15 @@ void SClientLoginMgr::UpdateSvrListFile(int32_t success)
         EndSvrListRefresh();
         return;
     }
-    // A list the reader refuses (no root element, elements nested past its
-    // limit) is a broken download: it would leave no server to choose at
-    // every start, so the old list stays.
-    SXMLElem check;
-    if (!SXMLFile().Load(EXTRACTED_LIST, &check, nullptr))
+    // A list the reader refuses (damaged, past its bounds, no element) is a broken download:
+    // it would leave no server to choose at every start, so the old list stays.
+    std::vector<SClientSvrInfo> checked;
+    SClientSvrListReader reader;
+    if (reader.Read(EXTRACTED_LIST, &checked) != SClientSvrListReader::READ_OK)
     {
         SDirDelete(EXTRACTED_LIST);
-        SClientLogLine(std::string("Svr list update refused: ") + EXTRACTED_LIST +
-                       " holds no server list");
+        SClientLogLine(std::string("Svr list update refused: ") + EXTRACTED_LIST + ": " +
+                       reader.GetCause());
         EndSvrListRefresh();
         return;
     }
@@ -262,56 +261,17 @@ void SClientLoginMgr::LoadSvrList()
     // A server handed out is good until the list is read again.
     SClientForgetHandles(m_servers.data(), m_servers.size(), "SClientSvrInfo");
     m_servers.clear();
-    SXMLElem root;
-    SXMLFile file;
-    if (!file.Load(SERVER_LIST, &root, nullptr))
+    SClientSvrListReader reader;
+    const int32_t read = reader.Read(SERVER_LIST, &m_servers);
+    if (read == SClientSvrListReader::READ_REFUSED)
+        SClientLogLine(std::string("Server list ") + SERVER_LIST +
+                       " refused: " + reader.GetCause());
+    if (read != SClientSvrListReader::READ_OK)
         return;
-    std::vector<std::string> tips;
-    for (uint32_t g = 0; g < root.GetChildCount(); ++g)
-    {
-        const SXMLElem* group = root.GetChild(g);
-        uint32_t groupBegin = 0;
-        uint32_t groupEnd = 0;
-        const std::string window = group->GetAttr("M", "");
-        if (!window.empty())
-            sscanf(window.c_str(), "%u,%u", &groupBegin, &groupEnd);
-        tips.clear();
-        for (int32_t n = 0;; ++n)
-        {
-            const std::string tip = group->GetAttr("T" + std::to_string(n), "");
-            if (tip.empty())
-                break;
-            tips.push_back(tip);
-        }
-        const int32_t groupTipIndex = group->GetAttrInt("T", -1);
-        const std::string groupTip =
-            groupTipIndex >= 0 && static_cast<size_t>(groupTipIndex) < tips.size()
-                ? tips[static_cast<size_t>(groupTipIndex)]
-                : std::string();
-        for (uint32_t s = 0; s < group->GetChildCount(); ++s)
-        {
-            const SXMLElem* server = group->GetChild(s);
-            SClientSvrInfo info = {};
-            SClientLoginMgrShared::CopyField(info.ServerName, sizeof(info.ServerName),
-                                             server->GetAttr("N", ""));
-            SClientLoginMgrShared::CopyField(info.ServerIP, sizeof(info.ServerIP),
-                                             server->GetAttr("A", ""));
-            info.ServerPort = static_cast<int32_t>(server->GetAttrUInt("P", 0));
-            info.ServerState = static_cast<int32_t>(server->GetAttrUInt("S", 0));
-            info.ServerFlag = static_cast<int32_t>(server->GetAttrUInt("F", 0));
-            info.StopingTimeBegin = groupBegin;
-            info.StopingTimeEnd = groupEnd;
-            const std::string own = server->GetAttr("M", "");
-            if (!own.empty())
-                sscanf(own.c_str(), "%u,%u", &info.StopingTimeBegin, &info.StopingTimeEnd);
-            const int32_t tipIndex = server->GetAttrInt("T", -1);
-            SClientLoginMgrShared::CopyField(info.StopingTip, sizeof(info.StopingTip),
-                                             tipIndex >= 0 &&
-                                                     static_cast<size_t>(tipIndex) < tips.size()
-                                                 ? tips[static_cast<size_t>(tipIndex)]
-                                                 : groupTip);
-            m_servers.push_back(info);
-        }
-    }
+    for (const std::string& note : reader.GetNotes())
+        SClientLogLine(std::string("Server list ") + SERVER_LIST + ": " + note);
+    if (m_servers.empty() && reader.GetEntryCount() != 0)
+        SClientLogLine(std::string("Server list ") + SERVER_LIST + ": none of its " +
+                       std::to_string(reader.GetEntryCount()) + " servers can be used");
     RaiseLoginEvent("SvrListRefresh");
 }

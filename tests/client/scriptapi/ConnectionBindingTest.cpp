@@ -158,6 +158,8 @@ TEST_F(ConnectionBindingTest, SlotsRunOutAndFailedConnectsFreeThem)
     TPeer closed;
     const std::string closedPort = std::to_string(closed.Port());
     closed.CloseListener();
+    // A port past 16 bits is refused, not cut to the listener's port.
+    EXPECT_EQ(Eval("c:AllocateClient('127.0.0.1', port + 65536)"), "nil");
     Run("a = c:AllocateClient('127.0.0.1', port)");
     EXPECT_EQ(Eval("tolua.type(a) .. ' ' .. a:IsConnected()"), "IConnection 1");
     // Nothing listens there: nil, and the slot is free again.

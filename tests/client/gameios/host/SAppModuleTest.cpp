@@ -48,15 +48,16 @@ const char* const FUNCTIONS[] = {
     "GetUITime", "GetLogicTime", "GetADID", "GetMac", "GetLocalIP", "GetPackageName",
     "GetVersionName", "GetOSVersion", "GetTotalMem", "GetDataPath", "GetNetState", "FetchBatteryP",
     "FetchBatteryStatus", "FetchBatteryTemperature",
-    // The run's end, which the sample asks for once it has shown its map.
-    "SEndRun"};
+    // The run's end, which the sample asks for once it has shown its map, and the core's waiting
+    // exit, by which it knows that the server ended its game.
+    "SEndRun", "SGetExitWaiting"};
 } // namespace
 
 TEST_F(SAppModuleTest, TheModuleTableHoldsItsFunctions)
 {
     for (const char* name : FUNCTIONS)
         EXPECT_EQ("function", Run(std::string("return type(SApp.") + name + ")")) << name;
-    EXPECT_EQ("21", Run("local n = 0 for _ in pairs(SApp) do n = n + 1 end return n"));
+    EXPECT_EQ("22", Run("local n = 0 for _ in pairs(SApp) do n = n + 1 end return n"));
     SAppModule::Open(nullptr); // a null state is ignored
 }
 
@@ -92,6 +93,7 @@ TEST_F(SAppModuleTest, WithoutDelegateOrHostEachFunctionGivesItsFixedAnswer)
         {"GetPackageName()", ""},
         {"GetVersionName()", ""},
         {"GetTotalMem()", "0"},
+        {"SGetExitWaiting()", "0"},
     };
     for (const SCase& each : cases)
         EXPECT_EQ(each.result, Run(std::string("return SApp.") + each.call)) << each.call;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/gameios/launcher/SLauncherUpdateWatch.h"
 #include "tests/client/gameios/launcher/TLauncherFakeHost.h"
 #include "tests/client/gameios/launcher/TLauncherUpdateFixture.h"
 #include "tools/T7zMaker.h"
@@ -125,6 +126,50 @@ TEST_F(SLauncherUpdateCtxTest, WithoutUpdateTipsTheCfgLoadsAndTheTipRefreshHasNo
     EXPECT_TRUE(HasLogLine("Downloading:"));
     EXPECT_TRUE(HasLogLine("updatetips.ini no way to upate.."));
     EXPECT_TRUE(m_server->Requests().empty());
+}
+
+// The update check's allowance is the deployment's: a whole number of seconds from 1 to a day;
+// anything else is said and gives none, as a missing key does.
+TEST_F(SLauncherUpdateCtxTest, TheUpdateAllowanceIsReadWhenItIsANumberOfSeconds)
+{
+    const std::string path = Data("launcher.cfg");
+    const std::string refused = "Base Cfg:" + path +
+                                " UpdateAllowance is not a whole number of seconds from 1 to "
+                                "86400: the update check has no allowance";
+    const struct
+    {
+        const char* value; // nullptr: no key
+        uint32_t seconds;
+        bool said;
+    } cases[] = {{nullptr, 0, false}, {"30", 30, false},
+                 {"1", 1, false},     {"86400", 86400, false},
+                 {"0", 0, true},      {"86401", 0, true},
+                 {"-5", 0, true},     {"3 s", 0, true},
+                 {"", 0, true},       {"99999999999999999999", 0, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value != nullptr ? c.value : "(no key)");
+        SLauncherUpdateCtx ctx(&m_host);
+        ctx.dataDir = DataDir();
+        ctx.log.Reopen(Data("gameclient.log").c_str(), 1);
+        WriteCfg("");
+        if (c.value != nullptr)
+            TWriteFileBytes(path, TReadFileBytes(path) + "UpdateAllowance=" + c.value + "\r\n");
+        ASSERT_EQ(ctx.LoadLauncherCfg(), 1);
+        EXPECT_EQ(ctx.watch.GetAllowance(), c.seconds);
+        EXPECT_EQ(HasLogLine(refused), c.said);
+    }
+}
+
+// The server of a URL as the watch names it in its lines.
+TEST(SLauncherUpdateWatchTest, TheServerOfAUrlIsItsSchemeHostAndPort)
+{
+    EXPECT_EQ(SLauncherUpdateWatch::ServerOf("http://127.0.0.1:8080/cfg/a.crc"),
+              "http://127.0.0.1:8080/");
+    EXPECT_EQ(SLauncherUpdateWatch::ServerOf("https://update.example.com/a/b/"),
+              "https://update.example.com/");
+    EXPECT_EQ(SLauncherUpdateWatch::ServerOf("http://127.0.0.1:8080"), "http://127.0.0.1:8080/");
+    EXPECT_EQ(SLauncherUpdateWatch::ServerOf("no scheme/a"), "no scheme/a");
 }
 
 TEST_F(SLauncherUpdateCtxTest, PresentButEmptyValuesLoadAndLongValuesStayWhole)

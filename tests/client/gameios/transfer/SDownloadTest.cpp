@@ -3,10 +3,12 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "client/gameios/transfer/IDownloadTryWatch.h"
 #include "engine/base/system/SFile.h"
 #include "engine/base/system/STime.h"
 #include "tests/client/gameios/transfer/TTransferFixture.h"
@@ -67,6 +69,82 @@ TEST_F(SDownloadTest, ServerErrorsAreRetriedUntilTheFileArrives)
     EXPECT_FALSE(Exists(Local("a.bin.tmp")));
     ASSERT_FALSE(m_server->Requests().empty());
     EXPECT_EQ(m_server->Requests()[0], "GET\t/a.bin\t\tlibcurl-agent/1.0");
+}
+
+// A watch that notes every failed attempt it is told of and asks the call to end once `stop`
+// says so.
+class TTryNotes : public IDownloadTryWatch
+{
+public:
+    explicit TTryNotes(std::function<bool()> stop) : m_stop(std::move(stop)) {}
+    void OnTryFailed(const char* url, int32_t attempt, int32_t budget, int32_t code,
+                     const char* reason) override
+    {
+        Notes.push_back(std::string(url) + " " + std::to_string(attempt) + "/" +
+                        std::to_string(budget) + " " + std::to_string(code) + " " + reason);
+    }
+    bool StopNow() override { return m_stop(); }
+
+    std::vector<std::string> Notes;
+
+private:
+    std::function<bool()> m_stop;
+};
+
+TEST_F(SDownloadTest, AWatchedCallTellsEachFailedAttemptAndEndsWhenAsked)
+{
+    Serve("a.bin", "alpha");
+    Serve("b.bin", "beta");
+    bool stop = false;
+    TTryNotes notes([&] { return stop; });
+    IDownload* watched = SCreateDownload(&notes);
+    ASSERT_NE(watched, nullptr);
+    watched->Init(&m_log);
+    const SDTaskInfo a = Task("a.bin", 0, 0);
+    const std::string url = m_server->Url("/a.bin");
+    // Two server errors, then the file: each failed attempt is told with the call's budget.
+    m_server->SetSwitches(R"({"/a.bin": {"status": [503, 502]}})");
+    ASSERT_EQ(watched->BlockDownload(&a, 1), 1);
+    EXPECT_EQ(notes.Notes, (Gets{url + " 1/60 22 HTTP response code said error",
+                                 url + " 2/60 22 HTTP response code said error"}));
+    EXPECT_EQ(TReadFileBytes(Local("a.bin")), "alpha");
+
+    // A stalled transfer ends once the watch asks, without the minute a stall takes to fail,
+    // and is not asked again.
+    notes.Notes.clear();
+    m_server->SetSwitches(R"({"/b.bin": {"stall": true}})");
+    const size_t before = m_server->Gets().size();
+    TTryNotes stalled([&] { return m_server->Gets().size() > before; });
+    IDownload* stalling = SCreateDownload(&stalled);
+    ASSERT_NE(stalling, nullptr);
+    stalling->Init(&m_log);
+    const SDTaskInfo b = Task("b.bin", 0, 0);
+    EXPECT_EQ(stalling->BlockDownload(&b, 1), 0);
+    EXPECT_EQ(stalled.Notes, (Gets{m_server->Url("/b.bin") +
+                                   " 1/60 42 Operation was aborted by an application callback"}));
+    EXPECT_EQ(m_server->Gets().size(), before + 1);
+    EXPECT_EQ(m_server->Gets().back(), "GET /b.bin");
+    EXPECT_FALSE(Exists(Local("b.bin")));
+    stalling->Release();
+
+    // A file the server does not have ends the call at once: no attempt to tell of.
+    const SDTaskInfo missing = Task("missing.bin", 0, 0);
+    EXPECT_EQ(watched->BlockDownload(&missing, 1), 0);
+    EXPECT_TRUE(notes.Notes.empty());
+
+    // Asked to end before an attempt: none is made. A spent budget tells its last attempt.
+    stop = true;
+    m_server->SetSwitches(R"({"/a.bin": {"status": [503, 503, 503]}})");
+    const size_t asked = m_server->Gets().size();
+    EXPECT_EQ(watched->BlockDownload(&a, 1), 0);
+    EXPECT_EQ(m_server->Gets().size(), asked);
+    EXPECT_TRUE(notes.Notes.empty());
+    stop = false;
+    watched->SetTryTimes(2, 0);
+    EXPECT_EQ(watched->BlockDownload(&a, 1), 0);
+    EXPECT_EQ(notes.Notes, (Gets{url + " 1/2 22 HTTP response code said error",
+                                 url + " 2/2 22 HTTP response code said error"}));
+    watched->Release();
 }
 
 TEST_F(SDownloadTest, TheAttemptBudgetHoldsUntilACallSucceeds)

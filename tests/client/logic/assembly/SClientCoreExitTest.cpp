@@ -128,4 +128,18 @@ TEST_F(SClientCoreExitTest, AForcedDisconnectWithoutAPendingExitOrdersAReconnect
     EXPECT_FALSE(Logged("ExcExit")) << Log();
     ASSERT_EQ(m_server.WaitClosed(0, 30000), 1);
 }
+
+// A connection lost while the login waits for no answer (states 0 and 2) only notes it: in the
+// client log, not on standard error, where the run's one line of its cause belongs.
+TEST_F(SClientCoreExitTest, ALostConnectionWithNothingAwaitedIsNotedInTheClientLogOnly)
+{
+    Start();
+    Connect(0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(SForceDisconnected(), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(Logged("No oping disconnectd")) << Log();
+    EXPECT_FALSE(Logged("ExcExit")) << Log();
+    EXPECT_FALSE(Logged("Login.ReqReconnect")) << Log();
+}
 } // namespace

@@ -421,7 +421,7 @@ TEST_P(SClientThreadsTest, RefusedConnectFreesTheSlotAndAFourthIsRefused)
     EXPECT_EQ(m_client->AllocateClient("127.0.0.1", m_listener.Port(), 1), nullptr);
 }
 
-TEST_P(SClientThreadsTest, AddressesThatAreNotDottedIPv4AreRefused)
+TEST_P(SClientThreadsTest, AddressesThatAreNotDottedIPv4AndPortsOutOfRangeAreRefused)
 {
     const char* refused[] = {nullptr,
                              "",
@@ -434,12 +434,14 @@ TEST_P(SClientThreadsTest, AddressesThatAreNotDottedIPv4AreRefused)
     for (const char* address : refused)
         EXPECT_EQ(m_client->AllocateClient(address, m_listener.Port(), 1), nullptr)
             << (address ? address : "(null)");
-    // None of them took a slot; the port is taken as 16 bits.
+    // A port past 16 bits is refused, not cut to the listener's, and so are 0 and below.
+    for (int32_t port : {int32_t(m_listener.Port()) + 65536, 0, -1, -65536 + m_listener.Port()})
+        EXPECT_EQ(m_client->AllocateClient("127.0.0.1", port, 0), nullptr) << port;
+    // None of them took a slot.
     std::vector<std::unique_ptr<TPeer>> peers(SLOTS);
     for (uint32_t i = 0; i < SLOTS; ++i)
     {
-        IConnection* connection =
-            m_client->AllocateClient("127.0.0.1", int32_t(m_listener.Port()) + 65536, 0);
+        IConnection* connection = m_client->AllocateClient("127.0.0.1", m_listener.Port(), 0);
         ASSERT_NE(connection, nullptr) << i;
         peers[i] = std::make_unique<TPeer>(m_listener.Accept());
     }

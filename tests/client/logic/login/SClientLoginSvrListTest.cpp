@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/login/SClientSvrListReader.h"
 #include "engine/base/codec/SCrc32.h"
 #include "engine/base/pak/IDownload.h"
 #include "tests/client/logic/login/TLoginFixture.h"
@@ -32,13 +33,13 @@ std::string Crc(const std::string& bytes)
 const char* const OLD_LIST = "<l><g><s N=\"old\" A=\"10.0.0.1\" P=\"1\"/></g></l>";
 const char* const NEW_LIST = "<l><g><s N=\"new\" A=\"10.0.0.2\" P=\"2\"/></g></l>";
 
-// A list whose elements nest 40,000 deep.
+// A list whose elements nest 300 deep, past the reader's nesting limit, in a few tags.
 std::string DeepList()
 {
     std::string text;
-    for (int i = 0; i < 40000; ++i)
+    for (int i = 0; i < 300; ++i)
         text += "<a>";
-    for (int i = 0; i < 40000; ++i)
+    for (int i = 0; i < 300; ++i)
         text += "</a>";
     return text;
 }
@@ -99,11 +100,11 @@ TEST_F(SClientLoginSvrListTest, GroupsGiveTheirServersWindowsAndTips)
 <list>
   <group M="10,20" T0="a" T2="c" T="0">
     <server N="one" A="1.2.3.4" P="7001" S="2" F="1" T="1" M="5" X="ignored"/>
-    <server N="two" A="1.2.3.5" M="7,8" T="0"/>
+    <server N="two" A="1.2.3.5" P="7002" M="7,8" T="0"/>
   </group>
   <group T0="x" T1="y" T="5">
-    <server N="three" T="1"/>
-    <server N="four"/>
+    <server N="three" A="game.example.com" P="7003" T="1"/>
+    <server N="four" A="1.2.3.6" P=" 7004 "/>
   </group>
 </list>)");
     Login().LoadSvrList();
@@ -120,7 +121,7 @@ TEST_F(SClientLoginSvrListTest, GroupsGiveTheirServersWindowsAndTips)
     EXPECT_EQ(one->StopingTimeBegin, 5u);
     EXPECT_EQ(one->StopingTimeEnd, 20u);
     const SClientSvrInfo* two = Login().GetSvrInfo(1);
-    EXPECT_EQ(two->ServerPort, 0);
+    EXPECT_EQ(two->ServerPort, 7002);
     EXPECT_EQ(two->ServerState, 0);
     EXPECT_EQ(two->StopingTimeBegin, 7u);
     EXPECT_EQ(two->StopingTimeEnd, 8u);
@@ -129,7 +130,9 @@ TEST_F(SClientLoginSvrListTest, GroupsGiveTheirServersWindowsAndTips)
     EXPECT_STREQ(three->StopingTip, "y");
     EXPECT_EQ(three->StopingTimeBegin, 0u);
     EXPECT_EQ(three->StopingTimeEnd, 0u);
+    EXPECT_STREQ(three->ServerIP, "game.example.com");
     EXPECT_STREQ(Login().GetSvrInfo(3)->StopingTip, ""); // group tip 5 is out of range
+    EXPECT_EQ(Login().GetSvrInfo(3)->ServerPort, 7004);
     EXPECT_EQ(Login().GetSvrInfo(4), nullptr);
     EXPECT_EQ(Login().GetSvrInfo(-1), nullptr);
     Login().SetSvrId(1);
@@ -141,8 +144,8 @@ TEST_F(SClientLoginSvrListTest, GroupsGiveTheirServersWindowsAndTips)
 TEST_F(SClientLoginSvrListTest, LongTextsAreCutToTheirFields)
 {
     const std::string name(300, 'n');
-    WriteFile("serverlist.cfg",
-              "<l><g T0=\"" + std::string(400, 't') + "\" T=\"0\"><s N=\"" + name + "\"/></g></l>");
+    WriteFile("serverlist.cfg", "<l><g T0=\"" + std::string(400, 't') + "\" T=\"0\"><s N=\"" +
+                                    name + "\" A=\"1.2.3.4\" P=\"1\"/></g></l>");
     Login().LoadSvrList();
     ASSERT_EQ(Login().GetSvrCnt(), 1);
     EXPECT_EQ(std::string(Login().GetSvrInfo(0)->ServerName), std::string(255, 'n'));
@@ -167,6 +170,167 @@ TEST_F(SClientLoginSvrListTest, AFileThatDoesNotLoadLeavesTheListEmpty)
     Login().LoadSvrList();
     EXPECT_EQ(Login().GetSvrCnt(), 0);
     EXPECT_EQ(Events(), "");
+}
+
+// One server of a list with its attributes as written.
+std::string Server(const std::string& name, const std::string& attributes)
+{
+    return "<s N=\"" + name + "\" " + attributes + "/>";
+}
+
+// A list of one group holding `servers`.
+std::string ListOf(const std::string& servers)
+{
+    return "<l><g>" + servers + "</g></l>";
+}
+
+// `count` servers that can be used.
+std::string Servers(uint32_t count)
+{
+    std::string servers;
+    for (uint32_t i = 0; i < count; ++i)
+        servers += "<s A=\"1.2.3.4\" P=\"1\"/>";
+    return servers;
+}
+
+TEST_F(SClientLoginSvrListTest, AServerThatCannotBeReachedIsNamedAndLeftOut)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* why;
+    };
+    const Case cases[] = {
+        // Past 16 bits: taken as is, the port would reach another (88992 is 23456 there).
+        {R"(A="1.2.3.4" P="88992")", "its port \"88992\" is not a number from 1 to 65535"},
+        {R"(A="1.2.3.4" P="65536")", "its port \"65536\" is not a number from 1 to 65535"},
+        {R"(A="1.2.3.4" P="4294967297")",
+         "its port \"4294967297\" is not a number from 1 to 65535"},
+        {R"(A="1.2.3.4" P="0")", "its port \"0\" is not a number from 1 to 65535"},
+        {R"(A="1.2.3.4" P="-1")", "its port \"-1\" is not a number from 1 to 65535"},
+        {R"(A="1.2.3.4" P="+7001")", "its port \"+7001\" is not a number from 1 to 65535"},
+        {R"(A="1.2.3.4" P="70 01")", "its port \"70 01\" is not a number from 1 to 65535"},
+        {R"(A="1.2.3.4" P="7001x")", "its port \"7001x\" is not a number from 1 to 65535"},
+        {R"(A="1.2.3.4")", "it has no port"},
+        {R"(A="1.2.3.4" P="")", "it has no port"},
+        {R"(P="7001")", "it has no address"},
+        {R"(A="" P="7001")", "it has no address"},
+        {R"(A="1.2.3.4 5" P="7001")",
+         "its address \"1.2.3.4 5\" is neither a dotted address nor a host name"},
+        {R"(A="-game.example.com" P="7001")",
+         "its address \"-game.example.com\" is neither a dotted address nor a host name"},
+        {R"(A="game..example.com" P="7001")",
+         "its address \"game..example.com\" is neither a dotted address nor a host name"},
+        {R"(A="game-.example.com" P="7001")",
+         "its address \"game-.example.com\" is neither a dotted address nor a host name"},
+        // A control byte of the file is not written into the log as it stands.
+        {"A=\"1.2.3.4&#10;x\" P=\"7001\"",
+         "its address \"1.2.3.4?x\" is neither a dotted address nor a host name"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        WriteFile("serverlist.cfg",
+                  ListOf(Server("first", R"(A="10.0.0.1" P="1")") + Server("bad", c.attributes) +
+                         Server("last", R"(A="10.0.0.2" P="65535")")));
+        TakeLog();
+        Login().LoadSvrList();
+        EXPECT_EQ(Names(), "first last");
+        EXPECT_EQ(Login().GetSvrInfo(1)->ServerPort, 65535);
+        EXPECT_EQ(TakeLog(), std::string("Server list ./serverlist.cfg: the server \"bad\" (group "
+                                         "1, server 2) is left out: ") +
+                                 c.why + "\n");
+        EXPECT_EQ(Events(), "SvrListRefresh");
+    }
+}
+
+TEST_F(SClientLoginSvrListTest, AListWithoutAServerThatCanBeReachedIsTold)
+{
+    WriteFile("serverlist.cfg", "<l><g>" + Server("one", R"(A="10.0.0.1")") + "</g><g>" +
+                                    Server("two", R"(A="10.0.0.2" P="88992")") + "</g></l>");
+    TakeLog();
+    Login().LoadSvrList();
+    EXPECT_EQ(Login().GetSvrCnt(), 0);
+    EXPECT_EQ(TakeLog(), "Server list ./serverlist.cfg: the server \"one\" (group 1, server 1) is "
+                         "left out: it has no port\n"
+                         "Server list ./serverlist.cfg: the server \"two\" (group 2, server 1) is "
+                         "left out: its port \"88992\" is not a number from 1 to 65535\n"
+                         "Server list ./serverlist.cfg: none of its 2 servers can be used\n");
+    EXPECT_EQ(Events(), "SvrListRefresh");
+    // A list naming no server at all says nothing more.
+    WriteFile("serverlist.cfg", "<l><g/></l>");
+    Login().LoadSvrList();
+    EXPECT_EQ(TakeLog(), "");
+    EXPECT_EQ(Events(), "SvrListRefresh");
+}
+
+TEST_F(SClientLoginSvrListTest, AListCutShortIsRefusedAsDamaged)
+{
+    WriteFile("serverlist.cfg", OLD_LIST);
+    Login().LoadSvrList();
+    ASSERT_EQ(Login().GetSvrCnt(), 1);
+    Events();
+    // Cut inside its second server: what stands before the cut is not taken either.
+    const std::string whole = ListOf(Server("one", R"(A="10.0.0.1" P="7001")") +
+                                     Server("two", R"(A="10.0.0.2" P="7002")"));
+    WriteFile("serverlist.cfg", whole.substr(0, whole.find("P=\"7002")) + "P=\"70");
+    TakeLog();
+    Login().LoadSvrList();
+    EXPECT_EQ(Login().GetSvrCnt(), 0);
+    EXPECT_EQ(Events(), "");
+    EXPECT_EQ(TakeLog(), "Server list ./serverlist.cfg refused: it is cut short or damaged: "
+                         "Error parsing Element. (row 1, column 65)\n");
+    WriteFile("serverlist.cfg", "<!-- nothing -->");
+    Login().LoadSvrList();
+    EXPECT_EQ(TakeLog(), "Server list ./serverlist.cfg refused: it holds no XML element\n");
+}
+
+TEST_F(SClientLoginSvrListTest, AListPastItsBoundsIsRefusedBeforeItIsKept)
+{
+    using Reader = SClientSvrListReader;
+    // As many servers as a list may have are all read.
+    WriteFile("serverlist.cfg", ListOf(Servers(Reader::MAX_SERVERS)));
+    TakeLog();
+    Login().LoadSvrList();
+    EXPECT_EQ(Login().GetSvrCnt(), int32_t(Reader::MAX_SERVERS));
+    EXPECT_EQ(Events(), "SvrListRefresh");
+    // One more refuses the list.
+    WriteFile("serverlist.cfg", ListOf(Servers(Reader::MAX_SERVERS + 1)));
+    Login().LoadSvrList();
+    EXPECT_EQ(Login().GetSvrCnt(), 0);
+    EXPECT_EQ(Events(), "");
+    EXPECT_EQ(TakeLog(),
+              "Server list ./serverlist.cfg refused: it names more than the 8192 servers "
+              "a server list may have\n");
+    // As many tags as a list may hold are read; one more is refused before anything is parsed.
+    std::string tagged = ListOf(Servers(1));
+    for (int64_t i = 5; i < Reader::MAX_TAGS; ++i)
+        tagged += "<!---->";
+    WriteFile("serverlist.cfg", tagged);
+    Login().LoadSvrList();
+    EXPECT_EQ(Login().GetSvrCnt(), 1);
+    EXPECT_EQ(Events(), "SvrListRefresh");
+    WriteFile("serverlist.cfg", tagged + "<!---->");
+    Login().LoadSvrList();
+    EXPECT_EQ(Login().GetSvrCnt(), 0);
+    EXPECT_EQ(Events(), "");
+    EXPECT_EQ(TakeLog(),
+              "Server list ./serverlist.cfg refused: it holds more than the 32768 tags a "
+              "server list may have\n");
+    // A file as long as a list may be is read; a byte more is refused before it is parsed.
+    const std::string list = ListOf(Servers(1));
+    const std::string padded = list + std::string(Reader::MAX_BYTES - list.size(), ' ');
+    WriteFile("serverlist.cfg", padded);
+    Login().LoadSvrList();
+    EXPECT_EQ(Login().GetSvrCnt(), 1);
+    EXPECT_EQ(Events(), "SvrListRefresh");
+    WriteFile("serverlist.cfg", padded + " ");
+    Login().LoadSvrList();
+    EXPECT_EQ(Login().GetSvrCnt(), 0);
+    EXPECT_EQ(Events(), "");
+    EXPECT_EQ(TakeLog(),
+              "Server list ./serverlist.cfg refused: it has 2097153 bytes, more than the "
+              "2097152 a server list may have\n");
 }
 
 TEST_F(SClientLoginSvrListTest, TheStartSceneParsesTheList)
@@ -274,18 +438,27 @@ TEST_F(SClientLoginSvrListTest, ArchivesThatDoNotGiveAListKeepTheOldOne)
     WriteFile("serverlist.cfg", OLD_LIST);
     Launcher(LIST_URL, "");
     const std::string refused =
-        "Downloading SvrList\nSvr list update refused: ./update/serverlist.cfg holds no server "
-        "list\n";
+        "Downloading SvrList\nSvr list update refused: ./update/serverlist.cfg: ";
+    const std::string cut = ListOf(Server("one", R"(A="10.0.0.1" P="7001")"));
     const std::vector<std::vector<T7zEntry>> archives = {
         {{"serverlist.cfg", NEW_LIST}, {"../x", "evil"}},
         {{"other.cfg", NEW_LIST}},
         {{"serverlist.cfg", "", 1}, {"serverlist.cfg/inner", "x"}},
         {{"serverlist.cfg", DeepList()}},
         {{"serverlist.cfg", "<!-- no list -->"}},
+        {{"serverlist.cfg", cut.substr(0, cut.size() - 6)}},
+        {{"serverlist.cfg", ListOf(Servers(SClientSvrListReader::MAX_SERVERS + 1))}},
     };
     const std::string notAlone = "Downloading SvrList\nSvr list update refused: "
                                  "./update/serverlist.tmp must hold serverlist.cfg alone\n";
-    const std::vector<std::string> logs = {notAlone, notAlone, notAlone, refused, refused};
+    const std::vector<std::string> logs = {
+        notAlone,
+        notAlone,
+        notAlone,
+        refused + "it is cut short or damaged: Error parsing Element. (row 0, column 0)\n",
+        refused + "it holds no XML element\n",
+        refused + "it is cut short or damaged: Error reading end tag. (row 1, column 41)\n",
+        refused + "it names more than the 8192 servers a server list may have\n"};
     for (size_t i = 0; i < archives.size(); ++i)
     {
         m_download.bodies[LIST_URL] = TMake7z(archives[i]);
@@ -298,7 +471,7 @@ TEST_F(SClientLoginSvrListTest, ArchivesThatDoNotGiveAListKeepTheOldOne)
         EXPECT_EQ(Events(), "") << i;
     }
     EXPECT_FALSE(std::filesystem::exists("update/serverlist.cfg"));
-    EXPECT_EQ(m_download.released, 5);
+    EXPECT_EQ(m_download.released, int32_t(archives.size()));
 }
 
 TEST_F(SClientLoginSvrListTest, OnlyTheCheckedListLeavesTheArchive)
