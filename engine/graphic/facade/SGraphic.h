@@ -888,13 +888,14 @@ public:
     void FreeSceneProjector(int32_t /*index*/) override {}
     SProject* GetSceneProjector(int32_t /*index*/) override { return nullptr; }
     /// The scene switches this facade never sets: 0 each (no sky-less drawing, no mirrored pass,
-    /// no holder flag, no fog of the volumes (EnableSceneFog switches the main view's), no
-    /// deferred drawing, no water batch passes, no outline suppression, no forced map layer),
-    /// and dynamic lights at their own scale, 1.
+    /// no holder flag, no deferred drawing, no water batch passes, no outline suppression, no
+    /// forced map layer), and dynamic lights at their own scale, 1.
     int32_t IsSceneSkyLess() override { return 0; }
     int32_t IsSceneMirroredPass() override { return 0; }
     int32_t IsSceneHolderFlagOn() override { return 0; }
-    int32_t IsSceneFogEnabled() override { return 0; }
+    /// The fog bit of the main view, which EnableSceneFog switches (the off-screen view's
+    /// camera is a copy of the main one made every frame); 0 before Init.
+    int32_t IsSceneFogEnabled() override;
     int32_t IsSceneDeferredDrawing() override { return 0; }
     int32_t IsSceneWaterEnabled() override { return 0; }
     int32_t IsSceneOutlineSuppressed() override { return 0; }

@@ -321,7 +321,9 @@ public:
     IOctreeSceneManager* GetCurrentSceneManager() override { return SlotScenes[CurrentSlot & 3]; }
     int32_t IsSceneSkyLess() override { return SkyLess; }
     int32_t IsSceneMirroredPass() override { return MirroredPass; }
-    int32_t IsSceneFogEnabled() override { return SceneFog; }
+    // The scene fog is on, as the facade's views start: switching it is the facade's, shown
+    // through it.
+    int32_t IsSceneFogEnabled() override { return 1; }
     void ApplySceneMotionBlur(float strength) override { MotionBlurCalls.push_back(strength); }
     // A stop is recorded as -1.
     void StopSceneMotionBlur() override { MotionBlurCalls.push_back(-1.0f); }
@@ -455,7 +457,6 @@ public:
     float TotalTime = 0.0f;
     int32_t SkyLess = 0;
     int32_t MirroredPass = 0;
-    int32_t SceneFog = 0;
     std::vector<float> MotionBlurCalls;
     std::vector<SProject*> Projectors; ///< borrowed; null entries allowed
     std::vector<int32_t> ProjectorInUse;
