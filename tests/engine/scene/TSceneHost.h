@@ -178,10 +178,12 @@ public:
             {owner, name, flags, position, referenceDistance, volume, rolloff, maxDistance});
         return 1;
     }
-    int32_t IsStreamUpdateOnly() override { return StreamUpdateOnly; }
+    // The emitters draw on their own, as outside the UI pass: the pass's stream-update mode is
+    // the facade's, shown through it.
+    int32_t IsStreamUpdateOnly() override { return 0; }
     int32_t IsUiEffectOriented() override { return UiOriented; }
     int32_t IsUiEffect3D() override { return Ui3D; }
-    uint32_t GetUiEffectStreamSlot(uint32_t index) override { return UiStreamSlots[index & 1]; }
+    uint32_t GetUiEffectStreamSlot(uint32_t /*index*/) override { return 0; }
     void AddSceneDistortEmitter(IEmitter* emitter) override { DistortEmitters.push_back(emitter); }
     SAudioSystem* GetSceneAudioSystem() override { return AudioSystem; }
     int32_t IsSceneAmbientSoundDisabled() override { return AmbientSoundDisabled; }
@@ -403,10 +405,8 @@ public:
     // played (audio present while Audio is nonzero).
     int32_t LiveParticles = 0;
     // What the emitters read while they draw, and the emitters listed for distortion.
-    int32_t StreamUpdateOnly = 0;
     int32_t UiOriented = 0;
     int32_t Ui3D = 0;
-    uint32_t UiStreamSlots[2] = {0, 0};
     std::vector<IEmitter*> DistortEmitters;
     std::vector<SVector3> ParticleQueries;
     std::function<int32_t(const SVector3&, SVector3*, SVector3*)> HitAnswer;

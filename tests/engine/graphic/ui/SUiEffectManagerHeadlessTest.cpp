@@ -17,6 +17,7 @@
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/emitter/SEffectEmitter.h"
 #include "engine/scene/emitter/SSimpleEmitter.h"
+#include "engine/scene/emitter/SSpriteEmitter.h"
 #include "engine/scene/material/SParticleMaterial.h"
 #include "engine/scene/texture/STexture.h"
 #include "tests/engine/graphic/facade/TWholeMapFiles.h"
@@ -71,6 +72,29 @@ struct TQuadEffectFile
     float attachParam = 1000.0f; ///< the length a stretched effect is made for
 };
 
+// Names `emitter` and its material `name` and gives it one particle of `half` units each way
+// at `offset` in its effect's space, drawn with the texture "Texture/<texture>.STexture"; with
+// `loop` it emits for ever, else its particle lives `lifetime` seconds.
+void ShapeEmitter(SParticleEmitter& emitter, const char* name, float half, const SVector3& offset,
+                  uint32_t loop, float lifetime, const char* texture)
+{
+    emitter.SetName(name);
+    emitter.MaxParticleCount = 1;
+    emitter.EmitterLoop = loop;
+    emitter.EmissionRate = 100.0f;
+    emitter.LifetimeA = lifetime;
+    emitter.LifetimeB = lifetime;
+    emitter.SizeRange = SRangeVector::Uniform(half);
+    emitter.EmitterPosition = offset;
+    emitter.Space = 1; // its particle stays at the emitter, in the effect's space
+    TObjectPtr<SParticleMaterial> material = TCreate<SParticleMaterial>("SParticleMaterial");
+    material->SetName(name);
+    TObjectPtr<STexture> image = TCreate<STexture>("STexture");
+    image->SetName(texture);
+    material->SetTexture(image.get());
+    emitter.SetMaterial(material.get());
+}
+
 void SaveQuadEffect(const TQuadEffectFile& file)
 {
     TObjectPtr<SEffect> effect = TCreate<SEffect>("SEffect");
@@ -82,22 +106,28 @@ void SaveQuadEffect(const TQuadEffectFile& file)
     effect->UseAttachPoints = file.useAttachPoints;
     effect->AttachParam = file.attachParam;
     TObjectPtr<SSimpleEmitter> emitter = TCreate<SSimpleEmitter>("SSimpleEmitter");
-    emitter->SetName("quad");
-    emitter->MaxParticleCount = 1;
-    emitter->EmitterLoop = file.loop;
-    emitter->EmissionRate = 100.0f;
-    emitter->LifetimeA = file.lifetime;
-    emitter->LifetimeB = file.lifetime;
-    emitter->SizeRange = SRangeVector::Uniform(file.half);
-    emitter->EmitterPosition = file.offset;
-    emitter->Space = 1; // its particle stays at the emitter, in the effect's space
-    TObjectPtr<SParticleMaterial> material = TCreate<SParticleMaterial>("SParticleMaterial");
-    material->SetName("quad");
-    TObjectPtr<STexture> texture = TCreate<STexture>("STexture");
-    texture->SetName("red");
-    material->SetTexture(texture.get());
-    emitter->SetMaterial(material.get());
+    ShapeEmitter(*emitter, "quad", file.half, file.offset, file.loop, file.lifetime, "red");
     effect->AddEmitter(emitter.get());
+    ASSERT_EQ(1, effect->Save());
+}
+
+// An effect resource "Effect/pair.SEffect" that loops for ever: two simple emitters' red quads
+// of 4 pixels each way, 12 pixels left and right of the effect's origin, then a sprite
+// emitter's blue point 12 pixels below it.
+void SavePairEffect()
+{
+    TObjectPtr<SEffect> effect = TCreate<SEffect>("SEffect");
+    effect->SetName("pair");
+    effect->Loop = 1;
+    for (float x : {-12.0f, 12.0f})
+    {
+        TObjectPtr<SSimpleEmitter> quad = TCreate<SSimpleEmitter>("SSimpleEmitter");
+        ShapeEmitter(*quad, "quad", 4.0f, SVector3{x, 0.0f, 0.0f}, 1, 1000.0f, "red");
+        effect->AddEmitter(quad.get());
+    }
+    TObjectPtr<SSpriteEmitter> point = TCreate<SSpriteEmitter>("SSpriteEmitter");
+    ShapeEmitter(*point, "point", 2.0f, SVector3{0.0f, -12.0f, 0.0f}, 1, 1000.0f, "blue");
+    effect->AddEmitter(point.get());
     ASSERT_EQ(1, effect->Save());
 }
 
@@ -708,5 +738,51 @@ TEST_F(SUiEffectManagerHeadlessTest, AnEffectWhoseFileFailsToLoadLeavesAndTellsI
         EXPECT_EQ(1u, told);
     }
     EXPECT_EQ(0u, Manager()->GetEffectCount());
+}
+
+TEST_F(SUiEffectManagerHeadlessTest, AWindowsEffectLaysItsGeometryOutFirstAndIsDrawnFromThere)
+{
+    // An effect on a layer no pass of the layer draws, bound to one window of the UI renderer
+    // at the screen's centre.
+    TWriteWholeTexture("blue", 0x0000FFu);
+    SavePairEffect();
+    SUiEffectDesc desc = Desc("pair", 0, 0, 0);
+    desc.layer = 2;
+    const int32_t pair = Play(desc);
+    SEffect* effect = Effect(pair);
+    ASSERT_NE(nullptr, effect);
+    Step();
+    SUiRenderer* ui = m_graphic->GetUiRenderer();
+    ASSERT_NE(nullptr, ui);
+    constexpr uint32_t WINDOW = 11;
+    ui->AddRenderEffect(WINDOW, pair, 32, 24);
+    const std::vector<uint8_t> frame = DrawWidget(ui, WINDOW, TurnedAboutCentre(0.0f));
+    // Before the window was drawn its effect's emitters handed their geometry on in order, all
+    // into one shared buffer of vertices and one of indices ...
+    SSimpleEmitter* first = dynamic_cast<SSimpleEmitter*>(effect->GetParticleEmitter(0));
+    SSimpleEmitter* second = dynamic_cast<SSimpleEmitter*>(effect->GetParticleEmitter(1));
+    SSpriteEmitter* point = dynamic_cast<SSpriteEmitter*>(effect->GetParticleEmitter(2));
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    ASSERT_NE(nullptr, point);
+    ASSERT_GT(first->Stream.GetDataSize(), 0);
+    EXPECT_EQ(0, first->Stream.GetBufferOffset());
+    EXPECT_EQ(first->Stream.GetDataSize(), second->Stream.GetBufferOffset());
+    EXPECT_EQ(0, first->Indices.GetStartOffset());
+    EXPECT_EQ(first->Indices.GetDataSize(), second->Indices.GetStartOffset());
+    EXPECT_GE(point->Stream.GetBufferOffset(),
+              second->Stream.GetBufferOffset() + second->Stream.GetDataSize());
+    // ... and each quad was drawn from its own part of them, where the window put it.
+    const TQuadBox left = QuadIn(frame, 0, 0, TGL_FRAME_WIDTH / 2, TGL_FRAME_HEIGHT);
+    const TQuadBox right = QuadIn(frame, TGL_FRAME_WIDTH / 2, 0, TGL_FRAME_WIDTH, TGL_FRAME_HEIGHT);
+    EXPECT_EQ(20, left.CentreX()) << left;
+    EXPECT_EQ(24, left.CentreY()) << left;
+    EXPECT_EQ(8, left.right - left.left) << left;
+    EXPECT_EQ(44, right.CentreX()) << right;
+    EXPECT_EQ(24, right.CentreY()) << right;
+    EXPECT_EQ(8, right.right - right.left) << right;
+    // The emitters draw on their own again after the pass.
+    EXPECT_EQ(0, m_graphic->IsStreamUpdateOnly());
+    ui->Release();
 }
 } // namespace
