@@ -243,6 +243,9 @@ int32_t SUiEffectManager::CloneEffect(uint32_t id)
     // place it where the source's lies).
     if (source->GetUiEffectFields()->screenSpace != 0)
         EffectOf(clone)->PlayAsUiEffect();
+    // A copy of an effect bound to a scene node follows that node too.
+    if (source->GetUiEffectFields()->attachNode != -1)
+        EffectOf(clone)->SetFollowUiNode(source->GetUiEffectFields()->attachNode);
     return static_cast<int32_t>(cloneId);
 }
 
@@ -664,6 +667,9 @@ void SUiEffectManager::PlayUiEffect(uint32_t id, const SUiEffectDesc& desc,
         fields->spaceRotation = roll;
         effect->PlayAsUiEffect();
     }
+    // An effect bound to a scene node stands over the node's screen point from now on.
+    if (fields->attachNode != -1)
+        effect->SetFollowUiNode(fields->attachNode);
 }
 
 void SUiEffectManager::StopUiEffect(uint32_t id, int32_t soft)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,8 @@
 #include "engine/scene/emitter/SSimpleEmitter.h"
 #include "engine/scene/emitter/SSpriteEmitter.h"
 #include "engine/scene/material/SParticleMaterial.h"
+#include "engine/scene/node/SSceneNode.h"
+#include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/texture/STexture.h"
 #include "tests/engine/graphic/facade/TWholeMapFiles.h"
 #include "tests/engine/graphic/pipeline/TPostFixture.h"
@@ -784,5 +787,104 @@ TEST_F(SUiEffectManagerHeadlessTest, AWindowsEffectLaysItsGeometryOutFirstAndIsD
     // The emitters draw on their own again after the pass.
     EXPECT_EQ(0, m_graphic->IsStreamUpdateOnly());
     ui->Release();
+}
+
+// The node the effects below follow: a real node with a box of 10 units around the logic
+// position `logic`, updated by the scene wherever it stands.
+constexpr int32_t FOLLOWED_ID = 31;
+SSceneNode* MakeFollowed(const SVector3& logic)
+{
+    SSceneNode* node = dynamic_cast<SSceneNode*>(SCRuntime::CreateObjectByName("SSceneNode"));
+    if (node == nullptr)
+        return nullptr;
+    node->SetNodeId(static_cast<uint32_t>(FOLLOWED_ID));
+    node->SetPosition(logic, 1);
+    node->SetLocalBox(
+        SBox{SVector3{-5.0f, -5.0f, -5.0f}, SVector3{5.0f, 5.0f, 5.0f}, SBox::FINITE});
+    node->SetRenderFlags(static_cast<uint8_t>(node->GetRenderFlags() | SSceneNode::RENDER_DYNAMIC |
+                                              SSceneNode::RENDER_FORCE_UPDATE));
+    return node;
+}
+
+// Where world point `p` falls on the frame through `camera`, in pixels (y down).
+SVector3 ProjectedOnFrame(ICamera* camera, const SVector3& p)
+{
+    const SMatrix4 m = camera->GetViewMatrix() * camera->GetProjMatrix();
+    const float x = p.x * m.m[0] + p.y * m.m[4] + p.z * m.m[8] + m.m[12];
+    const float y = p.x * m.m[1] + p.y * m.m[5] + p.z * m.m[9] + m.m[13];
+    const float w = p.x * m.m[3] + p.y * m.m[7] + p.z * m.m[11] + m.m[15];
+    return {(x / w + 1.0f) * 0.5f * TGL_FRAME_WIDTH, (1.0f - y / w) * 0.5f * TGL_FRAME_HEIGHT,
+            0.0f};
+}
+
+TEST_F(SUiEffectManagerHeadlessTest, AnEffectOnASceneNodeFollowsItsScreenPointAndStaysWhenItGoes)
+{
+    // The current map gets a real scene and a navigation that puts logic (x, y, z) at world
+    // (x + 10, z + 20, 30 - y). The camera stands at the world's origin and looks along +z with
+    // a field of view of a quarter turn.
+    SGraphicMapSlot& slot = m_graphic->GetMapSlot(m_graphic->GetCurrentSlot());
+    slot.sceneManager = SOctreeSceneManager::Create(m_graphic->GetSceneParts());
+    slot.navigation = new TFakeNavigation("Map/field.Nav");
+    ICamera* camera = m_graphic->MainCamera();
+    ASSERT_NE(nullptr, camera);
+    camera->SetProjection(0, 1.5707964f, 0.0f);
+    camera->SetPosition(SVector3::ZERO);
+    camera->SetRotation(SQuaternion::IDENTITY);
+    camera->UpdateMatrices();
+    // The node's two places: logic (50, -170, 20) and (-130, -180, -35).
+    const SVector3 first{60.0f, 40.0f, 200.0f};
+    const SVector3 second{-120.0f, -15.0f, 210.0f};
+    const SPosParameter towardsSecond{-130, -180, -35};
+    // Placed by its node and in its own space; and with the scene drawn at half the screen's
+    // size, which leaves the screen's points where they are.
+    struct TCase
+    {
+        int32_t screenSpace;
+        uint32_t downSample;
+    };
+    for (const TCase& c : {TCase{0, 0}, TCase{1, 0}, TCase{0, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << c.screenSpace << " " << c.downSample);
+        const int32_t screenSpace = c.screenSpace;
+        m_graphic->SetDownSample(c.downSample);
+        SSceneNode* node = MakeFollowed(SVector3{50.0f, -170.0f, 20.0f});
+        ASSERT_NE(nullptr, node);
+        m_graphic->GetNodeMap()[FOLLOWED_ID] = node;
+        slot.sceneManager->AddSceneNode(node);
+        m_graphic->Frame();
+        // Played at the top left, bound to the node: it stands over the node's centre at once.
+        SUiEffectDesc desc = Desc("dot", 0, 0, screenSpace);
+        desc.attachNode = FOLLOWED_ID;
+        const int32_t id = m_graphic->PlayUiEffect(desc, SCallbackPair{});
+        SEffect* effect = Effect(id);
+        ASSERT_NE(nullptr, effect);
+        const SVector3 start = ProjectedOnFrame(camera, first);
+        const SVector3 placed =
+            screenSpace != 0 ? effect->UiFields.spaceOrigin : effect->GetWorldPosition();
+        EXPECT_NEAR(start.x - 32.0f, placed.x, 0.01f);
+        EXPECT_NEAR(24.0f - start.y, placed.y, 0.01f);
+        WaitForFiles(effect);
+        m_graphic->Frame();
+        TQuadBox quad = QuadIn(DrawFrame());
+        EXPECT_NEAR(start.x, quad.CentreX(), 1.0f) << quad;
+        EXPECT_NEAR(start.y, quad.CentreY(), 1.0f) << quad;
+        // The node moves: the effect goes with its screen point ...
+        m_graphic->SetSceneNodePos(FOLLOWED_ID, towardsSecond);
+        m_graphic->Frame();
+        EXPECT_NEAR(second.x, node->GetWorldPosition().x, 1e-3f);
+        const SVector3 moved = ProjectedOnFrame(camera, second);
+        quad = QuadIn(DrawFrame());
+        EXPECT_NEAR(moved.x, quad.CentreX(), 1.0f) << quad;
+        EXPECT_NEAR(moved.y, quad.CentreY(), 1.0f) << quad;
+        // ... and stays where it was last once the node is gone.
+        m_graphic->DestroySceneNode(FOLLOWED_ID);
+        ASSERT_EQ(nullptr, m_graphic->FindSceneNode(FOLLOWED_ID));
+        m_graphic->Frame();
+        quad = QuadIn(DrawFrame());
+        EXPECT_NEAR(moved.x, quad.CentreX(), 1.0f) << quad;
+        EXPECT_NEAR(moved.y, quad.CentreY(), 1.0f) << quad;
+        m_graphic->StopUiEffect(id);
+        Step();
+    }
 }
 } // namespace
