@@ -143,6 +143,25 @@ void SaveQuadEffect(const char* name, float half, const SVector3& offset)
     SaveQuadEffect(file);
 }
 
+// An effect resource "Effect/veiled.SEffect" that loops for ever: a simple emitter's red quad
+// of 6 pixels each way at the effect's origin, then one of a blue quad over it that feeds the
+// distortion pass only (alpha-only fades, colour mode B 0).
+void SaveVeiledEffect()
+{
+    TObjectPtr<SEffect> effect = TCreate<SEffect>("SEffect");
+    effect->SetName("veiled");
+    effect->Loop = 1;
+    TObjectPtr<SSimpleEmitter> quad = TCreate<SSimpleEmitter>("SSimpleEmitter");
+    ShapeEmitter(*quad, "quad", 6.0f, SVector3::ZERO, 1, 1000.0f, "red");
+    effect->AddEmitter(quad.get());
+    TObjectPtr<SSimpleEmitter> veil = TCreate<SSimpleEmitter>("SSimpleEmitter");
+    ShapeEmitter(*veil, "veil", 6.0f, SVector3::ZERO, 1, 1000.0f, "blue");
+    veil->AlphaOnlyFades = 1;
+    veil->ColorModeB = 0;
+    effect->AddEmitter(veil.get());
+    ASSERT_EQ(1, effect->Save());
+}
+
 // An effect resource "Effect/wheel.SEffect" whose effect emitter places one "arm" effect at the
 // wheel's origin.
 void SaveWheelEffect()
@@ -786,6 +805,32 @@ TEST_F(SUiEffectManagerHeadlessTest, AWindowsEffectLaysItsGeometryOutFirstAndIsD
     EXPECT_EQ(8, right.right - right.left) << right;
     // The emitters draw on their own again after the pass.
     EXPECT_EQ(0, m_graphic->IsStreamUpdateOnly());
+    ui->Release();
+}
+
+TEST_F(SUiEffectManagerHeadlessTest,
+       AWindowsEffectDrawsNothingOfAnEmitterThatFeedsTheDistortionOnly)
+{
+    TWriteWholeTexture("blue", 0x0000FFu);
+    SaveVeiledEffect();
+    SUiEffectDesc desc = Desc("veiled", 0, 0, 0);
+    desc.layer = 2;
+    const int32_t veiled = Play(desc);
+    ASSERT_NE(nullptr, Effect(veiled));
+    Step();
+    SUiRenderer* ui = m_graphic->GetUiRenderer();
+    ASSERT_NE(nullptr, ui);
+    constexpr uint32_t WINDOW = 12;
+    ui->AddRenderEffect(WINDOW, veiled, 32, 24);
+    // The veil handed nothing to the shared buffers: it draws nothing there (no blue copy of
+    // what lies at the buffers' start), and the red quad shows whole.
+    const std::vector<uint8_t> frame = DrawWidget(ui, WINDOW, TurnedAboutCentre(0.0f));
+    EXPECT_EQ(0, At(frame, 32, 24).b) << At(frame, 32, 24);
+    const TQuadBox quad = QuadIn(frame);
+    EXPECT_EQ(26, quad.left) << quad;
+    EXPECT_EQ(38, quad.right) << quad;
+    EXPECT_EQ(18, quad.top) << quad;
+    EXPECT_EQ(30, quad.bottom) << quad;
     ui->Release();
 }
 
