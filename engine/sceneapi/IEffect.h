@@ -145,7 +145,12 @@ public:
     /// The effect's rotation inside the UI effect layer's view, which its emitters apply while
     /// the layer draws effects with orientations of their own.
     virtual void SetUiRotation(const SQuaternion& rotation) = 0;
-    /// Hands its emitters' draws to the emitter batches with the two layer values.
+    /// From now on the effect stands over the screen point of the scene node `nodeId` at every
+    /// update (-1: it follows none), and it is put there at once; a node that is gone leaves it
+    /// where it stands.
+    virtual void SetFollowUiNode(int32_t nodeId) = 0;
+    /// Has each of its emitters draw its geometry from the shared dynamic buffers of the slots
+    /// `value1` (vertices) and `value2` (indices), where it handed it before.
     virtual void SubmitEmitters(IRenderInterface* renderInterface, SViewport* view, int32_t value1,
                                 int32_t value2) = 0;
 

@@ -759,6 +759,7 @@ public:
     /// on the UI's pending list.
     void PostUiEffectFinished(uint64_t callback, uint64_t userData) override;
     int NextUiRandom() override { return NextRandom(); }
+    void SetStreamUpdateOnly(int32_t flag) override { m_streamUpdateOnly = flag != 0 ? 1 : 0; }
 
     // Render-side steps.
 
@@ -870,8 +871,9 @@ public:
     int32_t PlaySceneOwnerSound(SGraphicObject* owner, const char* name, uint32_t flags,
                                 const SVector3& position, float referenceDistance, float volume,
                                 float rolloff, float maxDistance) override;
-    /// No pass of this facade gathers effect streams ahead: 0.
-    int32_t IsStreamUpdateOnly() override { return 0; }
+    /// The flag the UI pass sets while its elements' effects hand their streams to the shared
+    /// buffers.
+    int32_t IsStreamUpdateOnly() override { return m_streamUpdateOnly; }
     /// What the UI effect layer reports: its orientation flag and its 3-D mode; 0 without the
     /// layer.
     int32_t IsUiEffectOriented() override;
@@ -888,13 +890,14 @@ public:
     void FreeSceneProjector(int32_t /*index*/) override {}
     SProject* GetSceneProjector(int32_t /*index*/) override { return nullptr; }
     /// The scene switches this facade never sets: 0 each (no sky-less drawing, no mirrored pass,
-    /// no holder flag, no fog of the volumes (EnableSceneFog switches the main view's), no
-    /// deferred drawing, no water batch passes, no outline suppression, no forced map layer),
-    /// and dynamic lights at their own scale, 1.
+    /// no holder flag, no deferred drawing, no water batch passes, no outline suppression, no
+    /// forced map layer), and dynamic lights at their own scale, 1.
     int32_t IsSceneSkyLess() override { return 0; }
     int32_t IsSceneMirroredPass() override { return 0; }
     int32_t IsSceneHolderFlagOn() override { return 0; }
-    int32_t IsSceneFogEnabled() override { return 0; }
+    /// The fog bit of the main view, which EnableSceneFog switches (the off-screen view's
+    /// camera is a copy of the main one made every frame); 0 before Init.
+    int32_t IsSceneFogEnabled() override;
     int32_t IsSceneDeferredDrawing() override { return 0; }
     int32_t IsSceneWaterEnabled() override { return 0; }
     int32_t IsSceneOutlineSuppressed() override { return 0; }
@@ -1223,6 +1226,8 @@ private:
     std::atomic<int32_t> m_scenePausedUi{0};
     int32_t m_onlyDynamicRender = 0;
     uint32_t m_onlyDynamicColor = 0;
+    // Set while the UI pass gathers its elements' effect streams (render thread).
+    int32_t m_streamUpdateOnly = 0;
     int32_t m_deferredFocus0 = 0;
     int32_t m_deferredFocus1 = 0;
     // The terrain warm-up counter: terrains draw nothing while it is 0 or less.

@@ -42,6 +42,10 @@ public:
     virtual void PostUiEffectFinished(uint64_t callback, uint64_t userData) = 0;
     /// One draw of the graphics' random source, 0 to RAND_MAX.
     virtual int NextUiRandom() = 0;
+    /// Sets (nonzero) or clears the graphics' stream-update-only flag: while it is set, the
+    /// emitters of the effects drawn hand their streams to the shared dynamic buffers instead of
+    /// drawing.
+    virtual void SetStreamUpdateOnly(int32_t flag) = 0;
 
     /// The device (borrowed), or null.
     virtual IAdapter* GetDevice() const = 0;

@@ -243,6 +243,9 @@ int32_t SUiEffectManager::CloneEffect(uint32_t id)
     // place it where the source's lies).
     if (source->GetUiEffectFields()->screenSpace != 0)
         EffectOf(clone)->PlayAsUiEffect();
+    // A copy of an effect bound to a scene node follows that node too.
+    if (source->GetUiEffectFields()->attachNode != -1)
+        EffectOf(clone)->SetFollowUiNode(source->GetUiEffectFields()->attachNode);
     return static_cast<int32_t>(cloneId);
 }
 
@@ -432,27 +435,21 @@ void SUiEffectManager::EndPass()
     m_extraNodes.clear();
 }
 
-void SUiEffectManager::RenderStyles(IRenderInterface* renderInterface,
-                                    const std::vector<SUiEffectRenderStyle>& styles,
-                                    const SUiTransform& transform, int32_t orthographic,
-                                    int32_t value1, int32_t value2)
+std::vector<const SUiEffectRenderStyle*>
+SUiEffectManager::ListStyles(const std::vector<SUiEffectRenderStyle>& styles) const
 {
-    if (renderInterface == nullptr || !m_perspective || styles.empty())
-        return;
-    const SMatrix4 widget = SUiTransform::MainMatrix(transform.translation, transform.rotation,
-                                                     transform.pivot, transform.scale);
-    const SQuaternion orientation = UiWidgetOrientation(transform.rotation);
     std::vector<const SUiEffectRenderStyle*> listed;
     for (const SUiEffectRenderStyle& style : styles)
         if (FindEffect(static_cast<uint32_t>(style.effectId)) != nullptr)
             listed.push_back(&style);
-    if (listed.empty())
-        return;
+    return listed;
+}
+
+SViewport* SUiEffectManager::BeginStyles(IRenderInterface* renderInterface, int32_t orthographic)
+{
     SViewport* view = orthographic != 0 ? m_orthographic.get() : m_perspective.get();
-    ICamera* camera = view->GetCamera();
-    ResetEmitterBatches();
     renderInterface->SetTransform(0, &SMatrix4::IDENTITY);
-    if (camera != nullptr)
+    if (ICamera* camera = view->GetCamera())
     {
         renderInterface->SetTransform(1, &camera->GetViewMatrix());
         renderInterface->SetTransform(2, orthographic != 0 ? &camera->GetProjMatrix()
@@ -462,6 +459,45 @@ void SUiEffectManager::RenderStyles(IRenderInterface* renderInterface,
     // turn by each effect's UI rotation.
     m_oriented = 1;
     m_drawing3D = orthographic != 0 ? 0 : 1;
+    return view;
+}
+
+void SUiEffectManager::EndStyles()
+{
+    m_oriented = 0;
+    m_drawing3D = 0;
+}
+
+void SUiEffectManager::PlaceStyle(const SUiEffectRenderStyle& style, const SMatrix4& widget,
+                                  const SQuaternion& orientation, IEffect* effect,
+                                  ISceneNode* sceneNode)
+{
+    effect->SetUiRotation(orientation);
+    SUiEffectFields* fields = effect->GetUiEffectFields();
+    fields->oriented = 1;
+    if (fields->screenSpace != 0)
+        return;
+    SVector3 point{static_cast<float>(style.x), static_cast<float>(style.y), 0.0f};
+    STransformPointsProjected(widget, &point, &point, 1);
+    sceneNode->SetPosition(ScreenToWorld(point.x, point.y, static_cast<float>(style.reserved)), 0);
+    fields->moving = 0;
+}
+
+void SUiEffectManager::RenderStyles(IRenderInterface* renderInterface,
+                                    const std::vector<SUiEffectRenderStyle>& styles,
+                                    const SUiTransform& transform, int32_t orthographic,
+                                    int32_t value1, int32_t value2)
+{
+    if (renderInterface == nullptr || !m_perspective || styles.empty())
+        return;
+    const std::vector<const SUiEffectRenderStyle*> listed = ListStyles(styles);
+    if (listed.empty())
+        return;
+    const SMatrix4 widget = SUiTransform::MainMatrix(transform.translation, transform.rotation,
+                                                     transform.pivot, transform.scale);
+    const SQuaternion orientation = UiWidgetOrientation(transform.rotation);
+    ResetEmitterBatches();
+    SViewport* view = BeginStyles(renderInterface, orthographic);
     for (const SUiEffectRenderStyle* style : listed)
     {
         SGraphicObject* node = FindEffect(static_cast<uint32_t>(style->effectId));
@@ -469,23 +505,84 @@ void SUiEffectManager::RenderStyles(IRenderInterface* renderInterface,
         ISceneNode* sceneNode = SceneNodeOf(node);
         if (effect == nullptr || sceneNode == nullptr)
             continue;
-        effect->SetUiRotation(orientation);
-        SUiEffectFields* fields = effect->GetUiEffectFields();
-        fields->oriented = 1;
-        if (fields->screenSpace == 0)
-        {
-            SVector3 point{static_cast<float>(style->x), static_cast<float>(style->y), 0.0f};
-            STransformPointsProjected(widget, &point, &point, 1);
-            sceneNode->SetPosition(
-                ScreenToWorld(point.x, point.y, static_cast<float>(style->reserved)), 0);
-            fields->moving = 0;
-        }
+        PlaceStyle(*style, widget, orientation, effect, sceneNode);
         if (effect->IsPlaying() != 0)
             DrawEffect(renderInterface, node, view, value1, value2);
     }
     FlushEmitterBatches(renderInterface, view, value1, value2);
-    m_oriented = 0;
-    m_drawing3D = 0;
+    EndStyles();
+}
+
+void SUiEffectManager::UpdateStyles(IRenderInterface* renderInterface,
+                                    const std::vector<SUiEffectRenderStyle>& styles,
+                                    const SUiTransform& transform, int32_t orthographic,
+                                    int32_t value1, int32_t value2)
+{
+    if (renderInterface == nullptr || !m_perspective || styles.empty())
+        return;
+    const std::vector<const SUiEffectRenderStyle*> listed = ListStyles(styles);
+    if (listed.empty())
+        return;
+    m_layerValues[0] = value1;
+    m_layerValues[1] = value2;
+    const SMatrix4 widget = SUiTransform::MainMatrix(transform.translation, transform.rotation,
+                                                     transform.pivot, transform.scale);
+    const SQuaternion orientation = UiWidgetOrientation(transform.rotation);
+    SViewport* view = BeginStyles(renderInterface, orthographic);
+    for (const SUiEffectRenderStyle* style : listed)
+    {
+        SGraphicObject* node = FindEffect(static_cast<uint32_t>(style->effectId));
+        IEffect* effect = EffectOf(node);
+        ISceneNode* sceneNode = SceneNodeOf(node);
+        if (effect == nullptr || sceneNode == nullptr)
+            continue;
+        PlaceStyle(*style, widget, orientation, effect, sceneNode);
+        // Drawn straight: the emitters find no batch open and hand their geometry on as the
+        // caller's mode asks (to the shared buffers of the layer values' slots).
+        if (effect->IsPlaying() != 0)
+            UiWithoutOverride(effect, [&] { effect->RenderInUiLayer(renderInterface, view); });
+    }
+    EndStyles();
+}
+
+void SUiEffectManager::SubmitStyles(IRenderInterface* renderInterface,
+                                    const std::vector<SUiEffectRenderStyle>& styles,
+                                    const SUiTransform& transform, int32_t orthographic,
+                                    int32_t value1, int32_t value2)
+{
+    if (renderInterface == nullptr || !m_perspective || styles.empty())
+        return;
+    const std::vector<const SUiEffectRenderStyle*> listed = ListStyles(styles);
+    if (listed.empty())
+        return;
+    m_layerValues[0] = value1;
+    m_layerValues[1] = value2;
+    const SQuaternion orientation = UiWidgetOrientation(transform.rotation);
+    SViewport* view = BeginStyles(renderInterface, orthographic);
+    ICamera* camera = view->GetCamera();
+    for (const SUiEffectRenderStyle* style : listed)
+    {
+        IEffect* effect = EffectOf(FindEffect(static_cast<uint32_t>(style->effectId)));
+        if (effect == nullptr)
+            continue;
+        effect->SetUiRotation(orientation);
+        // Only what the update drew has its geometry where the emitters draw it from.
+        if (effect->IsPlaying() == 0)
+            continue;
+        // Unlit, as the emitter batches draw: the UI's own lighting stays with the UI.
+        renderInterface->SetLighting(0, 0, 0, 0, nullptr, 0);
+        const SUiEffectFields* fields = effect->GetUiEffectFields();
+        const bool ownSpace = fields->screenSpace != 0 && camera != nullptr;
+        if (ownSpace)
+        {
+            const SMatrix4 placed = UiSpaceMatrix(*fields) * camera->GetViewMatrix();
+            renderInterface->SetTransform(1, &placed);
+        }
+        effect->SubmitEmitters(renderInterface, view, value1, value2);
+        if (ownSpace)
+            renderInterface->SetTransform(1, &camera->GetViewMatrix());
+    }
+    EndStyles();
 }
 
 // The render side of the facade's operations.
@@ -570,6 +667,9 @@ void SUiEffectManager::PlayUiEffect(uint32_t id, const SUiEffectDesc& desc,
         fields->spaceRotation = roll;
         effect->PlayAsUiEffect();
     }
+    // An effect bound to a scene node stands over the node's screen point from now on.
+    if (fields->attachNode != -1)
+        effect->SetFollowUiNode(fields->attachNode);
 }
 
 void SUiEffectManager::StopUiEffect(uint32_t id, int32_t soft)

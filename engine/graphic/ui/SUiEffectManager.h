@@ -14,6 +14,7 @@
 
 class IEffect;
 class IRenderInterface;
+class ISceneNode;
 class IUiHost;
 class SGraphicObject;
 class SViewport;
@@ -62,8 +63,23 @@ public:
     void EndPass();
     /// The effects bound to a UI element: each takes the element's orientation as its UI
     /// rotation, is placed in the element's frame (a screen-space one keeps its own space) and is
-    /// drawn with the perspective view (the orthographic one with `orthographic` set).
+    /// drawn with the perspective view (the orthographic one with `orthographic` set) into
+    /// emitter batches of the manager's own.
     void RenderStyles(IRenderInterface* renderInterface,
+                      const std::vector<SUiEffectRenderStyle>& styles,
+                      const SUiTransform& transform, int32_t orthographic, int32_t value1,
+                      int32_t value2);
+    /// The same placing, each playing effect then drawn straight with the view: with the emitter
+    /// batches off and the graphics' stream-update-only flag set, its emitters hand their
+    /// geometry to the shared buffers of the slots `value1` (vertices) and `value2` (indices).
+    void UpdateStyles(IRenderInterface* renderInterface,
+                      const std::vector<SUiEffectRenderStyle>& styles,
+                      const SUiTransform& transform, int32_t orthographic, int32_t value1,
+                      int32_t value2);
+    /// After UpdateStyles of the same frame and those buffers sent: the view's matrices set,
+    /// each effect takes the element's orientation, and each playing one has its emitters draw
+    /// from the slots (a screen-space effect in its own space).
+    void SubmitStyles(IRenderInterface* renderInterface,
                       const std::vector<SUiEffectRenderStyle>& styles,
                       const SUiTransform& transform, int32_t orthographic, int32_t value1,
                       int32_t value2);
@@ -92,8 +108,8 @@ public:
     {
         return static_cast<uint32_t>(m_active.size() + m_waiting.size());
     }
-    /// The layer value `index` (0 or 1) of the last Render: the dynamic-buffer slots the
-    /// emitters' streams go to.
+    /// The layer value `index` (0 or 1) of the last Render or element's draw: the dynamic-buffer
+    /// slots the emitters' streams go to.
     int32_t GetLayerValue(uint32_t index) const { return m_layerValues[index & 1]; }
     uint32_t GetWaitingCount() const { return static_cast<uint32_t>(m_waiting.size()); }
     int32_t IsWalking() const { return m_walking; }
@@ -113,6 +129,17 @@ private:
     void DrawEffect(IRenderInterface* renderInterface, SGraphicObject* node, SViewport* view,
                     int32_t value1, int32_t value2);
     void ResetEmitterBatches();
+    // The styles whose effect is active, in order.
+    std::vector<const SUiEffectRenderStyle*>
+    ListStyles(const std::vector<SUiEffectRenderStyle>& styles) const;
+    // The view of the styles' draws (`orthographic` or the perspective one), its matrices set
+    // and the orientation flags raised; EndStyles lowers them.
+    SViewport* BeginStyles(IRenderInterface* renderInterface, int32_t orthographic);
+    void EndStyles();
+    // The effect of a style takes the element's orientation and, unless it keeps a space of its
+    // own, is put at the style's point in the element's frame (ending its move).
+    void PlaceStyle(const SUiEffectRenderStyle& style, const SMatrix4& widget,
+                    const SQuaternion& orientation, IEffect* effect, ISceneNode* sceneNode);
     void FlushEmitterBatches(IRenderInterface* renderInterface, SViewport* view, int32_t value1,
                              int32_t value2);
 

@@ -443,6 +443,10 @@ private:
     // The fallback material `index` (FALLBACK_A, _B, _C): a final material over an opaque white
     // constant colour, made on first use; null when those classes cannot be made.
     SGraphicObject* Fallback(int32_t index);
+    // Before the elements are drawn: the effects of every element with effect styles lay their
+    // geometry out into the shared buffers of the elements' effect slot.
+    void UpdateElementEffects(IRenderInterface* renderInterface,
+                              std::vector<SUiBatchElement>& batches);
     // One element of the pass.
     void RenderElement(IRenderInterface* renderInterface, SUiBatchElement& element,
                        SViewport* view);

@@ -13,6 +13,8 @@
 #include "engine/graphic/device/IRenderInterface.h"
 #include "engine/graphic/device/ITextureSource.h"
 #include "engine/graphic/device/SViewport.h"
+#include "engine/graphic/pipeline/SEmitterBatch.h"
+#include "engine/graphic/ui/IUiHost.h"
 #include "engine/graphic/ui/SUiEffectManager.h"
 #include "engine/sceneapi/IFinalMaterial.h"
 #include "engine/sceneapi/IMaterial.h"
@@ -33,6 +35,11 @@ constexpr uint32_t UI_VERTEX_TYPE = 1;
 // The stream slots of the emitter batches: the lower effect layer, the elements' effects.
 constexpr int32_t LOWER_EFFECT_SLOTS[2] = {7, 8};
 constexpr int32_t STYLE_STREAM_SLOT = 4;
+// Usages of a dynamic buffer slot: draws append to it, it gathers the streams handed to it, it
+// sends what it gathered in one transfer and draws from that.
+constexpr uint32_t STREAM_DIRECT = 0;
+constexpr uint32_t STREAM_GATHER = 1;
+constexpr uint32_t STREAM_SEND = 2;
 
 SMatrix4 ViewMatrix()
 {
@@ -265,9 +272,10 @@ void SUiRenderer::RenderElement(IRenderInterface* renderInterface, SUiBatchEleme
         const SIRect& r = element.clipRect;
         renderInterface->SetScissor(1, r.bottom, r.top, r.left, r.right);
     }
-    // The element's effects are placed in its frame and drawn inside the scissor.
+    // The element's effects draw, inside the scissor, the geometry they laid out before the
+    // elements were drawn.
     if (SUiEffectManager* effects = g_UiEffectManager.load())
-        effects->RenderStyles(renderInterface, element.styles, element.transform, 0,
+        effects->SubmitStyles(renderInterface, element.styles, element.transform, 0,
                               STYLE_STREAM_SLOT, STYLE_STREAM_SLOT);
     if (element.clip != 0)
     {
@@ -275,6 +283,30 @@ void SUiRenderer::RenderElement(IRenderInterface* renderInterface, SUiBatchEleme
     }
     renderInterface->PopState();
     renderInterface->SetDepthFuncOverride(1, DEPTH_ALWAYS);
+}
+
+void SUiRenderer::UpdateElementEffects(IRenderInterface* renderInterface,
+                                       std::vector<SUiBatchElement>& batches)
+{
+    // Every element's effects are placed in its frame and lay their geometry out now, all into
+    // the shared buffers of one slot, which go to the device in one transfer: the elements'
+    // draws then draw their effects from there.
+    for (uint32_t i = 0; m_host != nullptr && i < 2; ++i)
+        if (SEmitterBatch* batch = m_host->GetEmitterBatch(i))
+            batch->SetBatching(0);
+    if (m_host != nullptr)
+        m_host->SetStreamUpdateOnly(1);
+    renderInterface->SetVertexStreamUsage(STREAM_GATHER, STYLE_STREAM_SLOT);
+    renderInterface->SetIndexStreamUsage(STREAM_GATHER, STYLE_STREAM_SLOT);
+    if (SUiEffectManager* effects = g_UiEffectManager.load())
+        for (const SUiBatchElement& element : batches)
+            if (!element.styles.empty())
+                effects->UpdateStyles(renderInterface, element.styles, element.transform, 0,
+                                      STYLE_STREAM_SLOT, STYLE_STREAM_SLOT);
+    renderInterface->SetVertexStreamUsage(STREAM_SEND, STYLE_STREAM_SLOT);
+    renderInterface->SetIndexStreamUsage(STREAM_SEND, STYLE_STREAM_SLOT);
+    if (m_host != nullptr)
+        m_host->SetStreamUpdateOnly(0);
 }
 
 void SUiRenderer::RenderUiPass(IRenderInterface* renderInterface, SViewport* view)
@@ -287,6 +319,7 @@ void SUiRenderer::RenderUiPass(IRenderInterface* renderInterface, SViewport* vie
     std::vector<SUiBatchElement>& batches = m_geometry.GetBatches();
     if (!batches.empty())
     {
+        UpdateElementEffects(renderInterface, batches);
         const int32_t width = static_cast<int32_t>(view->Width);
         const int32_t height = static_cast<int32_t>(view->Height);
         const SMatrix4 view4 = ViewMatrix();
@@ -307,6 +340,8 @@ void SUiRenderer::RenderUiPass(IRenderInterface* renderInterface, SViewport* vie
         if (renderInterface->SetVertexFormat(UI_VERTEX_TYPE, streams) != 0)
             for (SUiBatchElement& element : batches)
                 RenderElement(renderInterface, element, view);
+        renderInterface->SetVertexStreamUsage(STREAM_DIRECT, STYLE_STREAM_SLOT);
+        renderInterface->SetIndexStreamUsage(STREAM_DIRECT, STYLE_STREAM_SLOT);
     }
     renderInterface->SetDepthFuncOverride(0, DEPTH_ALWAYS);
     m_modelRects.clear();

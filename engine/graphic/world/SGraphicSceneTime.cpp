@@ -135,6 +135,11 @@ void SGraphic::_EnableSceneFog(int32_t flag)
         m_mainView->Flags &= ~FOG_FLAG;
 }
 
+int32_t SGraphic::IsSceneFogEnabled()
+{
+    return m_mainView && (m_mainView->Flags & FOG_FLAG) != 0 ? 1 : 0;
+}
+
 void SGraphic::UseVolumeFogImmediately(const void* /*unused*/)
 {
     SWorldPostBare<&RunVolumeFog>(this, "UseVolumeFogImmediately");

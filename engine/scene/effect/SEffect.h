@@ -117,7 +117,8 @@ public:
     virtual void ResetAll();
     /// Stops every emitter at once and marks the node dead.
     virtual void StopEmit();
-    /// Places a UI effect over the screen point of the node it follows on screen.
+    /// Places a UI effect over the screen point of the node it follows on screen (a screen-space
+    /// one by its space); a node that is gone, or at or behind the eye, leaves it where it is.
     void FollowNodeOnScreen();
     /// Whether the effect runs for ever: it loops, or an emitter respawns or loops.
     int32_t IsActive();
@@ -227,6 +228,8 @@ public:
     /// Marks the effect a UI effect (`IsUiEffect`) and puts it at the origin of its space.
     void PlayAsUiEffect() override;
     void SetUiRotation(const SQuaternion& rotation) override { UiRotation = rotation; }
+    /// Sets `FollowUiNode` and `FollowUiNodeId`, then FollowNodeOnScreen.
+    void SetFollowUiNode(int32_t nodeId) override;
     void SubmitEmitters(IRenderInterface* renderInterface, SViewport* view, int32_t value1,
                         int32_t value2) override;
     void SetStopping(uint32_t stopping) override { Stopping = stopping; }

@@ -204,15 +204,32 @@ void SEffect::FollowNodeOnScreen()
     // A point at or behind the eye has no place on the screen.
     if (!(v.z > 0.0f))
         return;
+    if (host.DrawLists == nullptr)
+        return;
+    // The screen point in the UI effect layer's pixels, which it turns into its position: the
+    // layer's screen, not the scene's view, which may be drawn at a lower resolution.
     float width = 0.0f, height = 0.0f;
-    host.Device->GetSceneScreenSize(&width, &height);
+    host.DrawLists->GetUiEffectBox(&width, &height);
     const float k = (height * 0.5f) / (std::tan(camera->GetFov() * 0.5f) * v.z);
     if (!std::isfinite(k))
         return;
     SVector3 position = m_position;
     host.DrawLists->UiScreenToPosition(width * 0.5f + v.x * k, height * 0.5f - v.y * k, &position);
+    // A screen-space effect stays at the origin of its own space: the space follows.
+    if (UiFields.screenSpace != 0)
+    {
+        UiFields.spaceOrigin = position;
+        return;
+    }
     m_position = position;
     m_transformChanged = 1;
+}
+
+void SEffect::SetFollowUiNode(int32_t nodeId)
+{
+    FollowUiNode = nodeId != -1 ? 1u : 0u;
+    FollowUiNodeId = nodeId;
+    FollowNodeOnScreen();
 }
 
 void SEffect::ResetLocalTransform(int32_t /*flag*/)

@@ -654,7 +654,7 @@ uint32_t SBeamEmitter::FillBatchVertices(void* destination, uint32_t capacity)
         return 0;
     const SVector3 eye = SParticleEyeInEmitterSpace(*this, view);
     ISceneDrawLists* drawLists = SceneHost().DrawLists;
-    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffect3D() != 0;
+    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffectOriented() != 0;
     const SMatrix4 m = SParticleDrawTransform(*this, uiRotation);
     const float interval = SParticleDrawBetween(JitterIntervalA, JitterIntervalB);
     int32_t steps = 1;

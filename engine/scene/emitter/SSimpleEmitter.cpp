@@ -354,7 +354,9 @@ void SSimpleEmitter::DrawDirect(IRenderInterface* renderInterface, uint32_t vert
 void SSimpleEmitter::Render(IRenderInterface* renderInterface, uint32_t vertexSlot,
                             uint32_t indexSlot)
 {
-    if (renderInterface == nullptr || Stream.Particles == 0 || BatchCount == 0)
+    // An emitter that feeds the distortion pass only handed nothing to the slots.
+    if (renderInterface == nullptr || Stream.Particles == 0 || BatchCount == 0 ||
+        FeedsDistortionOnly())
         return;
     if (renderInterface->SetVertexStream(SIMPLE_VERTEX_FORMAT, &Stream, vertexSlot) == 0)
         return;

@@ -182,7 +182,7 @@ void SSimpleEmitter::LayOutQuads(SViewport* view, bool distortion, bool extraQua
                                  float transform[16], QuadSink& sink)
 {
     ISceneDrawLists* drawLists = SceneHost().DrawLists;
-    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffect3D() != 0;
+    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffectOriented() != 0;
     const SMatrix4 f = SParticleDrawTransform(*this, uiRotation);
     std::memcpy(transform, f.m, sizeof(f.m));
     const CameraFrame cam = MakeCameraFrame(*this, view);

@@ -197,7 +197,7 @@ uint32_t SSparkEmitter::FillBatchVertices(void* destination, uint32_t capacity)
     if (destination == nullptr || Stream.GetView() == nullptr || Segments <= 0)
         return 0;
     ISceneDrawLists* drawLists = SceneHost().DrawLists;
-    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffect3D() != 0;
+    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffectOriented() != 0;
     const SMatrix4 m = SParticleDrawTransform(*this, uiRotation);
     const uint32_t n = static_cast<uint32_t>(Segments);
     const uint32_t perSpark = n * 2;

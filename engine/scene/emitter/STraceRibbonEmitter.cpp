@@ -425,7 +425,7 @@ uint32_t STraceRibbonEmitter::FillBatchVertices(void* destination, uint32_t capa
         }
     }
     ISceneDrawLists* drawLists = SceneHost().DrawLists;
-    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffect3D() != 0;
+    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffectOriented() != 0;
     const SMatrix4 m = SParticleDrawTransform(*this, uiRotation);
     const uint32_t color = SParticleOutputColor(*this, Particles[0]);
     const float widthScale = GetWidthScale();

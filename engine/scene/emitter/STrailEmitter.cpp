@@ -380,7 +380,7 @@ uint32_t STrailEmitter::FillBatchVertices(void* destination, uint32_t capacity)
     if (destination == nullptr || view == nullptr || m_drawnTrails == 0)
         return 0;
     ISceneDrawLists* drawLists = SceneHost().DrawLists;
-    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffect3D() != 0;
+    const bool uiRotation = drawLists != nullptr && drawLists->IsUiEffectOriented() != 0;
     const SMatrix4 m = SParticleDrawTransform(*this, uiRotation);
     const SVector3 eye = SParticleEyeInEmitterSpace(*this, view);
     const uint32_t strips = Cross != 0 ? 2 : 1;

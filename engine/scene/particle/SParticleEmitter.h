@@ -453,7 +453,11 @@ protected:
     bool HandOverStreams(IRenderInterface* renderInterface, SViewport* view,
                          SParticleVertexStream& vertices, SParticleIndexStream& indices,
                          uint32_t batchKind);
-    /// The direct draw of the indexed kinds through the dynamic buffers of the slots.
+    /// Whether the emitter only feeds the distortion pass (alpha-only fades with colour mode B
+    /// 0): its submissions hand nothing to a batch or to the shared buffers.
+    bool FeedsDistortionOnly() const { return AlphaOnlyFades != 0 && ColorModeB == 0; }
+    /// The direct draw of the indexed kinds through the dynamic buffers of the slots; nothing
+    /// for an emitter that feeds the distortion pass only, whose streams lie nowhere there.
     void DrawStreams(IRenderInterface* renderInterface, SParticleVertexStream& vertices,
                      SParticleIndexStream& indices, uint32_t vertexSlot, uint32_t indexSlot);
 

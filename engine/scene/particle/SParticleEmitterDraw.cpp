@@ -201,13 +201,10 @@ bool SParticleEmitter::HandOverStreams(IRenderInterface* renderInterface, SViewp
                                        SParticleIndexStream& indices, uint32_t batchKind)
 {
     ISceneDrawLists* drawLists = SceneHost().DrawLists;
-    if (AlphaOnlyFades != 0)
-    {
-        if (drawLists != nullptr)
-            drawLists->AddSceneDistortEmitter(this);
-        if (ColorModeB == 0)
-            return false;
-    }
+    if (AlphaOnlyFades != 0 && drawLists != nullptr)
+        drawLists->AddSceneDistortEmitter(this);
+    if (FeedsDistortionOnly())
+        return false;
     SEmitterBatch* batch = ChooseBatchList();
     if (batch != nullptr && batch->IsBatching() != 0)
     {
@@ -231,7 +228,7 @@ void SParticleEmitter::DrawStreams(IRenderInterface* renderInterface,
                                    uint32_t vertexSlot, uint32_t indexSlot)
 {
     if (renderInterface == nullptr || vertices.GetVertexCount() <= 0 ||
-        indices.GetIndexCount() <= 0)
+        indices.GetIndexCount() <= 0 || FeedsDistortionOnly())
         return;
     if (renderInterface->SetVertexStream(PARTICLE_VERTEX_FORMAT, &vertices, vertexSlot) == 0)
         return;

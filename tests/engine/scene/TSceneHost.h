@@ -178,10 +178,12 @@ public:
             {owner, name, flags, position, referenceDistance, volume, rolloff, maxDistance});
         return 1;
     }
-    int32_t IsStreamUpdateOnly() override { return StreamUpdateOnly; }
+    // The emitters draw on their own, as outside the UI pass: the pass's stream-update mode is
+    // the facade's, shown through it.
+    int32_t IsStreamUpdateOnly() override { return 0; }
     int32_t IsUiEffectOriented() override { return UiOriented; }
     int32_t IsUiEffect3D() override { return Ui3D; }
-    uint32_t GetUiEffectStreamSlot(uint32_t index) override { return UiStreamSlots[index & 1]; }
+    uint32_t GetUiEffectStreamSlot(uint32_t /*index*/) override { return 0; }
     void AddSceneDistortEmitter(IEmitter* emitter) override { DistortEmitters.push_back(emitter); }
     SAudioSystem* GetSceneAudioSystem() override { return AudioSystem; }
     int32_t IsSceneAmbientSoundDisabled() override { return AmbientSoundDisabled; }
@@ -321,7 +323,9 @@ public:
     IOctreeSceneManager* GetCurrentSceneManager() override { return SlotScenes[CurrentSlot & 3]; }
     int32_t IsSceneSkyLess() override { return SkyLess; }
     int32_t IsSceneMirroredPass() override { return MirroredPass; }
-    int32_t IsSceneFogEnabled() override { return SceneFog; }
+    // The scene fog is on, as the facade's views start: switching it is the facade's, shown
+    // through it.
+    int32_t IsSceneFogEnabled() override { return 1; }
     void ApplySceneMotionBlur(float strength) override { MotionBlurCalls.push_back(strength); }
     // A stop is recorded as -1.
     void StopSceneMotionBlur() override { MotionBlurCalls.push_back(-1.0f); }
@@ -401,10 +405,8 @@ public:
     // played (audio present while Audio is nonzero).
     int32_t LiveParticles = 0;
     // What the emitters read while they draw, and the emitters listed for distortion.
-    int32_t StreamUpdateOnly = 0;
     int32_t UiOriented = 0;
     int32_t Ui3D = 0;
-    uint32_t UiStreamSlots[2] = {0, 0};
     std::vector<IEmitter*> DistortEmitters;
     std::vector<SVector3> ParticleQueries;
     std::function<int32_t(const SVector3&, SVector3*, SVector3*)> HitAnswer;
@@ -455,7 +457,6 @@ public:
     float TotalTime = 0.0f;
     int32_t SkyLess = 0;
     int32_t MirroredPass = 0;
-    int32_t SceneFog = 0;
     std::vector<float> MotionBlurCalls;
     std::vector<SProject*> Projectors; ///< borrowed; null entries allowed
     std::vector<int32_t> ProjectorInUse;

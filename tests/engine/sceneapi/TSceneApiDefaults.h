@@ -59,6 +59,7 @@ public:
     int32_t HasDied() override { return 0; }
     void RenderInUiLayer(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) override {}
     void SetUiRotation(const SQuaternion& /*rotation*/) override {}
+    void SetFollowUiNode(int32_t /*nodeId*/) override {}
 };
 
 class TEmitterDefaults : public IEmitter

@@ -5,7 +5,8 @@
 // colours below it, the water and the mesh where they stand, no GL error; with projectors on, a
 // test caster's shadow map is drawn at most once a frame and darkens the ground under the caster,
 // and with them off the map is not drawn and the ground keeps its colour. Closing the map frees
-// what the terrains share for drawing, and the map opened again draws its ground again.
+// what the terrains share for drawing, and the map opened again draws its ground again. A near
+// fog of the volume covers the ground while the scene fog is switched on, and only then.
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
@@ -365,7 +366,7 @@ protected:
     // asked. The projectors start off.
     void StartRender(int32_t withCaster)
     {
-        ASSERT_EQ(1, TWriteWholeMap());
+        ASSERT_EQ(1, TWriteWholeMap(m_fog));
         Release();
         g_mapEvents.store(0);
         g_box.number.store(0);
@@ -453,6 +454,8 @@ protected:
     }
 
     SSceneCreators m_creators;
+    // The fog of the map's volume that StartRender writes.
+    TWholeFog m_fog;
     std::thread m_render;
     std::atomic<SGraphic*> m_threaded{nullptr};
     std::atomic<int32_t> m_initResult{-1};
@@ -607,6 +610,52 @@ TEST_F(SGraphicWholeMapThreadsTest,
     EXPECT_EQ(0u, STerrain::GetSharedBatchCount());
     EXPECT_EQ(0u, STerrain::GetSharedMaterialCount());
     EXPECT_EQ(0u, STerrain::GetSharedVisibleTileRoom());
+    for (const std::string& line : m_log.Take())
+        EXPECT_EQ(std::string::npos, line.find("Load Failed")) << line;
+}
+
+bool IsFog(const TRGBA& p)
+{
+    return p.r > 150 && p.b > 150 && p.g < 100;
+}
+
+TEST_F(SGraphicWholeMapThreadsTest, TheVolumesFogCoversTheGroundOnlyWhileSceneFogIsOn)
+{
+    // The volume holding the camera has a magenta fog that is whole two units from the eye.
+    m_fog.color = 0xFFFF00FFu;
+    m_fog.start = 1.0f;
+    m_fog.end = 2.0f;
+    StartRender(0);
+    SGraphic* graphic = Graphic();
+    ASSERT_NE(nullptr, graphic);
+    graphic->SetGraphicCallBackFun(&CountMapEvent);
+    EXPECT_EQ(1, graphic->OpenMap(WHOLE_MAP_NAME));
+    ASSERT_TRUE(WaitFor([] { return g_mapEvents.load() >= 1; }));
+    graphic->SwitchMap(WHOLE_MAP_NAME);
+    ASSERT_TRUE(Run(&PlaceCaster, "PlaceCaster"));
+    const auto fogged = [](const TFrameShot& s)
+    {
+        return s.current == 1 && IsFog(s.At(2, s.height - 1)) &&
+               IsFog(s.At(s.width - 3, s.height - 1));
+    };
+
+    // Scene fog off: the ground shows both its layers once their textures are in.
+    graphic->EnableSceneFog(0);
+    const bool plain = ShootUntil(&GroundDrawn);
+    ASSERT_TRUE(plain) << Shot().Picture();
+    // On: the fog covers the ground ...
+    graphic->EnableSceneFog(1);
+    const bool covered = ShootUntil(fogged);
+    const TFrameShot fog = Shot();
+    EXPECT_TRUE(covered) << fog.At(2, fog.height - 1) << "\n" << fog.Picture();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), fog.glError);
+    // ... and off again, it goes.
+    graphic->EnableSceneFog(0);
+    const bool clear = ShootUntil(&GroundDrawn);
+    EXPECT_TRUE(clear) << Shot().Picture();
+
+    graphic->CloseMap(WHOLE_MAP_NAME);
+    StopRender();
     for (const std::string& line : m_log.Take())
         EXPECT_EQ(std::string::npos, line.find("Load Failed")) << line;
 }

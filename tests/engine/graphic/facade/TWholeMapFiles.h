@@ -55,6 +55,15 @@ const SVector3 WHOLE_CASTER_SPOT{3400.0f, 150.0f, -6400.0f};
 constexpr float WHOLE_CASTER_HALF = 300.0f;
 const SVector3 WHOLE_LIGHT{3400.0f, 2000.0f, -8200.0f};
 
+// The fog of the map's volume: its colour and distances from the eye, beyond everything the
+// camera at WHOLE_EYE sees unless a test brings it nearer.
+struct TWholeFog
+{
+    uint32_t color = 0xFF808080u;
+    float start = 30000.0f;
+    float end = 60000.0f;
+};
+
 // A 2 x 2 texture of one colour `rgb` (opaque); `twoSided` for faces seen from both sides.
 inline std::string TWholeColourBody(uint32_t rgb, uint32_t twoSided = 0)
 {
@@ -189,9 +198,9 @@ inline STexture* TWholeTextureRef(const char* name)
     return texture;
 }
 
-// The map's nodes other than the terrain, placed and referring to the textures by name; the
-// map takes them. 0 when a class is missing.
-inline int32_t TWholeAddNodes(SMap* map)
+// The map's nodes other than the terrain, placed and referring to the textures by name, the
+// volume with `fog`; the map takes them. 0 when a class is missing.
+inline int32_t TWholeAddNodes(SMap* map, const TWholeFog& fog)
 {
     SVolume* volume = TWholeMake<SVolume>("SVolume");
     SSky* sky = TWholeMake<SSky>("SSky");
@@ -214,9 +223,9 @@ inline int32_t TWholeAddNodes(SMap* map)
         volume->SetSky(sky);
         sky = nullptr;
         volume->FogEnabled = 1;
-        volume->FogColor = 0xFF808080u;
-        volume->FogStart = 30000.0f;
-        volume->FogEnd = 60000.0f;
+        volume->FogColor = fog.color;
+        volume->FogStart = fog.start;
+        volume->FogEnd = fog.end;
         volume->SetPosition(SVector3{4000.0f, 0.0f, -4000.0f}, 0);
         volume->SetLocalBox(SBox{SVector3{-20000.0f, -5000.0f, -20000.0f},
                                  SVector3{20000.0f, 20000.0f, 20000.0f}, SBox::FINITE});
@@ -257,9 +266,9 @@ inline int32_t TWholeAddNodes(SMap* map)
     return made;
 }
 
-// Writes the map, its light maps, the panel's mesh and every texture; 0 when something could
-// not be made or written.
-inline int32_t TWriteWholeMap()
+// Writes the map (its volume with `fog`), its light maps, the panel's mesh and every texture;
+// 0 when something could not be made or written.
+inline int32_t TWriteWholeMap(const TWholeFog& fog = TWholeFog{})
 {
     TWriteWholeTexture("sky", WHOLE_SKY);
     TWriteWholeTexture("ground0", WHOLE_LAYER0);
@@ -288,7 +297,7 @@ inline int32_t TWriteWholeMap()
     map->BloomIntensity = 0.0f;
     lights->SetName("lights");
     map->SetLightMapResource(lights);
-    const int32_t made = TWholeAddNodes(map);
+    const int32_t made = TWholeAddNodes(map, fog);
     // The terrain goes first, from its own file body; the map writes the rest.
     TWriteArchive archive;
     map->Serialize(archive);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +18,10 @@
 #include "engine/scene/effect/SEffect.h"
 #include "engine/scene/emitter/SEffectEmitter.h"
 #include "engine/scene/emitter/SSimpleEmitter.h"
+#include "engine/scene/emitter/SSpriteEmitter.h"
 #include "engine/scene/material/SParticleMaterial.h"
+#include "engine/scene/node/SSceneNode.h"
+#include "engine/scene/octree/SOctreeSceneManager.h"
 #include "engine/scene/texture/STexture.h"
 #include "tests/engine/graphic/facade/TWholeMapFiles.h"
 #include "tests/engine/graphic/pipeline/TPostFixture.h"
@@ -71,6 +75,29 @@ struct TQuadEffectFile
     float attachParam = 1000.0f; ///< the length a stretched effect is made for
 };
 
+// Names `emitter` and its material `name` and gives it one particle of `half` units each way
+// at `offset` in its effect's space, drawn with the texture "Texture/<texture>.STexture"; with
+// `loop` it emits for ever, else its particle lives `lifetime` seconds.
+void ShapeEmitter(SParticleEmitter& emitter, const char* name, float half, const SVector3& offset,
+                  uint32_t loop, float lifetime, const char* texture)
+{
+    emitter.SetName(name);
+    emitter.MaxParticleCount = 1;
+    emitter.EmitterLoop = loop;
+    emitter.EmissionRate = 100.0f;
+    emitter.LifetimeA = lifetime;
+    emitter.LifetimeB = lifetime;
+    emitter.SizeRange = SRangeVector::Uniform(half);
+    emitter.EmitterPosition = offset;
+    emitter.Space = 1; // its particle stays at the emitter, in the effect's space
+    TObjectPtr<SParticleMaterial> material = TCreate<SParticleMaterial>("SParticleMaterial");
+    material->SetName(name);
+    TObjectPtr<STexture> image = TCreate<STexture>("STexture");
+    image->SetName(texture);
+    material->SetTexture(image.get());
+    emitter.SetMaterial(material.get());
+}
+
 void SaveQuadEffect(const TQuadEffectFile& file)
 {
     TObjectPtr<SEffect> effect = TCreate<SEffect>("SEffect");
@@ -82,22 +109,28 @@ void SaveQuadEffect(const TQuadEffectFile& file)
     effect->UseAttachPoints = file.useAttachPoints;
     effect->AttachParam = file.attachParam;
     TObjectPtr<SSimpleEmitter> emitter = TCreate<SSimpleEmitter>("SSimpleEmitter");
-    emitter->SetName("quad");
-    emitter->MaxParticleCount = 1;
-    emitter->EmitterLoop = file.loop;
-    emitter->EmissionRate = 100.0f;
-    emitter->LifetimeA = file.lifetime;
-    emitter->LifetimeB = file.lifetime;
-    emitter->SizeRange = SRangeVector::Uniform(file.half);
-    emitter->EmitterPosition = file.offset;
-    emitter->Space = 1; // its particle stays at the emitter, in the effect's space
-    TObjectPtr<SParticleMaterial> material = TCreate<SParticleMaterial>("SParticleMaterial");
-    material->SetName("quad");
-    TObjectPtr<STexture> texture = TCreate<STexture>("STexture");
-    texture->SetName("red");
-    material->SetTexture(texture.get());
-    emitter->SetMaterial(material.get());
+    ShapeEmitter(*emitter, "quad", file.half, file.offset, file.loop, file.lifetime, "red");
     effect->AddEmitter(emitter.get());
+    ASSERT_EQ(1, effect->Save());
+}
+
+// An effect resource "Effect/pair.SEffect" that loops for ever: two simple emitters' red quads
+// of 4 pixels each way, 12 pixels left and right of the effect's origin, then a sprite
+// emitter's blue point 12 pixels below it.
+void SavePairEffect()
+{
+    TObjectPtr<SEffect> effect = TCreate<SEffect>("SEffect");
+    effect->SetName("pair");
+    effect->Loop = 1;
+    for (float x : {-12.0f, 12.0f})
+    {
+        TObjectPtr<SSimpleEmitter> quad = TCreate<SSimpleEmitter>("SSimpleEmitter");
+        ShapeEmitter(*quad, "quad", 4.0f, SVector3{x, 0.0f, 0.0f}, 1, 1000.0f, "red");
+        effect->AddEmitter(quad.get());
+    }
+    TObjectPtr<SSpriteEmitter> point = TCreate<SSpriteEmitter>("SSpriteEmitter");
+    ShapeEmitter(*point, "point", 2.0f, SVector3{0.0f, -12.0f, 0.0f}, 1, 1000.0f, "blue");
+    effect->AddEmitter(point.get());
     ASSERT_EQ(1, effect->Save());
 }
 
@@ -108,6 +141,25 @@ void SaveQuadEffect(const char* name, float half, const SVector3& offset)
     file.half = half;
     file.offset = offset;
     SaveQuadEffect(file);
+}
+
+// An effect resource "Effect/veiled.SEffect" that loops for ever: a simple emitter's red quad
+// of 6 pixels each way at the effect's origin, then one of a blue quad over it that feeds the
+// distortion pass only (alpha-only fades, colour mode B 0).
+void SaveVeiledEffect()
+{
+    TObjectPtr<SEffect> effect = TCreate<SEffect>("SEffect");
+    effect->SetName("veiled");
+    effect->Loop = 1;
+    TObjectPtr<SSimpleEmitter> quad = TCreate<SSimpleEmitter>("SSimpleEmitter");
+    ShapeEmitter(*quad, "quad", 6.0f, SVector3::ZERO, 1, 1000.0f, "red");
+    effect->AddEmitter(quad.get());
+    TObjectPtr<SSimpleEmitter> veil = TCreate<SSimpleEmitter>("SSimpleEmitter");
+    ShapeEmitter(*veil, "veil", 6.0f, SVector3::ZERO, 1, 1000.0f, "blue");
+    veil->AlphaOnlyFades = 1;
+    veil->ColorModeB = 0;
+    effect->AddEmitter(veil.get());
+    ASSERT_EQ(1, effect->Save());
 }
 
 // An effect resource "Effect/wheel.SEffect" whose effect emitter places one "arm" effect at the
@@ -708,5 +760,176 @@ TEST_F(SUiEffectManagerHeadlessTest, AnEffectWhoseFileFailsToLoadLeavesAndTellsI
         EXPECT_EQ(1u, told);
     }
     EXPECT_EQ(0u, Manager()->GetEffectCount());
+}
+
+TEST_F(SUiEffectManagerHeadlessTest, AWindowsEffectLaysItsGeometryOutFirstAndIsDrawnFromThere)
+{
+    // An effect on a layer no pass of the layer draws, bound to one window of the UI renderer
+    // at the screen's centre.
+    TWriteWholeTexture("blue", 0x0000FFu);
+    SavePairEffect();
+    SUiEffectDesc desc = Desc("pair", 0, 0, 0);
+    desc.layer = 2;
+    const int32_t pair = Play(desc);
+    SEffect* effect = Effect(pair);
+    ASSERT_NE(nullptr, effect);
+    Step();
+    SUiRenderer* ui = m_graphic->GetUiRenderer();
+    ASSERT_NE(nullptr, ui);
+    constexpr uint32_t WINDOW = 11;
+    ui->AddRenderEffect(WINDOW, pair, 32, 24);
+    const std::vector<uint8_t> frame = DrawWidget(ui, WINDOW, TurnedAboutCentre(0.0f));
+    // Before the window was drawn its effect's emitters handed their geometry on in order, all
+    // into one shared buffer of vertices and one of indices ...
+    SSimpleEmitter* first = dynamic_cast<SSimpleEmitter*>(effect->GetParticleEmitter(0));
+    SSimpleEmitter* second = dynamic_cast<SSimpleEmitter*>(effect->GetParticleEmitter(1));
+    SSpriteEmitter* point = dynamic_cast<SSpriteEmitter*>(effect->GetParticleEmitter(2));
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    ASSERT_NE(nullptr, point);
+    ASSERT_GT(first->Stream.GetDataSize(), 0);
+    EXPECT_EQ(0, first->Stream.GetBufferOffset());
+    EXPECT_EQ(first->Stream.GetDataSize(), second->Stream.GetBufferOffset());
+    EXPECT_EQ(0, first->Indices.GetStartOffset());
+    EXPECT_EQ(first->Indices.GetDataSize(), second->Indices.GetStartOffset());
+    EXPECT_GE(point->Stream.GetBufferOffset(),
+              second->Stream.GetBufferOffset() + second->Stream.GetDataSize());
+    // ... and each quad was drawn from its own part of them, where the window put it.
+    const TQuadBox left = QuadIn(frame, 0, 0, TGL_FRAME_WIDTH / 2, TGL_FRAME_HEIGHT);
+    const TQuadBox right = QuadIn(frame, TGL_FRAME_WIDTH / 2, 0, TGL_FRAME_WIDTH, TGL_FRAME_HEIGHT);
+    EXPECT_EQ(20, left.CentreX()) << left;
+    EXPECT_EQ(24, left.CentreY()) << left;
+    EXPECT_EQ(8, left.right - left.left) << left;
+    EXPECT_EQ(44, right.CentreX()) << right;
+    EXPECT_EQ(24, right.CentreY()) << right;
+    EXPECT_EQ(8, right.right - right.left) << right;
+    // The emitters draw on their own again after the pass.
+    EXPECT_EQ(0, m_graphic->IsStreamUpdateOnly());
+    ui->Release();
+}
+
+TEST_F(SUiEffectManagerHeadlessTest,
+       AWindowsEffectDrawsNothingOfAnEmitterThatFeedsTheDistortionOnly)
+{
+    TWriteWholeTexture("blue", 0x0000FFu);
+    SaveVeiledEffect();
+    SUiEffectDesc desc = Desc("veiled", 0, 0, 0);
+    desc.layer = 2;
+    const int32_t veiled = Play(desc);
+    ASSERT_NE(nullptr, Effect(veiled));
+    Step();
+    SUiRenderer* ui = m_graphic->GetUiRenderer();
+    ASSERT_NE(nullptr, ui);
+    constexpr uint32_t WINDOW = 12;
+    ui->AddRenderEffect(WINDOW, veiled, 32, 24);
+    // The veil handed nothing to the shared buffers: it draws nothing there (no blue copy of
+    // what lies at the buffers' start), and the red quad shows whole.
+    const std::vector<uint8_t> frame = DrawWidget(ui, WINDOW, TurnedAboutCentre(0.0f));
+    EXPECT_EQ(0, At(frame, 32, 24).b) << At(frame, 32, 24);
+    const TQuadBox quad = QuadIn(frame);
+    EXPECT_EQ(26, quad.left) << quad;
+    EXPECT_EQ(38, quad.right) << quad;
+    EXPECT_EQ(18, quad.top) << quad;
+    EXPECT_EQ(30, quad.bottom) << quad;
+    ui->Release();
+}
+
+// The node the effects below follow: a real node with a box of 10 units around the logic
+// position `logic`, updated by the scene wherever it stands.
+constexpr int32_t FOLLOWED_ID = 31;
+SSceneNode* MakeFollowed(const SVector3& logic)
+{
+    SSceneNode* node = dynamic_cast<SSceneNode*>(SCRuntime::CreateObjectByName("SSceneNode"));
+    if (node == nullptr)
+        return nullptr;
+    node->SetNodeId(static_cast<uint32_t>(FOLLOWED_ID));
+    node->SetPosition(logic, 1);
+    node->SetLocalBox(
+        SBox{SVector3{-5.0f, -5.0f, -5.0f}, SVector3{5.0f, 5.0f, 5.0f}, SBox::FINITE});
+    node->SetRenderFlags(static_cast<uint8_t>(node->GetRenderFlags() | SSceneNode::RENDER_DYNAMIC |
+                                              SSceneNode::RENDER_FORCE_UPDATE));
+    return node;
+}
+
+// Where world point `p` falls on the frame through `camera`, in pixels (y down).
+SVector3 ProjectedOnFrame(ICamera* camera, const SVector3& p)
+{
+    const SMatrix4 m = camera->GetViewMatrix() * camera->GetProjMatrix();
+    const float x = p.x * m.m[0] + p.y * m.m[4] + p.z * m.m[8] + m.m[12];
+    const float y = p.x * m.m[1] + p.y * m.m[5] + p.z * m.m[9] + m.m[13];
+    const float w = p.x * m.m[3] + p.y * m.m[7] + p.z * m.m[11] + m.m[15];
+    return {(x / w + 1.0f) * 0.5f * TGL_FRAME_WIDTH, (1.0f - y / w) * 0.5f * TGL_FRAME_HEIGHT,
+            0.0f};
+}
+
+TEST_F(SUiEffectManagerHeadlessTest, AnEffectOnASceneNodeFollowsItsScreenPointAndStaysWhenItGoes)
+{
+    // The current map gets a real scene and a navigation that puts logic (x, y, z) at world
+    // (x + 10, z + 20, 30 - y). The camera stands at the world's origin and looks along +z with
+    // a field of view of a quarter turn.
+    SGraphicMapSlot& slot = m_graphic->GetMapSlot(m_graphic->GetCurrentSlot());
+    slot.sceneManager = SOctreeSceneManager::Create(m_graphic->GetSceneParts());
+    slot.navigation = new TFakeNavigation("Map/field.Nav");
+    ICamera* camera = m_graphic->MainCamera();
+    ASSERT_NE(nullptr, camera);
+    camera->SetProjection(0, 1.5707964f, 0.0f);
+    camera->SetPosition(SVector3::ZERO);
+    camera->SetRotation(SQuaternion::IDENTITY);
+    camera->UpdateMatrices();
+    // The node's two places: logic (50, -170, 20) and (-130, -180, -35).
+    const SVector3 first{60.0f, 40.0f, 200.0f};
+    const SVector3 second{-120.0f, -15.0f, 210.0f};
+    const SPosParameter towardsSecond{-130, -180, -35};
+    // Placed by its node and in its own space; and with the scene drawn at half the screen's
+    // size, which leaves the screen's points where they are.
+    struct TCase
+    {
+        int32_t screenSpace;
+        uint32_t downSample;
+    };
+    for (const TCase& c : {TCase{0, 0}, TCase{1, 0}, TCase{0, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << c.screenSpace << " " << c.downSample);
+        const int32_t screenSpace = c.screenSpace;
+        m_graphic->SetDownSample(c.downSample);
+        SSceneNode* node = MakeFollowed(SVector3{50.0f, -170.0f, 20.0f});
+        ASSERT_NE(nullptr, node);
+        m_graphic->GetNodeMap()[FOLLOWED_ID] = node;
+        slot.sceneManager->AddSceneNode(node);
+        m_graphic->Frame();
+        // Played at the top left, bound to the node: it stands over the node's centre at once.
+        SUiEffectDesc desc = Desc("dot", 0, 0, screenSpace);
+        desc.attachNode = FOLLOWED_ID;
+        const int32_t id = m_graphic->PlayUiEffect(desc, SCallbackPair{});
+        SEffect* effect = Effect(id);
+        ASSERT_NE(nullptr, effect);
+        const SVector3 start = ProjectedOnFrame(camera, first);
+        const SVector3 placed =
+            screenSpace != 0 ? effect->UiFields.spaceOrigin : effect->GetWorldPosition();
+        EXPECT_NEAR(start.x - 32.0f, placed.x, 0.01f);
+        EXPECT_NEAR(24.0f - start.y, placed.y, 0.01f);
+        WaitForFiles(effect);
+        m_graphic->Frame();
+        TQuadBox quad = QuadIn(DrawFrame());
+        EXPECT_NEAR(start.x, quad.CentreX(), 1.0f) << quad;
+        EXPECT_NEAR(start.y, quad.CentreY(), 1.0f) << quad;
+        // The node moves: the effect goes with its screen point ...
+        m_graphic->SetSceneNodePos(FOLLOWED_ID, towardsSecond);
+        m_graphic->Frame();
+        EXPECT_NEAR(second.x, node->GetWorldPosition().x, 1e-3f);
+        const SVector3 moved = ProjectedOnFrame(camera, second);
+        quad = QuadIn(DrawFrame());
+        EXPECT_NEAR(moved.x, quad.CentreX(), 1.0f) << quad;
+        EXPECT_NEAR(moved.y, quad.CentreY(), 1.0f) << quad;
+        // ... and stays where it was last once the node is gone.
+        m_graphic->DestroySceneNode(FOLLOWED_ID);
+        ASSERT_EQ(nullptr, m_graphic->FindSceneNode(FOLLOWED_ID));
+        m_graphic->Frame();
+        quad = QuadIn(DrawFrame());
+        EXPECT_NEAR(moved.x, quad.CentreX(), 1.0f) << quad;
+        EXPECT_NEAR(moved.y, quad.CentreY(), 1.0f) << quad;
+        m_graphic->StopUiEffect(id);
+        Step();
+    }
 }
 } // namespace

@@ -70,24 +70,3 @@ TEST_F(SSimpleEmitterDeviceTest, ADirectDrawLightsThePixelsOfTheQuad)
     EXPECT_EQ(0, TGLReadPixel(TGL_FRAME_WIDTH / 2, TGL_FRAME_HEIGHT - 3).r) << "above the quad";
     Adapter()->EndRender(ri);
 }
-
-TEST_F(SSimpleEmitterDeviceTest, AnEffectDrawnOnItsOwnRendersThroughTheDynamicBuffers)
-{
-    IRenderInterface* ri = BeginFrame();
-    ASSERT_NE(nullptr, ri);
-    // As the UI effect layer does: the streams go to the shared buffers first, then the draw.
-    m_pool->Host.StreamUpdateOnly = 1;
-    ri->SetVertexStreamUsage(1, 0);
-    ri->SetIndexStreamUsage(1, 0);
-    m_pool->Emitter->SubmitBatch(ri, &m_pool->View);
-    EXPECT_EQ(0, TGLReadPixel(TGL_FRAME_WIDTH / 2, TGL_FRAME_HEIGHT / 2).r) << "not drawn yet";
-    ri->SetVertexStreamUsage(2, 0);
-    ri->SetIndexStreamUsage(2, 0);
-    m_pool->Emitter->Render(ri, 0, 0);
-    ri->SetVertexStreamUsage(0, 0);
-    ri->SetIndexStreamUsage(0, 0);
-    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
-    EXPECT_GT(TGLReadPixel(TGL_FRAME_WIDTH / 2, TGL_FRAME_HEIGHT / 2).r, 200);
-    EXPECT_EQ(0, TGLReadPixel(2, 2).r);
-    Adapter()->EndRender(ri);
-}

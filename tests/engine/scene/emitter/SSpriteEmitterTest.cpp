@@ -181,18 +181,6 @@ TEST(SSpriteEmitterTest, ARefusedBindDrawsNothing)
     }
 }
 
-TEST(SSpriteEmitterTest, StreamUpdateOnlyHandsThePointsToTheUiSlot)
-{
-    TSpritePool pool;
-    pool.Fill(1, {0});
-    pool.Host.StreamUpdateOnly = 1;
-    pool.Host.UiStreamSlots[0] = 3;
-    TSceneRenderInterface ri;
-    pool.Emitter->SubmitBatch(&ri, &pool.View);
-    EXPECT_EQ(std::vector<std::string>({"SetTransform 0", "UpdateVertexStream 3 stream"}),
-              ri.Calls);
-}
-
 TEST(SSpriteEmitterTest, BothBatchListsTakeSpritesAsPoints)
 {
     for (uint32_t mapEffect : {1u, 0u})

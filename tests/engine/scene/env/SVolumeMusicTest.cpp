@@ -143,7 +143,6 @@ TEST_F(SVolumeMusicTest, WeatherFogChannelsAreTruncatedAndLimited)
 
 TEST_F(SVolumeMusicTest, ALoadedWeatherFogOverridesTheVolumesUnlessItKeepsThem)
 {
-    m_bench.Host.SceneFog = 1;
     SVolume* volume = AddVolume(SVector3::ZERO, 1000.0f, "");
     volume->FogEnabled = 1;
     volume->FogColor = 0xFF102030u;

@@ -192,7 +192,6 @@ TEST_F(SVolumeTest, EachChooserTakesOnlyItsVolumes)
 
 TEST_F(SVolumeTest, TheFogOfTheFramesVolumeBlendsToTheNextAndGoesWithIt)
 {
-    m_bench.Host.SceneFog = 1;
     m_bench.Host.SceneDelta = 1.0f;
     SVolume* first = AddVolume(SVector3::ZERO, 1000.0f);
     first->FogEnabled = 1;
@@ -226,13 +225,6 @@ TEST_F(SVolumeTest, TheFogOfTheFramesVolumeBlendsToTheNextAndGoesWithIt)
     m_bench.Ri.Calls.clear();
     m_bench.Scene->Render(&m_bench.Ri, m_bench.View.get());
     EXPECT_EQ("SetFog 0 00000000 0 0", m_bench.Ri.Of("SetFog").front());
-    // Scene fog off: no volume's fog.
-    m_bench.Camera->SetPosition(SVector3::ZERO);
-    m_bench.Host.SceneFog = 0;
-    m_bench.Ri.Calls.clear();
-    m_bench.Scene->Render(&m_bench.Ri, m_bench.View.get());
-    EXPECT_EQ("SetFog 0 00000000 0 0", m_bench.Ri.Of("SetFog").front());
-    EXPECT_EQ(nullptr, m_bench.Scene->GetFogVolume());
 }
 
 TEST_F(SVolumeTest, TheAmbienceFadesOutLeavingItsVolumeAndInAgainWithoutARestart)

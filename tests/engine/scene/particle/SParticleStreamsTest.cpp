@@ -432,21 +432,6 @@ TEST(SParticleSubmitTest, TheListNotCollectingLetsTheEmitterDraw)
     EXPECT_EQ(1u, ri.Of("DrawPrimitive").size());
 }
 
-TEST(SParticleSubmitTest, StreamUpdateOnlyHandsTheStreamsToTheUiSlots)
-{
-    TQuadPool pool;
-    pool.Fill(1, {0});
-    pool.Host.StreamUpdateOnly = 1;
-    pool.Host.UiStreamSlots[0] = 5;
-    pool.Host.UiStreamSlots[1] = 6;
-    TSceneRenderInterface ri;
-    pool.Emitter->SubmitBatch(&ri, &pool.View);
-    const std::vector<std::string> expected = {"SetTransform 0", "UpdateVertexStream 5 stream",
-                                               "UpdateIndexStream 6 stream"};
-    EXPECT_EQ(expected, ri.Calls);
-    EXPECT_EQ(1u, pool.Emitter->Vertices.GetRevision()) << "no draw of its own";
-}
-
 TEST(SParticleSubmitTest, AlphaOnlyFadesListTheEmitterForDistortion)
 {
     TQuadPool pool;

@@ -306,6 +306,7 @@ public:
     int32_t IsThreaded() override { return 1; }
     void PostUiEffectFinished(uint64_t, uint64_t) override {}
     int NextUiRandom() override { return 0; }
+    void SetStreamUpdateOnly(int32_t) override {}
     IAdapter* GetDevice() const override { return nullptr; }
     SResourceRegistry* GetResourceRegistry() override { return nullptr; }
     SEngineCapabilityTable& GetQualityTable() override { return *quality; }
