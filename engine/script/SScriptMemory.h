@@ -34,7 +34,8 @@ public:
 
     /// A record with the default limit and nothing counted.
     SScriptMemory();
-    /// Its accounts name it no more.
+    /// Its accounts name it no more, and the blocks SCMalloc made for the state's scripts that
+    /// they never freed are freed (SScriptBlocks::FreeScriptBlocks).
     ~SScriptMemory();
 
     SScriptMemory(const SScriptMemory&) = delete;
