@@ -41,31 +41,32 @@ void* NewBlock(lua_State* L, size_t size)
         }
         return nullptr;
     }
-    SScriptBlocks::AddScriptBlock(block, size);
+    SScriptBlocks::AddScriptBlock(block, size, memory);
     return block;
 }
 
-// Frees a live script block (its users let go of it first).
+// Frees a live script block of the state (its users let go of it first).
 void FreeBlock(lua_State* L, void* block)
 {
+    SScriptMemory* memory = SScriptMemory::Of(L);
     size_t size = 0;
-    if (!SScriptBlocks::TakeScriptBlock(block, &size))
+    if (!SScriptBlocks::TakeScriptBlock(block, memory, &size))
     {
         return;
     }
     SCFree(block);
-    if (SScriptMemory* memory = SScriptMemory::Of(L))
+    if (memory != nullptr)
     {
         memory->Unreserve(size);
     }
 }
 
 // Raises the error of `function` for an address that is no live block of a
-// script; returns its size otherwise.
+// script of the state; returns its size otherwise.
 size_t CheckBlock(lua_State* L, const char* function, void* block)
 {
     size_t size = 0;
-    if (!SScriptBlocks::FindScriptBlock(block, &size))
+    if (!SScriptBlocks::FindScriptBlock(block, SScriptMemory::Of(L), &size))
     {
         luaL_error(L, "%s: %p is no live block that SCMalloc made", function, block);
     }

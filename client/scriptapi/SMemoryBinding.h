@@ -11,10 +11,11 @@ struct lua_State;
 // each function checks that the address is memory a script may use
 // (engine/script/SScriptBlocks.h) and raises a Lua error otherwise, before it
 // touches anything. SCFree and the reallocations take only a live block that
-// SCMalloc made for a script, once; the packer and the parser read and write
-// only inside one block. The blocks, and the buffers a script's packers own,
-// count against the state's memory limit (engine/script/SScriptMemory.h). Lua
-// never frees a block.
+// SCMalloc made for a script of the same state, once; the packer and the
+// parser read and write only inside one block. The blocks, and the buffers a
+// script's packers own, count against the state's memory limit
+// (engine/script/SScriptMemory.h). Lua never frees a block; the blocks a
+// state's scripts never freed are freed when the state closes.
 
 /// SCMalloc: a block of `size` bytes (contents undefined), or null when it cannot be had or
 /// would pass the state's limit.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/script/SScriptCounted.h"
 #include "engine/script/SScriptMemory.h"
 
 struct lua_State;
@@ -19,7 +20,7 @@ typedef uint8_t* SPBYTE;
 /// the extent goes. An own buffer made for a script counts against its state's
 /// memory limit (SScriptMemory) until it is freed. Not thread-safe: the script
 /// thread uses it.
-class SBinaryPacker
+class SBinaryPacker : public SScriptCounted
 {
 public:
     SBinaryPacker();

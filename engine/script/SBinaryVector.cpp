@@ -1,5 +1,6 @@
 #include "engine/script/SBinaryVector.h"
 
+#include "engine/script/SScriptGrowth.h"
 #include "engine/script/SToluaHandles.h"
 
 SBinaryVector::SBinaryData::~SBinaryData()
@@ -29,11 +30,27 @@ void SBinaryVector::Destroy(SBinaryPacker* packer)
     delete packer;
 }
 
+SBinaryPacker* SBinaryVector::Create(lua_State* L)
+{
+    return SScriptGrowth::Run(L, [] { return Create(); });
+}
+
 SBinaryPacker* SBinaryVector::CreateAddBack()
 {
-    SBinaryPacker* packer = Create();
-    PushBack(packer);
-    return packer;
+    // The new packer is the vector's only once it is in; no script has a handle of it yet.
+    std::unique_ptr<SBinaryPacker> packer(Create());
+    PushBack(packer.get());
+    return packer.release();
+}
+
+SBinaryPacker* SBinaryVector::CreateAddBack(lua_State* L)
+{
+    return SScriptGrowth::Run(L, [this] { return CreateAddBack(); });
+}
+
+void SBinaryVector::PushBack(lua_State* L, SBinaryPacker* packer)
+{
+    SScriptGrowth::Run(L, [&] { PushBack(packer); });
 }
 
 void SBinaryVector::PushBack(SBinaryPacker* packer)

@@ -7,6 +7,8 @@
 #include "engine/script/SBinaryContainer.h"
 #include "engine/script/SBinaryPacker.h"
 #include "engine/script/SBinaryParser.h"
+#include "engine/script/SScriptAllocator.h"
+#include "engine/script/SScriptCounted.h"
 
 /// An array of owned binary blocks (kind 12), indexed from 0; each element
 /// is a packer (null for an empty element) and a parser for reading it.
@@ -15,7 +17,7 @@ class SBinaryVector : public SBinaryContainer
 {
 public:
     /// One element: the block and its reader.
-    struct SBinaryData
+    struct SBinaryData : public SScriptCounted
     {
         SBinaryData() = default;
         /// A handle a script kept of the parser dies (SToluaForgetOnThread).
@@ -28,13 +30,17 @@ public:
     };
     // Elements live at fixed addresses: a parser handed out by PrepareParse
     // stays valid while its element stays in the vector.
-    typedef std::vector<std::unique_ptr<SBinaryData>> Items;
+    typedef std::vector<std::unique_ptr<SBinaryData>,
+                        SScriptAllocator<std::unique_ptr<SBinaryData>>>
+        Items;
 
     SBinaryVector();
     ~SBinaryVector() override;
 
     /// A new packer without a buffer that belongs to nobody yet.
     static SBinaryPacker* Create();
+    /// Create for a script of `L` (see SScriptContainer).
+    static SBinaryPacker* Create(lua_State* L);
     /// Frees the packer's own buffer and the packer; nothing for null.
     static void Destroy(SBinaryPacker* packer);
 
@@ -42,6 +48,10 @@ public:
     SBinaryPacker* CreateAddBack();
     /// Appends `packer` (the vector owns it); null appends an empty element.
     void PushBack(SBinaryPacker* packer);
+    /// CreateAddBack for a script of `L` (see SScriptContainer).
+    SBinaryPacker* CreateAddBack(lua_State* L);
+    /// PushBack for a script of `L`: `packer` is the vector's only once it is in.
+    void PushBack(lua_State* L, SBinaryPacker* packer);
     /// Takes the last element out and returns its packer (not freed); null
     /// when empty.
     SBinaryPacker* RemoveBack();

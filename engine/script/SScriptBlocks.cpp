@@ -1,5 +1,7 @@
 #include "engine/script/SScriptBlocks.h"
 
+#include "engine/base/core/SMemory.h"
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -20,6 +22,7 @@ struct Extent
     const void* owner; // null for a script block
     bool scriptBlock;
     std::vector<User> users;
+    const void* state; // the memory record of a script block's state (may be null)
 };
 
 using Extents = std::map<uintptr_t, Extent>;
@@ -122,7 +125,7 @@ void ClearLocked(const void* owner)
 }
 } // namespace
 
-void SScriptBlocks::AddScriptBlock(void* block, size_t size)
+void SScriptBlocks::AddScriptBlock(void* block, size_t size, const void* state)
 {
     if (block == nullptr)
     {
@@ -130,14 +133,15 @@ void SScriptBlocks::AddScriptBlock(void* block, size_t size)
     }
     std::lock_guard<std::mutex> lock(g_blocksMutex);
     EraseOverlapping(Address(block), size);
-    g_extents[Address(block)] = Extent{size, nullptr, true, {}};
+    g_extents[Address(block)] = Extent{size, nullptr, true, {}, state};
 }
 
-int32_t SScriptBlocks::TakeScriptBlock(void* block, size_t* size)
+int32_t SScriptBlocks::TakeScriptBlock(void* block, const void* state, size_t* size)
 {
     std::lock_guard<std::mutex> lock(g_blocksMutex);
     Extents::iterator it = g_extents.find(Address(block));
-    if (block == nullptr || it == g_extents.end() || !it->second.scriptBlock)
+    if (block == nullptr || it == g_extents.end() || !it->second.scriptBlock ||
+        it->second.state != state)
     {
         return 0;
     }
@@ -149,11 +153,12 @@ int32_t SScriptBlocks::TakeScriptBlock(void* block, size_t* size)
     return 1;
 }
 
-int32_t SScriptBlocks::FindScriptBlock(const void* block, size_t* size)
+int32_t SScriptBlocks::FindScriptBlock(const void* block, const void* state, size_t* size)
 {
     std::lock_guard<std::mutex> lock(g_blocksMutex);
     Extents::iterator it = g_extents.find(Address(block));
-    if (block == nullptr || it == g_extents.end() || !it->second.scriptBlock)
+    if (block == nullptr || it == g_extents.end() || !it->second.scriptBlock ||
+        it->second.state != state)
     {
         return 0;
     }
@@ -162,6 +167,27 @@ int32_t SScriptBlocks::FindScriptBlock(const void* block, size_t* size)
         *size = it->second.size;
     }
     return 1;
+}
+
+void SScriptBlocks::FreeScriptBlocks(const void* state)
+{
+    if (state == nullptr)
+    {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(g_blocksMutex);
+    for (Extents::iterator it = g_extents.begin(); it != g_extents.end();)
+    {
+        if (!it->second.scriptBlock || it->second.state != state)
+        {
+            ++it;
+            continue;
+        }
+        // Whatever reads or writes the block (a packer the engine keeps) lets go of it first.
+        void* block = reinterpret_cast<void*>(it->first);
+        Erase(it++);
+        SCFree(block);
+    }
 }
 
 void SScriptBlocks::SetBuffer(const void* owner, const void* buffer, size_t size)
@@ -173,7 +199,7 @@ void SScriptBlocks::SetBuffer(const void* owner, const void* buffer, size_t size
         return;
     }
     EraseOverlapping(Address(buffer), size);
-    g_extents[Address(buffer)] = Extent{size, owner, false, {}};
+    g_extents[Address(buffer)] = Extent{size, owner, false, {}, nullptr};
     g_owned[owner] = Address(buffer);
 }
 

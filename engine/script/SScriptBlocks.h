@@ -16,13 +16,17 @@ public:
     /// How a user lets go of the extent it uses; called under the lock, it must not call back.
     using Detach = void (*)(void* user);
 
-    /// Records [block, block + size) as a block made for a script, which SCFree may free.
-    static void AddScriptBlock(void* block, size_t size);
-    /// Forgets the script block that starts at `block` and detaches its users: 1 with its size,
-    /// 0 (nothing changes) when no live script block starts there.
-    static int32_t TakeScriptBlock(void* block, size_t* size);
-    /// 1 with its size when a live script block starts at `block`.
-    static int32_t FindScriptBlock(const void* block, size_t* size);
+    /// Records [block, block + size) as a block SCMalloc made for a script of the state whose
+    /// memory record is `state` (null for a state without one), which SCFree may free there.
+    static void AddScriptBlock(void* block, size_t size, const void* state);
+    /// Forgets the script block of `state` that starts at `block` and detaches its users: 1 with
+    /// its size, 0 (nothing changes) when no live script block of `state` starts there.
+    static int32_t TakeScriptBlock(void* block, const void* state, size_t* size);
+    /// 1 with its size when a live script block of `state` starts at `block`.
+    static int32_t FindScriptBlock(const void* block, const void* state, size_t* size);
+    /// The state whose record is `state` has closed: each of its script blocks is forgotten, its
+    /// users detached, and freed (SCFree). Null names no state, whose blocks stay.
+    static void FreeScriptBlocks(const void* state);
     /// Records [buffer, buffer + size) as the extent of `owner`, in place of the one it had
     /// (whose users are detached).
     static void SetBuffer(const void* owner, const void* buffer, size_t size);

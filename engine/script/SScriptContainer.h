@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#include "engine/script/SScriptCounted.h"
+
+struct lua_State;
+
 /// The kinds of script containers; scripts see the same numbers as the
 /// constants ssc_null to ssc_cnt.
 enum SScriptContainerType
@@ -24,8 +28,12 @@ enum SScriptContainerType
 
 /// The base of every script container: it carries its kind. A container owns
 /// what it holds (script objects, packers) and destroys it when cleared or
-/// destroyed. Script thread only.
-class SScriptContainer
+/// destroyed. What a script makes it hold counts against the script's state:
+/// each operation that grows a container has a form taking the script's state
+/// (the form the script package binds), which raises a Lua error past the
+/// state's memory limit and leaves the container as it was (SScriptGrowth).
+/// Script thread only.
+class SScriptContainer : public SScriptCounted
 {
 public:
     /// A handle a script kept of the container dies (SToluaForgetOnThread).

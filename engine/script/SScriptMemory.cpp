@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include "engine/script/SLuaGuard.h"
+#include "engine/script/SScriptBlocks.h"
 
 namespace
 {
@@ -32,6 +33,8 @@ SScriptMemory::~SScriptMemory()
 {
     // A packer the engine keeps beyond the state gives its bytes back to no one.
     *m_account = nullptr;
+    // The blocks the state's scripts never freed go with it: no script can free them any more.
+    SScriptBlocks::FreeScriptBlocks(this);
 }
 
 void* SScriptMemory::Alloc(void* ud, void* block, size_t oldSize, size_t newSize)

@@ -8,13 +8,13 @@ struct lua_State;
 
 /// The memory of one script state: the allocator its environment makes the state with. It
 /// counts the bytes the state holds (and the raw blocks and packer buffers its scripts take,
-/// Reserve and Charge) and, while a script runs, refuses to grow them past the limit: the
-/// allocation fails and Lua raises its own "not enough memory" error in the running script,
-/// which its protected call reports like any other. The engine's own protected work
-/// (EnterEngineWork) may go ENGINE_RESERVE past the limit, so that it can still call a state
-/// whose scripts hold all of theirs; between calls, when no protected call could take an error,
-/// nothing is refused. Used on the thread that owns the state; the default limit may be set
-/// from any thread.
+/// Reserve and Charge, and the engine memory they grow, SScriptGrowth) and, while a script runs,
+/// refuses to grow them past the limit: the allocation fails and Lua raises its own "not enough
+/// memory" error in the running script, which its protected call reports like any other. The
+/// engine's own protected work (EnterEngineWork) may go ENGINE_RESERVE past the limit, so that it
+/// can still call a state whose scripts hold all of theirs; between calls, when no protected call
+/// could take an error, nothing is refused. Used on the thread that owns the state; the default
+/// limit may be set from any thread.
 class SScriptMemory
 {
 public:
@@ -34,7 +34,8 @@ public:
 
     /// A record with the default limit and nothing counted.
     SScriptMemory();
-    /// Its accounts name it no more.
+    /// Its accounts name it no more, and the blocks SCMalloc made for the state's scripts that
+    /// they never freed are freed (SScriptBlocks::FreeScriptBlocks).
     ~SScriptMemory();
 
     SScriptMemory(const SScriptMemory&) = delete;
@@ -54,6 +55,8 @@ public:
     uint64_t GetLimit() const { return m_limit; }
     /// The bytes the state and its scripts' blocks hold.
     uint64_t GetUsed() const { return m_used; }
+    /// What a block counted here keeps to give its bytes back (Refund).
+    const Account& GetAccount() const { return m_account; }
 
     /// The engine's protected work on the state begins (they nest): the reserve is open to it.
     void EnterEngineWork() { ++m_engineWork; }

@@ -4,7 +4,9 @@
 #include <list>
 #include <type_traits>
 
+#include "engine/script/SScriptAllocator.h"
 #include "engine/script/SScriptContainer.h"
+#include "engine/script/SScriptGrowth.h"
 
 /// A doubly linked list of 32-bit numbers with one cursor, at the end when
 /// made; the cursor follows the rules of SScriptObjectList. Empty reads and
@@ -14,7 +16,7 @@ template <class T> class SScriptNumberList : public SScriptContainer
     static_assert(sizeof(T) == sizeof(uint32_t), "32-bit values");
 
 public:
-    typedef std::list<T> Items;
+    typedef std::list<T, SScriptAllocator<T>> Items;
 
     SScriptNumberList()
         : SScriptContainer(std::is_signed_v<T> ? ssc_ilist : ssc_ulist), m_cursor(m_items.end())
@@ -26,6 +28,16 @@ public:
     void PushBack(T value) { m_items.push_back(value); }
     /// Puts the value in front.
     void PushFront(T value) { m_items.push_front(value); }
+    /// PushBack for a script of `L` (see SScriptContainer).
+    void PushBack(lua_State* L, T value)
+    {
+        SScriptGrowth::Run(L, [&] { PushBack(value); });
+    }
+    /// PushFront for a script of `L`.
+    void PushFront(lua_State* L, T value)
+    {
+        SScriptGrowth::Run(L, [&] { PushFront(value); });
+    }
     /// Takes the first value out and returns it; 0 when empty.
     T RemoveFront()
     {
@@ -100,6 +112,11 @@ public:
         {
             m_items.insert(m_cursor, value);
         }
+    }
+    /// InsertCurIter for a script of `L`.
+    void InsertCurIter(lua_State* L, T value)
+    {
+        SScriptGrowth::Run(L, [&] { InsertCurIter(value); });
     }
     /// Ascending order of T, equal values keeping their order; the cursor
     /// stays on its element.

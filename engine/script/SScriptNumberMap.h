@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <utility>
 
+#include "engine/script/SScriptAllocator.h"
 #include "engine/script/SScriptContainer.h"
+#include "engine/script/SScriptGrowth.h"
 
 /// An ordered map from an unsigned 32-bit key to a signed 32-bit value with
 /// one cursor, at the end when made; a removal under the cursor first moves
@@ -11,13 +15,18 @@
 template <class K, class V> class SScriptNumberMap : public SScriptContainer
 {
 public:
-    typedef std::map<K, V> Items;
+    typedef std::map<K, V, std::less<K>, SScriptAllocator<std::pair<const K, V>>> Items;
 
     SScriptNumberMap() : SScriptContainer(ssc_uimap), m_cursor(m_items.end()) {}
     ~SScriptNumberMap() override { Clear(); }
 
     /// Inserts or overwrites the value of `key`.
     void SetVal(K key, V value) { m_items[key] = value; }
+    /// SetVal for a script of `L` (see SScriptContainer).
+    void SetVal(lua_State* L, K key, V value)
+    {
+        SScriptGrowth::Run(L, [&] { SetVal(key, value); });
+    }
     /// The value of `key`; 0 when absent.
     V GetVal(K key) const
     {

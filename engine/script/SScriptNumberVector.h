@@ -5,7 +5,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/script/SScriptAllocator.h"
 #include "engine/script/SScriptContainer.h"
+#include "engine/script/SScriptGrowth.h"
 
 /// An array of 32-bit numbers indexed from 0; reads outside it give 0 and
 /// writes outside it do nothing (it never grows through an index). Script
@@ -15,7 +17,7 @@ template <class T> class SScriptNumberVector : public SScriptContainer
     static_assert(sizeof(T) == sizeof(uint32_t), "32-bit values");
 
 public:
-    typedef std::vector<T> Items;
+    typedef std::vector<T, SScriptAllocator<T>> Items;
 
     SScriptNumberVector() : SScriptContainer(std::is_signed_v<T> ? ssc_ivector : ssc_uvector) {}
     ~SScriptNumberVector() override { Clear(); }
@@ -24,6 +26,11 @@ public:
     int32_t IsValidIdx(int32_t i) const { return i >= 0 && i < GetCount() ? 1 : 0; }
     /// Appends the value.
     void PushBack(T value) { m_items.push_back(value); }
+    /// PushBack for a script of `L` (see SScriptContainer).
+    void PushBack(lua_State* L, T value)
+    {
+        SScriptGrowth::Run(L, [&] { PushBack(value); });
+    }
     /// Takes the last value out and returns it; 0 when empty.
     T RemoveBack()
     {

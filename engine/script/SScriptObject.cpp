@@ -2,6 +2,7 @@
 
 #include "engine/script/SBinaryVector.h"
 #include "engine/script/SScriptContainer.h"
+#include "engine/script/SScriptGrowth.h"
 #include "engine/script/SScriptNumberList.h"
 #include "engine/script/SScriptNumberMap.h"
 #include "engine/script/SScriptNumberVector.h"
@@ -95,7 +96,7 @@ void SScriptObject::ResetStringProbCnt(int32_t n)
 {
     if (n >= 0)
     {
-        m_strs.assign(static_cast<size_t>(n), std::string());
+        m_strs.assign(static_cast<size_t>(n), SScriptString());
     }
 }
 
@@ -105,23 +106,22 @@ void SScriptObject::ResetBinaryProbCnt(int32_t n)
     {
         return;
     }
+    // The new properties are made first: when they cannot be, the old ones stay.
+    std::unique_ptr<SBinaryAttr[]> fresh(n > 0 ? new SBinaryAttr[static_cast<size_t>(n)] : nullptr);
     // The old properties' destructors free their own buffers.
     ForgetBinaryProbs();
-    m_bins.reset();
-    m_binCount = 0;
-    if (n > 0)
-    {
-        m_bins.reset(new SBinaryAttr[static_cast<size_t>(n)]);
-        m_binCount = n;
-    }
+    m_bins = std::move(fresh);
+    m_binCount = n;
 }
 
 void SScriptObject::ResetContainerCnt(int32_t n)
 {
     if (n >= 0)
     {
+        // The new slots are made first: when they cannot be, the old containers stay.
+        decltype(m_containers) slots(static_cast<size_t>(n), nullptr);
         DestroyContainers();
-        m_containers.assign(static_cast<size_t>(n), nullptr);
+        m_containers.swap(slots);
     }
 }
 
@@ -131,6 +131,8 @@ void SScriptObject::ResetContainer(int32_t i, int32_t type)
     {
         return;
     }
+    // The new container is made first: when it cannot be, the old one stays.
+    SScriptContainer* fresh = SCreateScriptContainer(type);
     SScriptContainer*& slot = m_containers[static_cast<size_t>(i)];
     if (slot != nullptr)
     {
@@ -138,7 +140,7 @@ void SScriptObject::ResetContainer(int32_t i, int32_t type)
         slot = nullptr;
         DestroyContainerTree(work);
     }
-    slot = SCreateScriptContainer(type);
+    slot = fresh;
 }
 
 void SScriptObject::SetNumAsInt(int32_t i, int32_t value)
@@ -165,6 +167,36 @@ void SScriptObject::SetStr(int32_t i, const char* text)
     }
 }
 
+void SScriptObject::ResetNumProbCnt(lua_State* L, int32_t n)
+{
+    SScriptGrowth::Run(L, [&] { ResetNumProbCnt(n); });
+}
+
+void SScriptObject::ResetStringProbCnt(lua_State* L, int32_t n)
+{
+    SScriptGrowth::Run(L, [&] { ResetStringProbCnt(n); });
+}
+
+void SScriptObject::ResetBinaryProbCnt(lua_State* L, int32_t n)
+{
+    SScriptGrowth::Run(L, [&] { ResetBinaryProbCnt(n); });
+}
+
+void SScriptObject::ResetContainerCnt(lua_State* L, int32_t n)
+{
+    SScriptGrowth::Run(L, [&] { ResetContainerCnt(n); });
+}
+
+void SScriptObject::ResetContainer(lua_State* L, int32_t i, int32_t type)
+{
+    SScriptGrowth::Run(L, [&] { ResetContainer(i, type); });
+}
+
+void SScriptObject::SetStr(lua_State* L, int32_t i, const char* text)
+{
+    SScriptGrowth::Run(L, [&] { SetStr(i, text); });
+}
+
 void SScriptObject::ClearNumProbs()
 {
     m_nums.assign(m_nums.size(), 0);
@@ -172,7 +204,7 @@ void SScriptObject::ClearNumProbs()
 
 void SScriptObject::ClearStringProbs()
 {
-    for (std::string& text : m_strs)
+    for (SScriptString& text : m_strs)
     {
         text.clear();
     }

@@ -2,11 +2,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/script/SBinaryPacker.h"
 #include "engine/script/SBinaryParser.h"
+#include "engine/script/SScriptAllocator.h"
+#include "engine/script/SScriptCounted.h"
 
 class SScriptContainer;
 class SScriptObjectIntMap;
@@ -27,7 +28,7 @@ constexpr uint32_t TVK_INVALID_SCRIPTOBJECT_ID = 0;
 
 /// One binary property of a script object: a packer and a reader over the
 /// bytes it wrote.
-struct SBinaryAttr
+struct SBinaryAttr : public SScriptCounted
 {
     SBinaryPacker packer;
     SBinaryParser parser;
@@ -38,9 +39,12 @@ struct SBinaryAttr
 /// by a 0-based index; an index outside an array is ignored on writing and
 /// reads as 0, "" or null. Counts change only through the Reset...Cnt
 /// operations. The object owns its texts, its binary buffers and the
-/// containers in its slots, so a tree of objects goes with its root. Script
-/// thread only.
-class SScriptObject
+/// containers in its slots, so a tree of objects goes with its root. What a
+/// script makes it hold counts against the script's state, as a container's
+/// does: the operations that grow it have a form taking the script's state,
+/// which raises a Lua error past the state's memory limit and leaves the
+/// object as it was (SScriptGrowth). Script thread only.
+class SScriptObject : public SScriptCounted
 {
 public:
     SScriptObject();
@@ -69,6 +73,13 @@ public:
     void SetNumAsUInt(int32_t i, uint32_t value);
     /// Stores a copy of the text at a valid index; nothing for null.
     void SetStr(int32_t i, const char* text);
+    /// The forms of the operations above for a script of `L`.
+    void ResetNumProbCnt(lua_State* L, int32_t n);
+    void ResetStringProbCnt(lua_State* L, int32_t n);
+    void ResetBinaryProbCnt(lua_State* L, int32_t n);
+    void ResetContainerCnt(lua_State* L, int32_t n);
+    void ResetContainer(lua_State* L, int32_t i, int32_t type);
+    void SetStr(lua_State* L, int32_t i, const char* text);
     /// Every number 0; the count stays.
     void ClearNumProbs();
     /// Every text empty; the count stays.
@@ -140,11 +151,12 @@ private:
     // without recursing once per level of objects; empties `work`.
     static void DestroyContainerTree(std::vector<SScriptContainer*>& work);
 
-    std::vector<uint32_t> m_nums;
-    std::vector<std::string> m_strs;
+    std::vector<uint32_t, SScriptAllocator<uint32_t>> m_nums;
+    std::vector<SScriptString, SScriptAllocator<SScriptString>> m_strs;
     // A fixed array: packers and parsers handed out keep their addresses
     // until the next ResetBinaryProbCnt.
     std::unique_ptr<SBinaryAttr[]> m_bins;
     int32_t m_binCount;
-    std::vector<SScriptContainer*> m_containers; // owned; null for an empty slot
+    // Owned; null for an empty slot.
+    std::vector<SScriptContainer*, SScriptAllocator<SScriptContainer*>> m_containers;
 };

@@ -1,5 +1,6 @@
 #include "engine/script/SScriptObjectContainer.h"
 
+#include "engine/script/SScriptGrowth.h"
 #include "engine/script/SScriptObject.h"
 #include "engine/script/SScriptObjectList.h"
 #include "engine/script/SScriptObjectNumberMap.h"
@@ -9,6 +10,11 @@
 SScriptObject* SScriptObjectContainer::Create()
 {
     return new SScriptObject();
+}
+
+SScriptObject* SScriptObjectContainer::Create(lua_State* L)
+{
+    return SScriptGrowth::Run(L, [] { return Create(); });
 }
 
 void SScriptObjectContainer::Destroy(SScriptObject* object)

@@ -13,6 +13,8 @@ class SScriptObjectContainer : public SScriptContainer
 public:
     /// A new empty script object that belongs to nobody yet.
     static SScriptObject* Create();
+    /// Create for a script of `L` (see SScriptContainer).
+    static SScriptObject* Create(lua_State* L);
     /// Destroys `object` with everything it owns; nothing for null.
     static void Destroy(SScriptObject* object);
     /// Appends every object `container` holds to `held`, null elements

@@ -1,5 +1,8 @@
 #include "engine/script/SScriptObjectList.h"
 
+#include <memory>
+
+#include "engine/script/SScriptGrowth.h"
 #include "engine/script/SScriptObject.h"
 
 SScriptObjectList::SScriptObjectList()
@@ -14,16 +17,42 @@ SScriptObjectList::~SScriptObjectList()
 
 SScriptObject* SScriptObjectList::CreateAddBack()
 {
-    SScriptObject* object = Create();
-    m_items.push_back(object);
-    return object;
+    // The new object is the list's only once it is in.
+    std::unique_ptr<SScriptObject> object(Create());
+    m_items.push_back(object.get());
+    return object.release();
 }
 
 SScriptObject* SScriptObjectList::CreateAddFront()
 {
-    SScriptObject* object = Create();
-    m_items.push_front(object);
-    return object;
+    std::unique_ptr<SScriptObject> object(Create());
+    m_items.push_front(object.get());
+    return object.release();
+}
+
+SScriptObject* SScriptObjectList::CreateAddBack(lua_State* L)
+{
+    return SScriptGrowth::Run(L, [this] { return CreateAddBack(); });
+}
+
+SScriptObject* SScriptObjectList::CreateAddFront(lua_State* L)
+{
+    return SScriptGrowth::Run(L, [this] { return CreateAddFront(); });
+}
+
+void SScriptObjectList::PushBack(lua_State* L, SScriptObject* object)
+{
+    SScriptGrowth::Run(L, [&] { PushBack(object); });
+}
+
+void SScriptObjectList::PushFront(lua_State* L, SScriptObject* object)
+{
+    SScriptGrowth::Run(L, [&] { PushFront(object); });
+}
+
+void SScriptObjectList::InsertCurIter(lua_State* L, SScriptObject* object)
+{
+    SScriptGrowth::Run(L, [&] { InsertCurIter(object); });
 }
 
 void SScriptObjectList::PushBack(SScriptObject* object)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 
+#include "engine/script/SScriptAllocator.h"
 #include "engine/script/SScriptObjectContainer.h"
 
 /// A doubly linked list of owned script objects (kind 5) with one cursor, at
@@ -12,7 +13,7 @@
 class SScriptObjectList : public SScriptObjectContainer
 {
 public:
-    typedef std::list<SScriptObject*> Items;
+    typedef std::list<SScriptObject*, SScriptAllocator<SScriptObject*>> Items;
 
     SScriptObjectList();
     ~SScriptObjectList() override;
@@ -25,6 +26,13 @@ public:
     void PushBack(SScriptObject* object);
     /// Puts `object` in front (the list owns it); nothing for null.
     void PushFront(SScriptObject* object);
+    /// The forms for a script of `L` (see SScriptContainer): `object` is the list's only once
+    /// it is in.
+    SScriptObject* CreateAddBack(lua_State* L);
+    SScriptObject* CreateAddFront(lua_State* L);
+    void PushBack(lua_State* L, SScriptObject* object);
+    void PushFront(lua_State* L, SScriptObject* object);
+    void InsertCurIter(lua_State* L, SScriptObject* object);
     /// Takes the first element out and returns it (not destroyed); null when
     /// empty.
     SScriptObject* RemoveFront();

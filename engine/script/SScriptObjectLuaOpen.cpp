@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <new>
-#include <string>
 #include <type_traits>
 #include <unordered_set>
 #include <vector>
@@ -343,7 +342,7 @@ void PushContainerTable(lua_State* L, SScriptContainer* container, int deep)
     case ssc_slist:
     {
         int index = 0;
-        for (const std::string& text : static_cast<SScriptStringList*>(container)->GetItems())
+        for (const SScriptString& text : static_cast<SScriptStringList*>(container)->GetItems())
         {
             lua_pushstring(L, text.c_str()); // t text
             lua_rawseti(L, -2, ++index);     // t
@@ -512,7 +511,7 @@ void DetachOwned(lua_State* L, SScriptContainer* container, size_t* count)
         SScriptObjectStrMap* map = static_cast<SScriptObjectStrMap*>(container);
         while (!map->GetItems().empty())
         {
-            std::string key = map->GetItems().begin()->first;
+            const SScriptString key = map->GetItems().begin()->first;
             pending[n++] = map->RemoveVal(key.c_str());
         }
         break;

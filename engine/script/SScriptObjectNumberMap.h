@@ -1,9 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <type_traits>
+#include <utility>
 
+#include "engine/script/SScriptAllocator.h"
+#include "engine/script/SScriptGrowth.h"
 #include "engine/script/SScriptObject.h"
 #include "engine/script/SScriptObjectContainer.h"
 
@@ -17,7 +22,9 @@ template <class K> class SScriptObjectNumberMap : public SScriptObjectContainer
     static_assert(sizeof(K) == sizeof(uint32_t), "32-bit keys");
 
 public:
-    typedef std::map<uint32_t, SScriptObject*> Items;
+    typedef std::map<uint32_t, SScriptObject*, std::less<uint32_t>,
+                     SScriptAllocator<std::pair<const uint32_t, SScriptObject*>>>
+        Items;
 
     SScriptObjectNumberMap()
         : SScriptObjectContainer(std::is_signed_v<K> ? ssc_iobjmap : ssc_uobjmap),
@@ -29,13 +36,24 @@ public:
     /// A new object stored under `key` as SetVal stores it; returns it.
     SScriptObject* CreateAdd(K key)
     {
-        SScriptObject* object = Create();
-        SetVal(key, object);
-        return object;
+        // The new object is the map's only once it is in.
+        std::unique_ptr<SScriptObject> object(Create());
+        SetVal(key, object.get());
+        return object.release();
     }
     /// Stores `object` under `key`; an object already there is replaced, not
     /// destroyed (its owner is the caller from then on).
     void SetVal(K key, SScriptObject* object) { m_items[static_cast<uint32_t>(key)] = object; }
+    /// CreateAdd for a script of `L` (see SScriptContainer).
+    SScriptObject* CreateAdd(lua_State* L, K key)
+    {
+        return SScriptGrowth::Run(L, [&] { return CreateAdd(key); });
+    }
+    /// SetVal for a script of `L`: `object` is the map's only once it is in.
+    void SetVal(lua_State* L, K key, SScriptObject* object)
+    {
+        SScriptGrowth::Run(L, [&] { SetVal(key, object); });
+    }
     /// Removes the entry and returns its object (not destroyed); null when
     /// absent.
     SScriptObject* RemoveVal(K key)

@@ -1,5 +1,8 @@
 #include "engine/script/SScriptObjectStrMap.h"
 
+#include <memory>
+
+#include "engine/script/SScriptGrowth.h"
 #include "engine/script/SScriptObject.h"
 
 SScriptObjectStrMap::SScriptObjectStrMap()
@@ -18,9 +21,20 @@ SScriptObject* SScriptObjectStrMap::CreateAdd(const char* key)
     {
         return nullptr;
     }
-    SScriptObject* object = Create();
-    SetVal(key, object);
-    return object;
+    // The new object is the map's only once it is in.
+    std::unique_ptr<SScriptObject> object(Create());
+    SetVal(key, object.get());
+    return object.release();
+}
+
+SScriptObject* SScriptObjectStrMap::CreateAdd(lua_State* L, const char* key)
+{
+    return SScriptGrowth::Run(L, [&] { return CreateAdd(key); });
+}
+
+void SScriptObjectStrMap::SetVal(lua_State* L, const char* key, SScriptObject* object)
+{
+    SScriptGrowth::Run(L, [&] { SetVal(key, object); });
 }
 
 void SScriptObjectStrMap::SetVal(const char* key, SScriptObject* object)

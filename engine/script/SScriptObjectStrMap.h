@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
-#include <string>
+#include <utility>
 
+#include "engine/script/SScriptAllocator.h"
 #include "engine/script/SScriptObjectContainer.h"
 
 /// An ordered map from a text to owned script objects (kind 3), keys in
@@ -12,7 +14,10 @@
 class SScriptObjectStrMap : public SScriptObjectContainer
 {
 public:
-    typedef std::map<std::string, SScriptObject*> Items;
+    // Looked up by a plain text as it is (std::less<>), without a copy.
+    typedef std::map<SScriptString, SScriptObject*, std::less<>,
+                     SScriptAllocator<std::pair<const SScriptString, SScriptObject*>>>
+        Items;
 
     SScriptObjectStrMap();
     ~SScriptObjectStrMap() override;
@@ -23,6 +28,10 @@ public:
     /// Stores `object` under `key`, replacing without destroying; nothing for
     /// a null key.
     void SetVal(const char* key, SScriptObject* object);
+    /// CreateAdd for a script of `L` (see SScriptContainer).
+    SScriptObject* CreateAdd(lua_State* L, const char* key);
+    /// SetVal for a script of `L`: `object` is the map's only once it is in.
+    void SetVal(lua_State* L, const char* key, SScriptObject* object);
     /// Removes the entry and returns its object (not destroyed); null when
     /// absent or for a null key.
     SScriptObject* RemoveVal(const char* key);

@@ -1,5 +1,8 @@
 #include "engine/script/SScriptObjectVector.h"
 
+#include <memory>
+
+#include "engine/script/SScriptGrowth.h"
 #include "engine/script/SScriptObject.h"
 
 SScriptObjectVector::SScriptObjectVector() : SScriptObjectContainer(ssc_objvector)
@@ -13,9 +16,15 @@ SScriptObjectVector::~SScriptObjectVector()
 
 SScriptObject* SScriptObjectVector::CreateAddBack()
 {
-    SScriptObject* object = Create();
-    m_items.push_back(object);
-    return object;
+    // The new object is the vector's only once it is in.
+    std::unique_ptr<SScriptObject> object(Create());
+    m_items.push_back(object.get());
+    return object.release();
+}
+
+SScriptObject* SScriptObjectVector::CreateAddBack(lua_State* L)
+{
+    return SScriptGrowth::Run(L, [this] { return CreateAddBack(); });
 }
 
 SScriptObject* SScriptObjectVector::RemoveBack()

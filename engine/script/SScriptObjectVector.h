@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/script/SScriptAllocator.h"
 #include "engine/script/SScriptObjectContainer.h"
 
 /// An array of owned script objects (kind 4), indexed from 0; an index is
@@ -11,13 +12,15 @@
 class SScriptObjectVector : public SScriptObjectContainer
 {
 public:
-    typedef std::vector<SScriptObject*> Items;
+    typedef std::vector<SScriptObject*, SScriptAllocator<SScriptObject*>> Items;
 
     SScriptObjectVector();
     ~SScriptObjectVector() override;
 
     /// A new object appended; returns it.
     SScriptObject* CreateAddBack();
+    /// CreateAddBack for a script of `L` (see SScriptContainer).
+    SScriptObject* CreateAddBack(lua_State* L);
     /// Takes the last element out and returns it (not destroyed); null when
     /// empty.
     SScriptObject* RemoveBack();

@@ -35,6 +35,16 @@ public:
     /// links lead to) leads inside the folders too: a copy or a move into or out of the folder
     /// follows them. 0 otherwise.
     static int32_t AllowsTree(const char* path, size_t length);
+    /// 1 when AllowsTree holds for both `from` and `to` and every link that SDirMove(from, to,
+    /// replace) would take along leads inside the folders from the place it would land at: a
+    /// link is moved as it is, so a relative one then names another file. 0 otherwise.
+    static int32_t AllowsMove(const char* from, size_t fromLength, const char* to, size_t toLength,
+                              bool replace);
+    /// 1 when `path` (`length` bytes), resolved as Allows resolves it, is the folder `folder`
+    /// (resolved the same way) or lies below it, whether or not that lies inside the folders; 0
+    /// otherwise, and for a NUL inside either.
+    static int32_t AllowsWithin(const char* path, size_t length, const char* folder,
+                                size_t folderLength);
 
     /// Confines the state's libraries: io.popen and io.tmpfile go; io.open, io.lines, io.input,
     /// io.output, dofile and loadfile raise a Lua error naming the path for a file outside the
@@ -49,6 +59,10 @@ public:
     /// function.
     static void ConfineFunction(lua_State* L, int table, const char* name, int first = 1,
                                 int count = 1, bool trees = false);
+    /// Confines the bound move table[`name`] (from, to, replace = 1): both paths as whole trees,
+    /// and a move that AllowsMove refuses raises "<name>: '<from>' moved to '<to>' would hold a
+    /// link that leads outside the application's folders".
+    static void ConfineMove(lua_State* L, int table, const char* name);
     /// The same for the method `name` of the bound class `className` (its class table): the
     /// paths are the `count` arguments after the object, and the error names the method
     /// "<className>:<name>". Nothing when the state has no such class or method.

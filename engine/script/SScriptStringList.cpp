@@ -1,5 +1,7 @@
 #include "engine/script/SScriptStringList.h"
 
+#include "engine/script/SScriptGrowth.h"
+
 SScriptStringList::SScriptStringList() : SScriptContainer(ssc_slist), m_cursor(m_items.end())
 {
 }
@@ -97,6 +99,26 @@ void SScriptStringList::InsertCurIter(const char* text)
 {
     if (text != nullptr && m_cursor != m_items.end())
     {
-        m_items.insert(m_cursor, std::string(text));
+        m_items.emplace(m_cursor, text);
     }
+}
+
+void SScriptStringList::PushBack(lua_State* L, const char* text)
+{
+    SScriptGrowth::Run(L, [&] { PushBack(text); });
+}
+
+void SScriptStringList::PushFront(lua_State* L, const char* text)
+{
+    SScriptGrowth::Run(L, [&] { PushFront(text); });
+}
+
+void SScriptStringList::SetCurIter(lua_State* L, const char* text)
+{
+    SScriptGrowth::Run(L, [&] { SetCurIter(text); });
+}
+
+void SScriptStringList::InsertCurIter(lua_State* L, const char* text)
+{
+    SScriptGrowth::Run(L, [&] { InsertCurIter(text); });
 }

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <list>
-#include <string>
 
+#include "engine/script/SScriptAllocator.h"
 #include "engine/script/SScriptContainer.h"
 
 /// A doubly linked list of texts (kind 8) with one cursor, at the end when
@@ -12,7 +12,7 @@
 class SScriptStringList : public SScriptContainer
 {
 public:
-    typedef std::list<std::string> Items;
+    typedef std::list<SScriptString, SScriptAllocator<SScriptString>> Items;
 
     SScriptStringList();
     ~SScriptStringList() override;
@@ -21,6 +21,10 @@ public:
     void PushBack(const char* text);
     /// Puts a copy in front; nothing for null.
     void PushFront(const char* text);
+    /// PushBack for a script of `L` (see SScriptContainer).
+    void PushBack(lua_State* L, const char* text);
+    /// PushFront for a script of `L`.
+    void PushFront(lua_State* L, const char* text);
     /// Removes the first text; nothing when empty.
     void RemoveFront();
     /// Removes the last text, cursor at the end; nothing when empty.
@@ -47,6 +51,10 @@ public:
     void SetCurIter(const char* text);
     /// Inserts a copy before the cursor; nothing at the end or for null.
     void InsertCurIter(const char* text);
+    /// SetCurIter for a script of `L`.
+    void SetCurIter(lua_State* L, const char* text);
+    /// InsertCurIter for a script of `L`.
+    void InsertCurIter(lua_State* L, const char* text);
     /// The texts, in list order.
     const Items& GetItems() const { return m_items; }
 

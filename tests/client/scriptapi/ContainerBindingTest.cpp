@@ -1,7 +1,13 @@
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <tolua++.h>
 
+#include "engine/script/IScriptEnv.h"
+#include "engine/script/SScriptMemory.h"
+#include "engine/script/SScriptObject.h"
+#include "engine/script/SScriptStringList.h"
 #include "tests/client/scriptapi/ClientScriptTestSupport.h"
 
 namespace
@@ -360,4 +366,172 @@ TEST_F(ContainerBindingTest, ArgumentChecks)
               std::string::npos);
     EXPECT_NE(ErrorOf("SScriptStringList():PushBack({})").find("error in function 'PushBack'."),
               std::string::npos);
+}
+
+// ---- Memory a script grows --------------------------------------------------------------------
+// A refused growth raises Lua's own memory error, whose text takes no memory. The state is then
+// at its limit: the test lifts the limit before it asks anything more of the state.
+
+TEST_F(ContainerBindingTest, AVectorGrownPastTheStatesLimitEndsInALuaErrorAndTakesNoMore)
+{
+    SScriptMemory* memory = SScriptMemory::Of(L);
+    ASSERT_NE(memory, nullptr);
+    const uint64_t limit = uint64_t(64) << 20;
+    memory->SetLimit(limit);
+    // Most of the limit taken by texts first: the vector reaches the rest sooner.
+    Run("result = '' Pushed = 0 Grown = false filler = {} "
+        "for i = 1, 40 do filler[i] = string.rep('x', 2^20) .. i end");
+    const uint64_t before = memory->GetUsed();
+    const std::string error = ErrorOf("Grown = SScriptIntVector() "
+                                      "for i = 1, 6e7 do Grown:PushBack(i) Pushed = i end");
+    EXPECT_LE(memory->GetUsed(), limit) << "nothing was taken past the limit";
+    EXPECT_EQ(error, "not enough memory");
+    memory->SetLimit(0);
+    // The vector holds every value pushed before the refusal, and they count.
+    const int pushed = std::stoi(Eval("Pushed"));
+    EXPECT_GT(pushed, 1 << 20);
+    EXPECT_EQ(Eval("Grown:GetCount() == Pushed and Grown:GetBack() == Pushed"), "true");
+    EXPECT_GE(memory->GetUsed(), before + uint64_t(pushed) * 4);
+    // What the vector held counts no more once it has gone, and the state goes on.
+    Run("Grown = nil collectgarbage('collect')");
+    EXPECT_LT(memory->GetUsed(), before + (uint64_t(1) << 20));
+    memory->SetLimit(limit);
+    EXPECT_EQ(Eval("(function() local v = SScriptIntVector() v:PushBack(7) return v:GetBack() "
+                   "end)()"),
+              "7");
+}
+
+TEST_F(ContainerBindingTest, EveryOperationThatGrowsIsRefusedPastTheLimitAndKeepsWhatWentIn)
+{
+    SScriptMemory* memory = SScriptMemory::Of(L);
+    ASSERT_NE(memory, nullptr);
+    // entries(m): the entries of a map, counted by a pass.
+    Run("function entries(m) local k = 0 m:RestartIter() "
+        "  while m:IsCurIterEnd() == 0 do m:NextIter() k = k + 1 end return k end");
+    Run("result = '' n = 0 c = false keep = false big = string.rep('t', 2^16) "
+        "o = SScriptObject() o:ResetNumProbCnt(3) o:ResetStringProbCnt(2) o:SetStr(0, 'kept') "
+        "o:ResetBinaryProbCnt(1) o:ResetContainerCnt(2) o:ResetContainer(0, 9) "
+        "o:GetContainerAsIntVector(0):PushBack(5)");
+    struct Case
+    {
+        const char* grow;     // grows until refused; n counts the calls that returned
+        const char* holds;    // what is there afterwards
+        const char* expected; // what went in before the refused call
+    };
+    // A call that returns an object may have grown its container and then found no memory to
+    // hand the object to Lua: what it made is in the container, owned as always.
+    const std::set<std::string> returnsAnObject = {"CreateAdd(", "CreateAddBack(",
+                                                   "CreateAddFront("};
+    // Each grows to a few times the room it has at most, so that a growth the limit does not
+    // stop ends without the error, and within bounds, rather than taking the machine's memory.
+    const Case cases[] = {
+        {"c = SScriptIntList() for i = 1, 1e6 do c:PushBack(i) n = i end", "c:GetCount()", "n"},
+        {"c = SScriptUIntList() for i = 1, 1e6 do c:PushFront(i) n = i end", "c:GetCount()", "n"},
+        {"c = SScriptIntList() c:PushBack(0) c:RestartIter() n = 1 "
+         "for i = 1, 1e6 do c:InsertCurIter(i) n = n + 1 end",
+         "c:GetCount()", "n"},
+        {"c = SScriptStringList() for i = 1, 1e3 do c:PushBack(big) n = i end", "c:GetCount()",
+         "n"},
+        {"c = SScriptStringList() for i = 1, 1e3 do c:PushFront(big) n = i end", "c:GetCount()",
+         "n"},
+        {"c = SScriptStringList() c:PushBack('x') c:RestartIter() n = 1 "
+         "for i = 1, 1e3 do c:InsertCurIter(big) n = n + 1 end",
+         "c:GetCount()", "n"},
+        {"c = SScriptUIntVector() for i = 1, 4e6 do c:PushBack(i) n = i end", "c:GetCount()", "n"},
+        {"c = SScriptUIntIntMap() for i = 1, 1e6 do c:SetVal(i, i) n = i end", "c:GetCount()", "n"},
+        {"c = SScriptObjectIntMap() for i = 1, 1e5 do c:CreateAdd(i) n = i end", "entries(c)", "n"},
+        {"c = SScriptObjectUIntMap() for i = 1, 1e6 do c:SetVal(i, nil) n = i end", "entries(c)",
+         "n"},
+        {"c = SScriptObjectStrMap() for i = 1, 1e3 do c:CreateAdd(big .. i) n = i end",
+         "c:GetCount()", "n"},
+        {"c = SScriptObjectVector() for i = 1, 1e5 do c:CreateAddBack() n = i end", "c:GetCount()",
+         "n"},
+        {"c = SScriptObjectList() for i = 1, 1e5 do c:CreateAddFront() n = i end", "c:GetCount()",
+         "n"},
+        {"c = SBinaryVector() for i = 1, 1e5 do c:CreateAddBack() n = i end", "c:GetCount()", "n"},
+        {"o:ResetNumProbCnt(2^24)", "o:GetNumCnt()", "3"},
+        {"o:ResetStringProbCnt(2^21)", "o:GetStrCnt() .. o:GetStr(0)", "'2kept'"},
+        {"o:ResetBinaryProbCnt(2^19)", "o:GetBinCnt()", "1"},
+        {"o:ResetContainerCnt(2^23)",
+         "o:GetContainerCnt() .. o:GetContainerAsIntVector(0):GetBack()", "'25'"},
+        {"o:SetStr(1, string.rep(big, 128))", "o:GetStr(1)", "''"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.grow);
+        Run("collectgarbage('collect')");
+        const uint64_t limit = memory->GetUsed() + (uint64_t(4) << 20);
+        memory->SetLimit(limit);
+        const std::string error = ErrorOf(test.grow);
+        EXPECT_LE(memory->GetUsed(), limit);
+        EXPECT_EQ(error, "not enough memory");
+        memory->SetLimit(0);
+        bool returns = false;
+        for (const std::string& call : returnsAnObject)
+            returns = returns || std::string(test.grow).find(call) != std::string::npos;
+        const std::string holds = test.holds;
+        EXPECT_EQ(Eval(holds + " == " + test.expected +
+                       (returns ? " or " + holds + " == " + test.expected + " + 1" : "")),
+                  "true")
+            << Eval(test.holds) << " " << Eval(test.expected);
+        Run("c = false");
+    }
+}
+
+TEST_F(ContainerBindingTest, AnObjectOrPackerHandedToAContainerPastTheLimitStaysItsOwners)
+{
+    // Each call made with room for nothing more: refused before anything is made or taken, so
+    // the object (or packer) handed over stays the script's own, and nothing is made that would
+    // belong to nobody.
+    SScriptMemory* memory = SScriptMemory::Of(L);
+    ASSERT_NE(memory, nullptr);
+    Run("l = SScriptObjectList() l:CreateAddBack() l:RestartIter() m = SScriptObjectIntMap() "
+        "s = SScriptObjectStrMap() b = SBinaryVector() "
+        "keep = SScriptObjectList:Create() block = SBinaryVector:Create()");
+    const std::pair<const char*, const char*> cases[] = {
+        {"l:PushBack(keep)", "l:GetCount() == 1"},      {"l:PushFront(keep)", "l:GetCount() == 1"},
+        {"l:InsertCurIter(keep)", "l:GetCount() == 1"}, {"m:SetVal(3, keep)", "m:Find(3) == nil"},
+        {"s:SetVal('k', keep)", "s:GetCount() == 0"},   {"b:PushBack(block)", "b:GetCount() == 0"},
+        {"SScriptObjectList:Create()", "true"},         {"SBinaryVector:Create()", "true"},
+    };
+    for (const auto& [call, unchanged] : cases)
+    {
+        SCOPED_TRACE(call);
+        Run(std::string("function call() ") + call + " end");
+        lua_getglobal(L, "call"); // call
+        memory->SetLimit(memory->GetUsed() + 8);
+        EXPECT_NE(lua_pcall(L, 0, 0, 0), 0); // message
+        memory->SetLimit(0);
+        EXPECT_STREQ(lua_tostring(L, -1), "not enough memory");
+        lua_pop(L, 1); //
+        EXPECT_EQ(Eval(unchanged), "true");
+    }
+    Run("SScriptObjectList:Destroy(keep) SBinaryVector:Destroy(block)");
+}
+
+TEST_F(ContainerBindingTest, WhatAScriptGrewInAnEngineObjectOutlivesItsState)
+{
+    // An object the engine keeps, grown by the script of a second state that then closes: its
+    // memory counted there is given back to no one, and the object goes on.
+    SScriptObject kept;
+    IScriptEnv* other = SCreateScriptEnv("Client");
+    ASSERT_NE(other, nullptr);
+    lua_State* O = other->GetLuaState();
+    ASSERT_EQ(tolua_client_all_open(O), 1);
+    tolua_pushusertype(O, &kept, "SScriptObject"); // kept
+    lua_setglobal(O, "kept");                      //
+    SScriptMemory* memory = SScriptMemory::Of(O);
+    ASSERT_NE(memory, nullptr);
+    const uint64_t before = memory->GetUsed();
+    ASSERT_EQ(other->DoString("kept:ResetStringProbCnt(2) kept:SetStr(0, string.rep('s', 2^16)) "
+                              "kept:ResetContainerCnt(1) kept:ResetContainer(0, 8) "
+                              "kept:GetContainerAsStringList(0):PushBack(string.rep('l', 2^16))"),
+              1);
+    EXPECT_GT(memory->GetUsed(), before + (uint64_t(2) << 16));
+    other->Release();
+    EXPECT_EQ(kept.GetStr(0), std::string(1 << 16, 's'));
+    EXPECT_EQ(std::string(kept.GetContainerAsStringList(0)->GetFront()), std::string(1 << 16, 'l'));
+    kept.SetStr(1, "the engine's own");
+    kept.ResetStringProbCnt(0);
+    kept.ResetContainerCnt(0);
 }

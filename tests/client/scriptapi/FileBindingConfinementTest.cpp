@@ -187,3 +187,53 @@ TEST_F(FileBindingConfinementTest, NamesOutsideAreRefusedAndTheSameCallsInsideWo
     EXPECT_FALSE(fs::exists("gone"));
 }
 } // namespace
+
+TEST_F(FileBindingConfinementTest, AMoveThatWouldTakeALinkOutIsRefused)
+{
+    // Relative links inside the data that lead inside where they are, and outside once a move
+    // puts them elsewhere: a link moves as it is, so its target is read from its new place.
+    fs::create_directories("a/b/c");
+    fs::create_directories("a/b/chain");
+    fs::create_directories("a/b/deep/er");
+    fs::create_directories("cache");
+    TWriteFileBytes("a/b/c/f.txt", "f");
+    fs::create_directory_symlink("../../../outside/victim", "a/b/c/up");
+    fs::create_symlink("../../outside/secret.txt", "a/b/single");
+    // Harmless alone at either place: `s` leads to the folder above; `t` goes through it.
+    fs::create_directory_symlink("..", "a/b/chain/s");
+    fs::create_directory_symlink("s/../../outside/victim", "a/b/chain/t");
+    fs::create_directory_symlink("../../../../outside/victim", "a/b/deep/er/up");
+    const std::pair<const char*, const char*> refused[] = {
+        {"SDirMove('a/b/c', 'cache/c')", "SDirMove: 'a/b/c' moved to 'cache/c'"},
+        {"SDirMove('a/b/c', 'cache/c', 0)", "SDirMove: 'a/b/c' moved to 'cache/c'"},
+        {"SDirMove('a/b/single', 'single')", "SDirMove: 'a/b/single' moved to 'single'"},
+        {"SDirMove('a/b/chain', 'cache/chain')", "SDirMove: 'a/b/chain' moved to 'cache/chain'"},
+        {"SDirMove('a/b/deep', 'cache/deep')", "SDirMove: 'a/b/deep' moved to 'cache/deep'"},
+        // Into a folder through a link inside: the entries land where the link leads.
+        {"SDirMove('a/b/c', 'inlink', 0)", "SDirMove: 'a/b/c' moved to 'inlink'"},
+    };
+    const auto before = Snapshot(m_outside);
+    const auto data = Snapshot("a");
+    for (const auto& [call, named] : refused)
+        EXPECT_NE(ErrorOf("return " + std::string(call))
+                      .find(std::string(named) +
+                            " would hold a link that leads outside the application's folders"),
+                  std::string::npos)
+            << call << "\n"
+            << ErrorOf("return " + std::string(call));
+    EXPECT_EQ(Snapshot("a"), data) << "nothing moved";
+    EXPECT_EQ(Snapshot("cache"), (std::map<std::string, std::string>{}));
+    EXPECT_EQ(Snapshot(m_outside), before);
+    EXPECT_FALSE(TPathExists("single"));
+
+    // The same trees moved where their links still lead inside, and a tree without links, move
+    // as before.
+    fs::create_directories("m/n");
+    EXPECT_EQ(Eval("SDirMove('a/b/c', 'm/n/c')"), "1");
+    EXPECT_EQ(fs::read_symlink("m/n/c/up"), "../../../outside/victim");
+    EXPECT_EQ(Eval("SDirMove('a/b/single', 'm/n/single')"), "1");
+    EXPECT_EQ(Eval("SDirMove('a/b/chain', 'm/n/chain')"), "1");
+    EXPECT_EQ(Eval("SDirMove('inner', 'cache/inner')"), "1");
+    EXPECT_EQ(TReadFileBytes("cache/inner/sub/f.txt"), "f");
+    EXPECT_EQ(Snapshot(m_outside), before);
+}

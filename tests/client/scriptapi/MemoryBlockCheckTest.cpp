@@ -5,6 +5,7 @@
 
 #include "client/logic/core/SClientCoreValues.h"
 #include "engine/script/SBinaryPacker.h"
+#include "engine/script/SScriptBlocks.h"
 #include "engine/script/SScriptMemory.h"
 #include "tests/client/scriptapi/FileBindingTestSupport.h"
 
@@ -165,6 +166,40 @@ TEST_F(MemoryBlockCheckTest, BlocksCountAgainstTheStatesMemoryLimit)
     Run("SCFree(b) b = SCMalloc(Size(6 * 2^20))");
     EXPECT_EQ(Eval("type(b)"), "userdata");
     Run("SCFree(b)");
+}
+
+TEST_F(MemoryBlockCheckTest, BlocksAScriptNeverFreedGoWhenItsStateCloses)
+{
+    // A second Client state whose script leaves two blocks, one of them lent to a packer the
+    // engine keeps beyond the state.
+    IScriptEnv* other = SCreateScriptEnv("Client");
+    ASSERT_NE(other, nullptr);
+    lua_State* O = other->GetLuaState();
+    ASSERT_EQ(tolua_client_all_open(O), 1);
+    ASSERT_EQ(other->DoString(BLOCK_HELPERS), 1);
+    ASSERT_EQ(other->DoString("a = SCMalloc(Size(64)) b = SCMalloc(Size(32))"), 1);
+    lua_getglobal(O, "a"); // a
+    lua_getglobal(O, "b"); // a b
+    void* a = lua_touserdata(O, -2);
+    void* b = lua_touserdata(O, -1);
+    lua_pop(O, 2); //
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    SBinaryPacker kept;
+    kept.Reinit(b, 32);
+    EXPECT_EQ(SScriptBlocks::Contains(a, 64), 1);
+    // Only the state that made a block frees it.
+    lua_pushlightuserdata(L, b);   // b
+    lua_setglobal(L, "theOthers"); //
+    ExpectError("SCFree(theOthers)", NO_BLOCK);
+
+    other->Release();
+    EXPECT_EQ(SScriptBlocks::Contains(a, 64), 0);
+    EXPECT_EQ(SScriptBlocks::Contains(b, 32), 0);
+    EXPECT_EQ(kept.IsValid(), 0) << "the packer let go of the block before it went";
+    EXPECT_EQ(kept.WriteInt(1), 0);
+    // This state's blocks stay.
+    Run("mine = Block(16)");
+    EXPECT_EQ(Eval("type(mine)"), "userdata");
 }
 
 TEST_F(MemoryBlockCheckTest, CastsReadATextOnlyInsideMemoryAScriptMayUse)

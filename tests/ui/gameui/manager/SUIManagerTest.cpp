@@ -199,6 +199,22 @@ TEST_F(SUIManagerTest, FilesOutsideTheApplicationsFoldersAreNotRead)
     m_ui->ExecuteScriptString("Loaded = CEGUI.WindowManager:getSingleton():"
                               "loadWindowLayout('w.layout'):getName()");
     EXPECT_EQ(Global("Loaded"), "In") << "inside, a layout loads as before";
+
+    // A link in the layouts' folder is followed: out, it is refused; inside, it reads as before.
+    std::filesystem::create_directory_symlink("../../" + up, "ui/layouts/lnk");
+    std::filesystem::create_directory_symlink(".", "ui/layouts/inlnk");
+    TakeLog();
+    m_ui->ExecuteScriptString("Loaded = tostring(CEGUI.WindowManager:getSingleton():"
+                              "loadWindowLayout('lnk/w.layout'))");
+    EXPECT_EQ(Global("Loaded"), "nil");
+    log = TakeLog();
+    EXPECT_TRUE(Logged(log, "RapidXMLParser::parseXMLFile: 'lnk/w.layout' is outside the "
+                            "application's folders"))
+        << ::testing::PrintToString(log);
+    EXPECT_FALSE(CEGUI::WindowManager::getSingleton().isWindowPresent("Out"));
+    m_ui->ExecuteScriptString("Loaded = CEGUI.WindowManager:getSingleton():"
+                              "loadWindowLayout('inlnk/w.layout', 'Linked'):getName()");
+    EXPECT_EQ(Global("Loaded"), "LinkedIn");
 }
 
 TEST_F(SUIManagerTest, TheScaleComesFromTheListOrTheScreen)

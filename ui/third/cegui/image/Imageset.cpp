@@ -8,6 +8,7 @@
 #include "ui/third/cegui/render/Texture.h"
 #include "ui/third/cegui/render/Vertex.h"
 #include "ui/third/cegui/resource/DefaultResourceGroups.h"
+#include "ui/third/cegui/resource/ResourceProvider.h"
 #include "ui/third/cegui/script/ScriptModule.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/xml/XMLSerializer.h"
@@ -64,11 +65,14 @@ Imageset::Imageset(const String& name, const String& filename, const String& res
                    bool keepFlag)
     : d_name(name), d_textureFilename(filename), d_displaySize(currentDisplaySize())
 {
+    const String group =
+        DefaultResourceGroups::resolve(DefaultResourceGroups::Imageset, resourceGroup);
+    const System* system = System::getSingletonPtr();
+    // A picture comes from the application's folders only, as the definitions do.
+    if (const ResourceProvider* provider = system ? system->getResourceProvider() : nullptr)
+        provider->refuseOutsideApplicationFolders("Imageset::Imageset", filename, group);
     if (Renderer* renderer = imagesetRenderer())
-        d_texture = &renderer->createTexture(
-            filename,
-            DefaultResourceGroups::resolve(DefaultResourceGroups::Imageset, resourceGroup),
-            keepFlag);
+        d_texture = &renderer->createTexture(filename, group, keepFlag);
     const Size textureSize = d_texture ? d_texture->getSize() : Size();
     d_nativeResolution = textureSize;
     d_autoScale = true;

@@ -6,6 +6,7 @@
 #include "ui/third/cegui/render/Renderer.h"
 #include "ui/third/cegui/render/Texture.h"
 #include "ui/third/cegui/resource/DefaultResourceGroups.h"
+#include "ui/third/cegui/resource/ResourceProvider.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/xml/XMLAttributes.h"
 #include "ui/third/cegui/xml/XMLParser.h"
@@ -61,6 +62,10 @@ void Imageset_xmlHandler::elementImagesetStart(const XMLAttributes& attributes)
     const String animationName = attributes.getValueAsString("AnimationName");
     const bool animation = attributes.getValueAsBool("Animation", false) && !animationName.empty();
 
+    // The file names its picture: like it, that comes from the application's folders only.
+    if (!animation && system.getResourceProvider())
+        system.getResourceProvider()->refuseOutsideApplicationFolders(
+            "Imageset_xmlHandler::elementImagesetStart", filename, group);
     Texture& texture =
         animation ? renderer.createAnimationTexture(animationName)
                   : renderer.createTexture(filename, group,

@@ -39,24 +39,6 @@ bool readWholeFile(const char* path, RawDataContainer& output)
     return true;
 }
 
-// Whether `name` ('/' separated) is absolute or holds a ".." part.
-bool canLeaveFolder(const std::string& name)
-{
-    if (!name.empty() && name[0] == '/')
-        return true;
-    size_t start = 0;
-    while (start <= name.size())
-    {
-        size_t end = name.find('/', start);
-        if (end == std::string::npos)
-            end = name.size();
-        if (name.compare(start, end - start, "..") == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 // The package file system reads '\' as '/': so does the check.
 std::string slashed(const String& name)
 {
@@ -94,11 +76,18 @@ String DefaultResourceProvider::getFinalFilename(const String& filename,
 bool DefaultResourceProvider::isOutsideApplicationFolders(const String& filename,
                                                           const String& resourceGroup) const
 {
-    if (!default_resource_provider::canLeaveFolder(default_resource_provider::slashed(filename)))
-        return false;
     const std::string path =
         default_resource_provider::slashed(getFinalFilename(filename, resourceGroup));
-    return SScriptSandbox::Allows(path.c_str(), path.size()) == 0;
+    if (SScriptSandbox::Allows(path.c_str(), path.size()) != 0)
+        return false;
+    // The groups' directories are the host's, and may lie elsewhere (the system's fonts): what
+    // stays inside its group's directory once links are followed is not outside.
+    const String& group = resourceGroup.empty() ? d_defaultResourceGroup : resourceGroup;
+    const std::string directory =
+        default_resource_provider::slashed(getResourceGroupDirectory(group));
+    return directory.empty() ||
+           SScriptSandbox::AllowsWithin(path.c_str(), path.size(), directory.c_str(),
+                                        directory.size()) == 0;
 }
 
 void DefaultResourceProvider::loadRawDataContainer(const String& filename, RawDataContainer& output,

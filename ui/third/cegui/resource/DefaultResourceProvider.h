@@ -19,10 +19,10 @@ public:
     /// Where `filename` of `resourceGroup` is looked for: the group's directory (the default
     /// group's for an empty group) followed by the name.
     String getFinalFilename(const String& filename, const String& resourceGroup) const;
-    /// True when `filename` can leave its group's directory (an absolute name, or one with a
-    /// ".." part, '\' taken as '/') and its path lies outside the application's folders as the
-    /// script sandbox judges them. The groups' directories are the host's: a plain name inside
-    /// one is never outside.
+    /// True when the path of `filename` ('\' taken as '/'), links followed, lies outside the
+    /// application's folders as the script sandbox judges them and outside its group's
+    /// directory too: the groups' directories are the host's, so a name that stays in one is
+    /// never outside, but a link below one that leads elsewhere is followed.
     bool isOutsideApplicationFolders(const String& filename,
                                      const String& resourceGroup) const override;
 

@@ -41,6 +41,16 @@ public:
         return false;
     }
 
+    /// When `filename` of `resourceGroup` is outside the application's folders: logs
+    /// "<function>: '<filename>' is outside the application's folders" and throws a
+    /// FileIOException with that message; otherwise nothing.
+    void refuseOutsideApplicationFolders(const String& function, const String& filename,
+                                         const String& resourceGroup) const;
+    /// The same for a file its loader leaves out rather than fails on: logs the line and
+    /// returns true when the file is outside; false otherwise.
+    bool skipOutsideApplicationFolders(const String& function, const String& filename,
+                                       const String& resourceGroup) const;
+
     const String& getDefaultResourceGroup() const { return d_defaultResourceGroup; }
     void setDefaultResourceGroup(const String& resourceGroup)
     {

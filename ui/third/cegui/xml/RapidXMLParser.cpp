@@ -1,7 +1,6 @@
 #include "ui/third/cegui/xml/RapidXMLParser.h"
 
 #include "ui/third/cegui/base/Exceptions.h"
-#include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/resource/RawDataContainer.h"
 #include "ui/third/cegui/resource/ResourceProvider.h"
 #include "ui/third/cegui/xml/XMLAttributes.h"
@@ -181,17 +180,9 @@ void RapidXMLParser::parseXMLFile(XMLHandler& handler, const String& filename,
     if (!provider)
         throw NullObjectException("RapidXMLParser::parseXMLFile - no resource provider to load '" +
                                   filename + "' through.");
-    // Definitions come from the application's folders only; font files (FreeType's, never a
-    // script's to read) may lie in the system's font folder.
-    if (provider->isOutsideApplicationFolders(filename, resourceGroup))
-    {
-        const String refused =
-            "RapidXMLParser::parseXMLFile: '" + filename + "' is outside the application's folders";
-        // As for a file that cannot be loaded: the line is logged, whatever the caller makes of
-        // the failure.
-        logThroughRoute(refused);
-        throw FileIOException(refused);
-    }
+    // Definitions come from the application's folders (or the host's group folders) only.
+    provider->refuseOutsideApplicationFolders("RapidXMLParser::parseXMLFile", filename,
+                                              resourceGroup);
     // One copy with a terminating zero, whatever the provider keeps; the provider's block is
     // given back before anything can fail.
     std::vector<char> text;

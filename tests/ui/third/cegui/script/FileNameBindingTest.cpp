@@ -1,6 +1,9 @@
 #include "tests/engine/base/resource/TResourceFakes.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/ui/third/cegui/script/ToolkitScriptFixture.h"
+#include "ui/third/cegui/base/Exceptions.h"
+#include "ui/third/cegui/falagard/WidgetLookManager.h"
+#include "ui/third/cegui/scheme/SchemeManager.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,15 @@ protected:
         Run("ism = CEGUI.ImagesetManager:getSingleton() "
             "WDM = CEGUI.WindowDataManager:getSingleton()");
         log.lines.clear();
+    }
+
+    // The text a call gave: its error, or its results, each followed by a blank.
+    static std::string Outcome(const Result& result)
+    {
+        std::string text = result.error;
+        for (const std::string& value : result.values)
+            text += value + " ";
+        return text;
     }
 
     bool LoggedOutside(const std::string& name) const
@@ -105,6 +117,89 @@ TEST_F(FileNameBindingTest, FilesInsideLoadAsBefore)
     EXPECT_EQ(Eval("ism:create('ui/./../ui/w.imageset'):getName()"), "InnerSet");
     EXPECT_EQ(Eval("tolua.type((WDM:loadWindowLayout('" + absolute + "d.layout')))"),
               "CEGUI::PointInfo");
+    for (const std::string& line : log.lines)
+        EXPECT_EQ(line.find("outside the application's folders"), std::string::npos) << line;
+}
+} // namespace
+
+namespace
+{
+TEST_F(FileNameBindingTest, LinksInTheDataAreFollowedAndOneThatLeadsOutIsRefused)
+{
+    // A link in the data that leads to the folder outside, and one that leads to a folder
+    // inside; each loader reads through the second as before and not through the first.
+    std::filesystem::create_directory_symlink(
+        "../" + std::filesystem::path(outside.Path()).filename().string(), "lnk");
+    std::filesystem::create_directory_symlink("ui", "inlnk");
+    for (const std::string& folder : {app / "ui", outside.Path()})
+    {
+        std::ofstream(folder + "/s.lua")
+            << (folder == outside.Path() ? "ranOutside" : "ranInside") << " = true\n";
+        std::ofstream(folder + "/p.png") << "picture";
+        std::ofstream(folder + "/x.looknfeel")
+            << "<Falagard><WidgetLook name=\"Linked/Look\"/></Falagard>";
+    }
+    // Files inside that name a file through either link.
+    for (const char* link : {"lnk", "inlnk"})
+    {
+        const std::string name = std::string(link) == "lnk" ? "Out" : "In";
+        std::ofstream("ui/" + name + ".imageset")
+            << "<Imageset Name=\"" << name << "Pic\" Imagefile=\"" << link << "/p.png\"/>";
+        std::ofstream("ui/" + name + ".scheme")
+            << "<GUIScheme Name=\"" << name << "Scheme\"><LookNFeel Filename=\"" << link
+            << "/x.looknfeel\"/></GUIScheme>";
+    }
+    const size_t textures = renderer.textures.size();
+
+    const std::pair<std::string, std::string> refused[] = {
+        {"wm:loadWindowLayout('lnk/w.layout')", "RapidXMLParser::parseXMLFile: 'lnk/w.layout'"},
+        {"wm:loadWindowLayoutUnique('lnk/w.layout')",
+         "RapidXMLParser::parseXMLFile: 'lnk/w.layout'"},
+        {"ism:create('lnk/w.imageset')", "RapidXMLParser::parseXMLFile: 'lnk/w.imageset'"},
+        {"WDM:loadWindowLayout('lnk/d.layout')", "RapidXMLParser::parseXMLFile: 'lnk/d.layout'"},
+        {"ism:create('ui/Out.imageset')", "Imageset_xmlHandler::elementImagesetStart: 'lnk/p.png'"},
+        {"ism:createFromImageFile('Pic', 'lnk/p.png', true)", "createFromImageFile: 'lnk/p.png'"},
+        {"sys:executeScriptFile('lnk/s.lua')", "executeScriptFile: 'lnk/s.lua'"},
+    };
+    for (const auto& [call, named] : refused)
+    {
+        log.lines.clear();
+        const std::string outcome = Outcome(Run("return " + call));
+        const std::string line = named + " is outside the application's folders";
+        bool logged = false;
+        for (const std::string& entry : log.lines)
+            logged = logged || entry.find(line) != std::string::npos;
+        EXPECT_TRUE(logged || outcome.find(line) != std::string::npos)
+            << call << ": " << outcome << ::testing::PrintToString(log.lines);
+    }
+    // Schemes and looks, which the UI's start loads, the same way.
+    log.lines.clear();
+    EXPECT_THROW(CEGUI::SchemeManager::getSingleton().create("lnk/In.scheme"),
+                 CEGUI::FileIOException);
+    CEGUI::SchemeManager::getSingleton().create("ui/Out.scheme");
+    EXPECT_TRUE(LoggedOutside("lnk/In.scheme"));
+    EXPECT_TRUE(LoggedOutside("lnk/x.looknfeel"));
+    EXPECT_FALSE(CEGUI::WidgetLookManager::getSingleton().isWidgetLookAvailable("Linked/Look"));
+    // Nothing from outside was read.
+    EXPECT_EQ(Eval("wm:isWindowPresent('Outer')"), "false");
+    EXPECT_EQ(Outcome(Run("return ism:isDefined('OuterSet'), ism:isDefined('OutPic'), "
+                          "ism:isDefined('Pic'), ranOutside")),
+              "false false false nil ");
+    EXPECT_EQ(renderer.textures.size(), textures) << "no picture was made from outside";
+
+    log.lines.clear();
+    const std::pair<std::string, std::string> loaded[] = {
+        {"wm:loadWindowLayout('inlnk/w.layout', 'i'):getName()", "iInner"},
+        {"ism:create('inlnk/w.imageset'):getName()", "InnerSet"},
+        {"tolua.type((WDM:loadWindowLayout('inlnk/d.layout')))", "CEGUI::PointInfo"},
+        {"ism:create('ui/In.imageset'):getName()", "InPic"},
+        {"ism:createFromImageFile('Pic', 'inlnk/p.png', true):getName()", "Pic"},
+        {"sys:executeScriptFile('inlnk/s.lua') or ranInside", "true"},
+    };
+    for (const auto& [call, expected] : loaded)
+        EXPECT_EQ(Eval(call), expected) << call;
+    CEGUI::SchemeManager::getSingleton().create("ui/In.scheme");
+    EXPECT_TRUE(CEGUI::WidgetLookManager::getSingleton().isWidgetLookAvailable("Linked/Look"));
     for (const std::string& line : log.lines)
         EXPECT_EQ(line.find("outside the application's folders"), std::string::npos) << line;
 }

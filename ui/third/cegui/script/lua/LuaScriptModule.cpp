@@ -99,9 +99,16 @@ void LuaScriptModule::executeScriptFile(const String& filename, const String& re
         logScriptFailure(std::string(failure.c_str()) + "'\n\nno resource provider");
         return;
     }
+    const String& group = resourceGroup.empty() ? d_defaultResourceGroup : resourceGroup;
+    // A list in the data names these files: they come from the application's folders only.
+    if (provider->skipOutsideApplicationFolders("LuaScriptModule::executeScriptFile", filename,
+                                                group))
+    {
+        logScriptFailure(std::string(failure.c_str()) + "'");
+        return;
+    }
     RawDataContainer raw;
-    provider->loadRawDataContainer(filename, raw,
-                                   resourceGroup.empty() ? d_defaultResourceGroup : resourceGroup);
+    provider->loadRawDataContainer(filename, raw, group);
     const char* data = reinterpret_cast<const char*>(raw.getDataPtr());
     if (data == nullptr)
     {

@@ -1,0 +1,78 @@
+#include "engine/script/SScriptGrowth.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+#include <lua.hpp>
+
+#include "engine/script/SScriptMemory.h"
+
+namespace
+{
+// The record this thread's innermost growth counts against; null outside every growth.
+thread_local SScriptMemory* t_growing = nullptr;
+
+// What each block carries in front of its bytes: the account its bytes count on (none for a
+// block made outside a growth). The size keeps the bytes after it aligned for any type.
+struct SBlockHead
+{
+    SScriptMemory::Account account;
+};
+constexpr size_t HEAD_SIZE = alignof(std::max_align_t);
+static_assert(sizeof(SBlockHead) <= HEAD_SIZE, "the head fits in front of the bytes");
+} // namespace
+
+SScriptGrowth::SScriptGrowth(lua_State* L) : m_previous(t_growing)
+{
+    t_growing = SScriptMemory::Of(L);
+}
+
+SScriptGrowth::~SScriptGrowth()
+{
+    t_growing = m_previous;
+}
+
+void* SScriptGrowth::Allocate(size_t bytes)
+{
+    if (bytes > SIZE_MAX - HEAD_SIZE)
+        throw std::bad_alloc();
+    const size_t counted = bytes + HEAD_SIZE;
+    SScriptMemory* memory = t_growing;
+    SScriptMemory::Account account;
+    if (memory != nullptr)
+    {
+        // Counted before it is taken: past the limit nothing is taken at all.
+        if (!memory->Reserve(counted))
+            throw std::bad_alloc();
+        account = memory->GetAccount();
+    }
+    void* raw = std::malloc(counted);
+    if (raw == nullptr)
+    {
+        SScriptMemory::Refund(account, counted);
+        throw std::bad_alloc();
+    }
+    new (raw) SBlockHead{std::move(account)};
+    return static_cast<char*>(raw) + HEAD_SIZE;
+}
+
+void SScriptGrowth::Free(void* block, size_t bytes) noexcept
+{
+    if (block == nullptr)
+        return;
+    void* raw = static_cast<char*>(block) - HEAD_SIZE;
+    SBlockHead* head = static_cast<SBlockHead*>(raw);
+    SScriptMemory::Refund(head->account, bytes + HEAD_SIZE);
+    head->~SBlockHead();
+    std::free(raw);
+}
+
+void SScriptGrowth::RaiseOutOfMemory(lua_State* L)
+{
+    // The state is at its limit: a text made now could not be had. Lua keeps this one for its
+    // own memory errors, so pushing it takes no memory.
+    lua_pushliteral(L, "not enough memory"); // message
+    lua_error(L);
+}

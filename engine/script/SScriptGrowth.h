@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+
+class SScriptMemory;
+struct lua_State;
+
+/// A script grows memory the engine holds for it: the containers it fills, their texts, the
+/// objects and packers they own (SScriptAllocator, SScriptCounted). While a growth lives on a
+/// thread, each block Allocate gives there counts against the memory record of the growing
+/// script's state (SScriptMemory) until it is freed, and a block that would take the state past
+/// its limit is refused with std::bad_alloc. Outside every growth Allocate counts nothing: the
+/// engine's own work is never refused. A growth belongs to the thread that made it; blocks may
+/// be freed anywhere.
+class SScriptGrowth
+{
+public:
+    /// The script of `L` grows memory on this thread until the growth goes (growths nest); in a
+    /// state made without SScriptMemory::Alloc nothing is counted.
+    explicit SScriptGrowth(lua_State* L);
+    ~SScriptGrowth();
+
+    SScriptGrowth(const SScriptGrowth&) = delete;
+    SScriptGrowth& operator=(const SScriptGrowth&) = delete;
+
+    /// Runs body() inside a growth of `L` and returns its result. When an allocation in it fails
+    /// (past the limit, or memory the system refuses), the Lua error Lua raises for memory it
+    /// cannot have ("not enough memory") is raised once the growth and body's frames have ended;
+    /// the operation that failed leaves what it worked on as it was. Lua raises with longjmp:
+    /// the caller keeps no object with a destructor across the call.
+    template <class Body> static auto Run(lua_State* L, Body&& body);
+
+    /// `bytes` of memory aligned for any type, counted as above; std::bad_alloc when they cannot
+    /// be had or would pass the limit.
+    static void* Allocate(size_t bytes);
+    /// Frees the block Allocate gave for `bytes` (nothing for null); its bytes no longer count
+    /// where they counted (nowhere once that state's record has gone).
+    static void Free(void* block, size_t bytes) noexcept;
+
+private:
+    // Raises the Lua error of Run.
+    static void RaiseOutOfMemory(lua_State* L);
+
+    SScriptMemory* m_previous; // the growth this one is inside, or null
+};
+
+template <class Body> auto SScriptGrowth::Run(lua_State* L, Body&& body)
+{
+    using Result = decltype(body());
+    bool failed = false;
+    if constexpr (std::is_void_v<Result>)
+    {
+        {
+            SScriptGrowth growth(L);
+            try
+            {
+                body();
+            }
+            catch (const std::bad_alloc&)
+            {
+                failed = true;
+            }
+            catch (const std::length_error&)
+            {
+                failed = true;
+            }
+        }
+        if (failed)
+            RaiseOutOfMemory(L);
+    }
+    else
+    {
+        Result result{};
+        {
+            SScriptGrowth growth(L);
+            try
+            {
+                result = body();
+            }
+            catch (const std::bad_alloc&)
+            {
+                failed = true;
+            }
+            catch (const std::length_error&)
+            {
+                failed = true;
+            }
+        }
+        if (failed)
+            RaiseOutOfMemory(L);
+        return result;
+    }
+}
