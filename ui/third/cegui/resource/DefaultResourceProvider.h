@@ -18,7 +18,7 @@ public:
     const String& getResourceGroupDirectory(const String& resourceGroup) const;
     /// Where `filename` of `resourceGroup` is looked for: the group's directory (the default
     /// group's for an empty group) followed by the name.
-    String getFinalFilename(const String& filename, const String& resourceGroup) const;
+    String getFinalFilename(const String& filename, const String& resourceGroup) const override;
     /// True when `filename` can leave its group's directory (an absolute name, or one with a
     /// ".." part, '\' taken as '/') and its path lies outside the application's folders as the
     /// script sandbox judges them. The groups' directories are the host's: a plain name inside

@@ -41,6 +41,14 @@ public:
         return false;
     }
 
+    /// The path a load of `filename` of `resourceGroup` reads, for messages that name the file:
+    /// the name itself here, a provider of folders puts its group's folder before it.
+    virtual String getFinalFilename(const String& filename, const String& resourceGroup) const
+    {
+        (void)resourceGroup;
+        return filename;
+    }
+
     const String& getDefaultResourceGroup() const { return d_defaultResourceGroup; }
     void setDefaultResourceGroup(const String& resourceGroup)
     {
