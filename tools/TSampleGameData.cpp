@@ -313,13 +313,21 @@ function OnMapEvent.SwitchMap()
 end
 
 -- How far the engine got with a unit of the map: "none" when the unit has no scene node (it was
--- never asked to draw it), "waiting" while the drawing side has not made the node yet, "placed"
--- once it has.
+-- never asked to draw it), "waiting" while the drawing side has not made the node or loaded its
+-- model yet, "failed" when a file of its model did not load (the client log names it), "placed"
+-- once the node stands with its model.
 function SampleUI.Placement(unit)
-    if unit == nil or not unit:IsValid() then
+    if unit == nil or unit:IsValid() == 0 then
         return "none"
     end
-    return unit:GetRPData() == nil and "waiting" or "placed"
+    if unit:GetRPData() == nil then
+        return "waiting"
+    end
+    local model = unit:GetModelState()
+    if model < 0 then
+        return "failed"
+    end
+    return model == 0 and "waiting" or "placed"
 end
 
 -- Where the engine draws a placed unit on the screen, or nil when it is outside the view (the
@@ -346,8 +354,12 @@ function SampleUI.BodyProblem()
     if body:IsClientPlayer() == 0 then
         return "the own player's body is NPC " .. body:GetID() .. ", which is not the player's"
     end
-    if SampleUI.Placement(body:GetRepresent():GetMainUnit()) == "none" then
+    local placement = SampleUI.Placement(body:GetRepresent():GetMainUnit())
+    if placement == "none" then
         return "the own player's body has no model to draw"
+    end
+    if placement == "failed" then
+        return "the model of the own player's body did not load"
     end
     return nil
 end
@@ -375,6 +387,10 @@ function SampleUI.MapShown()
     local placement = SampleUI.Placement(unit)
     if placement == "none" then
         SampleUI.Fail("the NPC " .. npc:GetName() .. " has no model to draw")
+        return
+    end
+    if placement == "failed" then
+        SampleUI.Fail("the model of the NPC " .. npc:GetName() .. " did not load")
         return
     end
     local body = Me:GetNpc():GetRepresent():GetMainUnit()

@@ -113,6 +113,11 @@ struct SAttachGroupSkin
 class ISkeletalInstance
 {
 public:
+    /// The answers of GetModelState.
+    static constexpr int32_t MODEL_LOADING = 0;
+    static constexpr int32_t MODEL_LOADED = 1;
+    static constexpr int32_t MODEL_FAILED = -1;
+
     /// Flag-word bits the facade writes.
     static constexpr uint64_t FLAG_FOCUS = 0x4000;
     static constexpr uint64_t FLAG_FACADE_ACTION = 0x20000;
@@ -231,6 +236,10 @@ public:
 
     /// 1 with the mesh's local box and the mesh's matrix when the mesh is loaded, else 0.
     virtual int32_t GetMeshBox(SBox* box, SMatrix4* meshMatrix) = 0;
+    /// Whether the model can be drawn: MODEL_LOADED once the mesh, its configuration and the
+    /// animation set it plays have loaded, MODEL_FAILED when one of them failed to load (the
+    /// instance never draws), MODEL_LOADING before (also without a mesh). Asks for no load.
+    virtual int32_t GetModelState() = 0;
     /// Raises the notify count of the animation channel whose sequence is named `sequence` (an
     /// effect's key notification); nothing when no channel plays it.
     virtual void RaiseChannelNotifyCount(const char* /*sequence*/) = 0;

@@ -22,8 +22,9 @@
 // after a whole first run with a file of the data folder damaged in between, a first run with a
 // file of the bundle damaged, and first runs on a small disk. Each run that cannot go on ends by
 // itself, with its status and one line on standard error that names the file and what is wrong
-// with it; the tests wait for that end (the program's time limit only as a safety net, which a
-// run that reaches it fails by).
+// with it; a run that can go on without the file goes on, and its client log names the file and
+// what is wrong with it. The tests wait for the run's end (the program's time limit only as a
+// safety net, which a run that reaches it fails by).
 namespace
 {
 // The status a run gets when the small disk cannot be made (no mount namespace here).
@@ -141,6 +142,25 @@ void FillWithShortNoise(const std::string& path)
     TWriteFileBytes(path, NoiseBytes(92));
 }
 
+// Zeros in place of every byte.
+void FillWithZeros(const std::string& path)
+{
+    TWriteFileBytes(path, std::string(TReadFileBytes(path).size(), '\0'));
+}
+
+// The font's table directory states 0xffffffff bytes for its glyph outlines ("glyf").
+void StateHugeGlyphTable(const std::string& path)
+{
+    std::string bytes = TReadFileBytes(path);
+    const size_t count =
+        bytes.size() < 6 ? 0
+                         : (static_cast<uint8_t>(bytes[4]) << 8) | static_cast<uint8_t>(bytes[5]);
+    for (size_t at = 12; at + 16 <= bytes.size() && at < 12 + 16 * count; at += 16)
+        if (bytes.compare(at, 4, "glyf") == 0)
+            bytes.replace(at + 12, 4, 4, '\xff');
+    TWriteFileBytes(path, bytes);
+}
+
 void LinkToFullDevice(const std::string& path)
 {
     std::filesystem::remove(path);
@@ -230,7 +250,7 @@ THttpServer* TSecondStartThreadsTest::s_update = nullptr;
 TGameServerProcess* TSecondStartThreadsTest::s_game = nullptr;
 std::string TSecondStartThreadsTest::s_firstProblem;
 
-TEST_P(TSecondStartThreadsTest, ADamagedFileEndsTheRunNamingIt)
+TEST_P(TSecondStartThreadsTest, ADamagedFileEndsTheRunOrIsLeftOutNamingIt)
 {
     ASSERT_EQ("", s_firstProblem);
     const TDamageCase& damage = GetParam();
@@ -255,17 +275,31 @@ TEST_P(TSecondStartThreadsTest, ADamagedFileEndsTheRunNamingIt)
         EXPECT_EQ(run.Err.size() - 1, run.Err.find('\n')) << run.Seen();
     }
     else
+    {
         EXPECT_EQ(placed.empty() ? "" : placed + "\n", run.Err) << run.Seen();
+    }
     if (damage.LogLine[0] != '\0')
+    {
         EXPECT_NE(std::string::npos, run.Log.find(damage.LogLine)) << run.Seen();
+    }
     const std::string reached = damage.Reached;
     if (reached.empty())
+    {
         EXPECT_EQ("", run.Server);
+    }
     else
+    {
         EXPECT_NE(std::string::npos, run.Server.find(reached + "\n")) << run.Seen();
+    }
 }
 
 constexpr const char* TABLES = "res/tables.spk";
+constexpr const char* UI_MAIN = "scripts/ui/tvk_main.lua";
+constexpr const char* LOGIC_FRAME = "scripts/base/tvk_logic_frame.lua";
+constexpr const char* MESH = "Animation/samplenpc.SSkeletalMesh";
+constexpr const char* LOOKS = "ui/looknfeel/Sample.looknfeel";
+constexpr const char* TRUETYPE = "ui/fonts/DejaVuSans.ttf";
+constexpr const char* NO_BODY_MODEL = "Sample: the model of the own player's body did not load";
 constexpr const char* PACKAGE_LIST = "paklist.txt";
 constexpr const char* IN_MAP = "fake game server: request MapLReady";
 
@@ -328,7 +362,83 @@ INSTANTIATE_TEST_SUITE_P(
                     "", IN_MAP},
         // The player's settings and identity would be lost at the end of every run.
         TDamageCase{"UserFolderReadOnly", "-user", MakeReadOnly, 3,
-                    "User folder cannot be written: %s", "", ""}),
+                    "User folder cannot be written: %s", "", ""},
+        // The start scripts: without them nothing starts the login, the screen stays black.
+        TDamageCase{"UiMainScriptCutShort", UI_MAIN, CutInHalf, 1,
+                    "Game start failed: %s: ./scripts/ui/tvk_main.lua:...", "Executing UIScripts.",
+                    ""},
+        TDamageCase{"UiMainScriptEmpty", UI_MAIN, Empty, 1, "Game start failed: %s: is empty",
+                    "TolvekGame UI Init failed", ""},
+        TDamageCase{"UiMainScriptAFolder", UI_MAIN, MakeFolder, 1,
+                    "Game start failed: %s: is a folder, not a file", "TolvekGame UI Init failed",
+                    ""},
+        TDamageCase{"LogicFrameScriptCutShort", LOGIC_FRAME, CutInHalf, 1,
+                    "Game start failed: %s: ./scripts/base/tvk_logic_frame.lua:7: '(' expected "
+                    "near '<eof>'",
+                    "Client frame script failed", ""},
+        TDamageCase{"LogicFrameScriptZeroed", LOGIC_FRAME, FillWithZeros, 1,
+                    "Game start failed: %s: ./scripts/base/tvk_logic_frame.lua:1: unexpected "
+                    "symbol",
+                    "Client frame script failed", ""},
+        TDamageCase{"LogicFrameScriptEmpty", LOGIC_FRAME, Empty, 1,
+                    "Game start failed: %s: is empty", "Client frame script failed", ""},
+        // The figures' model: the map shows without them, the sample says so and the log names
+        // the file by the object's own name (not by what the damaged file holds).
+        TDamageCase{"SkeletalMeshNoise", MESH, FillWithNoise, 1, NO_BODY_MODEL,
+                    "Warning  Animation/samplenpc.SSkeletalMesh Load Failed! it is not a "
+                    "resource file",
+                    IN_MAP},
+        TDamageCase{"SkeletalMeshEmpty", MESH, Empty, 1, NO_BODY_MODEL,
+                    "Warning  Animation/samplenpc.SSkeletalMesh Load Failed! it is empty", IN_MAP},
+        TDamageCase{"SkeletalMeshCutShort", MESH, CutInHalf, 1, NO_BODY_MODEL,
+                    "Warning  Animation/samplenpc.SSkeletalMesh Load Failed! it is cut short or "
+                    "damaged",
+                    IN_MAP},
+        TDamageCase{"AnimationZeroed", "Animation/samplenpc.SSkelAnimation", FillWithZeros, 1,
+                    NO_BODY_MODEL,
+                    "Warning  Animation/samplenpc.SSkelAnimation Load Failed! it is not a "
+                    "resource file",
+                    IN_MAP},
+        TDamageCase{"MeshConfigurationEmpty", "Animation/samplenpc.SSkeletalMeshCFG", Empty, 1,
+                    NO_BODY_MODEL,
+                    "Warning  Animation/samplenpc.SSkeletalMeshCFG Load Failed! it is empty",
+                    IN_MAP},
+        // The UI's look, font and font list: the game goes on without them, and the log says
+        // what it left out.
+        TDamageCase{"LooksCutShort", LOOKS, CutInHalf, 0, "",
+                    "WidgetLookManager::parseLookNFeelSpecification - "
+                    "ui/looknfeel/Sample.looknfeel did not load whole (the looks before the "
+                    "fault stay): RapidXMLParser::parseXMLFile - RapidXML error in "
+                    "'Sample.looknfeel' at offset ",
+                    IN_MAP},
+        TDamageCase{"LooksEmpty", LOOKS, Empty, 0, "",
+                    "WidgetLookManager::parseLookNFeelSpecification - "
+                    "ui/looknfeel/Sample.looknfeel holds no widget look",
+                    IN_MAP},
+        TDamageCase{"LooksAFolder", LOOKS, MakeFolder, 0, "",
+                    "SResourceProvider::load - ui/looknfeel/Sample.looknfeel: is a folder, not "
+                    "a file",
+                    IN_MAP},
+        TDamageCase{"TrueTypeGlyphTableOf4GB", TRUETYPE, StateHugeGlyphTable, 0, "",
+                    "FreeTypeFont::updateFont: Failed to create face from font file "
+                    "'ui/fonts/DejaVuSans.ttf'error was: its table 'glyf' of 4294967295 bytes "
+                    "at byte ",
+                    IN_MAP},
+        TDamageCase{"TrueTypeNoise", TRUETYPE, FillWithNoise, 0, "",
+                    "FreeTypeFont::updateFont: Failed to create face from font file "
+                    "'ui/fonts/DejaVuSans.ttf'error was: unknown file format\n",
+                    IN_MAP},
+        TDamageCase{"TrueTypeAFolder", TRUETYPE, MakeFolder, 0, "",
+                    "SResourceProvider::load - ui/fonts/DejaVuSans.ttf: is a folder, not a file",
+                    IN_MAP},
+        TDamageCase{"FontListNoise", "ui/configs/fontlist.cfg", FillWithNoise, 0, "",
+                    "ui/configs/fontlist.cfg: is not a list: it holds no XML element; every "
+                    "*.font of the group fonts is loaded instead",
+                    IN_MAP},
+        // The scheme's imageset: the UI cannot start without it.
+        TDamageCase{"ImagesetAFolder", "ui/imagesets/Sample.imageset", MakeFolder, 1,
+                    "Game start failed: %s: is a folder, not a file", "TolvekGame UI Init failed",
+                    ""}),
     [](const ::testing::TestParamInfo<TDamageCase>& info) { return info.param.Name; });
 
 // ---------------------------------------------------------------------------------------------

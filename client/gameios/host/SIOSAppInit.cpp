@@ -7,12 +7,14 @@
 #include "client/gameios/host/SIOSApp.h"
 #include "client/logic/core/IClientInterface.h"
 #include "client/logic/core/SClientCoreValues.h"
+#include "client/logic/core/SStartScript.h"
 #include "engine/audio/IAudioSystem.h"
 #include "engine/base/pak/SIniFile.h"
 #include "engine/base/pak/SPakfileMgr.h"
 #include "engine/base/system/SDevice.h"
 #include "engine/base/system/STime.h"
 #include "engine/graphic/facade/IGraphic.h"
+#include "engine/script/SScriptEnv.h"
 #include "platform/console/SConsole.h"
 #include "ui/gameui/config/IGameConfigs.h"
 #include "ui/gameui/config/SUIGameConfigs.h"
@@ -32,6 +34,8 @@ constexpr const char* CONFIGS_NAME = "common_configs";
 constexpr int32_t MAX_STORED_QUALITY = 3;
 // The game's settings file in the data folder.
 constexpr const char* GAME_SETTINGS = "./gamesettings.ini";
+// The UI's main script, as its dofile names it.
+constexpr const char* UI_MAIN_SCRIPT = "./scripts/ui/tvk_main.lua";
 } // namespace
 
 void SIOSApp::FailInit(const char* text, const std::string& cause)
@@ -305,7 +309,20 @@ uint32_t SIOSApp::StartGame()
     }
     m_nLastUITime = SGetMilliSecondes();
     m_Log.Printf("%s", "Executing UIScripts.\n");
-    m_pUIManager->ExecuteScriptString("dofile('./scripts/ui/tvk_main.lua')");
+    std::string fault;
+    {
+        // The UI runs its texts in the state it was given: the client's.
+        SStartScript script(SScriptEnv::FromLuaState(m_Client->GetScriptState()), UI_MAIN_SCRIPT);
+        if (script.CanRun())
+            m_pUIManager->ExecuteScriptString("dofile('./scripts/ui/tvk_main.lua')");
+        fault = script.Fault();
+    }
+    if (!fault.empty())
+    {
+        // Without its main script the UI shows nothing and starts no login.
+        FailInit("", DataFilePath(UI_MAIN_SCRIPT) + ": " + fault);
+        return 0;
+    }
     m_pUIManager->ExecuteScriptString("LoginMgr:ShowStartBackScence();");
     m_Log.Printf("%s", "End Execute UIScripts.\n");
     m_nLastUITime = SGetMilliSecondes();

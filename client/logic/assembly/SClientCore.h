@@ -78,7 +78,8 @@ public:
     static int32_t InitNetwork();
     /// Stage 0: the fixed pools and the collision cache (SClientPools::Create); 1 or 0.
     static int32_t InitGlobalData();
-    /// Stage 1: readers, communication, modules, the frame script; 1, or 0 with its log line.
+    /// Stage 1: readers, communication, modules, the frame script; 1, or 0 with its log line (a
+    /// frame script that does not run: its file noted as the file system's fault).
     int32_t InitCore();
     /// Takes a reader of every registered table the core reads; 1 or 0.
     int32_t LoadCfgReaders();
@@ -120,6 +121,9 @@ private:
     void DropConnection();
     /// Releases "Client" and unpublishes it.
     void ReleaseScriptEnv();
+    /// Runs the logic's frame script; 1, or 0 with the file and its fault noted for the start's
+    /// failure line.
+    int32_t RunFrameScript();
 
     std::unique_ptr<SMLZOCompressor> m_lzoCompressor;
     IScriptEnv* m_scriptEnv = nullptr; // one reference

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "client/logic/assembly/SClientCfgReaders.h"
 #include "client/logic/assembly/SClientCore.h"
@@ -11,15 +12,20 @@
 #include "client/logic/core/SClientLogLine.h"
 #include "client/logic/core/SEfStatScope.h"
 #include "client/logic/core/SLogicRand.h"
+#include "client/logic/core/SStartScript.h"
 #include "client/logic/core/STraceLog.h"
 #include "client/logic/movie/SRepresentUnit.h"
 #include "engine/base/codec/SMLZOCompressor.h"
+#include "engine/base/pak/SPakfileMgr.h"
 #include "engine/base/system/STime.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptCallHelper.h"
 
 namespace
 {
+// The logic's frame script, run at the end of start stage 1.
+constexpr const char* FRAME_SCRIPT = "./scripts/base/tvk_logic_frame.lua";
+
 // The host's wait callback between long start steps; its answer does not matter here.
 void WaitForHost()
 {
@@ -141,9 +147,9 @@ int32_t SClientCore::InitCore()
     m_gameStarted = 1;
     srand(SUnixTimeStamp());
     SSetCurSeed(static_cast<uint32_t>(rand()));
-    if (m_scriptEnv != nullptr)
+    if (m_scriptEnv != nullptr && RunFrameScript() == 0)
     {
-        m_scriptEnv->DoFile("./scripts/base/tvk_logic_frame.lua");
+        return 0;
     }
     CallLogicEnv(m_scriptEnv, "G_LogicEnv:Init");
     WaitForHost();
@@ -152,6 +158,26 @@ int32_t SClientCore::InitCore()
         m_scriptEnv->CollectGarbage(-1);
     }
     return 1;
+}
+
+int32_t SClientCore::RunFrameScript()
+{
+    // The logic's frame defines what every module's script calls on: the game cannot start
+    // without it.
+    const char* path = FRAME_SCRIPT;
+    std::string fault;
+    {
+        SStartScript script(m_scriptEnv, path);
+        if (script.CanRun())
+            m_scriptEnv->DoFile(path);
+        fault = script.Fault();
+    }
+    if (fault.empty())
+        return 1;
+    SClientLogLine("Client frame script failed");
+    if (const SPakfileMgr* files = SPakfileMgr::GetInstance())
+        files->NoteFault(path, fault);
+    return 0;
 }
 
 void SClientCore::Update()

@@ -643,6 +643,11 @@ void SLogicGraphic::GetSceneNodeScreenPos(void* address, int32_t* x, int32_t* y,
     m_graphic->GetSceneNodeScreenPos(address, x, y, z);
 }
 
+int32_t SLogicGraphic::GetSceneNodeModelState(void* address)
+{
+    return m_graphic->GetSceneNodeModelState(address);
+}
+
 void SLogicGraphic::GetSceneNodeRotation(void* address, int32_t* p, int32_t* q, int32_t* r)
 {
     const SRotParameter rotation = m_graphic->GetSceneNodeRotation(address);

@@ -126,6 +126,7 @@ public:
     void SetSceneNodePos(uint32_t node, const SPosParameter& pos) override;
     void GetSceneNodePos(void* address, int32_t* x, int32_t* y, int32_t* z) override;
     void GetSceneNodeScreenPos(void* address, int32_t* x, int32_t* y, int32_t* z) override;
+    int32_t GetSceneNodeModelState(void* address) override;
     void GetSceneNodeRotation(void* address, int32_t* p, int32_t* q, int32_t* r) override;
     void AddMovement(uint32_t node, const SPosParameter& pos, int32_t mode) override;
     void MoveSceneNode(uint32_t node, const SPosParameter& pos, int32_t time) override;

@@ -270,6 +270,10 @@ public:
     virtual void SetSceneNodePos(uint32_t node, const SPosParameter& pos) = 0;
     virtual void GetSceneNodePos(void* address, int32_t* x, int32_t* y, int32_t* z) = 0;
     virtual void GetSceneNodeScreenPos(void* address, int32_t* x, int32_t* y, int32_t* z) = 0;
+    /// Whether the node's model can be drawn: 1 once it loaded, 0 while it loads, -1 when a part
+    /// of it failed to load (it is never drawn; also for a node the facade does not hold); read
+    /// at once.
+    virtual int32_t GetSceneNodeModelState(void* address) = 0;
     virtual void GetSceneNodeRotation(void* address, int32_t* p, int32_t* q, int32_t* r) = 0;
     virtual void AddMovement(uint32_t node, const SPosParameter& pos, int32_t mode) = 0;
     virtual void MoveSceneNode(uint32_t node, const SPosParameter& pos, int32_t time) = 0;

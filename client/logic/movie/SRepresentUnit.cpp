@@ -259,6 +259,14 @@ int32_t SRepresentUnit::GetScreenPos(int32_t* x, int32_t* y, int32_t* z) const
     return 1;
 }
 
+int32_t SRepresentUnit::GetModelState() const
+{
+    ILogicGraphic* graphic = NodeGraphic();
+    if (!graphic || !m_nodeRef)
+        return 0;
+    return graphic->GetSceneNodeModelState(m_nodeRef);
+}
+
 int32_t SRepresentUnit::ChgPosition(int32_t x, int32_t y, int32_t z, int32_t time)
 {
     ILogicGraphic* graphic = NodeGraphic();

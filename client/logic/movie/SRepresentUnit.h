@@ -76,6 +76,9 @@ public:
     int32_t ChgMovement(int32_t x, int32_t y, int32_t z, int32_t mode);
     /// The node's screen position into the outs: 1, or 0 (outs untouched).
     int32_t GetScreenPos(int32_t* x, int32_t* y, int32_t* z) const;
+    /// Whether the node's model can be drawn: 1 once it loaded, -1 when a part of it failed to
+    /// load (it is never drawn), 0 while it loads or the node's address is unknown.
+    int32_t GetModelState() const;
     int32_t ChgPosition(int32_t x, int32_t y, int32_t z, int32_t time = DEFAULT_MOVE_MS);
     /// Moves by the descriptor (borrowed) of move type `type`; 1 when sent, 0 without a node or
     /// a descriptor.

@@ -150,12 +150,16 @@ void WriteRefHeader(SArchive& archive, SGraphicObject* object)
     archive.WriteCString(object->GetName());
 }
 
-void LogLoadFailed(SGraphicObject* object)
+// Names the object's file (by the object's own name: a damaged file's is not to be trusted)
+// and what is wrong with it.
+void LogLoadFailed(SGraphicObject* object, const std::string& cause)
 {
     char fileName[SGraphicObject::FILE_NAME_SIZE];
     SGraphicObject::GetFileName(object, fileName);
-    SGraphicOutputLine(std::string("Warning  ") + fileName + " Load Failed! ");
+    SGraphicOutputLine(std::string("Warning  ") + fileName + " Load Failed! " + cause);
 }
+
+constexpr const char* CUT_SHORT = "it is cut short or damaged";
 } // namespace
 
 void SSetSceneNodeSerializeFunc(SSceneNodeSerializeFunc func)
@@ -329,40 +333,53 @@ int32_t SGraphicObject::GetFileName(SGraphicObject* object, char* fileName)
 
 int32_t SGraphicObject::LoadFromBuffer(SGraphicObject* object, const void* bytes, uint32_t count)
 {
-    if (object == nullptr || bytes == nullptr || count == 0)
+    if (object == nullptr || bytes == nullptr)
         return 0;
+    if (count == 0)
+    {
+        LogLoadFailed(object, "it is empty");
+        return 0;
+    }
     SGMemArchive archive(bytes, count, 0);
     uint32_t magic = 0;
     uint32_t version = 0;
     archive.ReadUInt32(magic);
     archive.ReadUInt32(version);
-    char name[NAME_SIZE];
-    archive.ReadCString(name, NAME_SIZE);
-    const bool nameRead = !archive.HasFailed();
-    // The file's name replaces the object's before anything is tested; a name
-    // that does not fit leaves the object's own. The file is found by the
-    // object's name, so the two are almost always equal: the name is written
-    // only when it differs, since threads that wait for the load read it
-    // (download revisions) while this completion runs.
-    if (nameRead && std::strcmp(object->GetName(), name) != 0)
-        object->SetName(name);
+    // The magic first: a file of other bytes (noise, zeros) has no version to speak of.
+    if (magic != FILE_MAGIC)
+    {
+        LogLoadFailed(object, "it is not a resource file");
+        return 0;
+    }
+    if (archive.HasFailed())
+    {
+        LogLoadFailed(object, CUT_SHORT);
+        return 0;
+    }
     if (version < OLDEST_VERSION)
     {
-        LogLoadFailed(object);
+        LogLoadFailed(object, "its version " + std::to_string(version) + " is older than " +
+                                  std::to_string(OLDEST_VERSION));
         return 0;
     }
-    if (magic != FILE_MAGIC)
-        return 0;
-    if (!nameRead)
+    char name[NAME_SIZE];
+    archive.ReadCString(name, NAME_SIZE);
+    if (archive.HasFailed())
     {
-        LogLoadFailed(object);
+        LogLoadFailed(object, CUT_SHORT);
         return 0;
     }
+    // The file's name replaces the object's once the header is known to be one. The file is
+    // found by the object's name, so the two are almost always equal: the name is written only when
+    // it differs, since threads that wait for the load read it (download revisions) while this
+    // completion runs.
+    if (std::strcmp(object->GetName(), name) != 0)
+        object->SetName(name);
     archive.SetVersion(version);
     object->Serialize(archive);
     if (archive.HasFailed())
     {
-        LogLoadFailed(object);
+        LogLoadFailed(object, CUT_SHORT);
         return 0;
     }
     return 1;

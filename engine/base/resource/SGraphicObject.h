@@ -71,8 +71,10 @@ public:
     /// or a text that does not fit. Nothing for a null buffer (0).
     static int32_t GetFileName(SGraphicObject* object, char* fileName);
     /// Parses a whole resource file image into the object: 1 when the header was valid and the
-    /// data was read; 0 for no data, an old version (logged), a wrong magic, or names that do not
-    /// fit or objects that cannot be made (logged).
+    /// data was read; 0, logged with the object's file name and the cause, for an empty file, a
+    /// wrong magic, an old version, a name or data cut short or that does not fit, or objects
+    /// that cannot be made (0 without a line for a null object or buffer). The file's name
+    /// becomes the object's only once the header is valid.
     static int32_t LoadFromBuffer(SGraphicObject* object, const void* bytes, uint32_t count);
     /// Queues a load when none ran yet and runs the loader's completions on this thread until
     /// the load ends; 1 when the object is loaded, else 0.

@@ -286,6 +286,10 @@ public:
     virtual void ReservedSlot212(int32_t value) = 0;
     virtual void SetUiEffectExactScale(int32_t id, float scale) = 0;
     virtual void ReservedSlot214(uint32_t flags) = 0;
+    /// After the slots of the facade: whether the node's model can be drawn, as
+    /// ISkeletalInstance::GetModelState answers (a node of another kind is loaded); MODEL_FAILED
+    /// also for a node the facade does not hold. Any thread.
+    virtual int32_t GetSceneNodeModelState(const void* node) = 0;
 
 protected:
     ~IGraphic() override = default;

@@ -645,6 +645,7 @@ public:
     /// 1 with the node's screen position and on-screen size in pixels; 0 for a node not in the
     /// node maps, without a main camera, or for a node at or behind the near plane.
     int32_t GetSceneNodeScreenPos(const void* node, int32_t* x, int32_t* y, int32_t* size) override;
+    int32_t GetSceneNodeModelState(const void* node) override;
 
     // Render-side node steps.
 

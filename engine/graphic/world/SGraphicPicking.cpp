@@ -252,3 +252,13 @@ int32_t SGraphic::GetSceneNodeScreenPos(const void* node, int32_t* x, int32_t* y
     *size = ScreenTrunc(std::max(std::fabs(sy[1] - sy[0]), std::fabs(sx[1] - sx[0])));
     return 1;
 }
+
+int32_t SGraphic::GetSceneNodeModelState(const void* node)
+{
+    SScopedLock lock(m_sceneLock);
+    if (node == nullptr || PickHeldNodes(m_nodes, m_dyingNodes).count(node) == 0)
+        return ISkeletalInstance::MODEL_FAILED;
+    SGraphicObject* object = static_cast<SGraphicObject*>(const_cast<void*>(node));
+    ISkeletalInstance* instance = dynamic_cast<ISkeletalInstance*>(object);
+    return instance != nullptr ? instance->GetModelState() : ISkeletalInstance::MODEL_LOADED;
+}

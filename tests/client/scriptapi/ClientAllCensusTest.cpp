@@ -384,7 +384,8 @@ protected:
 
 TEST_F(GeneratedCensusTest, RegistrationCounts)
 {
-    EXPECT_EQ(OccurrencesOf(clientAll, "tolua_function(tolua_S,"), 2843u);
+    // The binding tables' 2843 and SRepresentUnit's GetModelState.
+    EXPECT_EQ(OccurrencesOf(clientAll, "tolua_function(tolua_S,"), 2844u);
     EXPECT_EQ(OccurrencesOf(clientAll, "tolua_variable(tolua_S,"), 239u);
     EXPECT_EQ(CapturesOf(clientAll, "tolua_variable\\(tolua_S,\"\\w+\",\\w+,NULL\\);").size(), 23u);
     EXPECT_EQ(OccurrencesOf(clientAll, "tolua_array(tolua_S,"), 4u);

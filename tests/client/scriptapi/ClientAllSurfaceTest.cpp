@@ -85,6 +85,8 @@ TSurface AcceptedDifferences(const TSurface& expected)
     TSurface accepted = expected;
     accepted.erase("class - SProcTaskQueryer -");
     accepted.insert("class - SProcTaskQueryer type:SProcTaskQueryerRef");
+    // Whether a unit's model loaded: a sample's check that its figures are drawn.
+    accepted.insert("function SRepresentUnit GetModelState -");
     return accepted;
 }
 

@@ -427,7 +427,8 @@ TEST_F(RepresentUnitBindingTest, ClassTablesAndArgumentErrors)
         {"Names(SRepresentUnit)",
          ".call .collector AttachTo ChgEnv ChgMovement ChgPosition ChgRotation ChgScale "
          "CurveMove Destory DettachFrom EnableSelEF EnableSound ForceReleaseRes GetExportPos "
-         "GetGeoData GetGeometry GetPickFlag GetPosition GetRPData GetRepresentID GetRotation "
+         "GetGeoData GetGeometry GetModelState GetPickFlag GetPosition GetRPData GetRepresentID "
+         "GetRotation "
          "GetScreenPos GetType GetUserIndex GoOn IsValid IsVisible Move Pause PlayFaceAct Refresh "
          "ResetGeometryHandler ResetPickFlag ResetRPData ResetSoundScale ResetSoundType Seek "
          "SetAutoCameraFollow SetBaseFace SetColorHue SetFade SetHunsrus SetPosition SetRotation "

@@ -167,6 +167,7 @@ public:
     }
     int32_t HasOutline() override { return 0; }
     int32_t IsLODRenderable() override { return 0; }
+    int32_t GetModelState() override { return MODEL_LOADING; }
     int32_t IsGPUSkinned() override { return 0; }
     void DrawOutlineSilhouette(IRenderInterface* /*renderInterface*/, SViewport* /*view*/) override
     {

@@ -3,6 +3,7 @@
 #include "ui/gameui/manager/SUIManager.h"
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -310,6 +311,15 @@ void SUIManager::CreateListed(const char* listFile, const char* section, bool fo
         }
         return;
     }
+    // Without a list every file of the group's folder is made; a list that is there but cannot
+    // be read is damage the log tells of, though the start goes on.
+    const SPakfileMgr* files = SPakfileMgr::GetInstance();
+    const std::string fault = files != nullptr ? files->GetReadFault(listFile) : "";
+    if (fault != "is missing")
+        Log()->WriteLog("%s: %s; every %s of the group %s is loaded instead",
+                        listFile + (std::strncmp(listFile, "./", 2) == 0 ? 2 : 0),
+                        fault.empty() ? "is not a list: it holds no XML element" : fault.c_str(),
+                        fonts ? "*.font" : "*.imageset", group.c_str());
     if (fonts)
         CEGUI::FontManager::getSingleton().createAll("*.font", group);
     else

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/pak/SPakfile.h"
+#include "engine/base/pak/SPakfileMgr.h"
 #include "ui/third/cegui/resource/RawDataContainer.h"
 #include "ui/third/cegui/system/System.h"
 
@@ -12,6 +13,9 @@ namespace CEGUI
 {
 namespace
 {
+// The game files' words for a file found nowhere.
+constexpr const char* MISSING = "is missing";
+
 void LogThroughSystem(const std::string& message)
 {
     if (System* system = System::getSingletonPtr())
@@ -48,6 +52,15 @@ void SResourceProvider::loadRawDataContainer(const String& filename, RawDataCont
     SPakfile file;
     if (!file.Open(path.c_str()))
     {
+        const SPakfileMgr* files = SPakfileMgr::GetInstance();
+        const std::string fault = files != nullptr ? files->GetReadFault(path.c_str()) : "";
+        if (!fault.empty() && fault != MISSING)
+        {
+            // There, but not to be read: a missing file may be one the toolkit only looks for.
+            LogThroughSystem("SResourceProvider::load - " + path + ": " + fault);
+            files->NoteFault(path, fault);
+            return;
+        }
         LogThroughSystem("SResourceProvider::load - " + path + " does not exist");
         return;
     }
@@ -67,8 +80,21 @@ void SResourceProvider::loadRawDataContainer(const String& filename, RawDataCont
     const uint32_t got = ReadAll(file, block.get(), size);
     file.Close();
     if (got != size)
+    {
+        // A folder or a file the system refuses in the file's place holds none of its bytes:
+        // the toolkit would take the zeros for the file. A file shorter than it says is read
+        // as far as it goes.
+        const SPakfileMgr* files = SPakfileMgr::GetInstance();
+        const std::string fault = files != nullptr ? files->GetReadFault(path.c_str()) : "";
+        if (!fault.empty())
+        {
+            LogThroughSystem("SResourceProvider::load - " + path + ": " + fault);
+            files->NoteFault(path, fault);
+            return;
+        }
         LogThroughSystem("SResourceProvider::load - short read of " + path + ": " +
                          std::to_string(got) + " of " + std::to_string(size) + " bytes");
+    }
     output.setData(block.release());
     output.setSize(size);
 }

@@ -19,8 +19,9 @@ public:
 
     /// Loads the whole file into a zero-filled block one byte longer than the file (size = the
     /// file's size). An empty name, a file found nowhere or one over MAX_FILE_SIZE logs one line
-    /// through the UI system (when it exists) and leaves the container empty; a short read keeps
-    /// the size, leaves the tail zero and logs it.
+    /// through the UI system (when it exists) and leaves the container empty; so does a folder or
+    /// a file that cannot be opened in the file's place (in the system's words, also kept as the
+    /// game files' fault); another short read keeps the size, leaves the tail zero and logs it.
     void loadRawDataContainer(const String& filename, RawDataContainer& output,
                               const String& resourceGroup) override;
 };

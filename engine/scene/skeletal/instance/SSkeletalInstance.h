@@ -664,6 +664,7 @@ public:
     void StopAttachedEffect(uint32_t key) override;
     /// 1 with the mesh's bounds and placement once the mesh has loaded, else 0.
     int32_t GetMeshBox(SBox* box, SMatrix4* meshMatrix) override;
+    int32_t GetModelState() override;
     SMatrix4 GetRenderMatrix() override { return renderMatrix; }
     void SetUiModelFlag(int32_t on) override;
     void SetInheritedFlag(int32_t on) override;

@@ -166,6 +166,34 @@ int32_t SSkeletalInstance::RequestMeshResources()
     return 1;
 }
 
+int32_t SSkeletalInstance::GetModelState()
+{
+    // What CheckRenderable waits for, without asking for a load: the mesh, then its
+    // configuration and the animation set the instance plays (its own, else the mesh's, else the
+    // mesh's second one while the first is not there). The mesh's fields are read only once it
+    // is loaded: its load fills them on the thread that completes loads.
+    if (mesh == nullptr || mesh->IsFailed() != 0)
+        return mesh == nullptr ? MODEL_LOADING : MODEL_FAILED;
+    if (mesh->IsLoaded() == 0)
+        return MODEL_LOADING;
+    const SGraphicObject* parts[2] = {mesh->config, animation};
+    if (animation == nullptr && mesh->animation != nullptr)
+        parts[1] = mesh->animation->IsLoaded() == 0 && mesh->secondAnimation != nullptr
+                       ? mesh->secondAnimation
+                       : mesh->animation;
+    int32_t state = MODEL_LOADED;
+    for (const SGraphicObject* part : parts)
+    {
+        if (part == nullptr)
+            continue;
+        if (part->IsFailed() != 0)
+            return MODEL_FAILED;
+        if (part->IsLoaded() == 0)
+            state = MODEL_LOADING;
+    }
+    return state;
+}
+
 int32_t SSkeletalInstance::RequestAnimationSet()
 {
     if (animation == nullptr)

@@ -48,10 +48,9 @@ protected:
     {
         TClearProxies();
         THostTest::SetUp();
-        m_state = luaL_newstate();
+        // The client's state, where the host registers the module.
+        m_state = m_client.m_state;
         ASSERT_NE(nullptr, m_state);
-        luaL_openlibs(m_state);
-        m_client.m_state = m_state;
         TFakeUiManager::s_instance = &m_checkingUi;
         m_app = StartHost();
     }
@@ -59,7 +58,6 @@ protected:
     void TearDown() override
     {
         m_server.reset();
-        lua_close(m_state);
         THostTest::TearDown();
     }
 

@@ -5,6 +5,8 @@
 #include "engine/audio/SAudioSystem.h"
 #include "engine/base/system/STime.h"
 #include "engine/graphic/facade/SGraphic.h"
+#include "engine/script/IScriptPrinter.h"
+#include "engine/script/SScriptEnv.h"
 
 namespace THostFakesState
 {
@@ -316,6 +318,32 @@ void TRealGraphic::HandleWindowTerm()
 
 // The client interface.
 
+namespace
+{
+class TSilentPrinter : public IScriptPrinter
+{
+public:
+    void PrintMsg(const char*) override {}
+};
+TSilentPrinter s_silentPrinter;
+} // namespace
+
+TFakeClient::TFakeClient() : m_env(SCreateScriptEnv("Client"))
+{
+    if (m_env != nullptr)
+    {
+        // What its scripts print stays out of the test's output.
+        m_env->SetPrinter(&s_silentPrinter);
+        m_state = m_env->GetLuaState();
+    }
+}
+
+TFakeClient::~TFakeClient()
+{
+    if (m_env != nullptr)
+        m_env->Release();
+}
+
 TFakeClient* TFakeClient::s_instance = nullptr;
 int32_t TFakeClient::s_createResult = 1;
 uint32_t TFakeClient::s_made = 0;
@@ -394,7 +422,7 @@ IUiManager* TFakeUiManager::Create()
     return s_instance;
 }
 
-int32_t TFakeUiManager::Init(SOutput* /*log*/, IUiRenderer* renderer, lua_State* /*state*/,
+int32_t TFakeUiManager::Init(SOutput* /*log*/, IUiRenderer* renderer, lua_State* state,
                              int32_t reserved0, IGraphic* /*graphic*/, IAudioSystem* /*audio*/,
                              int32_t width, int32_t height, const char* text, IUIAppHelper* helper,
                              SLogicMath* /*math*/, int32_t reserved1, int32_t reserved2,
@@ -406,6 +434,7 @@ int32_t TFakeUiManager::Init(SOutput* /*log*/, IUiRenderer* renderer, lua_State*
                        std::to_string(reserved3));
     m_renderer = renderer;
     m_helper = helper;
+    m_state = state;
     return m_initResult;
 }
 
@@ -444,6 +473,9 @@ void TFakeUiManager::Render()
 void TFakeUiManager::ExecuteScriptString(const char* text)
 {
     THostJournal::Note(std::string("ui.Execute ") + text);
+    // As the UI manager runs a text in the state it was given (errors are printed).
+    if (IScriptEnv* env = m_state != nullptr ? SScriptEnv::FromLuaState(m_state) : nullptr)
+        env->DoString(text);
 }
 
 int32_t TFakeUiManager::OnGyroscopeChanged(float x, float y, float z)

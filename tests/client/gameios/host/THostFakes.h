@@ -20,6 +20,7 @@
 #include "ui/gameui/config/IGameConfigs.h"
 #include "ui/gameui/manager/IUiManager.h"
 
+class IScriptEnv;
 class SGraphic;
 class SAudioSystem;
 
@@ -174,6 +175,13 @@ public:
     // Installs the creators (`withInterface` 0: Create only, no object).
     static void Install(uint32_t withInterface);
 
+    // A script environment "Client" of its own, as the client's, whose state GetScriptState
+    // answers: the host's start runs the UI's main script there.
+    TFakeClient();
+    ~TFakeClient() override;
+    TFakeClient(const TFakeClient&) = delete;
+    TFakeClient& operator=(const TFakeClient&) = delete;
+
     uint32_t AddRef() override { return 1; }
     uint32_t Release() override { return 1; }
     uint32_t GetRefCount() override { return 1; }
@@ -197,7 +205,8 @@ public:
     std::atomic<uint32_t> m_updates{0};
     IGraphic* m_graphic = nullptr;
     SLogicMath* m_math = nullptr;
-    lua_State* m_state = nullptr; // what GetScriptState answers (the test's)
+    IScriptEnv* m_env = nullptr;  // one reference
+    lua_State* m_state = nullptr; // what GetScriptState answers (the environment's, or the test's)
 };
 
 class TFakeUiManager : public IUiManager
@@ -225,6 +234,7 @@ public:
 
     int32_t m_initResult = 1;
     int32_t m_viewUpPos = 0;
+    lua_State* m_state = nullptr; // the state Init gave: the texts run in its environment
     IUiRenderer* m_renderer = nullptr;
     IUIAppHelper* m_helper = nullptr;
     std::vector<float> m_gyro;

@@ -79,6 +79,9 @@ public:
         WriteFile("gamesettings.ini", "[Game]\r\nResLang=en\r\n");
         WriteFile("launcher.cfg", "[Cfg]\r\nGameResUrl=http://127.0.0.1:9/res\r\n");
         WriteFile("paklist.txt", "");
+        // The UI's main script, which the start runs in the client's state.
+        std::filesystem::create_directories(m_data + "/scripts/ui");
+        WriteFile("scripts/ui/tvk_main.lua", "UiMainRan = 1\n");
 
         TFakeGraphic::s_instance = &m_graphic;
         SIOSApp::SetGraphicCreator(&TFakeGraphic::Create);

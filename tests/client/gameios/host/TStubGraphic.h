@@ -245,6 +245,7 @@ public:
     void ReservedSlot212(int32_t) override {}
     void SetUiEffectExactScale(int32_t, float) override {}
     void ReservedSlot214(uint32_t) override {}
+    int32_t GetSceneNodeModelState(const void*) override { return {}; }
 
 protected:
     ~TStubGraphic() override = default;

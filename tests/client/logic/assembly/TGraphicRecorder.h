@@ -737,8 +737,14 @@ public:
         Call("SetUiEffectExactScale", a0, a1);
     }
     void ReservedSlot214(uint32_t a0) override { Call("ReservedSlot214", a0); }
+    int32_t GetSceneNodeModelState(const void* a0) override
+    {
+        Call("GetSceneNodeModelState", Address(a0));
+        return ModelState;
+    }
 
     mutable std::vector<std::string> Calls;
+    int32_t ModelState = 1; // the answer of GetSceneNodeModelState
     uint32_t Refs = 1;
     /// What the operations that make something answer.
     int32_t NewNode = 41;

@@ -210,6 +210,11 @@ public:
     {
         (void)address, (void)x, (void)y, (void)z;
     }
+    int32_t GetSceneNodeModelState(void* address) override
+    {
+        (void)address;
+        return 0;
+    }
     void GetSceneNodeRotation(void* address, int32_t* p, int32_t* q, int32_t* r) override
     {
         (void)address, (void)p, (void)q, (void)r;

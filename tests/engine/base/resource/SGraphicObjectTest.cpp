@@ -164,18 +164,25 @@ TEST_F(SGraphicObjectTest, SaveFailsWhereNoFileCanBeMade)
     rock->Release();
 }
 
-TEST_F(SGraphicObjectTest, LoadFromBufferChecksTheHeader)
+TEST_F(SGraphicObjectTest, LoadFromBufferChecksTheHeaderAndNamesTheFile)
 {
     struct Case
     {
         std::string magic;
         uint32_t version;
         int32_t result;
-        bool logged;
+        // The cause after the object's file name; "" for none logged.
+        std::string cause;
     };
     const Case cases[] = {
-        {TLVK, 300, 1, false},   {TLVK, 366, 1, false},  {TLVK, 299, 0, true}, {TLVK, 0, 0, true},
-        {"KVLT", 300, 0, false}, {"KVLT", 299, 0, true}, // the version is tested first
+        {TLVK, 300, 1, ""},
+        {TLVK, 366, 1, ""},
+        {TLVK, 299, 0, "its version 299 is older than 300"},
+        {TLVK, 0, 0, "its version 0 is older than 300"},
+        // Noise or zeros: the magic is tested first.
+        {"KVLT", 300, 0, "it is not a resource file"},
+        {"KVLT", 299, 0, "it is not a resource file"},
+        {std::string(4, '\0'), 0, 0, "it is not a resource file"},
     };
     for (const Case& c : cases)
     {
@@ -188,39 +195,63 @@ TEST_F(SGraphicObjectTest, LoadFromBufferChecksTheHeader)
         EXPECT_EQ(rock->m_value, c.result ? 42u : 0u);
         EXPECT_EQ(rock->m_seenVersion, c.result ? c.version : 0u);
         std::vector<std::string> lines = m_host.TakeLines();
-        if (c.logged)
+        if (!c.cause.empty())
             EXPECT_EQ(lines, (std::vector<std::string>{
-                                 "Tolvek Graphic Warning  Texture/rock.SMaterial Load Failed! "}));
+                                 "Tolvek Graphic Warning  Texture/rock.SMaterial Load Failed! " +
+                                 c.cause}));
         else
             EXPECT_TRUE(lines.empty());
         rock->Release();
     }
 }
 
-TEST_F(SGraphicObjectTest, LoadFromBufferTakesTheFilesName)
+// What a damaged file holds never renames the object: the line names the file the object was
+// loaded from, and a later load finds the same file again.
+TEST_F(SGraphicObjectTest, LoadFromBufferTakesTheFilesNameOnlyFromAValidHeader)
 {
     TMaterial* rock = NewRock();
     std::string file = ResourceFile(TLVK, 366, "stone", TU32(1));
-    // A file cut short before its name is damaged: it fails, and the name stays.
-    EXPECT_EQ(SGraphicObject::LoadFromBuffer(rock, file.data(), 8), 0);
+    // Cut short before its name, inside it, or inside its version.
+    for (uint32_t count : {6u, 8u, 12u})
+    {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(SGraphicObject::LoadFromBuffer(rock, file.data(), count), 0);
+        EXPECT_STREQ(rock->GetName(), "rock");
+        EXPECT_EQ(m_host.TakeLines(),
+                  (std::vector<std::string>{"Tolvek Graphic Warning  Texture/rock.SMaterial Load "
+                                            "Failed! it is cut short or damaged"}));
+    }
+    // A zero-filled file's name is empty: the object keeps its own.
+    const std::string zeros(file.size(), '\0');
+    EXPECT_EQ(
+        SGraphicObject::LoadFromBuffer(rock, zeros.data(), static_cast<uint32_t>(zeros.size())), 0);
     EXPECT_STREQ(rock->GetName(), "rock");
+    // So does an old file's.
+    std::string old = ResourceFile(TLVK, 200, "pebble", "");
+    EXPECT_EQ(SGraphicObject::LoadFromBuffer(rock, old.data(), static_cast<uint32_t>(old.size())),
+              0);
+    EXPECT_STREQ(rock->GetName(), "rock");
+    EXPECT_EQ(m_host.TakeLines(),
+              (std::vector<std::string>{
+                  "Tolvek Graphic Warning  Texture/rock.SMaterial Load Failed! it is not a "
+                  "resource file",
+                  "Tolvek Graphic Warning  Texture/rock.SMaterial Load Failed! its version 200 "
+                  "is older than 300"}));
+    // A valid file's name is taken.
     EXPECT_EQ(SGraphicObject::LoadFromBuffer(rock, file.data(), static_cast<uint32_t>(file.size())),
               1);
     EXPECT_STREQ(rock->GetName(), "stone");
     EXPECT_EQ(rock->m_value, 1u);
-    // The name is read before the version is tested.
-    std::string old = ResourceFile(TLVK, 200, "pebble", "");
-    EXPECT_EQ(SGraphicObject::LoadFromBuffer(rock, old.data(), static_cast<uint32_t>(old.size())),
-              0);
-    EXPECT_STREQ(rock->GetName(), "pebble");
+    EXPECT_TRUE(m_host.TakeLines().empty());
+
+    // An empty file is named; no object or no buffer has nothing to name.
+    EXPECT_EQ(SGraphicObject::LoadFromBuffer(rock, file.data(), 0), 0);
     EXPECT_EQ(m_host.TakeLines(),
               (std::vector<std::string>{
-                  "Tolvek Graphic Warning  Texture/rock.SMaterial Load Failed! ",
-                  "Tolvek Graphic Warning  Texture/pebble.SMaterial Load Failed! "}));
-
+                  "Tolvek Graphic Warning  Texture/stone.SMaterial Load Failed! it is empty"}));
     EXPECT_EQ(SGraphicObject::LoadFromBuffer(rock, nullptr, 10), 0);
-    EXPECT_EQ(SGraphicObject::LoadFromBuffer(rock, file.data(), 0), 0);
     EXPECT_EQ(SGraphicObject::LoadFromBuffer(nullptr, file.data(), 10), 0);
+    EXPECT_TRUE(m_host.TakeLines().empty());
     rock->Release();
 }
 
@@ -234,7 +265,7 @@ TEST_F(SGraphicObjectTest, AHeaderNameOver127BytesFailsTheLoad)
     EXPECT_EQ(rock->m_value, 0u);
     EXPECT_EQ(m_host.TakeLines(),
               (std::vector<std::string>{"Tolvek Graphic Warning  Texture/rock.SMaterial Load "
-                                        "Failed! "}));
+                                        "Failed! it is cut short or damaged"}));
     file = ResourceFile(TLVK, 366, std::string(127, 'n'), TU32(5));
     EXPECT_EQ(SGraphicObject::LoadFromBuffer(rock, file.data(), static_cast<uint32_t>(file.size())),
               1);
@@ -513,7 +544,7 @@ TEST_F(SGraphicObjectTest, AMeshWithAnOverLongReferenceFailsToLoadWithoutLeaks)
     EXPECT_EQ(mesh->m_part, nullptr);
     EXPECT_EQ(m_host.TakeLines(),
               (std::vector<std::string>{"Tolvek Graphic Warning  Mesh/tree01.SStaticMesh Load "
-                                        "Failed! "}));
+                                        "Failed! it is cut short or damaged"}));
     mesh->Release();
 }
 

@@ -1,7 +1,6 @@
 #include "ui/gameui/manager/SUIManager.h"
 
 #include <gtest/gtest.h>
-#include <lua.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -82,9 +81,6 @@ public:
         SIOSApp::SetGraphicCreator(&TRealGraphic::Create);
         TRealGraphic::s_afterInit = &AddLogoTexture;
         SSetUiManagerCreator(&SUIManager::Create);
-        m_state = luaL_newstate();
-        luaL_openlibs(m_state);
-        m_client.m_state = m_state;
         // No resource language: the UI's code page stays "gbk".
         WriteFile("gamesettings.ini", "[Game]\r\nResLang=\r\n");
         std::filesystem::copy(TOLVEK_UI_TEST_DATA "/ui", m_data + "/ui",
@@ -103,8 +99,6 @@ public:
         TRealGraphic::s_afterInit = nullptr;
         THostTest::TearDown();
     }
-
-    lua_State* m_state = nullptr;
 };
 
 TEST_F(SUIManagerHostTest, TheHostStartsTheUiAndTheLogoReadsBack)
@@ -149,6 +143,5 @@ TEST_F(SUIManagerHostTest, TheHostStartsTheUiAndTheLogoReadsBack)
         g_logoTexture->Release();
     graphic->AskRelease();
     EXPECT_EQ(1u, graphic->IsReleased());
-    lua_close(m_state);
 }
 } // namespace

@@ -190,6 +190,21 @@ TEST_F(SResourceProviderTest, GroupsWithoutAFolderListTheWorkingFolder)
 
 namespace
 {
+// A folder in a file's place holds none of its bytes: nothing is handed on, the line says why
+// in the words of the game's files, which keep it as their first fault.
+TEST_F(SResourceProviderTest, AFolderInAFilesPlaceGivesNoData)
+{
+    std::filesystem::create_directories("ui/fonts/Sans.ttf");
+    m_provider.setResourceGroupDirectory("fonts", "ui/fonts/");
+    EXPECT_EQ(Load("Sans.ttf", "fonts"), "<null>");
+    EXPECT_EQ(m_log.lines,
+              (std::vector<std::string>{"Tolvek GameUI SResourceProvider::load - "
+                                        "ui/fonts/Sans.ttf: is a folder, not a file"}));
+    const SPakfileMgr::SFileFault fault = m_manager.GetFirstFault();
+    EXPECT_EQ(fault.File, "ui/fonts/Sans.ttf");
+    EXPECT_EQ(fault.What, "is a folder, not a file");
+}
+
 TEST_F(SResourceProviderTest, AShortReadKeepsTheSizeAndIsLogged)
 {
     // Kernel attribute files state a size of a page and hold a few bytes: a file that is

@@ -1,9 +1,11 @@
 #include "ui/third/cegui/falagard/WidgetLookManager.h"
 
+#include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/base/LoadScaleScope.h"
 #include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/falagard/Falagard_xmlHandler.h"
 #include "ui/third/cegui/resource/DefaultResourceGroups.h"
+#include "ui/third/cegui/resource/ResourceProvider.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/xml/XMLParser.h"
 
@@ -37,17 +39,37 @@ void WidgetLookManager::parseLookNFeelSpecification(const String& filename,
         return;
     Falagard_xmlHandler handler(*this);
     LoadScaleScope scale(&system->getSystemScaleValue());
+    const String group =
+        DefaultResourceGroups::resolve(DefaultResourceGroups::WidgetLookManager, resourceGroup);
+    // Looks added or replaced by this file.
+    const size_t before = d_lookCount + d_replacedLooks.size();
+    String fault;
     try
     {
-        system->getXMLParser()->parseXMLFile(
-            handler, filename, "Falagard.xsd",
-            DefaultResourceGroups::resolve(DefaultResourceGroups::WidgetLookManager,
-                                           resourceGroup));
+        system->getXMLParser()->parseXMLFile(handler, filename, "Falagard.xsd", group);
+    }
+    catch (const Exception& error)
+    {
+        fault = error.getMessage();
     }
     catch (...)
     {
-        // A broken file loads what it finished before the fault, and says nothing.
+        fault = "other exception has been thrown.";
     }
+    // A broken file keeps the looks it finished before the fault; the windows of the others
+    // have no look to draw, so the log names the file and what is wrong with it.
+    const bool added = d_lookCount + d_replacedLooks.size() != before;
+    if (fault.empty() && added)
+        return;
+    ResourceProvider* provider = system->getResourceProvider();
+    const String path =
+        provider != nullptr ? provider->getFinalFilename(filename, group) : filename;
+    if (fault.empty())
+        logThroughRoute("WidgetLookManager::parseLookNFeelSpecification - " + path +
+                        " holds no widget look");
+    else
+        logThroughRoute("WidgetLookManager::parseLookNFeelSpecification - " + path +
+                        " did not load whole (the looks before the fault stay): " + fault);
 }
 
 bool WidgetLookManager::isWidgetLookAvailable(const String& name) const

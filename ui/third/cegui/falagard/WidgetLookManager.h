@@ -29,8 +29,9 @@ public:
     WidgetLookManager& operator=(const WidgetLookManager&) = delete;
 
     /// Reads `filename` (of `resourceGroup`, else the manager's default group) through the
-    /// System's XML parser under the System's load scale. A failed parse is dropped silently;
-    /// the looks finished before it stay. An empty name is logged.
+    /// System's XML parser under the System's load scale. A failed parse keeps the looks finished
+    /// before it and logs the file's path with the parser's message; a file that gives no look
+    /// is logged too, as is an empty name.
     void parseLookNFeelSpecification(const String& filename, const String& resourceGroup = "");
     bool isWidgetLookAvailable(const String& name) const;
     /// The look of `name`; unknown: logged (with the name's hash), and null.

@@ -18,8 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace CEGUI
 {
@@ -70,10 +72,72 @@ constexpr size_t FREETYPE_FONT_BYTES = 120;
 FontProperties::PointSize s_freeTypePointSize;
 FontProperties::Antialiased s_freeTypeAntialiased;
 
+// FreeType's own words for its errors: the library as packaged keeps no error strings
+// (FT_Error_String answers null), its header lists them.
+struct FreeTypeErrorText
+{
+    int code;
+    const char* text;
+};
+// clang-format off
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {v, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST {0, nullptr}}
+const FreeTypeErrorText FREETYPE_ERROR_TEXTS[] =
+#include FT_ERRORS_H
+;
+// clang-format on
+
 String freeTypeErrorText(FT_Error error, const char* unknown)
 {
-    const char* text = FT_Error_String(error);
-    return String(text ? text : unknown);
+    if (const char* text = FT_Error_String(error))
+        return String(text);
+    for (const FreeTypeErrorText& entry : FREETYPE_ERROR_TEXTS)
+        if (entry.text != nullptr && entry.code == error)
+            return String(entry.text);
+    return String(unknown);
+}
+
+uint32 bigEndian32(const uchar* bytes)
+{
+    return (static_cast<uint32>(bytes[0]) << 24) | (static_cast<uint32>(bytes[1]) << 16) |
+           (static_cast<uint32>(bytes[2]) << 8) | static_cast<uint32>(bytes[3]);
+}
+
+// What is wrong with the table directory of a TrueType or OpenType file, or "" (also for
+// other formats, which FreeType judges alone). FreeType takes a table that claims more bytes
+// than the file has for one it lacks and draws nothing from it, without an error.
+std::string sfntTableFault(const uchar* data, size_t size)
+{
+    constexpr size_t HEADER = 12;
+    constexpr size_t RECORD = 16;
+    if (data == nullptr || size < HEADER)
+        return "";
+    const uint32 version = bigEndian32(data);
+    if (version != 0x00010000u && version != 0x74727565u /* true */ &&
+        version != 0x4F54544Fu /* OTTO */)
+        return "";
+    const size_t count = (static_cast<size_t>(data[4]) << 8) | data[5];
+    if (HEADER + count * RECORD > size)
+        return "its table directory of " + std::to_string(count) +
+               " tables runs past the end of the file (" + std::to_string(size) + " bytes)";
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uchar* record = data + HEADER + i * RECORD;
+        const std::uint64_t offset = bigEndian32(record + 8);
+        const std::uint64_t length = bigEndian32(record + 12);
+        if (offset + length <= size)
+            continue;
+        std::string tag;
+        for (size_t k = 0; k < 4; ++k)
+            tag.push_back(record[k] >= 0x20 && record[k] < 0x7F ? static_cast<char>(record[k])
+                                                                : '?');
+        return "its table '" + tag + "' of " + std::to_string(length) + " bytes at byte " +
+               std::to_string(offset) + " runs past the end of the file (" + std::to_string(size) +
+               " bytes)";
+    }
+    return "";
 }
 
 uint ceilPixels(FT_Pos value)
@@ -191,16 +255,26 @@ FreeTypeFont::FaceHandle FreeTypeFont::createFaces(uchar fontSize, size_t fileIn
                 result = existing->second;
             continue;
         }
+        // A file that gave no face is not tried again for every size and glyph.
+        if (desc.failed)
+            continue;
         FaceHandle face = nullptr;
+        String fault;
+        if (desc.data.getSize() == 0)
+            fault = "the file is empty";
+        else
+            fault = String(sfntTableFault(desc.data.getDataPtr(), desc.data.getSize()));
         const FT_Error error =
-            g_library ? FT_New_Memory_Face(g_library, desc.data.getDataPtr(),
-                                           static_cast<FT_Long>(desc.data.getSize()), 0, &face)
-                      : FT_Err_Invalid_Library_Handle;
+            !fault.empty() ? FT_Err_Invalid_File_Format
+            : g_library    ? FT_New_Memory_Face(g_library, desc.data.getDataPtr(),
+                                                static_cast<FT_Long>(desc.data.getSize()), 0, &face)
+                           : FT_Err_Invalid_Library_Handle;
         if (error != 0)
         {
+            desc.failed = true;
             logThroughRoute("FreeTypeFont::updateFont: Failed to create face from font file '" +
-                            d_fontFiles[i] +
-                            "'error was: " + freeTypeErrorText(error, "unknow error"));
+                            d_fontFiles[i] + "'error was: " +
+                            (fault.empty() ? freeTypeErrorText(error, "unknow error") : fault));
             continue;
         }
         if (!face->charmap)

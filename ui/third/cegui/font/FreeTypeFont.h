@@ -78,6 +78,7 @@ private:
     {
         std::map<uchar, FaceHandle> faces;
         RawDataContainer data;
+        bool failed = false; // gave no face once: the file is not tried again
     };
 
     void loadFontFiles();

@@ -18,7 +18,7 @@ public:
     const String& getResourceGroupDirectory(const String& resourceGroup) const;
     /// Where `filename` of `resourceGroup` is looked for: the group's directory (the default
     /// group's for an empty group) followed by the name.
-    String getFinalFilename(const String& filename, const String& resourceGroup) const;
+    String getFinalFilename(const String& filename, const String& resourceGroup) const override;
     /// True when the path of `filename` ('\' taken as '/'), links followed, lies outside the
     /// application's folders as the script sandbox judges them and outside its group's
     /// directory too: the groups' directories are the host's, so a name that stays in one is

@@ -50,6 +50,13 @@ public:
     /// returns true when the file is outside; false otherwise.
     bool skipOutsideApplicationFolders(const String& function, const String& filename,
                                        const String& resourceGroup) const;
+    /// The path a load of `filename` of `resourceGroup` reads, for messages that name the file:
+    /// the name itself here, a provider of folders puts its group's folder before it.
+    virtual String getFinalFilename(const String& filename, const String& resourceGroup) const
+    {
+        (void)resourceGroup;
+        return filename;
+    }
 
     const String& getDefaultResourceGroup() const { return d_defaultResourceGroup; }
     void setDefaultResourceGroup(const String& resourceGroup)

@@ -6,6 +6,7 @@
 #include "ui/third/cegui/factory/WindowFactoryManager.h"
 #include "ui/third/cegui/layout/GUILayout_xmlHandler.h"
 #include "ui/third/cegui/resource/DefaultResourceGroups.h"
+#include "ui/third/cegui/resource/ResourceProvider.h"
 #include "ui/third/cegui/script/ScriptModule.h"
 #include "ui/third/cegui/system/System.h"
 #include "ui/third/cegui/window/Window.h"
@@ -170,15 +171,29 @@ Window* WindowManager::loadWindowLayout(const String& filename, const String& na
                                         const String& resourceGroup, PropertyCallback* callback,
                                         void* userdata)
 {
+    String fault;
     try
     {
         return parseWindowLayout(filename, namePrefix, resourceGroup, callback, userdata);
     }
+    catch (const Exception& error)
+    {
+        fault = error.getMessage();
+    }
     catch (...)
     {
-        // The parser's failure is the answer; the load adds no message of its own.
-        return nullptr;
+        fault = "other exception has been thrown.";
     }
+    // The caller sees only null: the log names the file and the parser's cause (a parse error
+    // is no line of its own, unlike the handler's aborts).
+    System* system = System::getSingletonPtr();
+    ResourceProvider* provider = system != nullptr ? system->getResourceProvider() : nullptr;
+    const String group =
+        DefaultResourceGroups::resolve(DefaultResourceGroups::WindowManager, resourceGroup);
+    logThroughRoute("WindowManager::loadWindowLayout - " +
+                    (provider != nullptr ? provider->getFinalFilename(filename, group) : filename) +
+                    " did not load: " + fault);
+    return nullptr;
 }
 
 Window* WindowManager::parseWindowLayout(const String& filename, const String& namePrefix,

@@ -53,9 +53,9 @@ public:
     const ChangeStamp& getRegistryStamp() const { return d_registryChanged; }
 
     /// The root window of the layout file (of `resourceGroup`, else the default group), or
-    /// null. An empty file name is logged; a file that cannot be read or parsed answers null
-    /// and leaves no window of the load. While the file is read the values of its properties
-    /// are scaled by the System scale.
+    /// null. An empty file name is logged; a file that cannot be read or parsed answers null,
+    /// leaves no window of the load and is logged with its path and the cause. While the file is
+    /// read the values of its properties are scaled by the System scale.
     Window* loadWindowLayout(const String& filename, const String& namePrefix = String(),
                              const String& resourceGroup = String(),
                              PropertyCallback* callback = nullptr, void* userdata = nullptr);

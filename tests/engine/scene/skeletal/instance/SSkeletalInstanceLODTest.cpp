@@ -251,6 +251,40 @@ TEST_F(SSkeletalInstanceLODTest, ResourcesAreRequestedInOrder)
     EXPECT_TRUE(requested().empty());
 }
 
+// The model's state follows the loads of the mesh, its configuration and its animation set and
+// asks for none of them; a failed part fails the model, as it keeps the instance from drawing.
+TEST_F(SSkeletalInstanceLODTest, TheModelStateFollowsTheLoadsWithoutAskingForThem)
+{
+    m_host.Resources.m_loader = nullptr;
+    TPoseCharacter late(m_host, "late", {-1, 0}, 0);
+    m_host.Resources.m_loader = &m_loader;
+    late.Config->SetName("late");
+    AddLodModels(late.Mesh, 1);
+    TObjectPtr<SSkeletalInstance> instance = TCreate<SSkeletalInstance>("SSkeletalInstance");
+    EXPECT_EQ(ISkeletalInstance::MODEL_LOADING, instance->GetModelState()) << "no mesh yet";
+    instance->SetAnimationRes(late.Mesh);
+    EXPECT_EQ(ISkeletalInstance::MODEL_LOADING, instance->GetModelState());
+    EXPECT_TRUE(m_loader.m_requests.empty());
+
+    late.Mesh->FileOverlapAsynComplete(nullptr, 1);
+    EXPECT_EQ(ISkeletalInstance::MODEL_LOADING, instance->GetModelState());
+    late.Config->FileOverlapAsynComplete(nullptr, 1);
+    EXPECT_EQ(ISkeletalInstance::MODEL_LOADING, instance->GetModelState()) << "the set is not in";
+    late.Set->FileOverlapAsynComplete(nullptr, 0);
+    EXPECT_EQ(ISkeletalInstance::MODEL_FAILED, instance->GetModelState());
+    late.Set->FileOverlapAsynComplete(nullptr, 1);
+    EXPECT_EQ(ISkeletalInstance::MODEL_LOADED, instance->GetModelState());
+    EXPECT_EQ(1, instance->CheckRenderable());
+    late.Config->FileOverlapAsynComplete(nullptr, 0);
+    EXPECT_EQ(ISkeletalInstance::MODEL_FAILED, instance->GetModelState());
+    EXPECT_EQ(0, instance->CheckRenderable());
+    late.Config->FileOverlapAsynComplete(nullptr, 1);
+    late.Mesh->FileOverlapAsynComplete(nullptr, 0);
+    EXPECT_EQ(ISkeletalInstance::MODEL_FAILED, instance->GetModelState());
+    EXPECT_EQ(0, instance->CheckRenderable());
+    EXPECT_TRUE(m_loader.m_requests.empty());
+}
+
 // A failed configuration keeps the instance from drawing and is not asked for again; a mesh
 // naming no animation set draws without one.
 TEST_F(SSkeletalInstanceLODTest, AFailedConfigurationAndAMeshWithoutSet)

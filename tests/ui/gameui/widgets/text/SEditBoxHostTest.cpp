@@ -1,7 +1,6 @@
 #include "ui/gameui/widgets/text/SEditBox.h"
 
 #include <gtest/gtest.h>
-#include <lua.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -80,9 +79,6 @@ public:
         m_view->GetLayer()->SetCopyFrames(1);
         SIOSApp::SetGraphicCreator(&TRealGraphic::Create);
         SSetUiManagerCreator(&SUIManager::Create);
-        m_state = luaL_newstate();
-        luaL_openlibs(m_state);
-        m_client.m_state = m_state;
         WriteFile("gamesettings.ini", "[Game]\r\nResLang=\r\n");
         std::filesystem::copy(TOLVEK_UI_TEST_DATA "/ui", m_data + "/ui",
                               std::filesystem::copy_options::recursive);
@@ -143,7 +139,6 @@ public:
         return count;
     }
 
-    lua_State* m_state = nullptr;
     SPlatformView* m_container = nullptr;
     std::unique_ptr<SGameView> m_gameView;
 };
@@ -237,6 +232,5 @@ TEST_F(SEditBoxHostTest, AFocusedBoxTakesTypedTextFromTheEventScriptAndMasksAPas
     app->m_pUIManager = nullptr;
     graphic->AskRelease();
     EXPECT_EQ(1u, graphic->IsReleased());
-    lua_close(m_state);
 }
 } // namespace

@@ -532,17 +532,33 @@ TEST_F(Falagard_xmlHandlerTest, ElementsWithoutTheirTargetDoNothing)
     EXPECT_TRUE(log->Messages().empty());
 }
 
-TEST_F(Falagard_xmlHandlerTest, AMalformedFileIsDroppedSilentlyAndKeepsEarlierLooks)
+// The windows of the looks a broken file leaves out have nothing to draw: the log names the file
+// and the parser's cause, or the file that gave no look at all.
+TEST_F(Falagard_xmlHandlerTest, AMalformedFileKeepsEarlierLooksAndIsLogged)
 {
     Load(R"(<Falagard><WidgetLook name="Done"><PropertyDefinition name="P" /></WidgetLook>
             </Falagard>)");
+    EXPECT_TRUE(log->Messages().empty());
     System::getSingleton().setSystemScale(2.0f);
     Load(R"(<Falagard><WidgetLook name="Half"><PropertyDefinition name="Q" /></WidgetLook>
             <WidgetLook name="Half2"><ImagerySection name="s">)");
     EXPECT_TRUE(looks->isWidgetLookAvailable("Done"));
     EXPECT_FALSE(looks->isWidgetLookAvailable("Half"));
-    EXPECT_TRUE(log->Messages().empty());
+    ASSERT_EQ(log->Messages().size(), 1u);
+    EXPECT_EQ(log->Messages()[0].rfind("WidgetLookManager::parseLookNFeelSpecification - " +
+                                           std::string("test.looknfeel") +
+                                           " did not load whole (the looks before the fault "
+                                           "stay): RapidXMLParser::parseXMLFile - RapidXML error "
+                                           "in 'test.looknfeel' at offset ",
+                                       0),
+              0u)
+        << log->Messages()[0];
     EXPECT_EQ(PropertyHelper::getActiveLoadScale(), nullptr);
+    log->Clear();
+    Load("");
+    EXPECT_EQ(log->Messages(),
+              (std::vector<std::string>{"WidgetLookManager::parseLookNFeelSpecification - " +
+                                        std::string("test.looknfeel") + " holds no widget look"}));
 }
 
 TEST_F(Falagard_xmlHandlerTest, ALaterLookOfTheSameNameReplacesTheEarlierOne)

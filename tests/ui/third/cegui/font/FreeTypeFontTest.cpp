@@ -9,6 +9,9 @@
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -445,6 +448,61 @@ TEST_F(FreeTypeFontTest, AFileFreeTypeCannotOpenIsLogged)
         0u)
         << log->Messages().front();
     EXPECT_EQ(font.getGlyphData('A', 16, 0), nullptr);
+}
+
+// A file FreeType takes without a word and draws nothing from (a table past the end of the
+// file), one it refuses (in its own words, which the library as packaged does not give) and an
+// empty one without an alternative: each logged once, however often its glyphs are asked for.
+TEST_F(FreeTypeFontTest, ADamagedFileIsLoggedOnceWithWhatIsWrong)
+{
+    std::ifstream in(SansPath(), std::ios::binary);
+    const std::string sans((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(sans.size(), 12u);
+    std::string huge = sans;
+    const size_t tables = (static_cast<uint8_t>(huge[4]) << 8) | static_cast<uint8_t>(huge[5]);
+    size_t glyf = 0;
+    for (size_t at = 12; at < 12 + 16 * tables; at += 16)
+        if (huge.compare(at, 4, "glyf") == 0)
+            glyf = at;
+    ASSERT_NE(glyf, 0u);
+    huge.replace(glyf + 12, 4, 4, '\xff');
+    const auto bigEndian = [&](size_t at)
+    {
+        return std::to_string((static_cast<uint32_t>(static_cast<uint8_t>(sans[at])) << 24) |
+                              (static_cast<uint32_t>(static_cast<uint8_t>(sans[at + 1])) << 16) |
+                              (static_cast<uint32_t>(static_cast<uint8_t>(sans[at + 2])) << 8) |
+                              static_cast<uint32_t>(static_cast<uint8_t>(sans[at + 3])));
+    };
+    const std::string head = "FreeTypeFont::updateFont: Failed to create face from font file '";
+    struct Case
+    {
+        const char* file;
+        std::string bytes;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"huge.ttf", huge,
+         head + "huge.ttf'error was: its table 'glyf' of 4294967295 bytes at byte " +
+             bigEndian(glyf + 8) + " runs past the end of the file (" +
+             std::to_string(sans.size()) + " bytes)"},
+        {"directory.ttf", sans.substr(0, 40),
+         head + "directory.ttf'error was: its table directory of " + std::to_string(tables) +
+             " tables runs past the end of the file (40 bytes)"},
+        {"noise.ttf", std::string(200, 'x'), head + "noise.ttf'error was: unknown file format"},
+        {"empty.ttf", "", head + "empty.ttf'error was: the file is empty"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        WriteFile(c.file, c.bytes);
+        log->Clear();
+        FreeTypeFont& font = MakeFont(c.file, {c.file});
+        for (unsigned char size : {16, 20})
+            for (CEGUI::utf32 codepoint : {'A', 'B'})
+                EXPECT_EQ(font.getGlyphData(codepoint, size, 0), nullptr);
+        EXPECT_EQ(std::count(log->Messages().begin(), log->Messages().end(), c.line), 1)
+            << ::testing::PrintToString(log->Messages());
+    }
 }
 
 TEST_F(FreeTypeFontTest, TheUsedBytesCountTheFileAndEachUsedTableEntry)

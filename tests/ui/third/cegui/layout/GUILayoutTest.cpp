@@ -346,6 +346,19 @@ TEST_F(GUILayoutTest, ImportsChainTheirPrefixesAndAFailedImportAbortsTheTree)
     EXPECT_EQ(Windows().getRegistry().size(), before);
 }
 
+// The caller gets null only: the log names the file by its path and says what the parser met.
+TEST_F(GUILayoutTest, ALayoutThatDoesNotParseIsLoggedWithItsPath)
+{
+    const size_t before = Windows().getRegistry().size();
+    WriteFile("cut.layout", "<GUILayout><Window Type=\"DefaultWindow\" Name=\"Cut\"");
+    EXPECT_EQ(Windows().loadWindowLayout("cut.layout", "", "temp"), nullptr);
+    EXPECT_EQ(log->Messages(), (std::vector<std::string>{
+                                   "WindowManager::loadWindowLayout - " + (dir / "cut.layout") +
+                                   " did not load: RapidXMLParser::parseXMLFile - RapidXML "
+                                   "error in 'cut.layout' at offset 50: expected >"}));
+    EXPECT_EQ(Windows().getRegistry().size(), before);
+}
+
 TEST_F(GUILayoutTest, AWrittenLayoutReadsBackWithTheSameProperties)
 {
     Window* root = Windows().loadWindowLayout("Skin.layout", "", "layouts");
