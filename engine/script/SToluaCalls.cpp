@@ -287,7 +287,8 @@ void SToluaBindVariable(lua_State* L, const char* name, const char* selfType)
     if (!lua_checkstack(L, 4))
         return;
     const int table = lua_gettop(L);
-    for (const char* accessors : {".get", ".set"})
+    static const char* const ACCESSORS[] = {".get", ".set"};
+    for (const char* accessors : ACCESSORS)
     {
         lua_pushstring(L, accessors); // key
         lua_rawget(L, table);         // accessors|nil

@@ -27,26 +27,6 @@ std::vector<std::string> ForeignValues(const std::string& bytes, const std::stri
             destroyed,   "1",   "'text'"};
 }
 
-// Checks the calls of `probe` that were made: each raised a Lua error, accessors their
-// null-self error and collectors theirs.
-void ExpectAllRefused(const TClassTableProbe& probe)
-{
-    EXPECT_EQ(probe.Accepted(), std::vector<std::string>());
-    for (const TClassTableProbe::Call& call : probe.Calls())
-    {
-        const bool element = call.what.find(".geti") != std::string::npos ||
-                             call.what.find(".seti") != std::string::npos;
-        const bool accessor = call.what.find(".get.") != std::string::npos ||
-                              call.what.find(".set.") != std::string::npos;
-        if (accessor && !element)
-            EXPECT_NE(call.error.find("invalid 'self' in accessing variable"), std::string::npos)
-                << call.what << "(" << call.value << "): " << call.error;
-        if (call.what.find(".collector") != std::string::npos)
-            EXPECT_NE(call.error.find("frees only the object Lua collects"), std::string::npos)
-                << call.what << "(" << call.value << "): " << call.error;
-    }
-}
-
 class ClassTableBindingTest : public ClientScriptTest
 {
 };
@@ -59,7 +39,7 @@ TEST_F(ClassTableBindingTest, EveryFunctionOfTheClientsClassTablesRefusesAWrongS
         {"SDATETIME()", "SScriptIntVector()"});
     std::string failure;
     ASSERT_TRUE(probe.Run(failure)) << failure;
-    ExpectAllRefused(probe);
+    EXPECT_EQ(probe.Misanswered(), std::vector<std::string>());
     for (const char* what :
          {"SDATETIME.get.Year", "SDATETIME.set.Year", "SDATETIME.collector",
           "SShortDistanceMoveDesc.get.MinLimitedTime", "SShortDistanceMoveDesc.set.MinLimitedTime",
@@ -155,7 +135,7 @@ TEST_F(CfgToolClassTableTest, EveryFunctionOfTheToolsClassTablesRefusesAWrongSel
         {"SCompoundVar()", "SNpcNumeric()"});
     std::string failure;
     ASSERT_TRUE(probe.Run(failure)) << failure;
-    ExpectAllRefused(probe);
+    EXPECT_EQ(probe.Misanswered(), std::vector<std::string>());
     for (const char* what : {"SCompoundVar.collector", "SNpcNumeric.collector"})
         EXPECT_TRUE(probe.Made(what)) << what;
 }

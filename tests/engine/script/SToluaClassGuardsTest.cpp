@@ -55,25 +55,12 @@ TEST_F(SToluaClassGuardsTest, EveryFunctionOfAClassTableRefusesAWrongSelf)
                            {"TBindProbe()", "Probe:MakeValue(3)"});
     std::string failure;
     ASSERT_TRUE(probe.Run(failure)) << failure;
-    EXPECT_EQ(probe.Accepted(), std::vector<std::string>());
+    EXPECT_EQ(probe.Misanswered(), std::vector<std::string>());
     for (const char* what :
          {"TBindProbe.get.count", "TBindProbe.set.count", "TBindProbe.get.fixedCount",
           "TBindProbe.get.bytes.geti", "TBindProbe.get.bytes.seti", "TBindProbe.collector",
           "TBindValue.collector", "TBindProbe.Value", "TBindChild.collector"})
         EXPECT_TRUE(probe.Made(what)) << what;
-    for (const TClassTableProbe::Call& call : probe.Calls())
-    {
-        const bool element = call.what.find(".geti") != std::string::npos ||
-                             call.what.find(".seti") != std::string::npos;
-        if ((call.what.find(".get.") != std::string::npos ||
-             call.what.find(".set.") != std::string::npos) &&
-            !element)
-            EXPECT_NE(call.error.find("invalid 'self' in accessing variable"), std::string::npos)
-                << call.what << "(" << call.value << "): " << call.error;
-        if (call.what.find(".collector") != std::string::npos)
-            EXPECT_NE(call.error.find("frees only the object Lua collects"), std::string::npos)
-                << call.what << "(" << call.value << "): " << call.error;
-    }
     EXPECT_EQ(Eval("Probe:Value()"), "41");
 }
 

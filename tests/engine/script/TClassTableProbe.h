@@ -70,16 +70,20 @@ public:
     /// The calls made, in order.
     const std::vector<Call>& Calls() const { return m_calls; }
 
-    /// The calls that raised no error, one "what(value)" each.
-    std::vector<std::string> Accepted() const
+    /// The calls that raised no error, or not the one of their kind: the null-self error of an
+    /// accessor of a member ("invalid 'self' in accessing variable"), the collector's refusal
+    /// ("frees only the object Lua collects"), any error for the rest. One "what(value): error"
+    /// each.
+    std::vector<std::string> Misanswered() const
     {
-        std::vector<std::string> accepted;
+        std::vector<std::string> wrong;
         for (const Call& call : m_calls)
         {
-            if (call.error.empty())
-                accepted.push_back(call.what + "(" + call.value + ")");
+            const std::string expected = ExpectedError(call.what);
+            if (call.error.empty() || call.error.find(expected) == std::string::npos)
+                wrong.push_back(call.what + "(" + call.value + "): " + call.error);
         }
-        return accepted;
+        return wrong;
     }
 
     /// Whether a call of `what` was made.
@@ -90,6 +94,20 @@ public:
     }
 
 private:
+    // What the error of a call of `what` holds.
+    static std::string ExpectedError(const std::string& what)
+    {
+        const bool element =
+            what.find(".geti") != std::string::npos || what.find(".seti") != std::string::npos;
+        const bool accessor =
+            what.find(".get.") != std::string::npos || what.find(".set.") != std::string::npos;
+        if (accessor && !element)
+            return "invalid 'self' in accessing variable";
+        if (what.size() >= 10 && what.compare(what.size() - 10, 10, ".collector") == 0)
+            return "frees only the object Lua collects";
+        return std::string();
+    }
+
     // The type names the registry maps to a metatable that maps back to the name, the runtime's
     // common class left out, sorted.
     std::vector<std::string> ClassNames()

@@ -455,14 +455,7 @@ TEST_F(SPushServiceTest, EveryFunctionOfThePushStatesClassTablesRefusesAWrongSel
                            {"SDATETIME()", "G_Push"});
     std::string failure;
     ASSERT_TRUE(probe.Run(failure)) << failure;
-    EXPECT_EQ(probe.Accepted(), std::vector<std::string>());
-    for (const TClassTableProbe::Call& call : probe.Calls())
-    {
-        if (call.what.find(".get.") != std::string::npos ||
-            call.what.find(".set.") != std::string::npos)
-            EXPECT_NE(call.error.find("invalid 'self' in accessing variable"), std::string::npos)
-                << call.what << "(" << call.value << "): " << call.error;
-    }
+    EXPECT_EQ(probe.Misanswered(), std::vector<std::string>());
     for (const char* what : {"SDATETIME.get.Year", "SDATETIME.set.Year", "SDATETIME.collector",
                              "SPushService.TriggerNotify"})
         EXPECT_TRUE(probe.Made(what)) << what;

@@ -47,20 +47,7 @@ TEST_F(UiClassTableBindingTest, EveryFunctionOfTheUisClassTablesRefusesAWrongSel
         {"CEGUI.Vector2(1, 2)", "CEGUI.Rect(0, 0, 1, 1)"});
     std::string failure;
     ASSERT_TRUE(probe.Run(failure)) << failure;
-    EXPECT_EQ(probe.Accepted(), std::vector<std::string>());
-    for (const TClassTableProbe::Call& call : probe.Calls())
-    {
-        const bool element = call.what.find(".geti") != std::string::npos ||
-                             call.what.find(".seti") != std::string::npos;
-        if ((call.what.find(".get.") != std::string::npos ||
-             call.what.find(".set.") != std::string::npos) &&
-            !element)
-            EXPECT_NE(call.error.find("invalid 'self' in accessing variable"), std::string::npos)
-                << call.what << "(" << call.value << "): " << call.error;
-        if (call.what.find(".collector") != std::string::npos)
-            EXPECT_NE(call.error.find("frees only the object Lua collects"), std::string::npos)
-                << call.what << "(" << call.value << "): " << call.error;
-    }
+    EXPECT_EQ(probe.Misanswered(), std::vector<std::string>());
     for (const char* what :
          {"CEGUI::Rect.get.right", "CEGUI::Vector2.set.x", "CEGUI::Vector2.collector",
           "CEGUI::WindowEventArgs.get.window", "CEGUI::Window.getName",
