@@ -1,5 +1,6 @@
 #include "engine/script/SToluaPointerTies.h"
 
+#include "engine/script/SToluaHandles.h"
 #include "engine/script/SToluaObjectCache.h"
 #include "engine/script/SToluaSupport.h"
 
@@ -237,14 +238,20 @@ void SToluaPushPointer(lua_State* L, int index, const char* name, void* value, c
         {
             lua_rawgeti(L, -1, 2); // records record address
             const bool same = lua_touserdata(L, -1) == value;
-            lua_pop(L, 1); // records record
-            if (same)
+            lua_pop(L, 1);         // records record
+            lua_rawgeti(L, -1, 1); // records record handle
+            // A dead handle for the same address: the object it named was destroyed, unless
+            // Lua holds a live handle of an object made at that address since, which the
+            // member may name now (the engine stores its objects into its own records).
+            const bool keep =
+                same && (!SToluaIsDeadHandle(L, -1) || !SToluaHasHandle(L, value, type));
+            if (keep)
             {
-                lua_rawgeti(L, -1, 1); // records record handle
-                lua_replace(L, -3);    // handle record
-                lua_pop(L, 1);         // handle
+                lua_replace(L, -3); // handle record
+                lua_pop(L, 1);      // handle
                 return;
             }
+            lua_pop(L, 1); // records record
         }
         lua_pop(L, 1); // records
     }

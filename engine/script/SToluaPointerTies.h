@@ -36,6 +36,7 @@ void SToluaTiePointer(lua_State* L, int index, const char* name, void* value, co
 
 /// Pushes what the pointer member `name` of the object at `index`, holding `value` of the bound
 /// type `type`, gives a script: nil for null; the handle the member was tied to while it holds
-/// the same address (dead when that object was destroyed); else the handle of `value`, which
-/// the member is tied to from now on. Every generated getter of such a member pushes this way.
+/// the same address (dead when that object was destroyed, unless Lua holds a live handle of an
+/// object made at that address since); else the handle of `value`, which the member is tied to
+/// from now on. Every generated getter of such a member pushes this way.
 void SToluaPushPointer(lua_State* L, int index, const char* name, void* value, const char* type);

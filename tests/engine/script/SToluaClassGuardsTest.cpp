@@ -1,5 +1,7 @@
 #include "engine/script/SToluaClassGuards.h"
 
+#include "engine/script/SToluaHandles.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/engine/script/ScriptEnvFixture.h"
 #include "tests/engine/script/TClassTableProbe.h"
 #include "tests/engine/script/pkg/TBindProbe.h"
@@ -59,7 +61,8 @@ TEST_F(SToluaClassGuardsTest, EveryFunctionOfAClassTableRefusesAWrongSelf)
     for (const char* what :
          {"TBindProbe.get.count", "TBindProbe.set.count", "TBindProbe.get.fixedCount",
           "TBindProbe.get.bytes.geti", "TBindProbe.get.bytes.seti", "TBindProbe.collector",
-          "TBindValue.collector", "TBindProbe.Value", "TBindChild.collector"})
+          "TBindValue.collector", "TBindProbe.Value", "TBindChild.collector",
+          "TBindLink.get.target", "TBindLink.set.target"})
         EXPECT_TRUE(probe.Made(what)) << what;
     EXPECT_EQ(Eval("Probe:Value()"), "41");
 }
@@ -162,5 +165,42 @@ TEST_F(SToluaClassGuardsTest, NoTableAScriptReachesMapsAnAddressToItsHandle)
     EXPECT_EQ(Eval("FindHandle(TBindProbe:Shared())"), "0");
     // Pushed again, the object is the same handle.
     EXPECT_EQ(Eval("rawequal(TBindProbe:Shared(), TBindProbe:Shared())"), "true");
+}
+// The engine's record `Link` names the probe `target`, which the engine destroys (its handle
+// dies) and may make again at the same address.
+TEST_F(SToluaClassGuardsTest, APointerMemberGivesTheHandleOfTheObjectItNames)
+{
+    auto* target = new TBindProbe();
+    target->SetInt(7);
+    TBindLink link;
+    link.target = target;
+    SToluaPushUserType(L, &link, "TBindLink");
+    lua_setglobal(L, "Link");
+    Run("first = Link.target");
+    EXPECT_EQ(Eval("first:Value() .. ' ' .. tostring(rawequal(first, Link.target))"), "7 true");
+    // The object goes: the member gives its dead handle, whatever the script does.
+    ASSERT_EQ(SToluaForgetObject(L, target, "TBindProbe"), 1);
+    EXPECT_NE(ErrorOf("Link.target:Value()").find("attempt to use the destroyed TBindProbe"),
+              std::string::npos)
+        << ErrorOf("Link.target:Value()");
+    EXPECT_EQ(Eval("rawequal(Link.target, first)"), "true");
+    // An object Lua knows made at that address since is the one the member names.
+    SToluaPushUserType(L, target, "TBindProbe");
+    lua_setglobal(L, "again");
+    EXPECT_EQ(Eval("rawequal(Link.target, again) and Link.target:Value()"), "7");
+    // A member the engine points elsewhere, and one a script stores, give their objects.
+    TBindProbe other;
+    other.SetInt(9);
+    link.target = &other;
+    EXPECT_EQ(Eval("Link.target:Value()"), "9");
+    Run("Link.target = Probe");
+    EXPECT_EQ(link.target->GetInt(), 41);
+    EXPECT_EQ(Eval("rawequal(Link.target, Probe)"), "true");
+    Run("Link.target = nil");
+    EXPECT_EQ(Eval("Link.target"), "nil");
+    SToluaForgetObject(L, &link, "TBindLink");
+    SToluaForgetObject(L, &other, "TBindProbe");
+    SToluaForgetObject(L, target, "TBindProbe");
+    delete target;
 }
 } // namespace
