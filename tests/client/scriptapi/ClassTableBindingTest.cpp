@@ -33,6 +33,8 @@ class ClassTableBindingTest : public ClientScriptTest
 
 TEST_F(ClassTableBindingTest, EveryFunctionOfTheClientsClassTablesRefusesAWrongSelf)
 {
+    // The container extension, as the client core opens it: helpers written by hand.
+    OpenExtension();
     TClassTableProbe probe(
         L,
         ForeignValues(PACKER_BYTES, "(function() local d = SDATETIME() d:delete() return d end)()"),
@@ -44,7 +46,8 @@ TEST_F(ClassTableBindingTest, EveryFunctionOfTheClientsClassTablesRefusesAWrongS
          {"SDATETIME.get.Year", "SDATETIME.set.Year", "SDATETIME.collector",
           "SShortDistanceMoveDesc.get.MinLimitedTime", "SShortDistanceMoveDesc.set.MinLimitedTime",
           "SDmgPreData.get.DamageUnit", "SLogicPickResult.get.pNodeNpc",
-          "SAssistInfo.set.CombatVal", "SScriptObject.collector", "IClient.Release"})
+          "SAssistInfo.set.CombatVal", "SScriptObject.collector", "IClient.Release",
+          "SScriptObjectVector.Sort", "SBinaryPacker.WriteScriptVal", "SScriptIntList.ToTable"})
         EXPECT_TRUE(probe.Made(what)) << what;
 }
 

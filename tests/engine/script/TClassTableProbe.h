@@ -25,6 +25,7 @@ public:
         std::string what;  ///< "Class.get.name", "Class.collector", "Class.method", ...
         std::string value; ///< the expression of the wrong first argument
         std::string error; ///< the Lua error it raised; empty when it raised none
+        bool gave = false; ///< whether it gave a value other than nil, false and 0
     };
 
     TClassTableProbe(lua_State* L, std::vector<std::string> foreign,
@@ -70,17 +71,19 @@ public:
     /// The calls made, in order.
     const std::vector<Call>& Calls() const { return m_calls; }
 
-    /// The calls that raised no error, or not the one of their kind: the null-self error of an
-    /// accessor of a member ("invalid 'self' in accessing variable"), the collector's refusal
-    /// ("frees only the object Lua collects"), any error for the rest. One "what(value): error"
-    /// each.
+    /// The calls that did not refuse their wrong self as their kind does: an accessor of a
+    /// member with its null-self error ("invalid 'self' in accessing variable"), a collector with
+    /// its refusal ("frees only the object Lua collects"), any other function with an error or
+    /// with its failure value (nothing, nil, false or 0). One "what(value): error" each.
     std::vector<std::string> Misanswered() const
     {
         std::vector<std::string> wrong;
         for (const Call& call : m_calls)
         {
             const std::string expected = ExpectedError(call.what);
-            if (call.error.empty() || call.error.find(expected) == std::string::npos)
+            const bool failed = call.error.empty() ? !call.gave && expected.empty()
+                                                   : call.error.find(expected) != std::string::npos;
+            if (!failed)
                 wrong.push_back(call.what + "(" + call.value + "): " + call.error);
         }
         return wrong;
@@ -177,14 +180,23 @@ private:
             lua_pushvalue(L, function);                     // f f
             lua_rawgeti(L, wrong, static_cast<int>(i + 1)); // f f self
             const int extra = pushExtra();                  // f f self ...
-            Call call{what, m_wrongNames[i], std::string()};
-            if (lua_pcall(L, 1 + extra, 0, 0) != 0) // f [error]
+            Call call{what, m_wrongNames[i], std::string(), false};
+            if (lua_pcall(L, 1 + extra, LUA_MULTRET, 0) != 0) // f [error]
             {
                 call.error = lua_isstring(L, -1) ? lua_tostring(L, -1) : "(error)";
                 if (call.error.empty())
                     call.error = "(empty error)";
-                lua_pop(L, 1); // f
             }
+            else
+            {
+                for (int result = function + 1; result <= lua_gettop(L); ++result)
+                {
+                    const bool zero =
+                        lua_type(L, result) == LUA_TNUMBER && lua_tonumber(L, result) == 0;
+                    call.gave = call.gave || (lua_toboolean(L, result) != 0 && !zero);
+                }
+            }
+            lua_settop(L, function); // f
             m_calls.push_back(call);
         }
         lua_pop(L, 1); //
