@@ -1,7 +1,10 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/engine/script/TClassTableProbe.h"
 #include "tests/ui/third/cegui/script/ToolkitScriptFixture.h"
 #include "ui/gameui/scriptapi/GameUIOpen.h"
 #include "ui/gameui/scriptapi/layout/LayoutScriptApi.h"
+#include "ui/gameui/widgets/frame/WidgetFactoryTable.h"
+#include "ui/gameui/widgets/scene/SAnimWindow.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -125,5 +128,21 @@ TEST_F(UiClassTableBindingTest, EventArgumentsKeepTheirWindowThroughItsHandle)
     EXPECT_EQ(Eval("K.window:getName()"), "w2");
     ASSERT_TRUE(Run("K.window = nil").ok);
     EXPECT_EQ(Eval("K.window"), "nil");
+}
+TEST_F(UiClassTableBindingTest, AGameWindowHasOneHandleWhicheverPackageNamesItsClass)
+{
+    // The game UI's window classes derive from the toolkit's: a window has one handle in both
+    // packages, and it dies with the window.
+    RegisterWindowFactories();
+    ASSERT_TRUE(Run(std::string("anim = wm:createWindow('") + CEGUI::SAnimWindow::WidgetTypeName +
+                    "', 'a')")
+                    .ok);
+    CEGUI::Window* window = CEGUI::WindowManager::getSingleton().getWindow("a");
+    SToluaPushUserType(L, dynamic_cast<CEGUI::SAnimWindow*>(window), "CEGUI::SAnimWindow");
+    lua_setglobal(L, "typed");
+    EXPECT_EQ(Eval("rawequal(anim, typed) and tolua.type(anim)"), "CEGUI::SAnimWindow");
+    ASSERT_TRUE(Run("wm:destroyWindow(anim) wm:cleanDeadPool()").ok);
+    EXPECT_NE(ErrorOf("typed:getName()").find("attempt to use the destroyed"), std::string::npos)
+        << ErrorOf("typed:getName()");
 }
 } // namespace
