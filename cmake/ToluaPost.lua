@@ -47,10 +47,26 @@
 --     its self with SToluaToSelf;
 --   * the check that no argument follows the last one (tolua_isnoobj) is
 --     made inline (SToluaIsNoObj), with the same answer and error;
+--   * a getter or setter of a member reads its object through the check a
+--     method makes of its self (SToluaVariableSelf, against the const form of
+--     the class, which every object of it passes), and its registration is
+--     followed by SToluaBindVariable, which hands it the metatables that check
+--     answers from: tolua++'s accessors took any userdata for the object;
+--   * a collector frees only the object Lua's collection hands it
+--     (SToluaCollectSelf): tolua++'s deleted whatever it was called with;
+--   * a pointer member's getter answers the handle its value took of the object
+--     (SToluaPushPointer), its setter ties the value to the object it now names
+--     (SToluaTiePointer), and each class with such members registers the tie the
+--     value's handle runs when it is made (SToluaSetPointerTies), so that a value
+--     kept past its object gives the dead handle, never the freed address;
+--   * every push of a bound object goes through the engine's table of userdata
+--     (SToluaPushUserType, SToluaPushUserTypeOwned), which no script reaches;
 --   * the open function ends by guarding the read-only variables
---     (SToluaGuardReadOnly): assigning one raises an error; and by giving the
---     classes the fast index event (SToluaInstallFastIndex).
+--     (SToluaGuardReadOnly): assigning one raises an error; by giving the
+--     classes the fast index event (SToluaInstallFastIndex); and by guarding
+--     what the class tables hold (SToluaInstallClassGuards).
 -- What it refuses (the build fails with the reason):
+--   * an accessor or a collector that reads its object without a check;
 --   * Lua booleans (scripts pass and receive truth values as numbers), unless
 --     the package's options allow them;
 --   * embedded Lua code that does not compile;
@@ -240,6 +256,28 @@ for lname, getter, setter in out:gmatch('tolua_variable%(tolua_S,"([^"]*)",([%w_
     variableNames[setter] = lname
 end
 
+-- Pointer members: a getter that pushes the address a member holds, by class. The setter of the
+-- member ties the value to the object it stores, and the class's tie takes the handles of all
+-- of them when a value's handle is made.
+local pointerMembers, pointerTypes, pointerClasses = {}, {}, {}
+for cname, body in out:gmatch("static int (tolua_get_[%w_]+)%s*%(lua_State%* tolua_S%)\n{\n(.-)\n}\n") do
+    local selfType = body:match("^%s*([^\n]-)%* self = %([^()\n]-%*%)%s*tolua_tousertype%(tolua_S,1,0%);")
+    local member, typeName = body:match('\n%s*tolua_pushusertype%(tolua_S,%(void%*%)self%->([%w_]+),"([^"]*)"%);')
+    if selfType and member then
+        selfType = normaliseType(selfType)
+        if not pointerMembers[selfType] then
+            pointerMembers[selfType] = {}
+            pointerClasses[#pointerClasses + 1] = selfType
+        end
+        local list = pointerMembers[selfType]
+        list[#list + 1] = { member = member, typeName = typeName, getter = cname }
+        pointerTypes[selfType .. "." .. member] = typeName
+    end
+end
+
+-- The plain class of the object each member accessor reads.
+local variableSelfTypes = {}
+
 out = out:gsub("(static int ([%w_]+)%s*%(lua_State%* tolua_S%)\n{\n)(.-)(\n}\n)",
     function(head, cname, body, tail)
         -- The null-self check moves up to the line that reads self.
@@ -272,6 +310,40 @@ out = out:gsub("(static int ([%w_]+)%s*%(lua_State%* tolua_S%)\n{\n)(.-)(\n}\n)"
             -- A member inside the object: its handle keeps the object alive and dies with it.
             body = body:gsub("(\n%s*tolua_pushusertype%(tolua_S,%(void%*%)&self%->[%w_]+,\"[^\"]*\"%);)",
                 "%1\n   SToluaTieMember(tolua_S,1);")
+            -- A pointer member: the handle the value took of the object it names.
+            body = body:gsub('\n(%s*)tolua_pushusertype%(tolua_S,%(void%*%)self%->([%w_]+),"([^"]*)"%);',
+                function(indent, member, typeName)
+                    return "\n" .. indent .. 'SToluaPushPointer(tolua_S,1,"' .. member .. '",(void*)self->'
+                        .. member .. ',"' .. typeName .. '");'
+                end)
+        end
+        if cname:match("^tolua_get_") or cname:match("^tolua_set_") then
+            -- The object of a member's accessor passes the check a method's self passes.
+            local selfType
+            body = body:gsub("^(%s*[^\n]-%* self = %(([^()\n]-)%*%)%s*)tolua_tousertype%(tolua_S,1,0%);",
+                function(start, castType)
+                    selfType = normaliseType(castType)
+                    return start .. 'SToluaVariableSelf(tolua_S,"const ' .. selfType .. '");'
+                end, 1)
+            variableSelfTypes[cname] = selfType
+            if selfType and cname:match("^tolua_set_") then
+                -- A pointer member ties the value to the object it stores now.
+                body = body:gsub("(\n%s*self%->([%w_]+) = %b()\n;)", function(assignment, member)
+                    local typeName = pointerTypes[selfType .. "." .. member]
+                    if not typeName then
+                        return nil
+                    end
+                    return assignment .. '\n  SToluaTiePointer(tolua_S,1,"' .. member .. '",(void*)self->'
+                        .. member .. ',"' .. typeName .. '");'
+                end)
+            end
+        end
+        if cname:match("^tolua_collect_") then
+            -- Only the object Lua's collection hands over.
+            body = body:gsub("^(%s*[^\n]-%* self = %(([^()\n]-)%*%)%s*)tolua_tousertype%(tolua_S,1,0%);",
+                function(start, castType)
+                    return start .. 'SToluaCollectSelf(tolua_S,"' .. normaliseType(castType) .. '");'
+                end, 1)
         end
         local fname = functionNames[cname]
         if options.selfnames == "native" then
@@ -368,6 +440,60 @@ do
     end)
 end
 
+-- A member's accessors get the metatables of the class whose object they read.
+out = out:gsub('(\n(%s*)tolua_variable%(tolua_S,("[^"]*"),([%w_]+),([%w_]+)%);)',
+    function(line, indent, lname, getter, setter)
+        local selfType = variableSelfTypes[getter] or variableSelfTypes[setter]
+        if not selfType then
+            return nil
+        end
+        return line .. "\n" .. indent .. "SToluaBindVariable(tolua_S," .. lname .. ',"' .. selfType .. '");'
+    end)
+
+-- An accessor of a member or a collector that still reads its object as tolua++ wrote it would
+-- take any userdata for it.
+for cname, body in out:gmatch("static int ([%w_]+)%s*%(lua_State%* tolua_S%)\n{\n(.-)\n}\n") do
+    if (cname:match("^tolua_get_") or cname:match("^tolua_set_") or cname:match("^tolua_collect_"))
+            and body:find("tolua_tousertype(tolua_S,1,", 1, true) then
+        problems[#problems + 1] = string.format("%s: %s reads its object without a check", pkgName,
+            cname)
+    end
+end
+
+-- The tie of each class with pointer members, run when a value's handle is made. A member whose
+-- getter a package writes by hand (TOLUA_DISABLE_...) has its own answer, and no tie.
+if #pointerClasses > 0 then
+    local ties, registrations = {}, {}
+    for _, className in ipairs(pointerClasses) do
+        local tie = "tolua_tie_" .. className:gsub("::", "__")
+        local lines = {}
+        for _, m in ipairs(pointerMembers[className]) do
+            lines[#lines + 1] = string.format(
+                '#ifndef TOLUA_DISABLE_%s\n SToluaTiePointer(tolua_S,tolua_ud,"%s",(void*)self->%s,"%s");\n#endif',
+                m.getter, m.member, m.member, m.typeName)
+        end
+        ties[#ties + 1] = string.format(
+            "static void %s (lua_State* tolua_S, int tolua_ud, void* tolua_object)\n{\n"
+                .. " %s* self = (%s*) tolua_object;\n (void)tolua_S;\n (void)tolua_ud;\n (void)self;\n%s\n}\n",
+            tie, className, className, table.concat(lines, "\n"))
+        registrations[#registrations + 1] = string.format(
+            '\n SToluaSetPointerTies(tolua_S,"%s",%s);', className, tie)
+    end
+    local found
+    out, found = out:gsub("(\n/%* function to register type %*/\n)", function(line)
+        return "\n/* ties of the pointer members of values */\n" .. table.concat(ties, "\n") .. line
+    end, 1)
+    if found ~= 1 then
+        refuse(1, "no type registration to put pointer ties before")
+    end
+    out, found = out:gsub("(\n tolua_reg_types%(tolua_S%);)", function(call)
+        return call .. table.concat(registrations)
+    end, 1)
+    if found ~= 1 then
+        refuse(1, "no type registration to attach pointer ties to")
+    end
+end
+
 -- The check that no argument follows the last one, inline (engine/script/SToluaCalls.h): every
 -- wrapper makes it on every call.
 out = out:gsub("tolua_isnoobj%(tolua_S,", "SToluaIsNoObj(tolua_S,")
@@ -410,8 +536,8 @@ out = out:gsub('(tolua_cclass%(tolua_S,"([^"]*)","([^"]*)","([^"]*)",)NULL(%);\n
         local collector = "tolua_collect_" .. typeName:gsub("::", "__")
         if not collectorUses[collector] then
             localCollectors[#localCollectors + 1] = string.format(
-                "static int %s (lua_State* tolua_S)\n{\n %s* self = (%s*) tolua_tousertype(tolua_S,1,0);\n"
-                    .. " Mtolua_delete(self);\n return 0;\n}\n", collector, typeName, typeName)
+                "static int %s (lua_State* tolua_S)\n{\n %s* self = (%s*) SToluaCollectSelf(tolua_S,\"%s\");\n"
+                    .. " Mtolua_delete(self);\n return 0;\n}\n", collector, typeName, typeName, typeName)
         end
         return head .. collector .. tail .. body
     end)
@@ -452,14 +578,20 @@ do
         refuse(1, "no open function tolua_" .. pkgName .. "_open to guard read-only variables in")
     else
         out = out:sub(1, body) .. " SToluaGuardReadOnly(tolua_S);\n SToluaInstallFastIndex(tolua_S);\n"
-            .. out:sub(body + 1)
+            .. " SToluaInstallClassGuards(tolua_S);\n" .. out:sub(body + 1)
     end
 end
+
+-- Every push of a bound object through the engine's table of userdata, which no script reaches.
+out = out:gsub("tolua_pushusertype_and_takeownership%(", "SToluaPushUserTypeOwned(")
+out = out:gsub("tolua_pushusertype%(", "SToluaPushUserType(")
 
 -- Our conversions and collector helper, and no release build of the checks.
 local includes
 out, includes = out:gsub('(#include "tolua%+%+%.h"\n)', function(line)
-    return line .. '#include "engine/script/SToluaCalls.h"\n#include "engine/script/SToluaSupport.h"\n'
+    return line .. '#include "engine/script/SToluaCalls.h"\n#include "engine/script/SToluaClassGuards.h"\n'
+        .. '#include "engine/script/SToluaObjectCache.h"\n#include "engine/script/SToluaPointerTies.h"\n'
+        .. '#include "engine/script/SToluaSupport.h"\n'
         .. "#ifdef TOLUA_RELEASE\n"
         .. "#error \"TOLUA_RELEASE drops the argument checks every binding must make\"\n"
         .. "#endif\n"

@@ -18,6 +18,7 @@
 #include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/represent/SNpcRepresent.h"
 #include "client/scriptapi/LoginBind.h"
+#include "engine/script/SToluaCalls.h"
 
 #define TOLUA_DISABLE_tolua_client_all_SClientLoginMgr_TransPwd00
 #define TOLUA_DISABLE_tolua_set_SRoleTWayDsply_Rp
@@ -47,7 +48,8 @@ static int tolua_client_all_SClientLoginMgr_TransPwd00(lua_State* tolua_S)
 static int tolua_set_SRoleTWayDsply_Rp(lua_State* tolua_S)
 {
     tolua_Error tolua_err;
-    SRoleTWayDsply* self = static_cast<SRoleTWayDsply*>(tolua_tousertype(tolua_S, 1, 0));
+    SRoleTWayDsply* self =
+        static_cast<SRoleTWayDsply*>(SToluaVariableSelf(tolua_S, "const SRoleTWayDsply"));
     if (!self)
         tolua_error(tolua_S, "invalid 'self' in accessing variable 'Rp'", NULL);
     if (tolua_isvaluenil(tolua_S, 2, &tolua_err) ||

@@ -17,6 +17,7 @@
 #include <tolua++.h>
 
 #include "client/logic/world/SAssistInfo.h"
+#include "engine/script/SToluaCalls.h"
 #include "engine/script/SToluaSupport.h"
 
 #define TOLUA_DISABLE_tolua_set_SAssistInfo_CombatVal
@@ -29,7 +30,7 @@
 template <int32_t SAssistInfo::*field>
 static int SAssistInfoScriptSetUnsigned(lua_State* tolua_S, const char* error)
 {
-    SAssistInfo* self = static_cast<SAssistInfo*>(tolua_tousertype(tolua_S, 1, 0));
+    SAssistInfo* self = static_cast<SAssistInfo*>(SToluaVariableSelf(tolua_S, "const SAssistInfo"));
     tolua_Error tolua_err;
     if (!self)
         tolua_error(tolua_S, error, NULL);
@@ -59,7 +60,7 @@ static int tolua_set_SAssistInfo_FriendPoint(lua_State* tolua_S)
 
 static int tolua_get_SAssistInfo_PlayerName(lua_State* tolua_S)
 {
-    SAssistInfo* self = static_cast<SAssistInfo*>(tolua_tousertype(tolua_S, 1, 0));
+    SAssistInfo* self = static_cast<SAssistInfo*>(SToluaVariableSelf(tolua_S, "const SAssistInfo"));
     if (!self)
         tolua_error(tolua_S, "invalid 'self' in accessing variable 'PlayerName'", NULL);
     lua_pushlstring(tolua_S, self->PlayerName,

@@ -16,6 +16,7 @@
 #include <tolua++.h>
 
 #include "client/logic/npc/SCombatInfoDesc.h"
+#include "engine/script/SToluaCalls.h"
 
 #define TOLUA_DISABLE_tolua_get_SCombatInfoDesc_ComabatType
 #define TOLUA_DISABLE_tolua_get_SCombatInfoNormalParam_HitEf
@@ -24,7 +25,8 @@
 
 static int tolua_get_SCombatInfoDesc_ComabatType(lua_State* tolua_S)
 {
-    SCombatInfoDesc* self = static_cast<SCombatInfoDesc*>(tolua_tousertype(tolua_S, 1, 0));
+    SCombatInfoDesc* self =
+        static_cast<SCombatInfoDesc*>(SToluaVariableSelf(tolua_S, "const SCombatInfoDesc"));
     if (!self)
         tolua_error(tolua_S, "invalid 'self' in accessing variable 'ComabatType'", NULL);
     tolua_pushnumber(tolua_S, static_cast<lua_Number>(static_cast<uint32_t>(self->ComabatType)));
@@ -36,8 +38,8 @@ static int tolua_get_SCombatInfoDesc_ComabatType(lua_State* tolua_S)
 template <char (SCombatInfoNormalParam::*field)[SCombatInfoNormalParam::NAME_SIZE]>
 static int SCombatInfoScriptPushName(lua_State* tolua_S, const char* error)
 {
-    SCombatInfoNormalParam* self =
-        static_cast<SCombatInfoNormalParam*>(tolua_tousertype(tolua_S, 1, 0));
+    SCombatInfoNormalParam* self = static_cast<SCombatInfoNormalParam*>(
+        SToluaVariableSelf(tolua_S, "const SCombatInfoNormalParam"));
     if (!self)
         tolua_error(tolua_S, error, NULL);
     const char* name = self->*field;

@@ -6,6 +6,7 @@
 #include "client/logic/movie/IRepresentUnitServices.h"
 #include "client/logic/movie/SMeshUnit.h"
 #include "client/logic/represent/SNpcRepresent.h"
+#include "engine/script/SToluaClassGuards.h"
 
 namespace
 {
@@ -32,7 +33,7 @@ void PushScriptOwned(lua_State* L)
 // `new` made to Lua (tolua.takeownership); either way it is no longer the script's.
 int CollectRepresent(lua_State* L)
 {
-    SNpcRepresent* self = static_cast<SNpcRepresent*>(tolua_tousertype(L, 1, 0));
+    SNpcRepresent* self = static_cast<SNpcRepresent*>(SToluaCollectSelf(L, "SNpcRepresent"));
     SNpcRepresentScriptForget(L, self);
     delete self;
     return 0;

@@ -16,6 +16,7 @@
 
 #include "client/logic/represent/SNpcRepresent.h"
 #include "client/scriptapi/NpcRepresentBind.h"
+#include "engine/script/SToluaObjectCache.h"
 
 #define TOLUA_DISABLE_tolua_client_all_SNpcRepresent_new00
 #define TOLUA_DISABLE_tolua_client_all_SNpcRepresent_new00_local
@@ -36,7 +37,7 @@ static int SNpcRepresentScriptPushNew(lua_State* tolua_S, bool local)
     SNpcRepresent* represent = new SNpcRepresent();
     if (!local)
         SNpcRepresentScriptTrack(tolua_S, represent);
-    tolua_pushusertype(tolua_S, represent, "SNpcRepresent");
+    SToluaPushUserType(tolua_S, represent, "SNpcRepresent");
     if (local)
         tolua_register_gc(tolua_S, lua_gettop(tolua_S));
     else

@@ -20,12 +20,15 @@
 #include "client/logic/npc/SNpcPool.h"
 #include "client/logic/world/SObj.h"
 #include "client/logic/world/SObjPool.h"
+#include "engine/script/SToluaCalls.h"
+#include "engine/script/SToluaObjectCache.h"
 
 #define TOLUA_DISABLE_tolua_get_SLogicPickResult_Type
 
 static int tolua_get_SLogicPickResult_Type(lua_State* tolua_S)
 {
-    SLogicPickResult* self = static_cast<SLogicPickResult*>(tolua_tousertype(tolua_S, 1, 0));
+    SLogicPickResult* self =
+        static_cast<SLogicPickResult*>(SToluaVariableSelf(tolua_S, "const SLogicPickResult"));
     if (!self)
         tolua_error(tolua_S, "invalid 'self' in accessing variable 'Type'", NULL);
     tolua_pushnumber(tolua_S, static_cast<lua_Number>(static_cast<uint32_t>(self->Type)));
@@ -40,7 +43,8 @@ static int tolua_get_SLogicPickResult_Type(lua_State* tolua_S)
 // The pick result at index 1 of a variable access; raises the generated null-self error.
 static SLogicPickResult* SLogicPickResultScriptSelf(lua_State* tolua_S, const char* variable)
 {
-    SLogicPickResult* self = static_cast<SLogicPickResult*>(tolua_tousertype(tolua_S, 1, 0));
+    SLogicPickResult* self =
+        static_cast<SLogicPickResult*>(SToluaVariableSelf(tolua_S, "const SLogicPickResult"));
     if (!self)
         luaL_error(tolua_S, "invalid 'self' in accessing variable '%s'", variable);
     return self;
@@ -52,7 +56,7 @@ static int tolua_get_SLogicPickResult_pNodeNpc_ptr(lua_State* tolua_S)
     SNpc* npc = SNpcPool::Get().GetValidNpc(self->npcIndex);
     if (npc != self->pNodeNpc || (npc != nullptr && npc->GetSerial() != self->npcSerial))
         npc = nullptr;
-    tolua_pushusertype(tolua_S, npc, "SNpc");
+    SToluaPushUserType(tolua_S, npc, "SNpc");
     return 1;
 }
 
@@ -76,7 +80,7 @@ static int tolua_get_SLogicPickResult_pObj_ptr(lua_State* tolua_S)
     SObj* obj = objects != nullptr ? objects->GetElement(self->objIndex) : nullptr;
     if (obj != self->pObj || (obj != nullptr && obj->GetID() != self->objId))
         obj = nullptr;
-    tolua_pushusertype(tolua_S, obj, "SObj");
+    SToluaPushUserType(tolua_S, obj, "SObj");
     return 1;
 }
 

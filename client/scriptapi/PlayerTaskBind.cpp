@@ -5,6 +5,8 @@
 #include "client/logic/task/SPlayerTask.h"
 #include "client/logic/task/SProcTaskQueryer.h"
 #include "client/scriptapi/SProcTaskQueryerRef.h"
+#include "engine/script/SToluaClassGuards.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "engine/script/SToluaSupport.h"
 
 namespace
@@ -13,7 +15,7 @@ constexpr const char* REF_TYPE = "SProcTaskQueryerRef";
 
 int CollectRef(lua_State* L)
 {
-    delete static_cast<SProcTaskQueryerRef*>(tolua_tousertype(L, 1, 0));
+    delete static_cast<SProcTaskQueryerRef*>(SToluaCollectSelf(L, REF_TYPE));
     return 0;
 }
 
@@ -38,7 +40,7 @@ int SPlayerTaskScriptPushProcTaskQuery(lua_State* L, SPlayerTask* self, uint32_t
         return 1;
     }
     auto* ref = new SProcTaskQueryerRef{self->GetPlayerIndex(), taskId, generation};
-    tolua_pushusertype_and_takeownership(L, ref, REF_TYPE);
+    SToluaPushUserTypeOwned(L, ref, REF_TYPE);
     return 1;
 }
 

@@ -8,6 +8,9 @@
 
 #include "client/logic/world/SClientIBShop.h"
 #include "client/logic/world/SClientRankingMgr.h"
+#include "engine/script/SToluaCalls.h"
+#include "engine/script/SToluaClassGuards.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "engine/script/SToluaSupport.h"
 
 namespace
@@ -18,10 +21,11 @@ void PushField(lua_State* L, const char* field, size_t size)
     lua_pushlstring(L, field, strnlen(field, size));
 }
 
-// The record at index 1 of a variable access; raises the generated null-self error.
-template <typename T> T* VariableSelf(lua_State* L, const char* variable)
+// The record at index 1 of a variable access, an object of the class whose const form is
+// `constType`; raises the generated null-self error for anything else.
+template <typename T> T* VariableSelf(lua_State* L, const char* constType, const char* variable)
 {
-    T* self = static_cast<T*>(tolua_tousertype(L, 1, 0));
+    T* self = static_cast<T*>(SToluaVariableSelf(L, constType));
     if (!self)
         luaL_error(L, "invalid 'self' in accessing variable '%s'", variable);
     return self;
@@ -30,7 +34,8 @@ template <typename T> T* VariableSelf(lua_State* L, const char* variable)
 // Copies the SItemTemplateId at index 2 into `field`; nil and other values raise.
 int SetTemplateId(lua_State* L, SItemTemplateId SClientIbItemDesc::*field, const char* variable)
 {
-    SClientIbItemDesc* self = VariableSelf<SClientIbItemDesc>(L, variable);
+    SClientIbItemDesc* self =
+        VariableSelf<SClientIbItemDesc>(L, "const SClientIbItemDesc", variable);
     tolua_Error tolua_err;
     if (tolua_isvaluenil(L, 2, &tolua_err) ||
         !tolua_isusertype(L, 2, "SItemTemplateId", 0, &tolua_err))
@@ -80,14 +85,16 @@ int tolua_client_all_SRkLsRecord_GetColInfo00(lua_State* tolua_S)
 
 int tolua_get_SInstPlayerInfo_Name(lua_State* tolua_S)
 {
-    const SInstPlayerInfo* self = VariableSelf<SInstPlayerInfo>(tolua_S, "Name");
+    const SInstPlayerInfo* self =
+        VariableSelf<SInstPlayerInfo>(tolua_S, "const SInstPlayerInfo", "Name");
     PushField(tolua_S, self->Name, sizeof(self->Name));
     return 1;
 }
 
 int tolua_get_SClientInstRkLsdata_FormatStr(lua_State* tolua_S)
 {
-    const SClientInstRkLsdata* self = VariableSelf<SClientInstRkLsdata>(tolua_S, "FormatStr");
+    const SClientInstRkLsdata* self =
+        VariableSelf<SClientInstRkLsdata>(tolua_S, "const SClientInstRkLsdata", "FormatStr");
     PushField(tolua_S, self->FormatStr, sizeof(self->FormatStr));
     return 1;
 }
@@ -96,7 +103,7 @@ int SClientInstRkLsdataScriptGetPlayerInfo(lua_State* tolua_S)
 {
     SClientInstRkLsdata* self = ArraySelf(tolua_S);
     const int32_t index = PlayerIndex(tolua_S);
-    tolua_pushusertype(tolua_S, &self->PlayerInfo[index], "SInstPlayerInfo");
+    SToluaPushUserType(tolua_S, &self->PlayerInfo[index], "SInstPlayerInfo");
     return 1;
 }
 
@@ -114,7 +121,8 @@ int SClientInstRkLsdataScriptSetPlayerInfo(lua_State* tolua_S)
 
 int tolua_get_SClientIbItemDesc_Name(lua_State* tolua_S)
 {
-    const SClientIbItemDesc* self = VariableSelf<SClientIbItemDesc>(tolua_S, "Name");
+    const SClientIbItemDesc* self =
+        VariableSelf<SClientIbItemDesc>(tolua_S, "const SClientIbItemDesc", "Name");
     PushField(tolua_S, self->Name, sizeof(self->Name));
     return 1;
 }
@@ -131,6 +139,6 @@ int tolua_set_SClientIbItemDesc_GroupId(lua_State* tolua_S)
 
 int SInstPlayerInfoScriptCollect(lua_State* tolua_S)
 {
-    delete static_cast<SInstPlayerInfo*>(tolua_tousertype(tolua_S, 1, 0));
+    delete static_cast<SInstPlayerInfo*>(SToluaCollectSelf(tolua_S, "SInstPlayerInfo"));
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "engine/script/SToluaHandles.h"
 
 #include "client/logic/core/SLogicVector.h"
+#include "engine/script/SToluaObjectCache.h"
 
 #define TOLUA_DISABLE_tolua_client_all_SLogicVector_new01
 #define TOLUA_DISABLE_tolua_client_all_SLogicVector_new01_local
@@ -35,7 +36,7 @@ static int SLogicVectorScriptPushUnset(lua_State* tolua_S, bool local)
         !tolua_isnoobj(tolua_S, 2, &tolua_err))
         return 0;
     SLogicVector* vector = new SLogicVector(-1, -1, -1);
-    tolua_pushusertype(tolua_S, vector, "SLogicVector");
+    SToluaPushUserType(tolua_S, vector, "SLogicVector");
     if (local)
         tolua_register_gc(tolua_S, lua_gettop(tolua_S));
     else

@@ -16,6 +16,7 @@
 
 #include "client/scriptapi/ScriptObjectBind.h"
 #include "engine/script/SScriptObject.h"
+#include "engine/script/SToluaObjectCache.h"
 
 #define TOLUA_DISABLE_tolua_client_all_SScriptObject_new00
 #define TOLUA_DISABLE_tolua_client_all_SScriptObject_delete00
@@ -31,7 +32,7 @@ static int tolua_client_all_SScriptObject_new00(lua_State* tolua_S)
     }
     SScriptObject* object = new SScriptObject();
     SScriptObjectScriptNoteMade(tolua_S, object);
-    tolua_pushusertype(tolua_S, object, "SScriptObject");
+    SToluaPushUserType(tolua_S, object, "SScriptObject");
     SToluaMarkMade(tolua_S, -1);
     return 1;
 }

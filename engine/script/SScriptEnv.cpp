@@ -20,6 +20,7 @@
 #include "engine/script/SScriptSandbox.h"
 #include "engine/script/SScriptStackFrame.h"
 #include "engine/script/SScriptValPacker.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "engine/script/SToluaSupport.h"
 
 // Generated from ScriptDbg.pkg: the debugger's user types and the start-up
@@ -1160,7 +1161,7 @@ int32_t SScriptEnv::PushObject(SSCRIPTOBJARG object)
                 {
                     return 0;
                 }
-                tolua_pushusertype(state, w->object.object, w->object.typeName); // object or nil
+                SToluaPushUserType(state, w->object.object, w->object.typeName); // object or nil
                 w->pushed = 1;
                 return 1;
             },

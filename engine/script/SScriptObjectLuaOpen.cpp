@@ -24,6 +24,7 @@
 #include "engine/script/SScriptObjectStrMap.h"
 #include "engine/script/SScriptObjectVector.h"
 #include "engine/script/SScriptStringList.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "engine/script/SToluaSupport.h"
 
 // The functions below run inside Lua, which raises errors with longjmp: the
@@ -133,7 +134,7 @@ template <class C> C* Self(lua_State* L)
 void PushTyped(lua_State* L, void* object, const char* type)
 {
     int top = lua_gettop(L);
-    tolua_pushusertype(L, object, type); // object or nil
+    SToluaPushUserType(L, object, type); // object or nil
     if (lua_gettop(L) == top)
     {
         lua_pushnil(L); // nil
@@ -177,7 +178,7 @@ void PushPackerCopy(lua_State* L, const SBinaryPacker* source)
             return;
         }
     }
-    tolua_pushusertype_and_takeownership(L, copy, PACKER_TYPE); // copy
+    SToluaPushUserTypeOwned(L, copy, PACKER_TYPE); // copy
 }
 
 void PushContainerTable(lua_State* L, SScriptContainer* container, int deep);

@@ -11,6 +11,7 @@
 #include "engine/base/io/SByteWriter.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SBinaryPacker.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "engine/script/SToluaSupport.h"
 
 namespace
@@ -170,7 +171,7 @@ int32_t DecodeOne(lua_State* L, char* data, int32_t n, int32_t depth, int32_t* u
             delete packer;
             return 0;
         }
-        tolua_pushusertype_and_takeownership(L, packer, VALPACKER_PACKER_TYPE); // value
+        SToluaPushUserTypeOwned(L, packer, VALPACKER_PACKER_TYPE); // value
         *used = length + 3;
         return 1;
     }

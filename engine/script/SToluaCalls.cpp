@@ -191,8 +191,8 @@ int FastIndex(lua_State* L)
 // one every class metatable holds until it is replaced.
 const char* const COMMON_CLASS = "tolua_commonclass";
 
-// tolua++'s index event of classes, as the runtime gave it to its common class; null when the
-// runtime is not open.
+// tolua++'s index event of classes, as the runtime gave it to its common class (found under
+// the fast event once the common class has it); null when the runtime is not open.
 lua_CFunction ClassIndexEvent(lua_State* L)
 {
     luaL_getmetatable(L, COMMON_CLASS); // mt|nil
@@ -202,6 +202,15 @@ lua_CFunction ClassIndexEvent(lua_State* L)
         lua_pushstring(L, "__index"); // mt key
         lua_rawget(L, -2);            // mt event
         event = lua_tocfunction(L, -1);
+        if (event == FastIndex)
+        {
+            event = nullptr;
+            if (lua_getupvalue(L, -1, INDEX_EVENT) != nullptr) // mt fast theirs
+            {
+                event = lua_tocfunction(L, -1);
+                lua_pop(L, 1); // mt fast
+            }
+        }
         lua_pop(L, 1); // mt
     }
     lua_pop(L, 1); //
@@ -209,44 +218,84 @@ lua_CFunction ClassIndexEvent(lua_State* L)
 }
 } // namespace
 
-void SToluaBindSelf(lua_State* L, const char* name, const char* selfType)
+namespace
+{
+// Pushes the upvalues SToluaIsSelf answers from for the class `selfType` (plain name) and
+// gives their count; 0, with nothing pushed, when it names no class bound in the state.
+int PushSelfUpvalues(lua_State* L, const char* selfType)
 {
     char constName[TYPE_NAME_SIZE];
     const int written = std::snprintf(constName, sizeof constName, "const %s", selfType);
     if (written <= 0 || static_cast<size_t>(written) >= sizeof constName || !lua_checkstack(L, 8))
-        return;
-    lua_pushstring(L, name); // t name
-    lua_rawget(L, -2);       // t f
-    // Only the plain C function just registered: one with upvalues has values of its own there.
-    lua_CFunction func = lua_tocfunction(L, -1);
-    if (func != nullptr && lua_getupvalue(L, -1, 1) != nullptr) // t f [upvalue]
-    {
-        lua_pop(L, 1); // t f
-        func = nullptr;
-    }
-    lua_pop(L, 1); // t
-    if (func == nullptr)
-        return;
-    luaL_getmetatable(L, selfType); // t mt|nil
+        return 0;
+    luaL_getmetatable(L, selfType); // mt|nil
     const int mt = lua_gettop(L);
     if (!lua_istable(L, mt) || !IsNamed(L, mt, selfType))
     {
-        lua_pop(L, 1); // t
-        return;
+        lua_pop(L, 1); //
+        return 0;
     }
     // The class's own metatable answers both checks only if tolua++ takes it for the const form.
     if (!HasConstForm(L, mt, constName))
     {
-        lua_pop(L, 1);  // t
-        lua_pushnil(L); // t nil
+        lua_pop(L, 1);  //
+        lua_pushnil(L); // nil
     }
-    lua_pushstring(L, name);                        // t mt name
-    lua_insert(L, -2);                              // t name mt
-    PushSeenTables(L, selfType);                    // t name mt plain const
-    lua_pushnil(L);                                 // t name mt plain const lastPlain
-    lua_pushnil(L);                                 // t name mt plain const lastPlain lastConst
-    lua_pushcclosure(L, func, SToluaSelfLastConst); // t name f
-    lua_rawset(L, -3);                              // t
+    PushSeenTables(L, selfType); // mt plain const
+    lua_pushnil(L);              // mt plain const lastPlain
+    lua_pushnil(L);              // mt plain const lastPlain lastConst
+    return SToluaSelfLastConst;
+}
+
+// Gives the C function under `name` in the table at `table` (absolute), registered without
+// upvalues, the upvalues of the class `selfType`; anything else stays as it is.
+void BindSelfIn(lua_State* L, int table, const char* name, const char* selfType)
+{
+    if (!lua_checkstack(L, 8))
+        return;
+    lua_pushstring(L, name); // name
+    lua_rawget(L, table);    // f
+    // Only the plain C function just registered: one with upvalues has values of its own there.
+    lua_CFunction func = lua_tocfunction(L, -1);
+    if (func != nullptr && lua_getupvalue(L, -1, 1) != nullptr) // f [upvalue]
+    {
+        lua_pop(L, 1); // f
+        func = nullptr;
+    }
+    lua_pop(L, 1); //
+    if (func == nullptr)
+        return;
+    lua_pushstring(L, name); // name
+    const int upvalues = PushSelfUpvalues(L, selfType);
+    if (upvalues == 0)
+    {
+        lua_pop(L, 1); //
+        return;
+    }
+    lua_pushcclosure(L, func, upvalues); // name f
+    lua_rawset(L, table);                //
+}
+} // namespace
+
+void SToluaBindSelf(lua_State* L, const char* name, const char* selfType)
+{
+    BindSelfIn(L, lua_gettop(L), name, selfType);
+}
+
+void SToluaBindVariable(lua_State* L, const char* name, const char* selfType)
+{
+    if (!lua_checkstack(L, 4))
+        return;
+    const int table = lua_gettop(L);
+    static const char* const ACCESSORS[] = {".get", ".set"};
+    for (const char* accessors : ACCESSORS)
+    {
+        lua_pushstring(L, accessors); // key
+        lua_rawget(L, table);         // accessors|nil
+        if (lua_istable(L, -1))
+            BindSelfIn(L, lua_gettop(L), name, selfType);
+        lua_pop(L, 1); //
+    }
 }
 
 int SToluaIsSelfChecked(lua_State* L, const char* type, int constant, tolua_Error* err)
@@ -297,8 +346,9 @@ void SToluaInstallFastIndex(lua_State* L)
     lua_pushnil(L);                             // key
     while (lua_next(L, LUA_REGISTRYINDEX) != 0) // key value
     {
-        if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1) &&
-            std::strcmp(lua_tostring(L, -2), COMMON_CLASS) != 0)
+        // The common class too: its event answers lookups in the class tables themselves,
+        // which any script may call with any arguments; the fast event hands those on whole.
+        if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1))
         {
             const int mt = lua_gettop(L);
             lua_pushstring(L, "__index"); // ... event

@@ -43,6 +43,12 @@ constexpr int SToluaSelfLastConst = 5;
 /// Pushes and pops nothing.
 void SToluaBindSelf(lua_State* L, const char* name, const char* selfType);
 
+/// Gives the getter and the setter of the variable `name` in the class table on top of the stack
+/// (registered by tolua_variable) the upvalues of the class `selfType` (plain name), as
+/// SToluaBindSelf does for a function; SToluaVariableSelf answers from them. Pushes and pops
+/// nothing.
+void SToluaBindVariable(lua_State* L, const char* name, const char* selfType);
+
 /// What tolua_isusertype(L, 1, type, 0, err) answers, from the upvalues of the running function
 /// when it has them (above): `constant` is 1 when `type` is the const form of the class.
 int SToluaIsSelfChecked(lua_State* L, const char* type, int constant, tolua_Error* err);
@@ -75,6 +81,18 @@ inline void* SToluaToSelf(lua_State* L)
 {
     void* box = lua_type(L, 1) == LUA_TUSERDATA ? lua_touserdata(L, 1) : nullptr;
     return box != nullptr ? *static_cast<void**>(box) : tolua_tousertype(L, 1, nullptr);
+}
+
+/// The object of a variable's getter or setter of the class whose const form is `constType`
+/// (every object of the class passes its check, as tolua++ reads a variable of a const object
+/// too): what SToluaToSelf gives when argument 1 passes that check, as a method checks its
+/// self, else null, which the accessor refuses with its null-self error. tolua++'s accessors
+/// took any userdata for the object (another class, a file, a script's bytes). Every generated
+/// accessor of a member reads its object this way (cmake/ToluaPost.lua).
+inline void* SToluaVariableSelf(lua_State* L, const char* constType)
+{
+    tolua_Error err;
+    return SToluaIsSelf(L, constType, 1, &err) ? SToluaToSelf(L) : nullptr;
 }
 
 /// What tolua_isnoobj(L, lo, err) answers, inline: 1 when no argument is at `lo`; otherwise 0,

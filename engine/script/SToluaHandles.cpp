@@ -2,6 +2,7 @@
 
 #include "engine/script/SLuaGuard.h"
 #include "engine/script/SScriptBlocks.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "engine/script/SToluaSupport.h"
 
 #include <lua.hpp>
@@ -139,18 +140,10 @@ void PushDeadMetatable(lua_State* L)
     lua_rawset(L, LUA_REGISTRYINDEX);                                 // mt
 }
 
-// Pushes the runtime's cache of userdata by address for objects whose metatable is at
-// `index`: the class's own, else the common one.
+// Pushes the table of userdata by address for objects whose metatable is at `index`.
 void PushUserdataCache(lua_State* L, int index)
 {
-    lua_pushstring(L, "tolua_ubox"); // key
-    lua_rawget(L, index);            // ubox
-    if (!lua_istable(L, -1))
-    {
-        lua_pop(L, 1);                    //
-        lua_pushstring(L, "tolua_ubox");  // key
-        lua_rawget(L, LUA_REGISTRYINDEX); // ubox
-    }
+    SToluaPushObjectCache(L, index); // ubox|nil
 }
 
 // Removes `table`[address] when the table exists; `table` is a stack index.
@@ -468,7 +461,7 @@ int CastAddress(lua_State* L, const char* target)
     void* bytes = lua_newuserdata(L, size); // address name bytes
     std::memcpy(bytes, address, size);
     // The runtime keeps one value per address, so a cast of the value finds it again.
-    tolua_pushusertype(L, bytes, target);  // address name bytes value
+    SToluaPushUserType(L, bytes, target);  // address name bytes value
     PushTable(L, &VALUE_COPIES_KEY, true); // address name bytes value copies
     lua_pushvalue(L, -2);                  // address name bytes value copies value
     lua_pushvalue(L, -4);                  // address name bytes value copies value bytes
@@ -477,7 +470,8 @@ int CastAddress(lua_State* L, const char* target)
     return 1;
 }
 
-// The checked tolua.cast (object, type name); upvalue 1 is the runtime's own cast.
+// The checked tolua.cast (object, type name); upvalue 1 is the runtime's own cast, which it
+// replaces.
 int CheckedCast(lua_State* L)
 {
     lua_settop(L, 2);
@@ -512,9 +506,8 @@ int CheckedCast(lua_State* L)
         lua_pushnil(L);
         return 1;
     }
-    lua_pushvalue(L, lua_upvalueindex(1)); // obj name cast
-    lua_insert(L, 1);                      // cast obj name
-    lua_call(L, 2, 1);                     // result
+    // What the runtime's cast does, through the engine's userdata table.
+    SToluaPushUserType(L, *static_cast<void**>(lua_touserdata(L, 1)), target); // ud name result
     return 1;
 }
 
@@ -608,6 +601,90 @@ int CheckedTakeOwnership(lua_State* L)
     lua_insert(L, 1);                      // take obj
     lua_call(L, 1, 1);                     // result
     return 1;
+}
+
+// Whether the value at `index` is a userdata whose metatable tolua++ registered: a bound
+// object, live or dead.
+bool IsBoundObject(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) // [mt]
+        return false;
+    lua_rawget(L, LUA_REGISTRYINDEX); // name|nil
+    const bool named = lua_type(L, -1) == LUA_TSTRING;
+    lua_pop(L, 1); //
+    return named;
+}
+
+// Calls the runtime's function (upvalue 1) with the `count` arguments from 1 and gives its
+// results.
+int CallRuntime(lua_State* L, int count)
+{
+    lua_settop(L, count);
+    lua_pushvalue(L, lua_upvalueindex(1)); // args f
+    lua_insert(L, 1);                      // f args
+    lua_call(L, count, LUA_MULTRET);       // results
+    return lua_gettop(L);
+}
+
+// The checked tolua.getpeer (object): the runtime's answer for a bound object, nil for anything
+// else. The runtime's gave the environment of any userdata (another library's private table for
+// a file) and read below its arguments when called without one.
+int CheckedGetPeer(lua_State* L)
+{
+    if (!IsBoundObject(L, 1))
+    {
+        lua_pushnil(L);
+        return 1;
+    }
+    return CallRuntime(L, 1);
+}
+
+// The checked tolua.setpeer (object, table|nil). The runtime's set the environment of any
+// userdata (a file's, which the I/O library reads its close function from) to any value (a
+// number, as a table), and took the last two of however many arguments.
+int CheckedSetPeer(lua_State* L)
+{
+    lua_settop(L, 2);
+    if (!IsBoundObject(L, 1))
+        return luaL_argerror(L, 1, "bound object expected");
+    if (!lua_istable(L, 2) && !lua_isnil(L, 2))
+        return luaL_argerror(L, 2, "table or nil expected");
+    return CallRuntime(L, 2);
+}
+
+// The checked tolua.inherit (table, object). The runtime's stored into whatever it found below
+// its arguments, as a table.
+int CheckedInherit(lua_State* L)
+{
+    lua_settop(L, 2);
+    luaL_checktype(L, 1, LUA_TTABLE);
+    if (!IsBoundObject(L, 2))
+        return luaL_argerror(L, 2, "bound object expected");
+    return CallRuntime(L, 2);
+}
+
+// The checked tolua.releaseownership (object): false for anything but a userdata, as the
+// runtime answers for any other value; the runtime's read an object's address at the address a
+// light userdata names.
+int CheckedReleaseOwnership(lua_State* L)
+{
+    if (lua_type(L, 1) != LUA_TUSERDATA)
+    {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    return CallRuntime(L, 1);
+}
+
+// The checked tolua.type (value): the runtime read below its arguments when called without one.
+int CheckedType(lua_State* L)
+{
+    if (lua_gettop(L) == 0)
+    {
+        lua_pushstring(L, "[no object]");
+        return 1;
+    }
+    return CallRuntime(L, lua_gettop(L));
 }
 
 // Replaces tolua[name] by `checked` with the runtime's function as its upvalue, once.
@@ -1031,8 +1108,22 @@ int SToluaInstallChecks(lua_State* L)
         lua_pop(L, 1); //
         return 0;
     }
-    const int cast = InstallChecked(L, "cast", CheckedCast);
-    const int own = InstallChecked(L, "takeownership", CheckedTakeOwnership);
+    static const struct
+    {
+        const char* name;
+        lua_CFunction checked;
+    } checks[] = {
+        {"cast", CheckedCast},       {"takeownership", CheckedTakeOwnership},
+        {"getpeer", CheckedGetPeer}, {"setpeer", CheckedSetPeer},
+        {"inherit", CheckedInherit}, {"releaseownership", CheckedReleaseOwnership},
+        {"type", CheckedType},
+    };
+    int installed = 1;
+    for (const auto& check : checks)
+    {
+        if (!InstallChecked(L, check.name, check.checked))
+            installed = 0;
+    }
     lua_pop(L, 1); //
-    return cast && own ? 1 : 0;
+    return installed;
 }

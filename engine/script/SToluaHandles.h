@@ -143,7 +143,9 @@ int SToluaIsDeadHandle(lua_State* L, int index);
 /// Replaces tolua.cast and tolua.takeownership of the state by the checked forms above. The
 /// runtime's own cast dereferenced the metatable of any type name it was handed and re-typed
 /// any object; its takeownership let Lua's collector free objects the program owns, with
-/// free() for a class without collector. Installing again keeps the checked forms already
-/// there. 1 when the state's functions are the checked ones afterwards, 0 when the runtime is
-/// not open.
+/// free() for a class without collector. tolua.getpeer, setpeer, inherit, releaseownership
+/// and type check their arguments too: a bound object where they take one, a table or nil for
+/// a peer, and no read below the arguments they were given. Installing again keeps the checked
+/// forms already there. 1 when the state's functions are the checked ones afterwards, 0 when
+/// the runtime is not open.
 int SToluaInstallChecks(lua_State* L);

@@ -3,6 +3,7 @@
 #include "engine/script/SToluaCalls.h"
 
 #include <lua.hpp>
+#include <tolua++.h>
 
 #include <cstdio>
 #include <cstring>
@@ -45,7 +46,8 @@ constexpr int GUARD_SETTERS = 2;
 constexpr int GUARD_GETTERS = 3;
 constexpr int GUARD_DIRECT = 4;
 constexpr int GUARD_CLASS = 5;
-constexpr int GUARD_UPVALUES = 5;
+constexpr int GUARD_MODULE = 6;
+constexpr int GUARD_UPVALUES = 6;
 
 // The name of the runtime's common class, whose metatable holds tolua++'s events of classes.
 const char* const COMMON_CLASS_EVENTS = "tolua_commonclass";
@@ -164,10 +166,29 @@ SObjectAssignment AssignObjectVariable(lua_State* L)
     return SObjectAssignment::GUARD_ON;
 }
 
+// Whether the value at `index` is a userdata whose metatable tolua++ registered (the registry
+// maps it to a name): a bound object, live or dead.
+bool IsBoundObject(lua_State* L, int index)
+{
+    if (!lua_getmetatable(L, index)) // [mt]
+        return false;
+    lua_rawget(L, LUA_REGISTRYINDEX); // name|nil
+    const bool named = lua_type(L, -1) == LUA_TSTRING;
+    lua_pop(L, 1); //
+    return named;
+}
+
 // The guarded newindex event (t, k, v): a read-only variable raises the
-// error, anything else goes to the event it replaced.
+// error, anything else goes to the event it replaced. tolua++'s events take
+// three values: a script calling one with fewer had them read the stack below,
+// one calling the module event with a non-table had it index that as a table,
+// and one calling the class event with another library's userdata (a file) had
+// the value stored in that userdata's environment, which the library reads.
 int GuardedNewIndex(lua_State* L)
 {
+    lua_settop(L, 3); // t k v
+    if (lua_toboolean(L, lua_upvalueindex(GUARD_MODULE)))
+        luaL_checktype(L, 1, LUA_TTABLE);
     // Where the replaced event is tolua++'s event of classes, an assignment to an object is
     // answered in one walk for the setter: a variable is read-only only when no class on the way
     // has a setter entry for it, so the walk for its getter is needed only then.
@@ -179,13 +200,18 @@ int GuardedNewIndex(lua_State* L)
         const SObjectAssignment assignment = AssignObjectVariable(L);
         if (assignment == SObjectAssignment::SETTER_RAN)
             return 0;
-        // tolua++'s event reads the first three values only.
         lua_settop(L, 3); // t k v
         if (assignment == SObjectAssignment::NO_SETTER && IsReadOnlyVariable(L, 1, 2))
             return RaiseReadOnly(L);
+        // The event keeps the value in the object's environment.
+        if (!IsBoundObject(L, 1))
+            return luaL_argerror(L, 1, "bound object expected");
         if (assignment != SObjectAssignment::GUARD_ON)
             return lua_tocfunction(L, lua_upvalueindex(GUARD_EVENT))(L);
     }
+    else if (lua_toboolean(L, lua_upvalueindex(GUARD_CLASS)) && lua_type(L, 1) == LUA_TUSERDATA &&
+             !IsBoundObject(L, 1))
+        return luaL_argerror(L, 1, "bound object expected");
     if (lua_type(L, 2) == LUA_TSTRING && IsReadOnlyVariable(L, 1, 2))
         return RaiseReadOnly(L);
     // The replaced event takes the same arguments; without upvalues of its
@@ -194,7 +220,7 @@ int GuardedNewIndex(lua_State* L)
         return lua_tocfunction(L, lua_upvalueindex(GUARD_EVENT))(L);
     lua_pushvalue(L, lua_upvalueindex(GUARD_EVENT)); // t k v event
     lua_insert(L, 1);                                // event t k v
-    lua_call(L, lua_gettop(L) - 1, 0);               //
+    lua_call(L, 3, 0);                               //
     return 0;
 }
 
@@ -223,8 +249,9 @@ lua_CFunction ClassNewIndexEvent(lua_State* L)
 
 // Replaces the C function under "__newindex" of the table at `table`
 // (absolute) by the guarded event, once. `classEvent` is tolua++'s event of
-// classes (ClassNewIndexEvent). Pushes and pops nothing.
-void GuardNewIndexOf(lua_State* L, int table, lua_CFunction classEvent)
+// classes (ClassNewIndexEvent), `moduleEvent` its event of modules. Pushes and
+// pops nothing.
+void GuardNewIndexOf(lua_State* L, int table, lua_CFunction classEvent, lua_CFunction moduleEvent)
 {
     lua_pushstring(L, "__newindex"); // name
     lua_rawget(L, table);            // event
@@ -234,6 +261,7 @@ void GuardNewIndexOf(lua_State* L, int table, lua_CFunction classEvent)
         return;
     }
     const bool ofClasses = classEvent != nullptr && lua_tocfunction(L, -1) == classEvent;
+    const bool ofModules = moduleEvent != nullptr && lua_tocfunction(L, -1) == moduleEvent;
     // A C function's first upvalue has a name ("") when it has one.
     const bool direct = lua_getupvalue(L, -1, 1) == nullptr; // event [upvalue]
     if (!direct)
@@ -242,6 +270,7 @@ void GuardNewIndexOf(lua_State* L, int table, lua_CFunction classEvent)
     lua_pushstring(L, ".get");                            // event setters getters
     lua_pushboolean(L, direct ? 1 : 0);                   // event setters getters direct
     lua_pushboolean(L, direct && ofClasses ? 1 : 0);      // event setters getters direct class
+    lua_pushboolean(L, ofModules ? 1 : 0);                // ... class module
     lua_pushcclosure(L, GuardedNewIndex, GUARD_UPVALUES); // guarded
     lua_pushstring(L, "__newindex");                      // guarded name
     lua_insert(L, -2);                                    // name guarded
@@ -252,7 +281,8 @@ void GuardNewIndexOf(lua_State* L, int table, lua_CFunction classEvent)
 // table at `table` (absolute) through string keys, each table once and at most
 // `depth` tables down: `seen` (absolute) is the set of the tables walked.
 // Pushes and pops nothing.
-void GuardModulesFrom(lua_State* L, int table, int seen, int depth, lua_CFunction classEvent)
+void GuardModulesFrom(lua_State* L, int table, int seen, int depth, lua_CFunction classEvent,
+                      lua_CFunction moduleEvent)
 {
     lua_pushvalue(L, table); // t
     lua_rawget(L, seen);     // walked
@@ -269,14 +299,14 @@ void GuardModulesFrom(lua_State* L, int table, int seen, int depth, lua_CFunctio
     lua_pop(L, 1);                                  //
     if (hasVariables && lua_getmetatable(L, table)) // mt
     {
-        GuardNewIndexOf(L, lua_gettop(L), classEvent);
+        GuardNewIndexOf(L, lua_gettop(L), classEvent, moduleEvent);
         lua_pop(L, 1); //
     }
     lua_pushnil(L);                 // key
     while (lua_next(L, table) != 0) // key value
     {
         if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1))
-            GuardModulesFrom(L, lua_gettop(L), seen, depth - 1, classEvent);
+            GuardModulesFrom(L, lua_gettop(L), seen, depth - 1, classEvent, moduleEvent);
         lua_pop(L, 1); // key
     }
 }
@@ -363,18 +393,47 @@ void SToluaGuardReadOnly(lua_State* L)
     if (L == nullptr || !lua_checkstack(L, 8))
         return;
     const lua_CFunction classEvent = ClassNewIndexEvent(L);
+    const lua_CFunction moduleEvent = SToluaModuleEvent(L, "__newindex");
     // The classes: every metatable the registry holds under a type name.
     lua_pushnil(L);                             // key
     while (lua_next(L, LUA_REGISTRYINDEX) != 0) // key value
     {
         if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1))
-            GuardNewIndexOf(L, lua_gettop(L), classEvent);
+            GuardNewIndexOf(L, lua_gettop(L), classEvent, moduleEvent);
         lua_pop(L, 1); // key
     }
     // The modules, the globals among them.
     lua_newtable(L); // seen
     const int seen = lua_gettop(L);
     lua_pushvalue(L, LUA_GLOBALSINDEX); // seen globals
-    GuardModulesFrom(L, lua_gettop(L), seen, MODULE_DEPTH, classEvent);
+    GuardModulesFrom(L, lua_gettop(L), seen, MODULE_DEPTH, classEvent, moduleEvent);
     lua_pop(L, 2); //
+}
+
+lua_CFunction SToluaModuleEvent(lua_State* L, const char* event)
+{
+    if (L == nullptr || event == nullptr || !lua_checkstack(L, 4))
+        return nullptr;
+    lua_pushstring(L, "tolua_gc");    // key
+    lua_rawget(L, LUA_REGISTRYINDEX); // owned|nil
+    const bool open = lua_istable(L, -1);
+    lua_pop(L, 1); //
+    if (!open)
+        return nullptr;
+    // A module with variables made in a table of its own: the runtime gives its metatable the
+    // events of every module.
+    lua_newtable(L);             // scratch
+    tolua_module(L, "probe", 1); // scratch
+    lua_pushstring(L, "probe");  // scratch key
+    lua_rawget(L, -2);           // scratch module
+    lua_CFunction found = nullptr;
+    if (lua_getmetatable(L, -1)) // scratch module mt
+    {
+        lua_pushstring(L, event); // scratch module mt key
+        lua_rawget(L, -2);        // scratch module mt f
+        found = lua_tocfunction(L, -1);
+        lua_pop(L, 2); // scratch module
+    }
+    lua_pop(L, 2); //
+    return found;
 }

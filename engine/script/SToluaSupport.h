@@ -156,6 +156,10 @@ int SToluaIsBoundType(lua_State* L, const char* typeName);
 /// guards only what is new. Pushes and pops nothing.
 void SToluaGuardReadOnly(lua_State* L);
 
+/// tolua++'s event `event` ("__index" or "__newindex") of modules, found in the metatable the
+/// runtime gives a module it makes in a scratch table; null when the runtime is not open.
+lua_CFunction SToluaModuleEvent(lua_State* L, const char* event);
+
 // Guarded wrappers (cmake/ToluaHooks.lua). Lua raises errors with longjmp,
 // which must not leave a catch handler nor skip a destructor: a handler only
 // composes the message into the wrapper's buffer (empty until then), and the wrapper

@@ -5,6 +5,7 @@
 #include <tolua++.h>
 
 #include "engine/base/io/SStrOutput.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/fuzz/TFuzzTarget.h"
 #include "ui/gameui/config/SUIGameConfigs.h"
 #include "ui/gameui/log/IUiLogger.h"
@@ -42,7 +43,7 @@ TFUZZ_TARGET(ui_services)
     SUIGameConfigs::SetUsersRoot(users.c_str());
     {
         SUIGameConfigs store;
-        tolua_pushusertype(L, &store, "SUIGameConfigs");
+        SToluaPushUserType(L, &store, "SUIGameConfigs");
         lua_setglobal(L, "store");
         lua_pushlstring(L, reinterpret_cast<const char*>(data), size);
         lua_setglobal(L, "t");

@@ -14,6 +14,7 @@
 
 #include "bench/BLuaLoop.h"
 #include "bench/engine/script/BBoundProbe.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "engine/script/SToluaSupport.h"
 
 int tolua_BoundCall_open(lua_State* L);
@@ -66,9 +67,9 @@ public:
         luaL_openlibs(L);
         tolua_open(L);
         tolua_BoundCall_open(L);
-        tolua_pushusertype(L, &m_probe, "BBoundProbe");
+        SToluaPushUserType(L, &m_probe, "BBoundProbe");
         lua_setglobal(L, "bound");
-        tolua_pushusertype(L, &m_derived, "BBoundDerived");
+        SToluaPushUserType(L, &m_derived, "BBoundDerived");
         lua_setglobal(L, "derived");
 
         luaL_newmetatable(L, RAW_TYPE); // mt

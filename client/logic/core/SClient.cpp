@@ -11,6 +11,7 @@
 #include "client/logic/core/SPollCnn.h"
 #include "engine/base/system/SSleep.h"
 #include "engine/base/system/SSocketWaiter.h"
+#include "engine/script/SToluaHandles.h"
 
 namespace
 {
@@ -42,6 +43,8 @@ SClient::~SClient()
 
 uint32_t SClient::Release()
 {
+    // A script may hold the client: its handle dies before the client goes.
+    SToluaForgetOnThread(static_cast<IClient*>(this), "IClient");
     delete this;
     return 0;
 }
@@ -89,7 +92,11 @@ void SClient::Stop()
     m_ioThread.Join();
     m_connectThread.Join();
     for (uint32_t i = 0; i < m_slotCount; ++i)
+    {
         m_slots[i].Close();
+        // The connections scripts hold are slots of the array that goes now.
+        SToluaForgetOnThread(static_cast<IConnection*>(&m_slots[i]), "IConnection");
+    }
     m_slots.reset();
     m_slotCount = 0;
     m_waiter.Release();

@@ -15,6 +15,7 @@
 #include "client/scriptapi/ClientAllOpen.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptEnv.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/client/scriptapi/ExpectedConstants.h"
 #include "tests/client/scriptapi/TScriptSurface.h"
 #include "tests/engine/script/ScriptTestSupport.h"
@@ -307,7 +308,7 @@ TEST_F(ClientAllSurfaceTest, DerivedClassesRegisteredBeforeTheirBase)
 {
     // SNpcTemplateSet comes before STabConfigHelper, whose methods it still finds.
     SNpcTemplateSet* templates = new SNpcTemplateSet("npctemplate.txt", nullptr);
-    tolua_pushusertype(state.L, templates, "SNpcTemplateSet");
+    SToluaPushUserType(state.L, templates, "SNpcTemplateSet");
     lua_setglobal(state.L, "templates");
     EXPECT_EQ(state.Eval("templates:GetRowNum()"), std::to_string(templates->GetRowNum()));
     EXPECT_EQ(state.Eval("rawget(SNpcTemplateSet, 'GetRowNum')"), "nil");
@@ -315,12 +316,12 @@ TEST_F(ClientAllSurfaceTest, DerivedClassesRegisteredBeforeTheirBase)
     // SMovieRole is a declared type without class table: a subtitle role passes
     // for one, and a role value has nothing to call.
     static int role = 0;
-    tolua_pushusertype(state.L, &role, "SMovieSubtitileRole");
+    SToluaPushUserType(state.L, &role, "SMovieSubtitileRole");
     tolua_Error error;
     EXPECT_EQ(tolua_isusertype(state.L, lua_gettop(state.L), "SMovieRole", 0, &error), 1);
     lua_pop(state.L, 1);
     static int plainRole = 0;
-    tolua_pushusertype(state.L, &plainRole, "SMovieRole");
+    SToluaPushUserType(state.L, &plainRole, "SMovieRole");
     lua_setglobal(state.L, "plainRole");
     EXPECT_EQ(state.Eval("tolua.type(plainRole)"), "SMovieRole");
     for (const char* member : {"ResetContent", "ClearContent", "GetName", "Play"})

@@ -153,6 +153,26 @@ TEST_F(ConnectionBindingTest, StartChecksItsSizes)
     EXPECT_EQ(Eval("tolua.type(c)"), "IClient");
 }
 
+TEST_F(ConnectionBindingTest, ReleaseLetsGoOfTheClientsHandleAndItsConnections)
+{
+    Run("d = SCreateClient() d:Start(4096, 4096, 1024, 2) e = d:AllocateClient('127.0.0.1', port, "
+        "1)");
+    ASSERT_EQ(Eval("tolua.type(e)"), "IConnection");
+    EXPECT_EQ(Eval("d:Release()"), "0");
+    // A second release, and any use of a connection that lived inside the client, raise.
+    EXPECT_NE(ErrorOf("d:Release()").find("attempt to use the destroyed IClient"),
+              std::string::npos)
+        << ErrorOf("d:Release()");
+    EXPECT_NE(ErrorOf("e:IsConnected()").find("attempt to use the destroyed IConnection"),
+              std::string::npos)
+        << ErrorOf("e:IsConnected()");
+    EXPECT_NE(ErrorOf("e:Shutdown()").find("attempt to use the destroyed IConnection"),
+              std::string::npos);
+    // The test's own client is untouched.
+    EXPECT_EQ(Eval("tolua.type(c) .. ' ' .. tostring(c:AllocateClient('not an address', port))"),
+              "IClient nil");
+}
+
 TEST_F(ConnectionBindingTest, SlotsRunOutAndFailedConnectsFreeThem)
 {
     TPeer closed;

@@ -14,6 +14,7 @@
 #include "engine/base/system/STime.h"
 #include "engine/base/system/SVERSION.h"
 #include "engine/script/SBinaryPacker.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/client/logic/core/TMemConnection.h"
 #include "tests/client/scriptapi/ClientScriptTestSupport.h"
 
@@ -76,7 +77,7 @@ protected:
     // Makes the global `name` an engine-owned object of the type at `object`.
     void PushObject(const char* name, void* object, const char* type)
     {
-        tolua_pushusertype(L, object, type);
+        SToluaPushUserType(L, object, type);
         lua_setglobal(L, name);
     }
 

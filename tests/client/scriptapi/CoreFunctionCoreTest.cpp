@@ -17,6 +17,7 @@
 #include "engine/base/system/SVERSION.h"
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SBinaryPacker.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/client/logic/assembly/TClientCoreFixture.h"
 #include "tools/TFakeGameServer.h"
 
@@ -59,7 +60,7 @@ protected:
     // Makes the global `name` an engine-owned object of the type at `object`.
     void PushObject(const char* name, void* object, const char* type)
     {
-        tolua_pushusertype(State(), object, type);
+        SToluaPushUserType(State(), object, type);
         lua_setglobal(State(), name);
     }
 

@@ -8,6 +8,7 @@
 
 #include "engine/base/pak/SPakfile.h"
 #include "engine/base/pak/SPakfileMgr.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/client/scriptapi/FileBindingTestSupport.h"
 
 TEST_F(FileBindingTest, ClassTablesAndOpenModes)
@@ -318,7 +319,7 @@ TEST_F(PakfileBindingTest, GPakfileMgrKeepsTheEngineManager)
 
     // Another manager object replaces the engine's.
     SPakfileMgr other;
-    tolua_pushusertype(L, &other, "SPakfileMgr");
+    SToluaPushUserType(L, &other, "SPakfileMgr");
     lua_setglobal(L, "other");
     Run("GPakfileMgr = other");
     EXPECT_EQ(SPakfileMgr::GetInstance(), &other);

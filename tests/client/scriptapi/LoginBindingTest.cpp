@@ -14,6 +14,7 @@
 #include "client/logic/login/SClientLoginMgr.h"
 #include "client/logic/represent/SNpcRepresent.h"
 #include "engine/base/codec/SMD5.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/client/logic/actor/TRepresentFakes.h"
 #include "tests/client/logic/login/TLoginMessages.h"
 #include "tests/client/logic/support/TToluaTypes.h"
@@ -159,7 +160,7 @@ protected:
         // The module publishes itself in Init, which also starts its routine; these tests
         // only need the global.
         lua_pushstring(L, "LoginMgr");                      // name
-        tolua_pushusertype(L, &Login(), "SClientLoginMgr"); // name mgr
+        SToluaPushUserType(L, &Login(), "SClientLoginMgr"); // name mgr
         lua_rawset(L, LUA_GLOBALSINDEX);                    //
         Journal().Clear();
     }

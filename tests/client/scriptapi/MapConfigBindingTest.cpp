@@ -17,6 +17,7 @@
 #include "client/logic/world/SMapPosPathCfg.h"
 #include "client/logic/world/SMapReviveCfg.h"
 #include "engine/base/pak/SPakfileMgr.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/client/scriptapi/ClientScriptTestSupport.h"
 #include "tests/engine/base/support/TTempDir.h"
 
@@ -44,9 +45,9 @@ protected:
         m_registry = new SLogicCfgMgr();
         SSetLogicCfgMgr(m_registry);
         // Series values reach scripts only as objects.
-        tolua_pushusertype(L, &m_series0, "SRoleSkillSeries");
+        SToluaPushUserType(L, &m_series0, "SRoleSkillSeries");
         lua_setglobal(L, "series0");
-        tolua_pushusertype(L, &m_series1, "SRoleSkillSeries");
+        SToluaPushUserType(L, &m_series1, "SRoleSkillSeries");
         lua_setglobal(L, "series1");
     }
 

@@ -11,6 +11,7 @@
 #include "client/logic/movie/SMeshUnit.h"
 #include "client/logic/movie/SRepresentRecords.h"
 #include "client/logic/movie/SRepresentUnitMap.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/client/scriptapi/TRepresentScriptTest.h"
 
 namespace
@@ -26,11 +27,11 @@ protected:
         TRepresentScriptTest::SetUp();
         m_userData.type = 6;
         m_userData.userIndex = 9;
-        tolua_pushusertype(L, &m_seekKind, "SActionControlSeekType");
+        SToluaPushUserType(L, &m_seekKind, "SActionControlSeekType");
         lua_setglobal(L, "seekKind");
-        tolua_pushusertype(L, &m_frameKind, "SSeekFrameType");
+        SToluaPushUserType(L, &m_frameKind, "SSeekFrameType");
         lua_setglobal(L, "frameKind");
-        tolua_pushusertype(L, &m_userData, "SRepresentUserData");
+        SToluaPushUserType(L, &m_userData, "SRepresentUserData");
         lua_setglobal(L, "userData");
         Run("u = SMeshUnit()");
         ASSERT_EQ(Eval("u:Create()"), "1");
@@ -268,7 +269,7 @@ TEST_F(MeshUnitBindingTest, DeclaredValuesAndRecordsAreReadThroughTheirObjects)
     SNodeMoveTypeDesc move;
     SCopyRecordName(move.ActionName, SNodeMoveTypeDesc::NAME_SIZE, "walk");
     move.Frame = 3;
-    tolua_pushusertype(L, &move, "SNodeMoveTypeDesc");
+    SToluaPushUserType(L, &move, "SNodeMoveTypeDesc");
     lua_setglobal(L, "md");
     TakeCalls();
     const Cases cases = {

@@ -11,6 +11,7 @@
 #include "client/logic/action/SNpcAction.h"
 #include "client/logic/combat/SDmgPreData.h"
 #include "client/logic/npc/SNpc.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/client/logic/actor/TSctBuilder.h"
 #include "tests/client/scriptapi/TActorBindingTest.h"
 #include "tests/client/scriptapi/TNpcSurfaceNames.h"
@@ -158,7 +159,7 @@ TEST_F(NpcBindingTest, ScaleSlowDownAndFilterDataAreTheScriptsOwn)
     EXPECT_EQ(Eval("npc:IsSlowdown()"), "0");
 
     SDmgPreData record;
-    tolua_pushusertype(L, &record, "SDmgPreData"); // record
+    SToluaPushUserType(L, &record, "SDmgPreData"); // record
     lua_setglobal(L, "record");                    //
     Run("npc:SetCurSkillFilterData(record)");
     EXPECT_EQ(m_npc->GetCurSkillFilterData(), &record);

@@ -12,6 +12,7 @@
 #include "client/logic/creature/SNpcTemplateSet.h"
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/npc/SNpcSet.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/client/logic/actor/TRepresentFakes.h"
 #include "tests/client/scriptapi/TActorBindingTest.h"
 
@@ -107,7 +108,7 @@ protected:
         Start({{{"npcta_type", "1"}, {"npcta_name", "smith"}},
                {{"npcta_type", "1"}, {"npcta_name", "guard"}},
                DropTemplate()});
-        tolua_pushusertype(L, SGetNpcTemplateSet(), "SNpcTemplateSet"); // templates
+        SToluaPushUserType(L, SGetNpcTemplateSet(), "SNpcTemplateSet"); // templates
         lua_setglobal(L, "templates");                                  //
     }
 

@@ -11,6 +11,7 @@
 #include "client/logic/npc/SNpc.h"
 #include "client/logic/player/SPlayer.h"
 #include "client/logic/player/SPlayerSet.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/client/scriptapi/TActorBindingTest.h"
 #include "tests/client/scriptapi/TPlayerBindingTest.h"
 
@@ -445,7 +446,7 @@ TEST_F(PlayerBindingTest, ApplyPlayerBaseAttrTakesTheThirdNumberOrLeavesItOut)
 {
     SNpc* npc = MakeNpc(1, m_map);
     ASSERT_NE(npc, nullptr);
-    tolua_pushusertype(L, npc, "SNpc"); // npc
+    SToluaPushUserType(L, npc, "SNpc"); // npc
     lua_setglobal(L, "npc");            //
     Run("players = SGetPlayerSet()");
     for (const char* call :

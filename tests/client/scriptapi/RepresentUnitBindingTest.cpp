@@ -17,6 +17,7 @@
 #include "client/logic/movie/SRepresentUnitMap.h"
 #include "client/logic/movie/SRepresentUnitServices.h"
 #include "engine/graphic/facade/SWorldParameters.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/client/logic/assembly/TGraphicRecorder.h"
 #include "tests/client/logic/movie/TSceneRecorder.h"
 #include "tests/client/scriptapi/ClientScriptTestSupport.h"
@@ -37,9 +38,9 @@ protected:
         SSetClientScriptEnv(env.env);
         SRepresentUnit::InstallNodeCallback();
         // Declared values reach scripts only as objects.
-        tolua_pushusertype(L, &m_moveKind, "SMoveScenenodeType");
+        SToluaPushUserType(L, &m_moveKind, "SMoveScenenodeType");
         lua_setglobal(L, "moveKind");
-        tolua_pushusertype(L, &m_fadeKind, "SFadingType");
+        SToluaPushUserType(L, &m_fadeKind, "SFadingType");
         lua_setglobal(L, "fadeKind");
         // Memory of the script's own, as a move description comes in.
         Run("someBuffer = SBinaryPacker() someBuffer:ChkReinit(64) someAddress = "
@@ -155,7 +156,7 @@ TEST_F(RepresentUnitBindingTest, ShakesLoopsAndMoveTypes)
 
     // Move types reach scripts from the engine only.
     SNodeMoveTypeDesc desc;
-    tolua_pushusertype(L, &desc, "SNodeMoveTypeDesc");
+    SToluaPushUserType(L, &desc, "SNodeMoveTypeDesc");
     lua_setglobal(L, "md");
     Run("md.MoveType = -1 md.Frame = -1 md.Position.nY = 3 md.ActionName[0] = 65 "
         "md.ActionName[1] = 0");
@@ -181,7 +182,7 @@ TEST_F(RepresentUnitBindingTest, AnArrayReachesItsRecordOnlyThroughTheRecordsHan
     EXPECT_EQ(Eval("names[0] .. ' ' .. names[1] .. ' ' .. other.ActionName[0]"), "65 67 66");
     // The accessors take only an array of their class.
     SNodeMoveTypeDesc desc;
-    tolua_pushusertype(L, &desc, "SNodeMoveTypeDesc");
+    SToluaPushUserType(L, &desc, "SNodeMoveTypeDesc");
     lua_setglobal(L, "md");
     ExpectErrors({
         {"return getmetatable(names).__index({}, 0)", "invalid array of 'SNodeActionLoop'"},
@@ -323,9 +324,9 @@ TEST_F(RepresentUnitBindingTest, AUnitHandleKeptPastItsUnitDiesWithIt)
     SRepresentUnitServices units;
     const int32_t mesh = units.NewMeshUnit();
     const int32_t effect = units.NewEffectUnit();
-    tolua_pushusertype(L, dynamic_cast<SMeshUnit*>(units.GetUnit(mesh)), "SMeshUnit");
+    SToluaPushUserType(L, dynamic_cast<SMeshUnit*>(units.GetUnit(mesh)), "SMeshUnit");
     lua_setglobal(L, "model");
-    tolua_pushusertype(L, dynamic_cast<SEffectUnit*>(units.GetUnit(effect)), "SEffectUnit");
+    SToluaPushUserType(L, dynamic_cast<SEffectUnit*>(units.GetUnit(effect)), "SEffectUnit");
     lua_setglobal(L, "fx");
     Run("fx:Create('fx')");
     ASSERT_EQ(Eval("model:GetRepresentID() .. ' ' .. fx:GetRepresentID()"), "4294967295 500");
@@ -338,7 +339,7 @@ TEST_F(RepresentUnitBindingTest, AUnitHandleKeptPastItsUnitDiesWithIt)
     // The table's next unit takes the freed handle; its object is its own.
     const int32_t next = units.NewMeshUnit();
     ASSERT_EQ(next, effect);
-    tolua_pushusertype(L, dynamic_cast<SMeshUnit*>(units.GetUnit(next)), "SMeshUnit");
+    SToluaPushUserType(L, dynamic_cast<SMeshUnit*>(units.GetUnit(next)), "SMeshUnit");
     lua_setglobal(L, "fresh");
     EXPECT_EQ(Eval("fresh:GetRepresentID() .. ' ' .. tostring(rawequal(fresh, fx))"),
               "4294967295 false");

@@ -7,6 +7,7 @@
 
 #include "client/scriptapi/ClientAllOpen.h"
 #include "engine/script/IScriptEnv.h"
+#include "engine/script/SToluaObjectCache.h"
 
 void TExpectClassSurface(lua_State* L, const char* className, const std::vector<std::string>& names)
 {
@@ -68,7 +69,7 @@ SNpc* TActorBindingTest::Enter(int32_t templateId, SLogicVectorBase pos)
 
 void TActorBindingTest::PushNpc(const char* name, SNpc* npc)
 {
-    tolua_pushusertype(L, npc, "SNpc"); // npc
+    SToluaPushUserType(L, npc, "SNpc"); // npc
     lua_setglobal(L, name);             //
 }
 

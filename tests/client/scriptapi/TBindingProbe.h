@@ -9,6 +9,7 @@
 
 #include "client/scriptapi/ClientAllOpen.h"
 #include "engine/script/IScriptEnv.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/client/logic/actor/bench/TBenchScript.h"
 #include "tests/client/logic/support/TClientScriptEnv.h"
 
@@ -30,7 +31,7 @@ public:
     // Makes `object` of class `type` the Lua global `name` (nil for null).
     void Push(const char* name, void* object, const char* type)
     {
-        tolua_pushusertype(L, object, type); // object
+        SToluaPushUserType(L, object, type); // object
         lua_setglobal(L, name);              //
     }
     // Runs `code` and expects it to succeed.

@@ -10,6 +10,7 @@
 
 #include "engine/script/SBinaryParser.h"
 #include "engine/script/SScriptEnv.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/engine/script/ScriptTestSupport.h"
 
 // Generated from pkg/TestPacker.pkg.
@@ -281,7 +282,7 @@ protected:
         Add("SBinaryPacker", "WriteScriptVal", SBinaryPacker::WriteScriptVal);
         Add("SBinaryParser", "ReadScriptVal", SBinaryParser::ReadScriptVal);
         packer.ChkReinit(64);
-        tolua_pushusertype(L, &packer, "SBinaryPacker");
+        SToluaPushUserType(L, &packer, "SBinaryPacker");
         lua_setglobal(L, "p");
     }
 
@@ -355,7 +356,7 @@ TEST_P(ScriptRecordTest, WrongArgumentsAndFullPackers)
     uint8_t small[5];
     SBinaryPacker tiny;
     tiny.Reinit(small, 3);
-    tolua_pushusertype(L, &tiny, "SBinaryPacker");
+    SToluaPushUserType(L, &tiny, "SBinaryPacker");
     lua_setglobal(L, "tiny");
     EXPECT_EQ(Eval("tiny:WriteScriptVal()"), "0");
     EXPECT_EQ(tiny.GetCurPos(), 0);
@@ -371,7 +372,7 @@ TEST_P(ScriptRecordTest, BadRecordsGiveNoValues)
     uint8_t overlong[] = {0x09, 0x00, 0x00, 0x00, 0x52, 0x01};
     SBinaryParser parser;
     parser.Reinit(overlong, sizeof(overlong));
-    tolua_pushusertype(L, &parser, "SBinaryParser");
+    SToluaPushUserType(L, &parser, "SBinaryParser");
     lua_setglobal(L, "r");
     EXPECT_EQ(Eval("select('#', r:ReadScriptVal())"), "0");
     EXPECT_EQ(parser.GetCurPos(), 4);

@@ -12,6 +12,7 @@
 
 #include "engine/script/SBinaryPacker.h"
 #include "engine/script/SScriptEnv.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/engine/script/ScriptEnvFixture.h"
 #include "tests/engine/script/ScriptTestSupport.h"
 
@@ -503,7 +504,7 @@ TEST_F(ScriptValTest, PackersEncodeAsBinaryBlocks)
     SBinaryPacker big;
     big.Reinit(bytes.data(), 65536);
     big.MoveFront(65535);
-    tolua_pushusertype(L, &big, "SBinaryPacker");
+    SToluaPushUserType(L, &big, "SBinaryPacker");
     lua_setglobal(L, "big");
     EXPECT_EQ(Encode("big", &ok, 70000).size(), 65538u);
     EXPECT_EQ(ok, 1);

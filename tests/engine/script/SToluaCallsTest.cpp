@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/script/SToluaObjectCache.h"
 #include "engine/script/SToluaSupport.h"
 
 namespace
@@ -39,7 +40,7 @@ protected:
 
     void Push(void* object, const char* type, const char* global)
     {
-        tolua_pushusertype(L, object, type);
+        SToluaPushUserType(L, object, type);
         lua_setglobal(L, global);
     }
 
@@ -223,9 +224,9 @@ void MakeClassChain(lua_State* L, int* middle, int* deepest)
     tolua_endmodule(L);
     SToluaGuardReadOnly(L);
     SToluaInstallFastIndex(L);
-    tolua_pushusertype(L, middle, "TChain20");
+    SToluaPushUserType(L, middle, "TChain20");
     lua_setglobal(L, "middle");
-    tolua_pushusertype(L, deepest, ("TChain" + std::to_string(DEPTH - 1)).c_str());
+    SToluaPushUserType(L, deepest, ("TChain" + std::to_string(DEPTH - 1)).c_str());
     lua_setglobal(L, "deepest");
 }
 

@@ -1,6 +1,7 @@
 #include "engine/script/SToluaHandles.h"
 
 #include "engine/script/SBinaryPacker.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "engine/script/SToluaSupport.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ int GetPoint(lua_State* L)
     auto* self = static_cast<TBase*>(tolua_tousertype(L, 1, nullptr));
     if (self == nullptr)
         tolua_error(L, "invalid 'self' in accessing variable 'point'", nullptr);
-    tolua_pushusertype(L, &self->point, "TPoint");
+    SToluaPushUserType(L, &self->point, "TPoint");
     SToluaTieMember(L, 1);
     return 1;
 }
@@ -122,7 +123,7 @@ protected:
 
     void Push(void* object, const char* type, const char* global)
     {
-        tolua_pushusertype(L, object, type);
+        SToluaPushUserType(L, object, type);
         lua_setglobal(L, global);
     }
 
@@ -191,7 +192,7 @@ TEST_F(ToluaHandlesTest, AMemberKeepsItsOwnerAliveAndDiesWithIt)
     // A Lua-owned owner stays while a script holds only its member.
     auto* owned = new TBase();
     owned->point.x = 9;
-    tolua_pushusertype(L, owned, "TBase");
+    SToluaPushUserType(L, owned, "TBase");
     tolua_register_gc(L, lua_gettop(L));
     lua_setglobal(L, "owner");
     EXPECT_EQ(Eval("(function() p = owner.point owner = nil collectgarbage() "
@@ -329,7 +330,7 @@ TEST_F(ToluaHandlesTest, OnlyWhatAScriptMadeGoesToTheCollector)
     TBase program;
     Push(&program, "TBase", "program");
     TLoose loose;
-    tolua_pushusertype(L, &loose, "TLoose");
+    SToluaPushUserType(L, &loose, "TLoose");
     SToluaMarkMade(L, -1);
     lua_setglobal(L, "loose");
 

@@ -10,6 +10,7 @@
 
 #include "engine/script/IScriptEnv.h"
 #include "engine/script/SScriptObject.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/engine/script/ScriptTestSupport.h"
 
 namespace
@@ -28,7 +29,7 @@ IScriptEnv* OpenHolding(SScriptObject* object)
     tolua_usertype(L, "SScriptObject");
     tolua_cclass(L, "SScriptObject", "SScriptObject", "", nullptr);
     tolua_endmodule(L);
-    tolua_pushusertype(L, object, "SScriptObject");
+    SToluaPushUserType(L, object, "SScriptObject");
     lua_setglobal(L, "kept");
     return env;
 }

@@ -1,5 +1,7 @@
 #include "engine/script/SToluaSupport.h"
 
+#include "engine/script/SToluaObjectCache.h"
+
 #include <cmath>
 #include <limits>
 
@@ -110,7 +112,7 @@ TEST(ToluaSupport, BoundTypesAreTheClassesARuntimeRegistered)
     lua_pop(L, 2);
 
     static int object = 0;
-    tolua_pushusertype(L, &object, "TBound");
+    SToluaPushUserType(L, &object, "TBound");
     lua_setglobal(L, "bound");
     const std::pair<const char*, const char*> casts[] = {
         {"return tolua.type(tolua.cast(bound, 'TBound'))", "TBound"},
@@ -146,14 +148,14 @@ TEST(ToluaSupport, AForgottenObjectLeavesADeadUserdataAndAFreshCache)
     static int object = 0;
     static int other = 0;
     EXPECT_EQ(SToluaForgetObject(L, &object, "TBound"), 0) << "never pushed";
-    tolua_pushusertype(L, &object, "TBound");
+    SToluaPushUserType(L, &object, "TBound");
     lua_setglobal(L, "held");
     EXPECT_EQ(SToluaForgetObject(L, &object, "TUnknown"), 0);
     EXPECT_EQ(SToluaForgetObject(L, &other, "TBound"), 0);
     EXPECT_EQ(SToluaForgetObject(L, &object, "TBound"), 1);
     lua_getglobal(L, "held");
     EXPECT_EQ(tolua_tousertype(L, -1, nullptr), nullptr) << "the held userdata is dead";
-    tolua_pushusertype(L, &object, "TBound");
+    SToluaPushUserType(L, &object, "TBound");
     EXPECT_FALSE(lua_rawequal(L, -1, -2)) << "a new push is a userdata of its own";
     EXPECT_EQ(tolua_tousertype(L, -1, nullptr), &object);
     lua_settop(L, 0);

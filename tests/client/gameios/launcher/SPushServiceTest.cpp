@@ -1,6 +1,7 @@
 #include "client/gameios/launcher/SPushService.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "engine/script/SScriptSandbox.h"
 #include "tests/client/gameios/launcher/TPushServiceFixture.h"
+#include "tests/engine/script/TClassTableProbe.h"
 
 // The push state built in a data folder, its package and the notifications
 // its script plans.
@@ -23,6 +25,9 @@ IScriptEnv* FailingEnv(const char* /*name*/)
 {
     return nullptr;
 }
+
+// Bytes a script chose, as a light userdata: the address 0xdeadbeef repeated.
+unsigned char g_chosenBytes[64];
 
 class SPushServiceTest : public TPushServiceFixture
 {
@@ -432,5 +437,44 @@ TEST_F(SPushServiceTest, PlatformCallsDuringTheBuildArePosted)
     ASSERT_EQ(Run("G_Push:ClearNotify()"), 1);
     EXPECT_EQ(m_driver.Cancels, 2);
     EXPECT_EQ(m_driver.PostedCount(), 0u);
+}
+TEST_F(SPushServiceTest, EveryFunctionOfThePushStatesClassTablesRefusesAWrongSelf)
+{
+    Strategy("");
+    Build();
+    ASSERT_NE(Env(), nullptr);
+    lua_State* L = Env()->GetLuaState();
+    for (size_t i = 0; i < sizeof g_chosenBytes; i += 4)
+        std::memcpy(g_chosenBytes + i, "\xef\xbe\xad\xde", 4);
+    lua_pushlightuserdata(L, g_chosenBytes);
+    lua_setglobal(L, "Bytes");
+    TClassTableProbe probe(L,
+                           {"io.stdout", "Bytes", "newproxy(true)", "{['.c_instance'] = io.stdout}",
+                            "(function() local d = SDATETIME() d:delete() return d end)()", "1",
+                            "'text'"},
+                           {"SDATETIME()", "G_Push"});
+    std::string failure;
+    ASSERT_TRUE(probe.Run(failure)) << failure;
+    EXPECT_EQ(probe.Misanswered(), std::vector<std::string>());
+    for (const char* what : {"SDATETIME.get.Year", "SDATETIME.set.Year", "SDATETIME.collector",
+                             "SPushService.TriggerNotify"})
+        EXPECT_TRUE(probe.Made(what)) << what;
+}
+
+TEST_F(SPushServiceTest, AccessorsAndCollectorsOnAWrongObjectRaise)
+{
+    Strategy("");
+    Build();
+    ASSERT_NE(Env(), nullptr);
+    for (const char* code :
+         {"rawget(SDATETIME, '.get').Year(io.stdout)",
+          "rawget(SDATETIME, '.set').Year(io.stdout, 1)", "rawget(SDATETIME, '.get').Year(G_Push)"})
+        EXPECT_NE(ErrorOf(code).find("invalid 'self' in accessing variable 'Year'"),
+                  std::string::npos)
+            << code << ": " << ErrorOf(code);
+    EXPECT_NE(ErrorOf("local d = SDATETIME() local c = rawget(SDATETIME, '.collector') c(d) c(d)")
+                  .find("frees only the object Lua collects"),
+              std::string::npos);
+    EXPECT_EQ(Eval("io.type(io.stdout) .. ' ' .. tolua.type(G_Push)"), "file SPushService");
 }
 } // namespace

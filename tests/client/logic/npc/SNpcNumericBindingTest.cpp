@@ -8,6 +8,7 @@
 #include "client/logic/npc/SNpcNumeric.h"
 #include "client/scriptapi/ClientAllOpen.h"
 #include "engine/script/IScriptEnv.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/client/logic/actor/TNpcSetFixture.h"
 
 // The NPC numerics handle through the client's script package, on an NPC of
@@ -53,7 +54,7 @@ TEST_F(SNpcNumericBindingTest, ModChangesTheBoundNpcByTableRow)
 {
     SNpc* npc = MakeNpc();
     ASSERT_NE(npc, nullptr);
-    tolua_pushusertype(L, &npc->GetNumeric(), "SNpcNumeric"); // numeric
+    SToluaPushUserType(L, &npc->GetNumeric(), "SNpcNumeric"); // numeric
     lua_setglobal(L, "numeric");                              //
     Run("numeric:Mod(28, 10) numeric:Mod(32, 1) numeric:Mod(-1, 1)");
     for (int32_t a = 0; a < SNpc::COMPOUND_COUNT; ++a)

@@ -17,6 +17,7 @@
 #include "client/logic/world/SPlayerBuySell.h"
 #include "client/logic/world/SSellItemInfo.h"
 #include "client/scriptapi/ClientAllOpen.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/client/logic/world/TMapSetFixture.h"
 #include "tests/client/logic/world/TObjFakes.h"
 
@@ -105,7 +106,7 @@ protected:
     }
     void Push(const char* name, void* object, const char* type)
     {
-        tolua_pushusertype(L, object, type);
+        SToluaPushUserType(L, object, type);
         lua_setglobal(L, name);
     }
 

@@ -66,5 +66,11 @@ class TBindChild : public TBindProbe
 {
 };
 
+/// A record that names a probe, as the engine's records name its objects.
+struct TBindLink
+{
+    TBindProbe* target = nullptr;
+};
+
 /// A global that scripts read and may not write.
 extern int g_tbindLimit;

@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/ui/gameui/layout/TFixedMetricsRender.h"
 #include "tests/ui/gameui/manager/TUIManagerFixture.h"
 #include "tests/ui/gameui/render/RecordingUiRenderer.h"
@@ -74,7 +75,7 @@ protected:
 
     void Push(const char* name, void* object, const char* type)
     {
-        tolua_pushusertype(m_state, object, type);
+        SToluaPushUserType(m_state, object, type);
         lua_setglobal(m_state, name);
     }
 

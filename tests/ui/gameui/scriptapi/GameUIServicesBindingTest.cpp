@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/engine/graphic/TGraphicFakes.h"
 #include "tests/ui/gameui/scriptapi/GameUIScriptFixture.h"
@@ -38,7 +39,7 @@ protected:
 
     void Push(const char* name, void* object, const char* type)
     {
-        tolua_pushusertype(L, object, type);
+        SToluaPushUserType(L, object, type);
         lua_setglobal(L, name);
     }
 

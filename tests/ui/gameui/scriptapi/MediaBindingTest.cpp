@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/ui/gameui/render/RecordingUiRenderer.h"
 #include "tests/ui/gameui/scriptapi/TWidgetScriptFixture.h"
 #include "ui/gameui/render/SCEGUIRenderer.h"
@@ -164,7 +165,7 @@ protected:
         OpenPackages();
         video = static_cast<SVideo*>(
             WindowManager::getSingleton().createWindow(SVideo::WidgetTypeName, "video"));
-        tolua_pushusertype(L, video, "CEGUI::SVideo");
+        SToluaPushUserType(L, video, "CEGUI::SVideo");
         lua_setglobal(L, "v");
         id = std::to_string(video->GetTexture()->getTextureId());
         engine.calls.clear();

@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "engine/script/SToluaSupport.h"
 #include "tests/ui/gameui/scriptapi/GameUIScriptFixture.h"
 #include "ui/gameui/layout/ILayout.h"
@@ -18,7 +19,7 @@ class SLayoutPackageTest : public GameUIScriptFixture
 protected:
     SLayoutPackageTest()
     {
-        tolua_pushusertype(L, &record, "SLOElemInfo"); // rec
+        SToluaPushUserType(L, &record, "SLOElemInfo"); // rec
         lua_setglobal(L, "rec");                       //
     }
 
@@ -240,7 +241,7 @@ TEST_F(SLayoutPackageTest, ARecordMadeWithNewOutlivesItsUserdata)
 
 TEST_F(SLayoutPackageTest, ARecordFetchedTwiceIsOneUserdata)
 {
-    tolua_pushusertype(L, &record, "SLOElemInfo"); // again
+    SToluaPushUserType(L, &record, "SLOElemInfo"); // again
     lua_setglobal(L, "again");                     //
     EXPECT_EQ(Eval("rec == again"), "true");
     EXPECT_EQ(Global("again"), &record);

@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/ui/gameui/scriptapi/GameUIScriptFixture.h"
 #include "tests/ui/gameui/widgets/scene/TSceneRecordingUiRenderer.h"
 #include "tests/ui/third/cegui/window/TSolidQuadWindow.h"
@@ -70,7 +71,7 @@ protected:
         anim->setArea(UDim(0, 10), UDim(0, 20), UDim(0, 200), UDim(0, 100));
         anim->setWindowRenderer(SFalAnimWindow::TypeName);
         sheet->addChildWindow(anim);
-        tolua_pushusertype(L, anim, "CEGUI::SAnimWindow");
+        SToluaPushUserType(L, anim, "CEGUI::SAnimWindow");
         lua_setglobal(L, "M");
         engine.TakeCalls();
     }
@@ -115,11 +116,11 @@ protected:
         billboard = true;
         drawn.push_back(std::make_unique<TSolidQuadWindow>("quad", 0xFFFFFFFF));
         drawn.back()->setArea(UDim(0, 0), UDim(0, 0), UDim(0, 100), UDim(0, 20));
-        tolua_pushusertype(L, drawn.back().get(), "CEGUI::Window");
+        SToluaPushUserType(L, drawn.back().get(), "CEGUI::Window");
         lua_setglobal(L, "Quad");
         drawn.push_back(std::make_unique<TEmptyWindow>("empty"));
         drawn.back()->setArea(UDim(0, 0), UDim(0, 0), UDim(0, 100), UDim(0, 20));
-        tolua_pushusertype(L, drawn.back().get(), "CEGUI::Window");
+        SToluaPushUserType(L, drawn.back().get(), "CEGUI::Window");
         lua_setglobal(L, "Empty");
         Run("Board = CEGUI.SBillBoard:Instance()");
         engine.TakeCalls();

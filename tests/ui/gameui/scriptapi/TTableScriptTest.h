@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/ui/gameui/widgets/table/TTableTest.h"
 #include "ui/gameui/scriptapi/GameUIOpen.h"
 #include "ui/third/cegui/script/lua/LuaScriptModule.h"
@@ -39,7 +40,7 @@ protected:
     /// The Lua global `name`: `object` as the registered type `type`.
     void Push(const char* name, void* object, const char* type)
     {
-        tolua_pushusertype(L, object, type);
+        SToluaPushUserType(L, object, type);
         lua_setglobal(L, name);
     }
     /// The object of the Lua global `name` (null for nil).

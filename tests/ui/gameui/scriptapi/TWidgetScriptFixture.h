@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/ui/gameui/layout/TFixedMetricsRender.h"
 #include "tests/ui/gameui/scriptapi/GameUIScriptFixture.h"
 #include "tests/ui/third/cegui/render/FakeRenderer.h"
@@ -64,7 +65,7 @@ protected:
     /// The Lua global `name` holding `object` as `type`.
     void Push(const char* name, void* object, const char* type)
     {
-        tolua_pushusertype(L, object, type);
+        SToluaPushUserType(L, object, type);
         lua_setglobal(L, name);
     }
     /// A new layout over the fixed metrics, for a widget to own.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "engine/script/SToluaCalls.h"
 #include "engine/script/SToluaSupport.h"
 #include "ui/gameui/layout/SUILableParser.h"
 #include "ui/gameui/manager/SUIChatMsgCenter.h"
@@ -34,8 +35,8 @@ constexpr SItemTypeField ITEM_TYPE_FIELDS[] = {
 
 template <size_t I> int GetItemTypeField(lua_State* L)
 {
-    const auto* self =
-        static_cast<const SUITranslator::SItemType*>(tolua_tousertype(L, 1, nullptr));
+    const auto* self = static_cast<const SUITranslator::SItemType*>(
+        SToluaVariableSelf(L, "const SUITranslator::SItemType"));
     if (self == nullptr)
         tolua_error(L, ITEM_TYPE_FIELDS[I].selfError, nullptr);
     tolua_pushnumber(L, static_cast<lua_Number>(self->*ITEM_TYPE_FIELDS[I].member));
@@ -44,7 +45,8 @@ template <size_t I> int GetItemTypeField(lua_State* L)
 
 template <size_t I> int SetItemTypeField(lua_State* L)
 {
-    auto* self = static_cast<SUITranslator::SItemType*>(tolua_tousertype(L, 1, nullptr));
+    auto* self = static_cast<SUITranslator::SItemType*>(
+        SToluaVariableSelf(L, "const SUITranslator::SItemType"));
     if (self == nullptr)
         tolua_error(L, ITEM_TYPE_FIELDS[I].selfError, nullptr);
     tolua_Error error;
@@ -56,7 +58,8 @@ template <size_t I> int SetItemTypeField(lua_State* L)
 
 int GetLableInfoContent(lua_State* L)
 {
-    const auto* self = static_cast<const SUILableInfo*>(tolua_tousertype(L, 1, nullptr));
+    const auto* self =
+        static_cast<const SUILableInfo*>(SToluaVariableSelf(L, "const SUILableInfo"));
     if (self == nullptr)
         tolua_error(L, "invalid 'self' in accessing variable 'm_Content'", nullptr);
     lua_pushlstring(L, self->m_Content.data(), self->m_Content.size());
@@ -65,7 +68,7 @@ int GetLableInfoContent(lua_State* L)
 
 int SetLableInfoContent(lua_State* L)
 {
-    auto* self = static_cast<SUILableInfo*>(tolua_tousertype(L, 1, nullptr));
+    auto* self = static_cast<SUILableInfo*>(SToluaVariableSelf(L, "const SUILableInfo"));
     if (self == nullptr)
         tolua_error(L, "invalid 'self' in accessing variable 'm_Content'", nullptr);
     tolua_Error error;
@@ -80,6 +83,7 @@ int SetLableInfoContent(lua_State* L)
 template <size_t I> void RegisterItemTypeField(lua_State* L)
 {
     tolua_variable(L, ITEM_TYPE_FIELDS[I].luaName, GetItemTypeField<I>, SetItemTypeField<I>);
+    SToluaBindVariable(L, ITEM_TYPE_FIELDS[I].luaName, "SUITranslator::SItemType");
 }
 } // namespace
 
@@ -168,6 +172,7 @@ void SUILableParserScriptSetFilter(SUILableParser* self, int type, const char*& 
 void RegisterSUILableInfoContent(lua_State* L)
 {
     tolua_variable(L, "m_Content", GetLableInfoContent, SetLableInfoContent);
+    SToluaBindVariable(L, "m_Content", "SUILableInfo");
 }
 
 void RegisterSItemTypeFields(lua_State* L)

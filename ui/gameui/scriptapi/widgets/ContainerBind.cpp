@@ -2,6 +2,7 @@
 
 #include <tolua++.h>
 
+#include "engine/script/SToluaObjectCache.h"
 #include "ui/gameui/widgets/container/SLoopScrollWindow.h"
 #include "ui/gameui/widgets/window/SPathWindow.h"
 
@@ -33,7 +34,7 @@ int SPathWindowScriptGetPoint(lua_State* tolua_S)
         return 1;
     }
     auto* point = new Vector2(self->GetPoint(static_cast<unsigned int>(index)));
-    tolua_pushusertype(tolua_S, point, "CEGUI::Vector2");
+    SToluaPushUserType(tolua_S, point, "CEGUI::Vector2");
     tolua_register_gc(tolua_S, lua_gettop(tolua_S));
     return 1;
 }

@@ -2,6 +2,8 @@
 
 #include <tolua++.h>
 
+#include "engine/script/SToluaCalls.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "ui/gameui/widgets/table/STable.h"
 #include "ui/gameui/widgets/table/STableColumn.h"
 #include "ui/gameui/widgets/table/STableImageItem.h"
@@ -59,16 +61,18 @@ void STableScriptSetSelectedColor(STable* self, const ColourRect* colours)
 
 int STableColumnScriptGetWidth(lua_State* tolua_S)
 {
-    auto* self = static_cast<STableColumn*>(tolua_tousertype(tolua_S, 1, nullptr));
+    auto* self =
+        static_cast<STableColumn*>(SToluaVariableSelf(tolua_S, "const CEGUI::STableColumn"));
     if (self == nullptr)
         tolua_error(tolua_S, "invalid 'self' in accessing variable 'width'", nullptr);
-    tolua_pushusertype(tolua_S, &self->width, "CEGUI::UDim");
+    SToluaPushUserType(tolua_S, &self->width, "CEGUI::UDim");
     return 1;
 }
 
 int STableColumnScriptSetWidth(lua_State* tolua_S)
 {
-    auto* self = static_cast<STableColumn*>(tolua_tousertype(tolua_S, 1, nullptr));
+    auto* self =
+        static_cast<STableColumn*>(SToluaVariableSelf(tolua_S, "const CEGUI::STableColumn"));
     if (self == nullptr)
         tolua_error(tolua_S, "invalid 'self' in accessing variable 'width'", nullptr);
     tolua_Error error;

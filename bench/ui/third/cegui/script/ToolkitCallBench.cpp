@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BLuaLoop.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "engine/script/SToluaSupport.h"
 #include "tests/ui/third/cegui/render/FakeRenderer.h"
 #include "ui/third/cegui/resource/DefaultResourceProvider.h"
@@ -84,9 +85,9 @@ public:
         CEGUI::System::getSingleton().setScriptingModule(&module);
         window = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "probe");
         other = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "sheet");
-        tolua_pushusertype(L, window, "CEGUI::Window");
+        SToluaPushUserType(L, window, "CEGUI::Window");
         lua_setglobal(L, "bound");
-        tolua_pushusertype(L, other, "CEGUI::GUISheet");
+        SToluaPushUserType(L, other, "CEGUI::GUISheet");
         lua_setglobal(L, "sheet");
 
         luaL_newmetatable(L, RAW_TYPE);     // mt

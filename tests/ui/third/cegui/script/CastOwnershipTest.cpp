@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/ui/third/cegui/script/ToolkitScriptFixture.h"
 #include "ui/third/cegui/event/EventIds.h"
 #include "ui/third/cegui/event/InputEvent.h"
@@ -26,7 +27,7 @@ protected:
         tree = static_cast<CEGUI::Tree*>(Make("tree", sheet, "CEGUI/Tree", "CEGUI::Tree"));
         item = new CEGUI::TreeItem("item");
         tree->addItem(item);
-        tolua_pushusertype(L, item, "CEGUI::TreeItem");
+        SToluaPushUserType(L, item, "CEGUI::TreeItem");
         lua_setglobal(L, "item");
     }
 

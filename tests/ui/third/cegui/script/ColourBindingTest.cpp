@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/ui/third/cegui/script/UiScriptFixture.h"
 #include "ui/third/cegui/base/colour.h"
 
@@ -75,7 +76,7 @@ TEST_F(ColourBindingTest, CornersAreReferencesAndAssignmentsCopies)
     EXPECT_EQ(Eval("rect.top_right:getGreen()"), "1");
     // A colour that Lua sees only in its const form.
     CEGUI::colour fixed(0, 0, 1, 1);
-    tolua_pushusertype(L, &fixed, "const CEGUI::colour");
+    SToluaPushUserType(L, &fixed, "const CEGUI::colour");
     lua_setglobal(L, "fixed");
     EXPECT_EQ(Eval("tolua.type(fixed)"), "const CEGUI::colour");
     EXPECT_EQ(ErrorOf("rect.bottom_left = fixed"),

@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/ui/third/cegui/script/UiScriptFixture.h"
 #include "ui/third/cegui/event/EventIds.h"
 #include "ui/third/cegui/event/EventSet.h"
@@ -25,7 +26,7 @@ class EventBindingTest : public UiScriptFixture
 protected:
     EventBindingTest() : set(std::make_unique<CEGUI::EventSet>())
     {
-        tolua_pushusertype(L, set.get(), "CEGUI::EventSet");
+        SToluaPushUserType(L, set.get(), "CEGUI::EventSet");
         lua_setglobal(L, "set");
     }
 
@@ -304,7 +305,7 @@ TEST_F(EventBindingTest, SubscriptionsMayOutliveTheirState)
     lua_State* other = luaL_newstate();
     luaL_openlibs(other);
     tolua_CEGUI_open(other);
-    tolua_pushusertype(other, &survivor, "CEGUI::EventSet");
+    SToluaPushUserType(other, &survivor, "CEGUI::EventSet");
     lua_setglobal(other, "survivor");
     ASSERT_EQ(luaL_dostring(other, "survivor:subscribeEvent(1, function() end) "
                                    "survivor:subscribeEvent(1, 'Named', {}, 'Handler')"),

@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "engine/script/SToluaSupport.h"
 #include "platform/font/SPlatformFont.h"
 #include "tests/engine/base/support/TTempDir.h"
@@ -74,9 +75,9 @@ protected:
         set.setHitTestSize(16.0f, 16.0f);
         set.defineImage("Arrow", CEGUI::Rect(4.0f, 4.0f, 12.0f, 12.0f), CEGUI::Point(1.0f, 2.0f));
         image = set.getImage("Arrow");
-        tolua_pushusertype(L, font, "CEGUI::Font");
+        SToluaPushUserType(L, font, "CEGUI::Font");
         lua_setglobal(L, "font");
-        tolua_pushusertype(L, const_cast<CEGUI::Image*>(image), "const CEGUI::Image");
+        SToluaPushUserType(L, const_cast<CEGUI::Image*>(image), "const CEGUI::Image");
         lua_setglobal(L, "image");
         log.lines.clear();
     }

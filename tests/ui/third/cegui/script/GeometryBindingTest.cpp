@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "engine/script/SToluaSupport.h"
 #include "tests/ui/third/cegui/script/UiScriptFixture.h"
 #include "ui/third/cegui/base/Rect.h"
@@ -178,7 +179,7 @@ TEST_F(GeometryBindingTest, ErrorsFollowTheBindingRules)
               "     argument #2 is 'nil'; 'value' expected.\n");
     // A setter's self is the plain form; a getter takes the const form too.
     CEGUI::Rect fixed(0, 0, 2, 1);
-    tolua_pushusertype(L, &fixed, "const CEGUI::Rect");
+    SToluaPushUserType(L, &fixed, "const CEGUI::Rect");
     lua_setglobal(L, "fixed");
     EXPECT_EQ(ErrorOf("fixed:setWidth(3)"),
               "run:1: error in function 'setWidth'.\n"

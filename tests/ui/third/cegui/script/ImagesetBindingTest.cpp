@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/ui/third/cegui/render/FakeGeometryBuffer.h"
 #include "tests/ui/third/cegui/render/FakeTexture.h"
@@ -27,7 +28,7 @@ protected:
                                 "Height=\"8\" XOffset=\"2\" YOffset=\"3\" />\n"
                                 "</Imageset>\n");
         Run("ism = CEGUI.ImagesetManager:getSingleton()");
-        tolua_pushusertype(L, &renderer.createTexture(CEGUI::Size(128.0f, 64.0f)),
+        SToluaPushUserType(L, &renderer.createTexture(CEGUI::Size(128.0f, 64.0f)),
                            "CEGUI::Texture");
         lua_setglobal(L, "tex");
         log.lines.clear();
@@ -105,7 +106,7 @@ TEST_F(ImagesetBindingTest, LookupsDestructionAndIteration)
     // An imageset owns its texture: each gets one of its own, and one already owned is refused.
     for (const char* name : {"texA", "texB", "texC", "texD"})
     {
-        tolua_pushusertype(L, &renderer.createTexture(CEGUI::Size(8.0f, 8.0f)), "CEGUI::Texture");
+        SToluaPushUserType(L, &renderer.createTexture(CEGUI::Size(8.0f, 8.0f)), "CEGUI::Texture");
         lua_setglobal(L, name);
     }
     EXPECT_EQ(All("return ism:get('none'), ism:isDefined('none')"), "nil,false");

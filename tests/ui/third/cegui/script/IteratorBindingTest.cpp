@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/ui/third/cegui/render/FakeTexture.h"
 #include "tests/ui/third/cegui/script/UiScriptFixture.h"
 #include "ui/third/cegui/event/EventIds.h"
@@ -24,12 +25,12 @@ protected:
         imageset.defineFullImage();
         imageset.defineImage("Arrow", CEGUI::Rect(4.0f, 4.0f, 12.0f, 12.0f),
                              CEGUI::Point(1.0f, 2.0f));
-        tolua_pushusertype(L, &set, "CEGUI::EventSet");
+        SToluaPushUserType(L, &set, "CEGUI::EventSet");
         lua_setglobal(L, "set");
-        tolua_pushusertype(L, &empty, "CEGUI::EventSet");
+        SToluaPushUserType(L, &empty, "CEGUI::EventSet");
         lua_setglobal(L, "empty");
         auto* images = new CEGUI::ImageIterator(ceguiLua_getImageIterator(&imageset));
-        tolua_pushusertype(L, images, "CEGUI::ImageIterator");
+        SToluaPushUserType(L, images, "CEGUI::ImageIterator");
         tolua_register_gc(L, lua_gettop(L));
         lua_setglobal(L, "images");
     }

@@ -1,4 +1,5 @@
 #include "engine/script/SLuaLibraryGuard.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/ui/third/cegui/script/UiScriptFixture.h"
 #include "ui/third/cegui/event/EventArgs.h"
@@ -34,7 +35,7 @@ class ProtectedCallTest : public UiScriptFixture
 protected:
     ProtectedCallTest() : UiScriptFixture(true), set(std::make_unique<CEGUI::EventSet>())
     {
-        tolua_pushusertype(L, set.get(), "CEGUI::EventSet");
+        SToluaPushUserType(L, set.get(), "CEGUI::EventSet");
         lua_setglobal(L, "set");
         EXPECT_EQ(ErrorOf("Calls = 0 Connection = set:subscribeEvent(6, function() "
                           "Calls = Calls + 1 end)"),

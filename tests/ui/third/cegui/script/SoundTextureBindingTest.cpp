@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/ui/third/cegui/render/FakeTexture.h"
 #include "tests/ui/third/cegui/script/ToolkitScriptFixture.h"
 #include "ui/third/cegui/property/Property.h"
@@ -50,9 +51,9 @@ protected:
                               &systemPlayer, nullptr, nullptr);
         CEGUI::System::getSingleton().setLogSink(&log);
         CEGUI::System::getSingleton().setScriptingModule(&module);
-        tolua_pushusertype(L, &systemPlayer, "CEGUI::SoundPlayer");
+        SToluaPushUserType(L, &systemPlayer, "CEGUI::SoundPlayer");
         lua_setglobal(L, "player");
-        tolua_pushusertype(L, &texture, "CEGUI::Texture");
+        SToluaPushUserType(L, &texture, "CEGUI::Texture");
         lua_setglobal(L, "texture");
         log.lines.clear();
     }
@@ -80,13 +81,13 @@ TEST_F(SoundTextureBindingTest, PlayersTakeStringObjectsAndTheSystemPlayerIsNeve
     EXPECT_EQ(systemPlayer.calls, (Lines{"play a.ogg"}));
 
     int destroyed = 0;
-    tolua_pushusertype(L, new TRecordingPlayer(&destroyed), "CEGUI::SoundPlayer");
+    SToluaPushUserType(L, new TRecordingPlayer(&destroyed), "CEGUI::SoundPlayer");
     lua_setglobal(L, "own");
     ASSERT_TRUE(Run("own:delete() own = nil collectgarbage()").ok);
     EXPECT_EQ(destroyed, 1);
     // A player the program made is never the collector's; deleted, its handle is dead.
     int owned = 0;
-    tolua_pushusertype(L, new TRecordingPlayer(&owned), "CEGUI::SoundPlayer");
+    SToluaPushUserType(L, new TRecordingPlayer(&owned), "CEGUI::SoundPlayer");
     lua_setglobal(L, "own");
     EXPECT_EQ(ErrorOf("tolua.takeownership(own)"),
               "run:1: tolua.takeownership: the program owns this CEGUI::SoundPlayer; only what a "
@@ -157,7 +158,7 @@ TEST_F(SoundTextureBindingTest, PropertiesGiveTheirNameAndHelp)
     CEGUI::Window* w = Make("w");
     CEGUI::Property* alpha = w->findProperty("Alpha");
     ASSERT_NE(alpha, nullptr);
-    tolua_pushusertype(L, alpha, "CEGUI::Property");
+    SToluaPushUserType(L, alpha, "CEGUI::Property");
     lua_setglobal(L, "alpha");
     EXPECT_EQ(Functions("CEGUI.Property"), "getHelp getName");
     EXPECT_EQ(Eval("alpha:getName()"), "Alpha");

@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "platform/font/SPlatformFont.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/ui/third/cegui/script/ToolkitScriptFixture.h"
@@ -338,7 +339,7 @@ protected:
         new CEGUI::GlyphTextureCache("files");
         font = &CEGUI::FontManager::getSingleton().createFreeTypeFont("Sans", true,
                                                                       "DejaVuSans.ttf", {});
-        tolua_pushusertype(L, font, "CEGUI::Font");
+        SToluaPushUserType(L, font, "CEGUI::Font");
         lua_setglobal(L, "font");
         Sys().setDefaultFont(static_cast<CEGUI::Font*>(nullptr));
     }

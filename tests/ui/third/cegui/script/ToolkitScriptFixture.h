@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/ui/third/cegui/render/FakeRenderer.h"
 #include "tests/ui/third/cegui/script/UiScriptFixture.h"
 #include "ui/third/cegui/window/Window.h"
@@ -47,7 +48,7 @@ protected:
             return nullptr;
         if (parent)
             parent->addChildWindow(window);
-        tolua_pushusertype(L, window, luaType);
+        SToluaPushUserType(L, window, luaType);
         lua_setglobal(L, name.c_str());
         return window;
     }

@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/ui/third/cegui/script/ToolkitScriptFixture.h"
 #include "ui/third/cegui/widgets/Tree.h"
 #include "ui/third/cegui/widgets/TreeItem.h"
@@ -25,7 +26,7 @@ protected:
 
     void Push(CEGUI::TreeItem* item, const char* name)
     {
-        tolua_pushusertype(L, item, "CEGUI::TreeItem");
+        SToluaPushUserType(L, item, "CEGUI::TreeItem");
         lua_setglobal(L, name);
     }
 

@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/ui/third/cegui/script/UiScriptFixture.h"
 #include "ui/third/cegui/base/UDim.h"
 
@@ -75,7 +76,7 @@ TEST_F(UnifiedBindingTest, MembersAreReferencesAndAssignmentsCopies)
     Run("v.x.scale = 0.75");
     EXPECT_EQ(Eval("v.x.scale"), "0.75");
     CEGUI::UDim fixed(1, 1);
-    tolua_pushusertype(L, &fixed, "const CEGUI::UDim");
+    SToluaPushUserType(L, &fixed, "const CEGUI::UDim");
     lua_setglobal(L, "fixed");
     EXPECT_EQ(ErrorOf("v.y = fixed"),
               "invalid type in variable assignment.\n"

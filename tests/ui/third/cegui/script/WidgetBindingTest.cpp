@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/ui/third/cegui/script/ToolkitScriptFixture.h"
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/event/EventIds.h"
@@ -62,7 +63,7 @@ protected:
               std::tuple{"c", "beta", 7u}})
         {
             items.push_back(std::make_unique<CEGUI::TreeItem>(text, id, nullptr, false, false));
-            tolua_pushusertype(L, items.back().get(), "CEGUI::TreeItem");
+            SToluaPushUserType(L, items.back().get(), "CEGUI::TreeItem");
             lua_setglobal(L, name);
         }
     }

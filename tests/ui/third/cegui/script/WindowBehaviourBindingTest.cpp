@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "engine/script/SToluaSupport.h"
 #include "tests/ui/third/cegui/render/FakeUIEffectManager.h"
 #include "tests/ui/third/cegui/script/WindowScriptFixture.h"
@@ -158,7 +159,7 @@ TEST_F(WindowBehaviourBindingTest, InputSettingsReachTheWindow)
     // The dragged item reaches the subscriber; nil notifies nothing.
     CEGUI::Window* drag =
         CEGUI::WindowManager::getSingleton().createWindow("DragContainer", "drag");
-    tolua_pushusertype(L, drag, "CEGUI::Window");
+    SToluaPushUserType(L, drag, "CEGUI::Window");
     lua_setglobal(L, "drag");
     EXPECT_TRUE(Run("item = CEGUI.toDragContainer(drag) got = {} "
                     "for _, id in ipairs({CEGUI.EventDragDropItemEnters, "

@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "engine/script/SToluaSupport.h"
 #include "platform/font/SPlatformFont.h"
 #include "tests/engine/base/support/TTempDir.h"
@@ -195,9 +196,9 @@ TEST_F(WindowBindingTest, EveryCastGivesItsClassForAnObjectOfItAndNilForAnyOther
         // A plain object of the base.
         kept.push_back(std::make_unique<CEGUI::EventArgs>());
         if (eventCast)
-            tolua_pushusertype(L, kept.back().get(), "const CEGUI::EventArgs");
+            SToluaPushUserType(L, kept.back().get(), "const CEGUI::EventArgs");
         else
-            tolua_pushusertype(L, Make("plain" + cast, sheet), "CEGUI::Window");
+            SToluaPushUserType(L, Make("plain" + cast, sheet), "CEGUI::Window");
         lua_setglobal(L, "object");
         const std::string plain = name == "GUISheet" ? "CEGUI::GUISheet" : "nil";
         EXPECT_EQ(
@@ -213,7 +214,7 @@ TEST_F(WindowBindingTest, EveryCastGivesItsClassForAnObjectOfItAndNilForAnyOther
         {
             ASSERT_EQ(argsOf.count(name), 1u) << name;
             kept.push_back(argsOf.at(name)());
-            tolua_pushusertype(L, kept.back().get(), "const CEGUI::EventArgs");
+            SToluaPushUserType(L, kept.back().get(), "const CEGUI::EventArgs");
         }
         else
         {
@@ -223,7 +224,7 @@ TEST_F(WindowBindingTest, EveryCastGivesItsClassForAnObjectOfItAndNilForAnyOther
             CEGUI::Window* window = CEGUI::WindowManager::getSingleton().createWindow(
                 windowType, ("of" + cast).c_str());
             ASSERT_NE(window, nullptr) << windowType;
-            tolua_pushusertype(L, window, "CEGUI::Window");
+            SToluaPushUserType(L, window, "CEGUI::Window");
         }
         lua_setglobal(L, "object");
         EXPECT_EQ(Eval("tolua.type(CEGUI." + cast + "(object))"), type) << cast;
@@ -522,7 +523,7 @@ TEST_F(WindowBindingTest, NumberFormsAndAbsoluteMembersMeasureAgainstTheParent)
     // The toolkit's answers reach Lua as the same windows.
     const CEGUI::Window* hit = sheet->getChildAtPosition(CEGUI::Vector2(150, 60));
     ASSERT_NE(hit, nullptr);
-    tolua_pushusertype(L, const_cast<CEGUI::Window*>(hit), "CEGUI::Window");
+    SToluaPushUserType(L, const_cast<CEGUI::Window*>(hit), "CEGUI::Window");
     lua_setglobal(L, "hit");
     EXPECT_EQ(Eval("sheet:getChildAtPosition(CEGUI.Vector2(150, 60)) == hit"), "true");
     EXPECT_EQ(Eval("sheet:getTargetChildAtPosition(CEGUI.Vector2(150, 60)) == hit"), "true");

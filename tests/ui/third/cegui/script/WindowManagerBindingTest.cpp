@@ -1,3 +1,4 @@
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/ui/third/cegui/script/ToolkitScriptFixture.h"
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/factory/WindowFactory.h"
@@ -201,7 +202,7 @@ TEST_F(WindowManagerBindingTest, LayoutsAreWrittenOnlyToTheGivenStream)
 {
     Make("child", Make("parent", sheet));
     std::ostringstream out;
-    tolua_pushusertype(L, static_cast<std::ostream*>(&out), "CEGUI::OutStream");
+    SToluaPushUserType(L, static_cast<std::ostream*>(&out), "CEGUI::OutStream");
     lua_setglobal(L, "out");
     ASSERT_TRUE(Run("wm:writeWindowLayoutToStream(child, out, true)").ok);
     EXPECT_NE(out.str().find("<GUILayout Parent=\"parent\""), std::string::npos) << out.str();

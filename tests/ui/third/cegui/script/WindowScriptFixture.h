@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/ui/third/cegui/render/FakeRenderer.h"
 #include "tests/ui/third/cegui/script/UiScriptFixture.h"
 #include "ui/third/cegui/base/UDim.h"
@@ -44,7 +45,7 @@ protected:
             CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", name.c_str());
         if (parent)
             parent->addChildWindow(window);
-        tolua_pushusertype(L, window, "CEGUI::Window");
+        SToluaPushUserType(L, window, "CEGUI::Window");
         lua_setglobal(L, name.c_str());
         return window;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/script/SLuaGuard.h"
 #include "engine/script/SToluaHandles.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/event/EventArgs.h"
 
@@ -118,7 +119,7 @@ void pushArgs(lua_State* L, const EventArgs& args, bool& made)
         return;
     }
     made = SToluaHasHandle(L, &args, "CEGUI::EventArgs") == 0;
-    tolua_pushusertype(L, const_cast<EventArgs*>(&args), "const CEGUI::EventArgs");
+    SToluaPushUserType(L, const_cast<EventArgs*>(&args), "const CEGUI::EventArgs");
 }
 
 // The main state recorded for the universe of `L` and its life token; `L`

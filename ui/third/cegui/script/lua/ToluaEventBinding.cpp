@@ -1,5 +1,6 @@
 #include "ui/third/cegui/script/lua/ToluaEventBinding.h"
 
+#include "engine/script/SToluaObjectCache.h"
 #include "engine/script/SToluaSupport.h"
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/event/EventArgsClass.h"
@@ -70,7 +71,7 @@ LuaFunctor::Target targetOf(lua_State* L, int index)
 // Pushes `connection` as a new Lua-owned CEGUI.EventConnection.
 void pushConnection(lua_State* L, EventConnection* connection)
 {
-    tolua_pushusertype(L, connection, "CEGUI::EventConnection");
+    SToluaPushUserType(L, connection, "CEGUI::EventConnection");
     tolua_register_gc(L, lua_gettop(L));
 }
 

@@ -1,5 +1,6 @@
 #include "ui/third/cegui/script/lua/ToluaFontBinding.h"
 
+#include "engine/script/SToluaClassGuards.h"
 #include "ui/third/cegui/font/Font.h"
 #include "ui/third/cegui/image/Image.h"
 
@@ -36,6 +37,6 @@ unsigned long ceguiLua_getCharAtPixel(CEGUI::Font* self, const CEGUI::String& te
 
 int ceguiLua_collectImage(lua_State* L)
 {
-    delete static_cast<CEGUI::Image*>(tolua_tousertype(L, 1, nullptr));
+    delete static_cast<CEGUI::Image*>(SToluaCollectSelf(L, "CEGUI::Image"));
     return 0;
 }

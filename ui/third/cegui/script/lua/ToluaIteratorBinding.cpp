@@ -1,5 +1,6 @@
 #include "ui/third/cegui/script/lua/ToluaIteratorBinding.h"
 
+#include "engine/script/SToluaObjectCache.h"
 #include "ui/third/cegui/event/EventSet.h"
 #include "ui/third/cegui/font/FontManager.h"
 #include "ui/third/cegui/image/Imageset.h"
@@ -93,7 +94,7 @@ template <typename T> void pushOwnedCopy(lua_State* L, const T& value, const cha
         lua_pushnil(L);
         return;
     }
-    tolua_pushusertype(L, copy, typeName);
+    SToluaPushUserType(L, copy, typeName);
     tolua_register_gc(L, lua_gettop(L));
 }
 
