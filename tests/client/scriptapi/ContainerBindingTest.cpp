@@ -8,6 +8,7 @@
 #include "engine/script/SScriptMemory.h"
 #include "engine/script/SScriptObject.h"
 #include "engine/script/SScriptStringList.h"
+#include "engine/script/SToluaObjectCache.h"
 #include "tests/client/scriptapi/ClientScriptTestSupport.h"
 
 namespace
@@ -518,7 +519,7 @@ TEST_F(ContainerBindingTest, WhatAScriptGrewInAnEngineObjectOutlivesItsState)
     ASSERT_NE(other, nullptr);
     lua_State* O = other->GetLuaState();
     ASSERT_EQ(tolua_client_all_open(O), 1);
-    tolua_pushusertype(O, &kept, "SScriptObject"); // kept
+    SToluaPushUserType(O, &kept, "SScriptObject"); // kept
     lua_setglobal(O, "kept");                      //
     SScriptMemory* memory = SScriptMemory::Of(O);
     ASSERT_NE(memory, nullptr);
