@@ -91,6 +91,16 @@ void CutInHalf(const std::string& path)
     TWriteFileBytes(path, whole.substr(0, whole.size() / 2));
 }
 
+// A script cut short inside its last whole function before the half: a cut that happens to fall
+// between two statements or in a comment leaves a script that still runs, only shorter.
+void CutScriptInsideAFunction(const std::string& path)
+{
+    const std::string whole = TReadFileBytes(path);
+    const size_t end = whole.rfind("\nend", whole.size() / 2);
+    ASSERT_NE(end, std::string::npos) << path << " has no function closed before its half";
+    TWriteFileBytes(path, whole.substr(0, end + 1));
+}
+
 void FlipFirstHeader(const std::string& path)
 {
     std::string bytes = TReadFileBytes(path);
@@ -364,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDamageCase{"UserFolderReadOnly", "-user", MakeReadOnly, 3,
                     "User folder cannot be written: %s", "", ""},
         // The start scripts: without them nothing starts the login, the screen stays black.
-        TDamageCase{"UiMainScriptCutShort", UI_MAIN, CutInHalf, 1,
+        TDamageCase{"UiMainScriptCutShort", UI_MAIN, CutScriptInsideAFunction, 1,
                     "Game start failed: %s: ./scripts/ui/tvk_main.lua:...", "Executing UIScripts.",
                     ""},
         TDamageCase{"UiMainScriptEmpty", UI_MAIN, Empty, 1, "Game start failed: %s: is empty",
