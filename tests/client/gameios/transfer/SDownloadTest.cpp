@@ -427,7 +427,12 @@ TEST_F(SDownloadTest, ABatchReportsItsFilesNewestFirst)
     ASSERT_EQ(m_download->PopTaskEvent(&event), 1);
     EXPECT_EQ(event.type, SDTE_FILE_NAME);
     EXPECT_STREQ(event.name, "a.bin");
-    ASSERT_EQ(m_download->PopTaskEvent(&event), 1);
+    // The start's first step may have taken the batch's first samples (a second after the
+    // process's clock began, whenever that was), which lie between the two.
+    do
+    {
+        ASSERT_EQ(m_download->PopTaskEvent(&event), 1);
+    } while (event.type == SDTE_TOTAL || event.type == SDTE_SPEED);
     EXPECT_EQ(event.type, SDTE_START);
     EXPECT_EQ(event.value1, 2);
     std::vector<SDTaskEvent> events = RunBatch();
