@@ -18,6 +18,8 @@ from request paths to switches ("*" for every path not named), each optional:
   "ignore_range": true  answer every request with the whole file (200)
   "stall": true         send the headers and "stall_after" bytes (0), then
                         nothing until the client leaves
+  "silent": true        (GET) answer nothing at all, not even the headers, until
+                        the client leaves
   "keep_alive": true    keep the connection open for the next request
   "wait_for": "path"    (POST) answer only once a file exists at the path
   "extra": "text"       send the text after the body, beyond its Content-Length,
@@ -192,6 +194,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         self.record()
         switches, index = switches_for(self.path)
+        if switches.get("silent", False):
+            self.stall()
+            return
         statuses = switches.get("status", [])
         if index < len(statuses):
             self.send_status(statuses[index])

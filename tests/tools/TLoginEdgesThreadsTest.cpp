@@ -17,6 +17,7 @@
 #include "tests/tools/TProgramRun.h"
 #include "tools/TSampleDataBuilder.h"
 #include "tools/TSampleGameData.h"
+#include "tools/TUpdateServerBuilder.h"
 
 // The client's first run at the edges of its login and of its entry into the map: the update
 // server or the game server absent, an empty server list, and a game server that breaks the
@@ -107,7 +108,42 @@ struct TEdgeOptions
     std::vector<std::string> ServerWords; // the fake game server's arguments
     TSampleWaits Waits;
     std::string UpdateSwitches; // the update server's switches (JSON), "" for none
+    bool Publishes = false;     // the update server offers newer resources (PUBLISHED_*)
 };
+
+// The resources a publishing update server offers: a version after the sample's, with one file.
+constexpr const char* PUBLISHED_VERSION = "1.0.4.0";
+constexpr const char* PUBLISHED_FOLDER = "1_0_4_0/armv7/main";
+// The file the resource update fetches, as the server serves it and its attempts name it.
+constexpr const char* PUBLISHED_FILE = "1_0_4_0/armv7/main/files/extra.txt";
+
+// Lays out below `root`'s server folder the release the launcher's resource update fetches (its
+// update list and its file) and a version file that names it the latest; the bundle's packages
+// are at that version already, so the release needs no package patch. "" or what failed.
+std::string Publish(const std::string& root)
+{
+    const std::string server = root + "/server";
+    TUpdateServerRelease release;
+    release.Folder = PUBLISHED_FOLDER;
+    release.Version = PUBLISHED_VERSION;
+    TUpdateServerFile file{"extra.txt", "The sample's newer resource.\n", "./extra.txt"};
+    // The launcher's package URL is the server's root.
+    file.Keys["PathURL"] = PUBLISHED_FILE;
+    release.Outer.push_back(file);
+    if (TUpdateServerBuilder(server).Build(release) != 1)
+        return "the release was not built";
+    std::string error;
+    const std::string versions = std::string("[Version]\r\nLatest=") + PUBLISHED_VERSION +
+                                 "\r\nPkg=" + TSampleDataBuilder::PACKAGE_VERSION + "\r\n";
+    TWriteFileBytes(server + "/cfg/version.cfg", versions);
+    const std::string local = TUpdateServerBuilder::VersionFileText(
+        TSampleDataBuilder::VERSION, PUBLISHED_VERSION, TSampleDataBuilder::VERSION);
+    TWriteFileBytes(root + "/bundle/version.ini", local);
+    return TReadFileBytes(server + "/cfg/version.cfg") == versions &&
+                   TReadFileBytes(root + "/bundle/version.ini") == local
+               ? ""
+               : "no version file";
+}
 
 class TLoginEdgesThreadsTest : public ::testing::Test
 {
@@ -148,6 +184,10 @@ protected:
             options.GamePort = refusing.Port();
         }
         EXPECT_EQ("", TBuildSample(m_dir.Path(), baseUrl, options));
+        if (given.Publishes)
+        {
+            EXPECT_EQ("", Publish(m_dir.Path()));
+        }
         TProgramRun run =
             TRunProgram(THeadlessClientWords(TOLVEK_PROGRAM, m_dir / "data", m_dir.Path()),
                         m_dir.Path(), m_dir / "data");
@@ -418,34 +458,63 @@ TEST_F(TLoginEdgesThreadsTest, ALoginAcceptedWithCode18GoesOnIntoTheMap)
     EXPECT_EQ(run.Err.find("Sample: "), std::string::npos) << run.Seen();
 }
 
-// The update server's switches that answer the first `count` requests of the configuration's
-// checksum with a server error.
-std::string ServerErrors(int count)
+// A resource update that goes well says nothing of attempts: standard error stays empty, the
+// file is in place and the game starts.
+TEST_F(TLoginEdgesThreadsTest, AResourceUpdateThatGoesWellTellsNothing)
+{
+    TEdgeOptions given;
+    given.Publishes = true;
+    const TProgramRun run = Run(given);
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(0, run.Status) << run.Seen();
+    EXPECT_EQ(run.Err, "") << run.Seen();
+    EXPECT_EQ(TReadFileBytes(m_dir / "data/extra.txt"), "The sample's newer resource.\n");
+    TExpectInOrder(run.Log, {"ListURL:", "Success update.\n", "Sample: entered map sample\n"});
+    EXPECT_EQ(run.Log.find("Update server "), std::string::npos) << run.Seen();
+}
+
+// The update server's switches that answer the first `count` requests of `file` (the
+// configuration's checksum when not given) with a server error.
+std::string ServerErrors(int count, const std::string& file = "cfg/launcher.cfg.crc")
 {
     std::string statuses;
     for (int i = 0; i < count; ++i)
         statuses += std::string(i == 0 ? "" : ", ") + "503";
-    return R"({"/cfg/launcher.cfg.crc": {"status": [)" + statuses + "]}}";
+    return R"({"/)" + file + R"(": {"status": [)" + statuses + "]}}";
 }
 
-// A short allowance of the launcher's update check, for the runs whose update server keeps it.
-TSampleWaits ShortUpdateAllowance()
+// The update server's switches that give `file` the switch `word` (JSON).
+std::string Switch(const std::string& file, const std::string& word)
 {
-    TSampleWaits waits;
-    waits.UpdateAllowanceSeconds = 3;
-    return waits;
+    return R"({"/)" + file + R"(": {)" + word + "}}";
 }
 
-// An update server that keeps the launcher's check: each attempt that fails is told at once on
-// standard error and on the launcher's screen, naming the server, the file and the attempt;
-// the run ends once the sample's allowance for the check has run out, naming the server, long
-// before the downloader's budget of attempts would (a minute for each stalled one).
+// The short allowances of the launcher's update check, for the runs whose update server keeps
+// it: the check alone, and the check with a resource update, whose list and plan come first.
+constexpr int32_t CHECK_ALLOWANCE_SECONDS = 3;
+constexpr int32_t UPDATE_ALLOWANCE_SECONDS = 8;
+
+// How the attempt under way fails when the allowance ends it.
+std::string AllowanceRanOut(int32_t seconds)
+{
+    return "the update check's allowance of " + std::to_string(seconds) + " s ran out";
+}
+
+// An update server that keeps the launcher's check or its resource update: each attempt that
+// fails is told at once on standard error and on the launcher's screen, naming the server, the
+// file and the attempt; the run ends once the sample's allowance for the check has run out,
+// naming the server, long before the downloader's budget of attempts would (a minute for each
+// stalled one).
 struct TUpdateEdge
 {
     const char* Name;
     TServers Servers;
     std::string Switches;
-    const char* Failure; // how the first attempt fails
+    std::string Failure; // how the first attempt fails
+    bool Publishes;      // the server offers newer resources
+    const char* File;    // the file whose attempts fail
+    int32_t Budget;      // the attempts its download may make
+    int32_t AllowanceSeconds;
 };
 
 void PrintTo(const TUpdateEdge& edge, std::ostream* out)
@@ -464,19 +533,22 @@ TEST_P(TUpdateServerEdgeThreadsTest, EachFailedAttemptIsToldAndTheAllowanceEndsT
     TEdgeOptions given;
     given.Servers = edge.Servers;
     given.UpdateSwitches = edge.Switches;
-    given.Waits = ShortUpdateAllowance();
+    given.Publishes = edge.Publishes;
+    given.Waits.UpdateAllowanceSeconds = edge.AllowanceSeconds;
     const TProgramRun run = Run(given);
     ASSERT_FALSE(run.TimedOut) << run.Seen();
     EXPECT_EQ(1, run.Status) << run.Seen();
     EXPECT_EQ(run.Err.find("Time limit"), std::string::npos) << run.Seen();
-    // The configuration's checksum is the first file the check asks for.
+    // The file is the first one whose download fails.
     const size_t at = run.Err.find("Update server http://127.0.0.1:");
     ASSERT_NE(at, std::string::npos) << run.Seen();
     const size_t told = run.Err.find(": try", at);
     ASSERT_NE(told, std::string::npos) << run.Seen();
     const std::string server = run.Err.substr(at + 14, told - at - 14);
-    const std::string first = "Update server " + server +
-                              ": try 1 of 60 for cfg/launcher.cfg.crc failed: " + edge.Failure;
+    const std::string tries = " of " + std::to_string(edge.Budget) + " for " + edge.File;
+    const std::string allowance = std::to_string(edge.AllowanceSeconds) + " s";
+    const std::string first =
+        "Update server " + server + ": try 1" + tries + " failed: " + edge.Failure;
     EXPECT_EQ(run.Err.compare(0, first.size() + 1, first + "\n"), 0) << run.Seen();
     // Each line an attempt, numbered from 1 on; the last one names the end of the check.
     std::vector<std::string> lines;
@@ -485,12 +557,12 @@ TEST_P(TUpdateServerEdgeThreadsTest, EachFailedAttemptIsToldAndTheAllowanceEndsT
         lines.push_back(line);
     ASSERT_GE(lines.size(), 2u) << run.Seen();
     const std::string cause = "Game start failed: the update server " + server +
-                              " did not answer the update check in 3 s";
+                              " did not answer the update check in " + allowance;
     EXPECT_EQ(lines.back(), cause) << run.Seen();
     for (size_t i = 0; i + 1 < lines.size(); ++i)
     {
-        const std::string attempt = "Update server " + server + ": try " + std::to_string(i + 1) +
-                                    " of 60 for cfg/launcher.cfg.crc failed: ";
+        const std::string attempt =
+            "Update server " + server + ": try " + std::to_string(i + 1) + tries + " failed: ";
         EXPECT_EQ(lines[i].compare(0, attempt.size(), attempt), 0) << run.Seen();
         // The same words on the launcher's screen and in the client log.
         EXPECT_NE(run.Out.find("Launcher view: detailtxt text \"" + lines[i] + "\"\n"),
@@ -510,13 +582,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // It takes the connection and never says a word.
         TUpdateEdge{"Silent", TServers::UpdateServerSilent, "",
-                    "the update check's allowance of 3 s ran out"},
+                    AllowanceRanOut(CHECK_ALLOWANCE_SECONDS), false, "cfg/launcher.cfg.crc", 60,
+                    CHECK_ALLOWANCE_SECONDS},
         // It answers with the headers and then stalls (no game server: the run ends before).
         TUpdateEdge{"Stalls", TServers::EmptyServerList,
-                    R"({"/cfg/launcher.cfg.crc": {"stall": true}})",
-                    "the update check's allowance of 3 s ran out"},
+                    Switch("cfg/launcher.cfg.crc", R"("stall": true)"),
+                    AllowanceRanOut(CHECK_ALLOWANCE_SECONDS), false, "cfg/launcher.cfg.crc", 60,
+                    CHECK_ALLOWANCE_SECONDS},
         // It answers every attempt with a server error, which the downloader asks again after.
         TUpdateEdge{"AnswersWithErrors", TServers::EmptyServerList, ServerErrors(60),
-                    "HTTP response code said error"}),
+                    "HTTP response code said error", false, "cfg/launcher.cfg.crc", 60,
+                    CHECK_ALLOWANCE_SECONDS},
+        // The same during the resource update, whose file the updater's thread fetches: the
+        // check and the update list come, the file does not. Each file of the updater's batch
+        // may be fetched once and asked again 60 times.
+        TUpdateEdge{"SilentOnTheResourceUpdate", TServers::EmptyServerList,
+                    Switch(PUBLISHED_FILE, R"("silent": true)"),
+                    AllowanceRanOut(UPDATE_ALLOWANCE_SECONDS), true, PUBLISHED_FILE, 61,
+                    UPDATE_ALLOWANCE_SECONDS},
+        TUpdateEdge{"StallsOnTheResourceUpdate", TServers::EmptyServerList,
+                    Switch(PUBLISHED_FILE, R"("stall": true)"),
+                    AllowanceRanOut(UPDATE_ALLOWANCE_SECONDS), true, PUBLISHED_FILE, 61,
+                    UPDATE_ALLOWANCE_SECONDS},
+        TUpdateEdge{"AnswersWithErrorsOnTheResourceUpdate", TServers::EmptyServerList,
+                    ServerErrors(61, PUBLISHED_FILE), "HTTP response code said error", true,
+                    PUBLISHED_FILE, 61, UPDATE_ALLOWANCE_SECONDS}),
     [](const ::testing::TestParamInfo<TUpdateEdge>& info) { return std::string(info.param.Name); });
 } // namespace

@@ -17,6 +17,7 @@ class ILauncherPushSetup;
 class SLog;
 class SLauncherUpdateCtx;
 class SLauncherViewController;
+struct SUpdateEvent;
 
 /// The launcher: its thread does the slow work before the game starts and
 /// describes every change of the launcher screen as a message in a ring,
@@ -180,6 +181,10 @@ private:
     // True, with the run ended naming the update server ("UpdateFailed", the start's failure),
     // once the check's allowance has run out.
     bool AllowanceSpent(SLauncherUpdateCtx& ctx);
+    // The end of a resource update whose allowance ran out (`event`, the one just taken, or
+    // null): waits for the update thread's run to end, refusing what it asks, then ends the run
+    // as AllowanceSpent does; false.
+    bool EndSpentUpdate(SLauncherUpdateCtx& ctx, const SUpdateEvent* event);
     int32_t CheckVersion(SLauncherUpdateCtx& ctx);
     int32_t ReadServerVersions(SLauncherUpdateCtx& ctx);
     void ShowUpdateTips(SLauncherUpdateCtx& ctx);

@@ -202,6 +202,8 @@ int32_t SIOSLauncher::PrepareUpdateCtx(SLauncherUpdateCtx& ctx)
         ctx.LogLine("Updater Init failed");
         return 0;
     }
+    // The resource update's transfers are the check's too: told and bounded as the launcher's.
+    ctx.updater->SetTryWatch(&ctx.watch);
     const std::string updateDir = dataDir + "/update";
     const std::string pakList = dataDir + "/paklist.txt";
     ctx.LogLine("UpdatePath: ", updateDir);
@@ -345,6 +347,8 @@ bool SIOSLauncher::RunResourceUpdate(SLauncherUpdateCtx& ctx)
                            SUPDATE_START_ASK) == 0)
     {
         ctx.LogLine("Update start failed...");
+        if (AllowanceSpent(ctx))
+            return false;
         PostMsg(LMSG_DETAIL_TEXT, 0, 0, "UpdateFailed");
         return false;
     }
@@ -358,19 +362,50 @@ bool SIOSLauncher::RunResourceUpdate(SLauncherUpdateCtx& ctx)
         // Nobody would see the rest: the context's end stops the update.
         if (m_closing.load(std::memory_order_acquire) != 0)
             return false;
+        // Checked before the event is taken: the run tells the attempts it ended once the
+        // allowance was spent, then posts its failure.
+        const bool spent = ctx.watch.IsSpent() != 0;
         const SUpdateEvent* event = ctx.updater->PollEvent();
+        // The attempts the update thread told come on the screen before the event that followed.
+        ctx.watch.TellWaiting();
+        if (spent)
+            return EndSpentUpdate(ctx, event);
         if (event == nullptr)
         {
             SSleepOneMs();
             continue;
         }
         ctx.lastEvent = *event;
+        if (ctx.watch.IsSpent() != 0)
+            return EndSpentUpdate(ctx, event);
         const int32_t verdict = ctx.lastEvent.Kind == SUPDATE_EVENT_UPDATER
                                     ? HandleUpdateEvent(ctx, counters)
                                     : HandleDownloadEvent(ctx, counters);
         if (verdict != EVENT_GO_ON)
             return verdict == EVENT_TRUE;
     }
+}
+
+bool SIOSLauncher::EndSpentUpdate(SLauncherUpdateCtx& ctx, const SUpdateEvent* event)
+{
+    // The watch ends the run's transfers itself, telling the attempt it cut: the run is let come
+    // to its end, so that every line it tells precedes the run's cause. What it still asks is
+    // refused.
+    while (ctx.updater->IsFinished() == 0 && m_closing.load(std::memory_order_acquire) == 0)
+    {
+        if (event != nullptr && event->Kind == SUPDATE_EVENT_UPDATER && event->Code == SUEC_ASK)
+            SReplyUpdateEvent(*event, 0);
+        if (event == nullptr)
+            SSleepOneMs();
+        event = ctx.updater->PollEvent();
+        ctx.watch.TellWaiting();
+    }
+    ctx.updater->Stop();
+    if (m_closing.load(std::memory_order_acquire) != 0)
+        return false; // nobody would see the end
+    ctx.watch.TellWaiting();
+    AllowanceSpent(ctx);
+    return false;
 }
 
 int32_t SIOSLauncher::HandleUpdateEvent(SLauncherUpdateCtx& ctx, SUpdateCounters& counters)

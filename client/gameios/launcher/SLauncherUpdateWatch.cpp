@@ -1,6 +1,7 @@
 #include "client/gameios/launcher/SLauncherUpdateWatch.h"
 
 #include <cctype>
+#include <utility>
 
 #include "engine/base/io/SLog.h"
 #include "engine/base/system/SPlatform.h"
@@ -38,6 +39,31 @@ int32_t SLauncherUpdateWatch::ReadAllowance(const std::string& text, uint32_t* s
     return 1;
 }
 
+void SLauncherUpdateWatch::SetAllowance(uint32_t seconds)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_allowanceSeconds = seconds;
+}
+
+uint32_t SLauncherUpdateWatch::GetAllowance() const
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_allowanceSeconds;
+}
+
+void SLauncherUpdateWatch::SetTeller(STeller teller)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_teller = std::move(teller);
+    m_tellerThread = std::this_thread::get_id();
+}
+
+void SLauncherUpdateWatch::SetServer(const std::string& baseUrl)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_server = ServerOf(baseUrl);
+}
+
 bool SLauncherUpdateWatch::StopNow()
 {
     return IsSpent() != 0;
@@ -45,14 +71,21 @@ bool SLauncherUpdateWatch::StopNow()
 
 int32_t SLauncherUpdateWatch::IsSpent()
 {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return SpentLocked() ? 1 : 0;
+}
+
+bool SLauncherUpdateWatch::SpentLocked()
+{
     if (!m_spent && m_allowanceSeconds != 0 &&
         SGetMilliSecondes() - m_startMs >= m_allowanceSeconds * 1000u)
         m_spent = true;
-    return m_spent ? 1 : 0;
+    return m_spent;
 }
 
 std::string SLauncherUpdateWatch::GetCause() const
 {
+    const std::lock_guard<std::mutex> hold(m_lock);
     return "the update server " + m_server + " did not answer the update check in " +
            std::to_string(m_allowanceSeconds) + " s";
 }
@@ -61,22 +94,49 @@ void SLauncherUpdateWatch::OnTryFailed(const char* url, int32_t attempt, int32_t
                                        const char* reason)
 {
     const std::string address = url != nullptr ? url : "";
-    m_server = ServerOf(address);
-    // The transfer the allowance ended says so, not libcurl's word for the abort.
-    const std::string why = IsSpent() != 0 ? "the update check's allowance of " +
-                                                 std::to_string(m_allowanceSeconds) + " s ran out"
-                                           : std::string(reason != nullptr ? reason : "");
-    const std::string line =
-        "Update server " + m_server + ": try " + std::to_string(attempt) + " of " +
-        std::to_string(budget) + " for " +
-        address.substr(m_server.size() <= address.size() ? m_server.size() : address.size()) +
-        " failed: " + why;
-    SOutputDebugString((line + "\n").c_str());
-    if (m_log != nullptr)
+    bool ownThread = false;
     {
-        m_log->WriteString(line);
-        m_log->EndLine(0);
+        // One attempt's line at a time, so that standard error, the log and the teller have the
+        // attempts of both threads in one order.
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_server = ServerOf(address);
+        // The transfer the allowance ended says so, not libcurl's word for the abort.
+        const std::string why = SpentLocked()
+                                    ? "the update check's allowance of " +
+                                          std::to_string(m_allowanceSeconds) + " s ran out"
+                                    : std::string(reason != nullptr ? reason : "");
+        const std::string line =
+            "Update server " + m_server + ": try " + std::to_string(attempt) + " of " +
+            std::to_string(budget) + " for " +
+            address.substr(m_server.size() <= address.size() ? m_server.size() : address.size()) +
+            " failed: " + why;
+        SOutputDebugString((line + "\n").c_str());
+        if (m_log != nullptr)
+        {
+            m_log->WriteString(line);
+            m_log->EndLine(0);
+        }
+        if (m_teller)
+            m_waiting.push_back(line);
+        ownThread = std::this_thread::get_id() == m_tellerThread;
     }
-    if (m_teller)
-        m_teller(line);
+    // The teller's own thread tells it at once; another waits for that thread's TellWaiting.
+    if (ownThread)
+        TellWaiting();
+}
+
+void SLauncherUpdateWatch::TellWaiting()
+{
+    std::vector<std::string> lines;
+    STeller teller;
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        if (std::this_thread::get_id() != m_tellerThread || m_waiting.empty())
+            return;
+        lines.swap(m_waiting);
+        teller = m_teller;
+    }
+    // Outside the lock: the teller may take its time, and the other thread goes on telling.
+    for (const std::string& line : lines)
+        teller(line);
 }

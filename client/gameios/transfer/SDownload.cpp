@@ -142,6 +142,7 @@ struct SDownload::STask : STransferTask
     double lastReceived = 0;
     bool resuming = false; // temporary files may be continued (resume flag and CRC given)
     int64_t offset = 0;    // where the current request starts; counted in the done bytes
+    int32_t budget = 0;    // the transfers it may make: the first and its retries
 };
 
 SDownload::SDownload() = default;
@@ -286,10 +287,10 @@ bool SDownload::WatchStops() const
     return m_watch != nullptr && m_watch->StopNow();
 }
 
-void SDownload::TellFailedTry(const char* url, int32_t code)
+void SDownload::TellFailedTry(const char* url, int32_t attempt, int32_t budget, int32_t code)
 {
     if (m_watch != nullptr)
-        m_watch->OnTryFailed(url, m_callTries - m_tryTimes, m_callTries, code,
+        m_watch->OnTryFailed(url, attempt, budget, code,
                              curl_easy_strerror(static_cast<CURLcode>(code)));
 }
 
@@ -297,7 +298,8 @@ int SDownload::OnXferInfo(void* record, int64_t dlTotal, int64_t dlNow, int64_t,
 {
     STask* task = static_cast<STask*>(record);
     task->owner->OnProgress(*task, dlTotal, dlNow);
-    return 0;
+    // A watched batch ends a transfer its watch no longer waits for (libcurl aborts it).
+    return task->owner->WatchStops() ? 1 : 0;
 }
 
 // ---- blocking mode -------------------------------------------------------------------------
@@ -462,7 +464,7 @@ int32_t SDownload::BlockOne(void* handle, const SDTaskInfo& task)
         // answer that ends the call at once (no such file) is the call's failure alone.
         const bool stopped = WatchStops();
         if (again || stopped)
-            TellFailedTry(task.url, code);
+            TellFailedTry(task.url, m_callTries - m_tryTimes, m_callTries, code);
         if (!again || m_tryTimes <= 0 || stopped)
             return failed(code);
         if (stale && curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L) != CURLE_OK)
@@ -762,6 +764,7 @@ int32_t SDownload::QueueTask(const SDTaskInfo& info, int32_t resume)
         return fail(SDTE_FAILED, code);
     }
     task.retriesLeft = m_tryTimes;
+    task.budget = m_tryTimes + 1;
     const int32_t multiCode = m_batch.Pump().Add(easy);
     if (multiCode != CURLM_OK)
     {
@@ -893,7 +896,13 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
         const CURLcode code = static_cast<CURLcode>(result);
         STask* task = FindTask(handle);
         const bool stale = task != nullptr && IsStaleConnection(handle, code);
-        if (task == nullptr || (!stale && !IsRetryable(handle, code)) || task->retriesLeft <= 0)
+        const bool again = task != nullptr && (stale || IsRetryable(handle, code));
+        // As in blocking mode, the watch hears of what the server keeps failing and of the
+        // transfer it ended itself.
+        const bool stopped = WatchStops();
+        if (task != nullptr && (again || stopped))
+            TellFailedTry(task->task.url, task->budget - task->retriesLeft, task->budget, code);
+        if (!again || task->retriesLeft <= 0 || stopped)
         {
             LogLine(task != nullptr ? task->task.path : nullptr,
                     task != nullptr ? task->task.url : nullptr, code, "  All failed!");

@@ -16,7 +16,8 @@ class IDownloadTryWatch;
 /// that stalls for a minute fails as a time-out; a transfer that fails on a
 /// kept connection before any sound answer (bytes another answer left there)
 /// is asked again on a new one. Failures go to the optional log stream and the
-/// last error. Not reference counted: Release destroys it.
+/// last error; a watch given at its making hears of every failed attempt of both
+/// modes and can end them. Not reference counted: Release destroys it.
 /// One thread at a time uses an object; the write and progress callbacks run
 /// inside its calls on that thread.
 class SDownload final : public SUncountedObject<IDownload>
@@ -32,8 +33,8 @@ public:
     static constexpr int64_t MAX_FILE_SIZE = 2048000000;
 
     SDownload();
-    /// A downloader whose blocking calls tell `watch` (borrowed; it must outlive the object) of
-    /// every failed attempt and end when it asks them to.
+    /// A downloader whose blocking calls and batches tell `watch` (borrowed; it must outlive the
+    /// object) of every failed attempt and end when it asks them to.
     explicit SDownload(IDownloadTryWatch* watch);
     SDownload(const SDownload&) = delete;
     SDownload& operator=(const SDownload&) = delete;
@@ -106,9 +107,9 @@ private:
     // The watch's word on a blocking transfer under way: 1 (libcurl aborts it) once it says stop.
     static int OnBlockXferInfo(void* self, int64_t dlTotal, int64_t dlNow, int64_t ulTotal,
                                int64_t ulNow);
-    // Tells the watch of a failed attempt of a blocking call.
-    void TellFailedTry(const char* url, int32_t code);
-    // Whether the watch asks the blocking call to end.
+    // Tells the watch that attempt `attempt` of `budget` at `url` failed with libcurl's `code`.
+    void TellFailedTry(const char* url, int32_t attempt, int32_t budget, int32_t code);
+    // Whether the watch asks the download to end.
     bool WatchStops() const;
 
     static size_t OnWrite(char* data, size_t size, size_t count, void* target);
@@ -146,7 +147,8 @@ private:
 
 /// A new SDownload with the defaults and no log (the caller releases it), or null.
 IDownload* SCreateDownload();
-/// The same, its blocking calls watched by `watch` (borrowed; it must outlive the downloader).
+/// The same, its blocking calls and batches watched by `watch` (borrowed; it must outlive the
+/// downloader).
 IDownload* SCreateDownload(IDownloadTryWatch* watch);
 /// Starts libcurl with all its global features; 1, or 0 on failure. Pairs with SUninitHttp.
 int32_t SInitHttp();

@@ -6,6 +6,7 @@
 #include "engine/base/core/ITolvek.h"
 #include "engine/base/system/SVERSION.h"
 
+class IDownloadTryWatch;
 class SLog;
 
 /// The resource and application updater: it fetches the update lists, decides what the device
@@ -62,6 +63,11 @@ public:
     /// 0 without a thread object; null pointers are skipped); returns the downloader's error.
     virtual int32_t GetErrorCodes(int32_t* updaterError, int32_t* threadError,
                                   int32_t* downloadError) = 0;
+    /// Every transfer of the updater from then on (the update list of Start on the caller's
+    /// thread, the run's files on the update thread) tells `watch` of its failed attempts and ends
+    /// when it asks; null watches none (the start). `watch` is borrowed: it must outlive every
+    /// run and is called from both threads. Refused (0) while a run is in progress, else 1.
+    virtual int32_t SetTryWatch(IDownloadTryWatch* watch) = 0;
 
 protected:
     ~IAutoUpdater() override = default;

@@ -135,6 +135,7 @@ int32_t SAutoUpdater::PrepareThread()
     // between runs.
     if (m_thread->IsInRun())
         return 0;
+    m_thread->SetTryWatch(m_watch);
     return m_thread->SetInfo(m_log, m_info);
 }
 
@@ -358,7 +359,7 @@ int32_t SAutoUpdater::FetchLists(const char* listUrl, SIniCtrl& outer, SIniCtrl&
     const std::string path = m_info.UpdateDir + "/" + name;
     SDTaskInfo task;
     // Without an update folder the file would land at the root of the file system.
-    IDownload* download = SCreateDownload();
+    IDownload* download = SCreateDownload(m_watch);
     const int32_t fetched = download != nullptr && !m_info.UpdateDir.empty() &&
                             MakeTask(listUrl, path, task) && download->Init(m_log) &&
                             download->BlockDownload(&task, 1);
@@ -551,6 +552,17 @@ void SAutoUpdater::SetExtraInfo(const char* text)
 {
     if (text != nullptr)
         m_info.ExtraInfo = text;
+}
+
+int32_t SAutoUpdater::SetTryWatch(IDownloadTryWatch* watch)
+{
+    if (InRun())
+        return 0;
+    m_watch = watch;
+    // A thread object made before takes the watch now; one made later takes it when it is made.
+    if (m_thread)
+        m_thread->SetTryWatch(watch);
+    return 1;
 }
 
 int32_t SAutoUpdater::GetErrorCodes(int32_t* updaterError, int32_t* threadError,

@@ -16,7 +16,7 @@ class SLog;
 /// the update lists and builds the plan inside Start, on the caller's thread,
 /// and leaves the run to its SExecUpdateThread. One caller thread uses it;
 /// the update thread shares only the thread object's event ring, stop flag
-/// and error codes with it.
+/// and error codes with it, and the caller's try watch, which both call.
 class SAutoUpdater final : public IAutoUpdater
 {
 public:
@@ -75,6 +75,7 @@ public:
     void SetExtraInfo(const char* text) override;
     int32_t GetErrorCodes(int32_t* updaterError, int32_t* threadError,
                           int32_t* downloadError) override;
+    int32_t SetTryWatch(IDownloadTryWatch* watch) override;
 
     /// Makes the thread object when there is none (and runs its Init), then hands it the log
     /// and the settings; 1, or 0 when it cannot be made or a run is in progress.
@@ -115,6 +116,7 @@ private:
     std::atomic<uint32_t> m_running{0};
     int32_t m_cfgScrambled = 0;
     std::unique_ptr<SExecUpdateThread> m_thread;
+    IDownloadTryWatch* m_watch = nullptr; // not owned
     int32_t m_recreate = 0;
     int32_t m_errorCode = 0;
 };

@@ -88,6 +88,20 @@ int32_t SExecUpdateThread::Init()
     return m_events.Create(EVENT_RING_SIZE, EVENT_RECORD_LIMIT);
 }
 
+void SExecUpdateThread::SetTryWatch(IDownloadTryWatch* watch)
+{
+    if (watch == m_watch)
+        return;
+    m_watch = watch;
+    // The downloader keeps the watch it was made with.
+    if (m_httpDownLoad != nullptr)
+    {
+        m_httpDownLoad->Clear();
+        m_httpDownLoad->Release();
+        m_httpDownLoad = nullptr;
+    }
+}
+
 int32_t SExecUpdateThread::SetInfo(SLog* log, const SUpdateAppInfo& info)
 {
     m_log = log;
@@ -358,7 +372,7 @@ int32_t SExecUpdateThread::DoDownLoadTask(int32_t forward, const SDTaskInfo* tas
         return 0;
     if (m_httpDownLoad == nullptr)
     {
-        m_httpDownLoad = SCreateDownload();
+        m_httpDownLoad = SCreateDownload(m_watch);
         if (m_httpDownLoad == nullptr || !m_httpDownLoad->Init(m_log))
         {
             Fail(ERROR_DOWNLOADER, "DoDownLoadTask -> m_HttpDownLoad->Init Failed");

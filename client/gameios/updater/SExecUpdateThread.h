@@ -14,6 +14,7 @@
 #include "engine/base/io/SFifo.h"
 
 class IDownload;
+class IDownloadTryWatch;
 class SIniCtrl;
 class SLog;
 struct SDTaskEvent;
@@ -80,6 +81,9 @@ public:
     uint32_t IsStopped() const { return m_stop.load(); }
     /// The last thread error (0: none).
     int32_t GetErrorCode() const { return m_errorCode.load(); }
+    /// The watch of the thread's downloads from the next batch on (borrowed, null for none): a
+    /// downloader made for another watch goes. Between runs.
+    void SetTryWatch(IDownloadTryWatch* watch);
     /// The thread's copy of the settings.
     const SUpdateAppInfo& GetInfo() const { return m_info; }
     /// The update list; its FileList is the plan.
@@ -192,7 +196,8 @@ protected:
     std::string m_selfUpdateIniPath;
     std::string m_selfUpdateDatPath;
     SUpdateList m_updateList;
-    IDownload* m_httpDownLoad = nullptr; // owned; made by the first download batch
+    IDownload* m_httpDownLoad = nullptr;  // owned; made by the first download batch
+    IDownloadTryWatch* m_watch = nullptr; // not owned; watches m_httpDownLoad
     SFifo m_events;
     SUpdateEvent m_popped{};
     SLog* m_log = nullptr; // not owned

@@ -363,6 +363,54 @@ TEST_F(SIOSLauncherUpdateThreadsTest, TheDumpStepSendsFromTheApplicationDataFold
     EXPECT_FALSE(TPathExists(Data("dmp/r.zip")));
 }
 
+// The resource update's files come through the updater's thread: each attempt that failed is
+// shown on the launcher's screen and written in the log as the launcher's own are, and the
+// check's allowance ends a stalled update and the run, naming the server.
+TEST_F(SIOSLauncherUpdateThreadsTest, TheResourceUpdatesFailedAttemptsAreShownAndItsAllowanceEnds)
+{
+    ASSERT_EQ(Publish({3000}), 1);
+    const std::string file = std::string(FOLDER) + "/files/f0.bin";
+    // Two server errors, then the file.
+    m_server->SetSwitches(R"({"/)" + file + R"(": {"status": [503, 503]}})");
+    EXPECT_TRUE(Run());
+    const std::string tried = "Update server " + Url("") + ": try ";
+    const std::string said = " of 61 for " + file + " failed: HTTP response code said error";
+    auto told = [this]
+    {
+        Records lines;
+        for (const TRecord& record : m_records)
+            if (record.Type == LMSG_DETAIL_TEXT && record.Text.rfind("Update server ", 0) == 0)
+                lines.push_back(record);
+        return lines;
+    };
+    EXPECT_EQ(told(), (Records{Detail(tried + "1" + said), Detail(tried + "2" + said)}));
+    EXPECT_TRUE(HasLogLine(tried + "1" + said));
+    EXPECT_TRUE(HasLogLine(tried + "2" + said));
+    EXPECT_EQ(TReadFileBytes(Data("f0.bin")), std::string(3000, 'a'));
+
+    // A file that stalls, with an allowance of the check in launcher.cfg (which the server has).
+    WriteCfg("UpdateAllowance=5\r\n");
+    Serve("cfg/launcher.cfg.crc", CrcText(TReadFileBytes(Data("launcher.cfg"))));
+    WriteLocalVersion("1.0.2.7", "1.0.0.0");
+    std::filesystem::remove(Data("f0.bin"));
+    m_server->SetSwitches(R"({"/)" + file + R"(": {"stall": true}})");
+    m_records.clear();
+    EXPECT_FALSE(Run());
+    const std::string cause =
+        "the update server " + Url("") + " did not answer the update check in 5 s";
+    const Records end = {Detail(tried + "1 of 61 for " + file +
+                                " failed: the update check's allowance of 5 s ran out"),
+                         Detail("UpdateFailed"), StartFailed(cause)};
+    ASSERT_GE(m_records.size(), end.size());
+    EXPECT_EQ(Records(m_records.end() - static_cast<std::ptrdiff_t>(end.size()), m_records.end()),
+              end);
+    EXPECT_EQ(told(), Records{end.front()});
+    EXPECT_TRUE(HasLogLine("Game start failed: " + cause));
+    EXPECT_FALSE(TPathExists(Data("f0.bin")));
+    EXPECT_EQ(TReadFileBytes(Data("version.ini")),
+              TUpdateServerBuilder::VersionFileText("1.0.2.7", "1.0.3.0", "1.0.0.0"));
+}
+
 TEST_F(SIOSLauncherUpdateThreadsTest, AFailedUpdateShowsUpdateFailed)
 {
     ASSERT_EQ(Publish({3000}), 1);

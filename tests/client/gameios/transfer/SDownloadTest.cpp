@@ -26,13 +26,15 @@ protected:
     bool Exists(const std::string& path) const { return SDirIsExist(path.c_str()) != 0; }
 
     // Pops events until the batch ends (SDTE_ALL_DONE or SDTE_FAILED) or too many rounds passed.
-    std::vector<SDTaskEvent> RunBatch()
+    std::vector<SDTaskEvent> RunBatch(IDownload* download = nullptr)
     {
+        if (download == nullptr)
+            download = m_download;
         std::vector<SDTaskEvent> events;
         for (int round = 0; round < 2000; ++round)
         {
             SDTaskEvent event;
-            if (!m_download->PopTaskEvent(&event))
+            if (!download->PopTaskEvent(&event))
                 continue;
             events.push_back(event);
             if (event.type == SDTE_ALL_DONE || event.type == SDTE_FAILED)
@@ -145,6 +147,69 @@ TEST_F(SDownloadTest, AWatchedCallTellsEachFailedAttemptAndEndsWhenAsked)
     EXPECT_EQ(notes.Notes, (Gets{url + " 1/2 22 HTTP response code said error",
                                  url + " 2/2 22 HTTP response code said error"}));
     watched->Release();
+}
+
+TEST_F(SDownloadTest, AWatchedBatchTellsEachFailedAttemptOfAFileAndEndsWhenAsked)
+{
+    Serve("a.bin", "alpha");
+    Serve("b.bin", TSampleText(20000, 3));
+    TTryNotes notes([] { return false; });
+    IDownload* watched = SCreateDownload(&notes);
+    ASSERT_NE(watched, nullptr);
+    watched->Init(&m_log);
+    // Each file of a batch may be fetched once and asked again as often as the try count says.
+    watched->SetTryTimes(2, 0);
+    const SDTaskInfo a = Task("a.bin", 0, 0);
+    const std::string url = m_server->Url("/a.bin");
+    m_server->SetSwitches(R"({"/a.bin": {"status": [503, 502]}})");
+    ASSERT_EQ(watched->UnblockDownload(&a, 1, 1, 1), 1);
+    std::vector<SDTaskEvent> events = RunBatch(watched);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, SDTE_ALL_DONE);
+    EXPECT_EQ(notes.Notes, (Gets{url + " 1/3 22 HTTP response code said error",
+                                 url + " 2/3 22 HTTP response code said error"}));
+    EXPECT_EQ(TReadFileBytes(Local("a.bin")), "alpha");
+
+    // A spent budget tells its last attempt and ends the batch.
+    notes.Notes.clear();
+    m_server->SetSwitches(R"({"/a.bin": {"status": [503, 503, 503]}})");
+    ASSERT_EQ(watched->UnblockDownload(&a, 1, 1, 1), 1);
+    events = RunBatch(watched);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, SDTE_FAILED);
+    EXPECT_EQ(notes.Notes, (Gets{url + " 1/3 22 HTTP response code said error",
+                                 url + " 2/3 22 HTTP response code said error",
+                                 url + " 3/3 22 HTTP response code said error"}));
+
+    // A file the server does not have ends the batch at once: no attempt to tell of.
+    notes.Notes.clear();
+    const SDTaskInfo missing = Task("missing.bin", 0, 0);
+    ASSERT_EQ(watched->UnblockDownload(&missing, 1, 1, 1), 1);
+    events = RunBatch(watched);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, SDTE_FAILED);
+    EXPECT_TRUE(notes.Notes.empty());
+    watched->Release();
+
+    // A stalled transfer ends once the watch asks, as the batch's failure, without the minute a
+    // stall takes to fail, and is not asked again.
+    m_server->SetSwitches(R"({"/b.bin": {"stall": true, "stall_after": 100}})");
+    const size_t before = m_server->Gets().size();
+    TTryNotes stalled([&] { return m_server->Gets().size() > before; });
+    IDownload* stalling = SCreateDownload(&stalled);
+    ASSERT_NE(stalling, nullptr);
+    stalling->Init(&m_log);
+    const SDTaskInfo b = Task("b.bin", Crc(TSampleText(20000, 3)), 20000);
+    ASSERT_EQ(stalling->UnblockDownload(&b, 1, 1, 1), 1);
+    events = RunBatch(stalling);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, SDTE_FAILED);
+    EXPECT_EQ(stalled.Notes, (Gets{m_server->Url("/b.bin") +
+                                   " 1/61 42 Operation was aborted by an application callback"}));
+    EXPECT_EQ(stalling->GetLastError(), 42);
+    EXPECT_EQ(m_server->Gets().size(), before + 1);
+    EXPECT_FALSE(Exists(Local("b.bin")));
+    stalling->Release();
 }
 
 TEST_F(SDownloadTest, TheAttemptBudgetHoldsUntilACallSucceeds)
@@ -362,7 +427,12 @@ TEST_F(SDownloadTest, ABatchReportsItsFilesNewestFirst)
     ASSERT_EQ(m_download->PopTaskEvent(&event), 1);
     EXPECT_EQ(event.type, SDTE_FILE_NAME);
     EXPECT_STREQ(event.name, "a.bin");
-    ASSERT_EQ(m_download->PopTaskEvent(&event), 1);
+    // The start's first step may have taken the batch's first samples (a second after the
+    // process's clock began, whenever that was), which lie between the two.
+    do
+    {
+        ASSERT_EQ(m_download->PopTaskEvent(&event), 1);
+    } while (event.type == SDTE_TOTAL || event.type == SDTE_SPEED);
     EXPECT_EQ(event.type, SDTE_START);
     EXPECT_EQ(event.value1, 2);
     std::vector<SDTaskEvent> events = RunBatch();

@@ -7,13 +7,17 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "client/gameios/transfer/IDownloadTryWatch.h"
 #include "client/gameios/updater/SExecUpdateThread.h"
 #include "engine/base/codec/SUnpackLimit.h"
 #include "engine/base/pak/IDownload.h"
@@ -437,6 +441,115 @@ TEST_F(SAutoUpdaterThreadsTest, StopDuringAStalledDownloadLeavesNoTemporaryFile)
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     EXPECT_FALSE(SDirIsExist("a.txt"));
     EXPECT_EQ(TReadFileBytes("version.ini"), OLD_VERSION);
+}
+
+// A watch that notes each failed attempt it is told of, with whether it was told on the thread
+// that made it, and asks the transfers to end once `stop` says so. The updater calls it from the
+// caller's thread and from its own.
+class TRunTryNotes : public IDownloadTryWatch
+{
+public:
+    explicit TRunTryNotes(std::function<bool()> stop) : m_stop(std::move(stop)) {}
+    void OnTryFailed(const char* url, int32_t attempt, int32_t budget, int32_t code,
+                     const char* reason) override
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_notes.push_back(std::string(std::this_thread::get_id() == m_maker ? "caller " : "run ") +
+                          url + " " + std::to_string(attempt) + "/" + std::to_string(budget) + " " +
+                          std::to_string(code) + " " + reason);
+    }
+    bool StopNow() override
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        return m_stop();
+    }
+    std::vector<std::string> Notes() const
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        return m_notes;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::function<bool()> m_stop;
+    std::vector<std::string> m_notes;
+    const std::thread::id m_maker = std::this_thread::get_id();
+};
+
+// Two plain files, with the packages at the target: no patch chain.
+TUpdateServerRelease PlainRelease(const std::string& a, const std::string& b)
+{
+    TUpdateServerRelease release;
+    release.Folder = FOLDER;
+    release.Version = "1.0.3.0";
+    TUpdateServerFile first{"a.txt", a, "./a.txt"};
+    first.UpdateWeight = 9;
+    TUpdateServerFile second{"b.bin", b, "./b.bin"};
+    second.UpdateWeight = 8;
+    release.Outer = {first, second};
+    return release;
+}
+
+TEST_F(SAutoUpdaterThreadsTest, AWatchHearsOfEveryFailedAttemptOfTheListAndOfTheRun)
+{
+    TWriteFileBytes("version.ini", PAK_AT_TARGET);
+    ASSERT_EQ(CheckEnv(), 1);
+    const TUpdateServerRelease release = PlainRelease(A, B);
+    ASSERT_EQ(Publish(release), 1);
+    TRunTryNotes notes([] { return false; });
+    ASSERT_EQ(m_updater->SetTryWatch(&notes), 1);
+    // The list on the caller's thread, with the blocking call's budget; the run's file on the
+    // update thread, with a batch file's first transfer and its 60 retries.
+    m_server->SetSwitches("{\"/" + std::string(FOLDER) +
+                          "/updatelist.spk\": {\"status\": [503]}, \"" + Served("a.txt") +
+                          "\": {\"status\": [503, 502]}}");
+    ASSERT_EQ(StartOn(release, 0), 1);
+    EXPECT_EQ(UpdaterCodes(WaitForEnd()), (Codes{SUEC_BEGUN, SUEC_DOWNLOADED, SUEC_SUCCESS}));
+    const std::string list = BaseUrl(release) + "updatelist.spk";
+    const std::string a = m_server->Url(Served("a.txt"));
+    EXPECT_EQ(notes.Notes(), (Paths{"caller " + list + " 1/60 22 HTTP response code said error",
+                                    "run " + a + " 1/61 22 HTTP response code said error",
+                                    "run " + a + " 2/61 22 HTTP response code said error"}));
+    EXPECT_EQ(TReadFileBytes("a.txt"), A);
+    EXPECT_EQ(TReadFileBytes("b.bin"), B);
+}
+
+TEST_F(SAutoUpdaterThreadsTest, AWatchEndsAStalledRunWithoutAStop)
+{
+    TWriteFileBytes("version.ini", PAK_AT_TARGET);
+    ASSERT_EQ(CheckEnv(), 1);
+    const TUpdateServerRelease release = PlainRelease(A, B);
+    ASSERT_EQ(Publish(release), 1);
+    m_server->SetSwitches("{\"" + Served("a.txt") + "\": {\"stall\": true, \"stall_after\": 100}}");
+    // The watch gives up once the stalled request has come: the transfer ends then, not after
+    // the minute a stall takes to fail, and is not asked again.
+    const std::string stalled = "GET " + Served("a.txt");
+    TRunTryNotes notes(
+        [&]
+        {
+            const std::vector<std::string> gets = m_server->Gets();
+            return std::find(gets.begin(), gets.end(), stalled) != gets.end();
+        });
+    ASSERT_EQ(m_updater->SetTryWatch(&notes), 1);
+    ASSERT_EQ(StartOn(release, 0), 1);
+    const std::vector<TUpdateEventCopy> events = WaitForEnd();
+    EXPECT_EQ(UpdaterCodes(events), (Codes{SUEC_BEGUN, SUEC_FAILED}));
+    ExpectFailedWith(events, SUFR_RUN);
+    EXPECT_EQ(notes.Notes(), (Paths{"run " + m_server->Url(Served("a.txt")) +
+                                    " 1/61 42 Operation was aborted by an application callback"}));
+    EXPECT_EQ(Requests(Served("a.txt")), 1);
+    EXPECT_FALSE(SDirIsExist("a.txt"));
+    EXPECT_FALSE(SDirIsExist("update/Tmp/a.txt.tmp"));
+    EXPECT_EQ(TReadFileBytes("version.ini"), PAK_AT_TARGET);
+    // While a run is in progress the watch stays as it is.
+    m_server->SetSwitches("{\"" + Served("a.txt") + "\": {\"stall\": true}}");
+    TRunTryNotes never([] { return false; });
+    ASSERT_EQ(m_updater->SetTryWatch(&never), 1);
+    ASSERT_EQ(StartOn(release, 0), 1);
+    ASSERT_TRUE(WaitForRequest(Served("a.txt")));
+    EXPECT_EQ(m_updater->SetTryWatch(&notes), 0);
+    EXPECT_EQ(m_updater->Stop(), 1);
+    EXPECT_TRUE(never.Notes().empty());
 }
 
 TEST_F(SAutoUpdaterThreadsTest, ASecondStartDuringARunStopsItAndFails)
