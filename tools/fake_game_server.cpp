@@ -186,9 +186,11 @@ int main(int argc, char** argv)
             fclose(record);
         return 1;
     }
+    // The service sets how the server's thread answers (pings, acknowledgements, hostile
+    // closes): the port is told only then, or a client that writes at once could be read first.
+    TFakeLoginService service(&server, options);
     printf("%u\n", unsigned(server.GetPort()));
     fflush(stdout);
-    TFakeLoginService service(&server, options);
     const timespec noWait = {0, 0};
     while (sigtimedwait(&ending, nullptr, &noWait) < 0)
         TakeFrames(service, STEP_MS, record);

@@ -26,6 +26,7 @@
 #include "engine/scene/material/SFluidMaterial.h"
 #include "engine/scene/node/SSceneNode.h"
 #include "engine/scene/octree/SOctreeSceneManager.h"
+#include "engine/scene/particle/SParticleEmitter.h"
 #include "engine/sceneapi/ICamera.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
 #include "tests/engine/base/support/TFileBytes.h"
@@ -56,6 +57,8 @@ struct TSlotState
     std::atomic<int32_t> nodesPlaced{0};
     std::atomic<int32_t> fluids{0};
     std::atomic<int32_t> mapEffects{0};
+    // Whether the placed effect became a copy of its template.
+    std::atomic<int32_t> mapEffectCopied{0};
     std::atomic<int32_t> current{0};
     std::atomic<uint32_t> frames{0};
     // Whether the registry holds the template of the effect the map placed.
@@ -95,6 +98,7 @@ void ReportSlot(SGraphic* graphic, const uint8_t* record, uint32_t size)
     g_slot.loaded.store(map != nullptr ? map->IsLoaded() : 0);
     int32_t placed = 0;
     int32_t mapEffects = 0;
+    int32_t copied = 0;
     if (map != nullptr)
         for (SSceneNode* node : map->GetSceneNodes())
         {
@@ -104,10 +108,14 @@ void ReportSlot(SGraphic* graphic, const uint8_t* record, uint32_t size)
             const SEffect* effect = dynamic_cast<const SEffect*>(node);
             if (effect != nullptr && effect->IsMapEffect != 0 && effect->GetTemplate() != nullptr &&
                 std::string(effect->GetTemplate()->GetName()) == "torch")
+            {
                 ++mapEffects;
+                copied = effect->IsLoaded();
+            }
         }
     g_slot.nodesPlaced.store(placed);
     g_slot.mapEffects.store(mapEffects);
+    g_slot.mapEffectCopied.store(copied);
     g_slot.fluids.store(map != nullptr ? static_cast<int32_t>(map->GetFluids().size()) : 0);
     g_slot.current.store(graphic->IsCurrentMapLoaded());
     g_slot.frames.store(graphic->GetFrameCounter());
@@ -165,14 +173,23 @@ void WriteResourceFile(SGraphicObject* object, const char* path)
 }
 
 // Writes "Map/harbour.SMap" with a static mesh, a light, a fluid, a volume and an effect placed
-// from "Effect/torch.SEffect", and that effect resource (looping, no emitters).
+// from "Effect/torch.SEffect", and that effect resource (looping, one looping emitter).
 void WriteHarbourMap()
 {
     SEffect* torch = static_cast<SEffect*>(SCRuntime::CreateObjectByName("SEffect"));
     torch->SetName("torch");
-    // A map's torch burns for as long as the map is open. One that ended by its lifetime would
-    // leave the scene whenever its template arrived after that lifetime (a loaded machine).
+    // A map's torch burns for as long as the map is open. An effect ends at its first update as
+    // a copy of its template when it has no emitter, and one that ended by its lifetime leaves
+    // the scene whenever its template arrived after that lifetime: either would take it out of
+    // the scene before a slow logic thread looks.
     torch->Loop = 1;
+    SParticleEmitter* flame =
+        dynamic_cast<SParticleEmitter*>(SCRuntime::CreateObjectByName("SParticleEmitter"));
+    ASSERT_NE(nullptr, flame);
+    flame->SetName("flame");
+    flame->EmitterLoop = 1;
+    torch->AddEmitter(flame);
+    flame->Release();
     WriteResourceFile(torch, "Effect/torch.SEffect");
     SMap* map = static_cast<SMap*>(SCRuntime::CreateObjectByName("SMap"));
     map->SetName("harbour");
@@ -303,6 +320,21 @@ TEST_F(SGraphicMapLoadThreadsTest, AMapFileOpensSwitchesAndClosesThroughTheRings
             return g_slot.frames.load() >= frames + 2;
         }));
     EXPECT_EQ(1, g_slot.torchRegistered.load());
+    // The torch, once a copy of its template, stays in the scene the frames after that.
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+            report();
+            return g_slot.mapEffectCopied.load() != 0;
+        }));
+    const uint32_t copiedAt = g_slot.frames.load();
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+            report();
+            return g_slot.frames.load() >= copiedAt + 2;
+        }));
+    EXPECT_EQ(5, g_slot.nodesPlaced.load());
 
     // A frame of the switched-in scene draws the map's water quad with the water material.
     g_draw.report.store(0);
