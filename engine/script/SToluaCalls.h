@@ -15,12 +15,22 @@
 //     its first argument must be, and the class's table of metatables already
 //     accepted; SToluaIsSelf then answers by comparing metatables, and asks
 //     tolua++ (and notes the answer) only for a metatable it has not seen. The
-//     function also keeps the last metatable that table accepted for it, so that
+//     function also keeps the last metatable tolua++ accepted for it, so that
 //     calls on objects of one derived class compare two metatables and look
-//     nothing up;
+//     nothing up; objects of other classes it accepted cost one read of that
+//     table, however they alternate;
 //   * SToluaInstallFastIndex gives every bound class an index event that looks
 //     a string key up along the object's metatables itself, and hands every
-//     other case to tolua++'s event unchanged;
+//     other case to tolua++'s event unchanged. The event of a class keeps where
+//     it found each key its class reaches through a base (the base's metatable,
+//     or the variable table of the getter), so that a method of a window two
+//     classes down costs what one of the window's own class costs: a lookup
+//     answers from the object's own metatable, else from where the key was
+//     found, else by walking the chain, as tolua++ does. Where a key was found is
+//     read again at every lookup, so that a value changed or removed there is
+//     seen at once; what a class table gains is seen after
+//     SToluaClassTablesChanged, which every package open and every script's
+//     assignment to a class table call;
 //   * SToluaIsNoObj makes tolua++'s check that no argument follows the last
 //     one without a call out of line.
 // Generated packages use both (cmake/ToluaPost.lua). Main (script) thread of
@@ -28,7 +38,7 @@
 
 /// Upvalues of a function bound by SToluaBindSelf: the metatable of its class, the tables of
 /// the other metatables whose objects pass the check of the class and of its const form, and
-/// the last metatable each of those tables accepted for the function (nil before the first).
+/// the last metatable tolua++ accepted for each of those forms (nil before the first).
 constexpr int SToluaSelfClass = 1;
 constexpr int SToluaSelfPlain = 2;
 constexpr int SToluaSelfConst = 3;
@@ -93,9 +103,17 @@ inline int SToluaIsNoObj(lua_State* L, int lo, tolua_Error* err)
 /// tolua++'s own) by the fast one: for an object without a peer table and a key that is a
 /// string no number conversion accepts, it looks the key up in the object's metatable and its
 /// bases and runs the getter of a variable of that name, as tolua++ does; every other access
-/// goes to tolua++'s event, which answers as before. A second call replaces only what is new.
+/// goes to tolua++'s event, which answers as before. A second call replaces only what is new,
+/// and makes every class's event forget where it found keys (SToluaClassTablesChanged).
 /// Every generated package calls it at the end of its open function. Pushes and pops nothing.
 void SToluaInstallFastIndex(lua_State* L);
+
+/// A class table of the state gained or lost keys, or a variable, after its package opened:
+/// the fast index event of every class forgets where it found keys, and finds them again as
+/// the classes hold them now. A binding that adds to a class table after its package opened
+/// calls it; so do the guard of read-only variables, after a script's assignment to a class
+/// table, and SToluaInstallFastIndex. Pushes and pops nothing.
+void SToluaClassTablesChanged(lua_State* L);
 
 /// Whether lua_isnumber would accept the string at `index` (absolute), answered without the
 /// conversion for a string that starts with a letter or '_' and does not spell an infinity or
