@@ -22,15 +22,16 @@
 //   * SToluaInstallFastIndex gives every bound class an index event that looks
 //     a string key up along the object's metatables itself, and hands every
 //     other case to tolua++'s event unchanged. The event of a class keeps where
-//     it found each key its class reaches through a base (the base's metatable,
-//     or the variable table of the getter), so that a method of a window two
-//     classes down costs what one of the window's own class costs: a lookup
-//     answers from the object's own metatable, else from where the key was
-//     found, else by walking the chain, as tolua++ does. Where a key was found is
+//     it found each key (the metatable of the class or base that holds it, or
+//     the variable table of its getter), so that a method of a window two
+//     classes down costs what one of the window's own class costs: one read of
+//     what was kept and one of the holder, whatever the depth. The holder is
 //     read again at every lookup, so that a value changed or removed there is
-//     seen at once; what a class table gains is seen after
-//     SToluaClassTablesChanged, which every package open and every script's
-//     assignment to a class table call;
+//     seen at once, and a key never found walks the chain every time, as
+//     tolua++ does; a key a class table gains that hides one found further up
+//     is seen once the events forget what they kept (SToluaClassTablesChanged):
+//     every package open and every assignment of a script to a class table make
+//     them forget, and a binding that adds to a class table later calls it;
 //   * SToluaIsNoObj makes tolua++'s check that no argument follows the last
 //     one without a call out of line.
 // Generated packages use both (cmake/ToluaPost.lua). Main (script) thread of
