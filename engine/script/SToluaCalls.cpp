@@ -299,13 +299,28 @@ void PushFastIndexes(lua_State* L)
     lua_rawset(L, LUA_REGISTRYINDEX);                               // events
 }
 
-// Gives the fast index event at `event` (absolute) empty tables of where it found keys.
+// Empties the tables of where the fast index event at `event` (absolute) found keys, in place:
+// a class that kept nothing costs a look, and none a new table.
 void ForgetHolders(lua_State* L, int event)
 {
     for (const int holders : {INDEX_HOLDERS, INDEX_GETTER_HOLDERS})
     {
-        lua_newtable(L);                   // holders
-        lua_setupvalue(L, event, holders); //
+        if (lua_getupvalue(L, event, holders) == nullptr) // [table]
+            continue;
+        const int table = lua_gettop(L);
+        if (lua_istable(L, table))
+        {
+            // Clearing a field during the traversal is allowed; the key stays for lua_next.
+            lua_pushnil(L);                 // table key
+            while (lua_next(L, table) != 0) // table key value
+            {
+                lua_pop(L, 1);        // table key
+                lua_pushvalue(L, -1); // table key key
+                lua_pushnil(L);       // table key key nil
+                lua_rawset(L, table); // table key
+            }
+        }
+        lua_pop(L, 1); //
     }
 }
 
@@ -449,7 +464,7 @@ void SToluaInstallFastIndex(lua_State* L)
 
 void SToluaClassTablesChanged(lua_State* L)
 {
-    if (L == nullptr || !lua_checkstack(L, 6))
+    if (L == nullptr || !lua_checkstack(L, 8))
         return;
     lua_pushlightuserdata(L, const_cast<char*>(&FAST_INDEXES_KEY)); // key
     lua_rawget(L, LUA_REGISTRYINDEX);                               // events|nil

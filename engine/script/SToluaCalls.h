@@ -30,8 +30,12 @@
 //     seen at once, and a key never found walks the chain every time, as
 //     tolua++ does; a key a class table gains that hides one found further up
 //     is seen once the events forget what they kept (SToluaClassTablesChanged):
-//     every package open and every assignment of a script to a class table make
-//     them forget, and a binding that adds to a class table later calls it;
+//     every package open makes them forget, and a binding that adds to a class
+//     table later calls it. A script's assignment adds keys only to the table of
+//     a class without a base, which hides nothing (tolua++'s event raises "C
+//     stack overflow" for the table of a derived class); a key a script puts in
+//     with rawset, hiding one of a base that was found before, is not seen until
+//     they forget;
 //   * SToluaIsNoObj makes tolua++'s check that no argument follows the last
 //     one without a call out of line.
 // Generated packages use both (cmake/ToluaPost.lua). Main (script) thread of
@@ -112,8 +116,7 @@ void SToluaInstallFastIndex(lua_State* L);
 /// A class table of the state gained or lost keys, or a variable, after its package opened:
 /// the fast index event of every class forgets where it found keys, and finds them again as
 /// the classes hold them now. A binding that adds to a class table after its package opened
-/// calls it; so do the guard of read-only variables, after a script's assignment to a class
-/// table, and SToluaInstallFastIndex. Pushes and pops nothing.
+/// calls it, as SToluaInstallFastIndex does. Pushes and pops nothing.
 void SToluaClassTablesChanged(lua_State* L);
 
 /// Whether lua_isnumber would accept the string at `index` (absolute), answered without the

@@ -99,17 +99,6 @@ bool IsReadOnlyVariable(lua_State* L, int object, int key)
     return getter;
 }
 
-// Whether the table at `index` is a class table: a metatable tolua++ registered, which the
-// registry maps to its type name.
-bool IsClassTable(lua_State* L, int index)
-{
-    lua_pushvalue(L, index);          // t
-    lua_rawget(L, LUA_REGISTRYINDEX); // name|nil
-    const bool named = lua_type(L, -1) == LUA_TSTRING;
-    lua_pop(L, 1); //
-    return named;
-}
-
 // Raises the error of an assignment (t, k, v) to a read-only variable.
 int RaiseReadOnly(lua_State* L)
 {
@@ -199,22 +188,14 @@ int GuardedNewIndex(lua_State* L)
     }
     if (lua_type(L, 2) == LUA_TSTRING && IsReadOnlyVariable(L, 1, 2))
         return RaiseReadOnly(L);
-    // A class table that gains a key may hide one its derived classes found in a base.
-    const bool classTable = lua_istable(L, 1) && IsClassTable(L, 1);
-    int results = 0;
     // The replaced event takes the same arguments; without upvalues of its
     // own it runs in this call, which spares a second call through Lua.
     if (lua_toboolean(L, lua_upvalueindex(GUARD_DIRECT)))
-        results = lua_tocfunction(L, lua_upvalueindex(GUARD_EVENT))(L);
-    else
-    {
-        lua_pushvalue(L, lua_upvalueindex(GUARD_EVENT)); // t k v event
-        lua_insert(L, 1);                                // event t k v
-        lua_call(L, lua_gettop(L) - 1, 0);               //
-    }
-    if (classTable)
-        SToluaClassTablesChanged(L);
-    return results;
+        return lua_tocfunction(L, lua_upvalueindex(GUARD_EVENT))(L);
+    lua_pushvalue(L, lua_upvalueindex(GUARD_EVENT)); // t k v event
+    lua_insert(L, 1);                                // event t k v
+    lua_call(L, lua_gettop(L) - 1, 0);               //
+    return 0;
 }
 
 // tolua++'s newindex event of classes, as the runtime gave it to its common class (found under
