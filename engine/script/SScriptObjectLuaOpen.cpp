@@ -24,6 +24,7 @@
 #include "engine/script/SScriptObjectStrMap.h"
 #include "engine/script/SScriptObjectVector.h"
 #include "engine/script/SScriptStringList.h"
+#include "engine/script/SToluaCalls.h"
 #include "engine/script/SToluaObjectCache.h"
 #include "engine/script/SToluaSupport.h"
 
@@ -899,6 +900,8 @@ int32_t SScriptObjectLuaOpen(lua_State* L)
                 }
                 lua_pop(state, 1); //
             }
+            // The classes' lookups find the functions added to the class tables.
+            SToluaClassTablesChanged(state);
             return 0;
         },
         &complete);

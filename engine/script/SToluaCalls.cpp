@@ -6,15 +6,25 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
 // Registry key (its address) of the table: plain class name -> { plain seen, const seen }.
 const char SEEN_TABLES_KEY = 0;
 
-// The upvalues of the fast index event: tolua++'s event, and the name of the variable tables.
+// The upvalues of the fast index event: tolua++'s event, the name of the variable tables, the
+// class whose metatable holds the event, and where it found keys before: key -> the metatable of
+// the class chain (the class's own or a base's) that held the key itself, and key -> the variable
+// table whose getter answered it.
 constexpr int INDEX_EVENT = 1;
 constexpr int INDEX_GETTERS = 2;
+constexpr int INDEX_CLASS = 3;
+constexpr int INDEX_HOLDERS = 4;
+constexpr int INDEX_GETTER_HOLDERS = 5;
+constexpr int INDEX_UPVALUES = 5;
+// Registry key (its address) of the table: class metatable -> its fast index event.
+const char FAST_INDEXES_KEY = 0;
 // Class chains are a few deep; a cycle of metatables goes to tolua++'s event.
 constexpr int INDEX_CHAIN_DEPTH = 64;
 // How many levels of the index event's walk fit the stack a C function starts with.
@@ -131,39 +141,67 @@ int TheirIndex(lua_State* L)
     return results;
 }
 
-// The fast index event (object, key): see the header. It answers as tolua++'s event does for
-// a string key on an object without a peer: the first metatable up from the object's own that
-// holds the key gives its value, unless a metatable on the way has a variable of that name,
-// whose getter gives it. Each level leaves what it looked at on the stack and the next
-// metatable on top, which spares the calls that would clear it; every few levels make room.
-int FastIndex(lua_State* L)
+// Notes where the walk of the fast index event found the key at 2 for the class of its event:
+// `holder` (absolute) is the metatable that holds the key (the class's own or a base's), or the
+// variable table whose getter answers it; `getter` says which. Pushes and pops nothing.
+void KeepHolder(lua_State* L, int holder, bool getter)
 {
-    if (lua_type(L, 2) != LUA_TSTRING || lua_type(L, 1) != LUA_TUSERDATA)
-        return TheirIndex(L);
-    lua_getfenv(L, 1); // obj key peer
-    if (!lua_rawequal(L, -1, TOLUA_NOPEER) || SToluaIsNumberKey(L, 2))
-        return TheirIndex(L);
-    if (!lua_getmetatable(L, 1)) // obj key peer [mt]
+    if (!lua_checkstack(L, 3))
+        return;
+    lua_pushvalue(L, 2);      // key
+    lua_pushvalue(L, holder); // key holder
+    lua_rawset(L, lua_upvalueindex(getter ? INDEX_GETTER_HOLDERS : INDEX_HOLDERS));
+    lua_pushvalue(L, 2); // key
+    lua_pushnil(L);      // key nil
+    lua_rawset(L, lua_upvalueindex(getter ? INDEX_HOLDERS : INDEX_GETTER_HOLDERS));
+}
+
+// Forgets where the key at 2 was found: it is found nowhere now.
+void ForgetHolder(lua_State* L)
+{
+    if (!lua_checkstack(L, 2))
+        return;
+    for (const int holders : {INDEX_HOLDERS, INDEX_GETTER_HOLDERS})
     {
-        lua_pushnil(L);
-        return 1;
+        lua_pushvalue(L, 2); // key
+        lua_pushnil(L);      // key nil
+        lua_rawset(L, lua_upvalueindex(holders));
     }
+}
+
+// The walk of the fast index event over the object's metatables, from its own at the top of the
+// stack (obj key peer mt), as tolua++'s event walks them for a string key on an object without a
+// peer: the first metatable up from the object's own that holds the key gives its value, unless
+// a metatable on the way has a variable of that name, whose getter gives it. Where it finds the
+// key is kept for the next lookup when `keep` says so. Each level leaves what it looked at on the
+// stack and the next metatable on top, which spares the calls that would clear it; every few
+// levels make room.
+int WalkClasses(lua_State* L, bool keep)
+{
     for (int depth = 0; depth < INDEX_CHAIN_DEPTH; ++depth)
     {
+        const int mt = lua_gettop(L);
         lua_pushvalue(L, 2); // ... mt key
-        lua_rawget(L, -2);   // ... mt value
+        lua_rawget(L, mt);   // ... mt value
         if (lua_type(L, -1) != LUA_TNIL)
+        {
+            if (keep)
+                KeepHolder(L, mt, false);
             return 1;
+        }
         lua_pushvalue(L, lua_upvalueindex(INDEX_GETTERS)); // ... mt nil ".get"
-        lua_rawget(L, -3);                                 // ... mt nil getters
+        lua_rawget(L, mt);                                 // ... mt nil getters
         int below = -3;
         if (lua_type(L, -1) == LUA_TTABLE)
         {
-            lua_pushvalue(L, 2); // ... mt nil getters key
-            lua_rawget(L, -2);   // ... mt nil getters getter
+            const int getters = lua_gettop(L);
+            lua_pushvalue(L, 2);    // ... mt nil getters key
+            lua_rawget(L, getters); // ... mt nil getters getter
             const int kind = lua_type(L, -1);
             if (kind == LUA_TFUNCTION && lua_iscfunction(L, -1))
             {
+                if (keep)
+                    KeepHolder(L, getters, true);
                 lua_pushvalue(L, 1); // ... getter obj
                 lua_pushvalue(L, 2); // ... getter obj key
                 lua_call(L, 2, 1);   // ... value
@@ -176,6 +214,8 @@ int FastIndex(lua_State* L)
         }
         if (!lua_getmetatable(L, below)) // ... mt nil getters [nil] [base]
         {
+            if (keep)
+                ForgetHolder(L);
             lua_pushnil(L);
             return 1;
         }
@@ -185,6 +225,103 @@ int FastIndex(lua_State* L)
             return TheirIndex(L);
     }
     return TheirIndex(L);
+}
+
+// The answer where the last walk for the key at 2 found it (obj key peer mt): the value the
+// holding metatable still has under the key, or the value its getter still gives. 0, with
+// the stack as it was, when nothing was kept or the holder no longer has the key.
+int KeptAnswer(lua_State* L)
+{
+    lua_pushvalue(L, 2);                            // ... key
+    lua_rawget(L, lua_upvalueindex(INDEX_HOLDERS)); // ... holder|nil
+    if (lua_type(L, -1) == LUA_TTABLE)
+    {
+        lua_pushvalue(L, 2); // ... holder key
+        lua_rawget(L, -2);   // ... holder value
+        if (lua_type(L, -1) != LUA_TNIL)
+            return 1;
+        lua_pop(L, 1); // ... holder
+    }
+    lua_pop(L, 1);                                         // ...
+    lua_pushvalue(L, 2);                                   // ... key
+    lua_rawget(L, lua_upvalueindex(INDEX_GETTER_HOLDERS)); // ... getters|nil
+    if (lua_type(L, -1) == LUA_TTABLE)
+    {
+        lua_pushvalue(L, 2); // ... getters key
+        lua_rawget(L, -2);   // ... getters getter
+        if (lua_iscfunction(L, -1))
+        {
+            lua_pushvalue(L, 1); // ... getter obj
+            lua_pushvalue(L, 2); // ... getter obj key
+            lua_call(L, 2, 1);   // ... value
+            return 1;
+        }
+        lua_pop(L, 1); // ... getters
+    }
+    lua_pop(L, 1); // ...
+    return 0;
+}
+
+// The fast index event (object, key): see the header. A key the class found before answers
+// from where it was found, a table read whatever the depth; anything else walks the chain. A key
+// kept is a string no number conversion accepts, which no conversion ever will.
+int FastIndex(lua_State* L)
+{
+    if (lua_type(L, 2) != LUA_TSTRING || lua_type(L, 1) != LUA_TUSERDATA)
+        return TheirIndex(L);
+    lua_getfenv(L, 1); // obj key peer
+    if (!lua_rawequal(L, -1, TOLUA_NOPEER))
+        return TheirIndex(L);
+    if (!lua_getmetatable(L, 1)) // obj key peer [mt]
+        return TheirIndex(L);
+    // What was kept belongs to the class of this event: an object of another class (the event
+    // called by hand, or copied to another metatable) walks its own chain.
+    const bool ours = lua_rawequal(L, -1, lua_upvalueindex(INDEX_CLASS)) != 0;
+    if (ours && KeptAnswer(L))
+        return 1;
+    if (SToluaIsNumberKey(L, 2))
+        return TheirIndex(L);
+    return WalkClasses(L, ours);
+}
+
+// Pushes the table of the fast index events of the state (class metatable -> event), made on
+// first use.
+void PushFastIndexes(lua_State* L)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(&FAST_INDEXES_KEY)); // key
+    lua_rawget(L, LUA_REGISTRYINDEX);                               // events|nil
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);                                                  //
+    lua_newtable(L);                                                // events
+    lua_pushlightuserdata(L, const_cast<char*>(&FAST_INDEXES_KEY)); // events key
+    lua_pushvalue(L, -2);                                           // events key events
+    lua_rawset(L, LUA_REGISTRYINDEX);                               // events
+}
+
+// Empties the tables of where the fast index event at `event` (absolute) found keys, in place:
+// a class that kept nothing costs a look, and none a new table.
+void ForgetHolders(lua_State* L, int event)
+{
+    for (const int holders : {INDEX_HOLDERS, INDEX_GETTER_HOLDERS})
+    {
+        if (lua_getupvalue(L, event, holders) == nullptr) // [table]
+            continue;
+        const int table = lua_gettop(L);
+        if (lua_istable(L, table))
+        {
+            // Clearing a field during the traversal is allowed; the key stays for lua_next.
+            lua_pushnil(L);                 // table key
+            while (lua_next(L, table) != 0) // table key value
+            {
+                lua_pop(L, 1);        // table key
+                lua_pushvalue(L, -1); // table key key
+                lua_pushnil(L);       // table key key nil
+                lua_rawset(L, table); // table key
+            }
+        }
+        lua_pop(L, 1); //
+    }
 }
 
 // The name of the runtime's common class, whose metatable keeps tolua++'s index event: the
@@ -319,32 +456,30 @@ int SToluaIsSelfSeen(lua_State* L, const char* type, int constant, tolua_Error* 
 {
     // mt
     const int seen = lua_upvalueindex(constant ? SToluaSelfConst : SToluaSelfPlain);
-    if (lua_istable(L, seen))
+    if (!lua_istable(L, seen))
     {
-        lua_pushvalue(L, -1); // mt mt
-        lua_rawget(L, seen);  // mt flag
-        const int known = lua_toboolean(L, -1);
-        lua_pop(L, 1); // mt
-        if (known)
-        {
-            // The next call on an object of this class compares and looks nothing up.
-            lua_replace(L, lua_upvalueindex(constant ? SToluaSelfLastConst : SToluaSelfLastPlain));
-            return 1; //
-        }
+        lua_pop(L, 1); //
+        return SToluaIsSelfChecked(L, type, constant, err);
     }
+    // One read of the table, whatever class the object is of: objects of several classes in
+    // turn cost what objects of one do.
+    lua_rawget(L, seen); // flag
+    const int known = lua_toboolean(L, -1);
     lua_pop(L, 1); //
-    return SToluaIsSelfChecked(L, type, constant, err);
+    return known ? 1 : SToluaIsSelfChecked(L, type, constant, err);
 }
 
 void SToluaInstallFastIndex(lua_State* L)
 {
-    if (L == nullptr || !lua_checkstack(L, 8))
+    if (L == nullptr || !lua_checkstack(L, 12))
         return;
     const lua_CFunction theirs = ClassIndexEvent(L);
     if (theirs == nullptr)
         return;
-    lua_pushnil(L);                             // key
-    while (lua_next(L, LUA_REGISTRYINDEX) != 0) // key value
+    PushFastIndexes(L); // events
+    const int events = lua_gettop(L);
+    lua_pushnil(L);                             // events key
+    while (lua_next(L, LUA_REGISTRYINDEX) != 0) // events key value
     {
         // The common class too: its event answers lookups in the class tables themselves,
         // which any script may call with any arguments; the fast event hands those on whole.
@@ -357,13 +492,44 @@ void SToluaInstallFastIndex(lua_State* L)
             lua_pop(L, 1); // ...
             if (tolua)
             {
-                lua_pushstring(L, "__index");      // ... name
-                lua_pushcfunction(L, theirs);      // ... name event
-                lua_pushstring(L, ".get");         // ... name event getters
-                lua_pushcclosure(L, FastIndex, 2); // ... name fast
-                lua_rawset(L, mt);                 // ...
+                lua_pushstring(L, "__index");                   // ... name
+                lua_pushcfunction(L, theirs);                   // ... name event
+                lua_pushstring(L, ".get");                      // ... name event getters
+                lua_pushvalue(L, mt);                           // ... name event getters class
+                lua_newtable(L);                                // ... holders
+                lua_newtable(L);                                // ... holders getterHolders
+                lua_pushcclosure(L, FastIndex, INDEX_UPVALUES); // ... name fast
+                lua_pushvalue(L, mt);                           // ... name fast mt
+                lua_pushvalue(L, -2);                           // ... name fast mt fast
+                lua_rawset(L, events);                          // ... name fast
+                lua_rawset(L, mt);                              // ...
             }
         }
-        lua_pop(L, 1); // key
+        lua_pop(L, 1); // events key
     }
+    lua_pop(L, 1); //
+    // What the classes hold may have changed since their events last looked.
+    SToluaClassTablesChanged(L);
+}
+
+void SToluaClassTablesChanged(lua_State* L)
+{
+    if (L == nullptr || !lua_checkstack(L, 8))
+        return;
+    lua_pushlightuserdata(L, const_cast<char*>(&FAST_INDEXES_KEY)); // key
+    lua_rawget(L, LUA_REGISTRYINDEX);                               // events|nil
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1); //
+        return;
+    }
+    const int events = lua_gettop(L);
+    lua_pushnil(L);                  // events mt
+    while (lua_next(L, events) != 0) // events mt event
+    {
+        if (lua_tocfunction(L, -1) == FastIndex)
+            ForgetHolders(L, lua_gettop(L));
+        lua_pop(L, 1); // events mt
+    }
+    lua_pop(L, 1); //
 }

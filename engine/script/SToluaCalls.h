@@ -15,12 +15,27 @@
 //     its first argument must be, and the class's table of metatables already
 //     accepted; SToluaIsSelf then answers by comparing metatables, and asks
 //     tolua++ (and notes the answer) only for a metatable it has not seen. The
-//     function also keeps the last metatable that table accepted for it, so that
+//     function also keeps the last metatable tolua++ accepted for it, so that
 //     calls on objects of one derived class compare two metatables and look
-//     nothing up;
+//     nothing up; objects of other classes it accepted cost one read of that
+//     table, however they alternate;
 //   * SToluaInstallFastIndex gives every bound class an index event that looks
 //     a string key up along the object's metatables itself, and hands every
-//     other case to tolua++'s event unchanged;
+//     other case to tolua++'s event unchanged. The event of a class keeps where
+//     it found each key (the metatable of the class or base that holds it, or
+//     the variable table of its getter), so that a method of a window two
+//     classes down costs what one of the window's own class costs: one read of
+//     what was kept and one of the holder, whatever the depth. The holder is
+//     read again at every lookup, so that a value changed or removed there is
+//     seen at once, and a key never found walks the chain every time, as
+//     tolua++ does; a key a class table gains that hides one found further up
+//     is seen once the events forget what they kept (SToluaClassTablesChanged):
+//     every package open makes them forget, and a binding that adds to a class
+//     table later calls it. A script's assignment adds keys only to the table of
+//     a class without a base, which hides nothing (tolua++'s event raises "C
+//     stack overflow" for the table of a derived class); a key a script puts in
+//     with rawset, hiding one of a base that was found before, is not seen until
+//     they forget;
 //   * SToluaIsNoObj makes tolua++'s check that no argument follows the last
 //     one without a call out of line.
 // Generated packages use both (cmake/ToluaPost.lua). Main (script) thread of
@@ -28,7 +43,7 @@
 
 /// Upvalues of a function bound by SToluaBindSelf: the metatable of its class, the tables of
 /// the other metatables whose objects pass the check of the class and of its const form, and
-/// the last metatable each of those tables accepted for the function (nil before the first).
+/// the last metatable tolua++ accepted for each of those forms (nil before the first).
 constexpr int SToluaSelfClass = 1;
 constexpr int SToluaSelfPlain = 2;
 constexpr int SToluaSelfConst = 3;
@@ -111,9 +126,16 @@ inline int SToluaIsNoObj(lua_State* L, int lo, tolua_Error* err)
 /// tolua++'s own) by the fast one: for an object without a peer table and a key that is a
 /// string no number conversion accepts, it looks the key up in the object's metatable and its
 /// bases and runs the getter of a variable of that name, as tolua++ does; every other access
-/// goes to tolua++'s event, which answers as before. A second call replaces only what is new.
+/// goes to tolua++'s event, which answers as before. A second call replaces only what is new,
+/// and makes every class's event forget where it found keys (SToluaClassTablesChanged).
 /// Every generated package calls it at the end of its open function. Pushes and pops nothing.
 void SToluaInstallFastIndex(lua_State* L);
+
+/// A class table of the state gained or lost keys, or a variable, after its package opened:
+/// the fast index event of every class forgets where it found keys, and finds them again as
+/// the classes hold them now. A binding that adds to a class table after its package opened
+/// calls it, as SToluaInstallFastIndex does. Pushes and pops nothing.
+void SToluaClassTablesChanged(lua_State* L);
 
 /// Whether lua_isnumber would accept the string at `index` (absolute), answered without the
 /// conversion for a string that starts with a letter or '_' and does not spell an infinity or

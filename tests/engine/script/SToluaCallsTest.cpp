@@ -280,3 +280,172 @@ TEST_F(ToluaCallsTest, AssignmentsThroughLongClassChainsReachTheRoot)
         EXPECT_EQ(Eval("(function() " + o + ".mine = 7 return " + o + ".mine end)()"), "7") << o;
     }
 }
+
+namespace
+{
+// The functions and getters of the chain below, each answering with the name it has here.
+int AnswerBase(lua_State* L)
+{
+    lua_pushstring(L, "base");
+    return 1;
+}
+
+int AnswerMid(lua_State* L)
+{
+    lua_pushstring(L, "mid");
+    return 1;
+}
+
+int KindOfBase(lua_State* L)
+{
+    lua_pushstring(L, "base kind");
+    return 1;
+}
+
+int KindOfMid(lua_State* L)
+{
+    lua_pushstring(L, "mid kind");
+    return 1;
+}
+
+// The chain TKBase <- TKMid <- TKLeaf beside the fixture's classes: TKBase with the methods
+// `who` and `name` and the variable `kind`, TKLeaf with the method `own`; the classes as globals
+// of their names (the class tables), an object of TKLeaf as `leaf` and one of TKMid as `mid`;
+// the read-only guard and the fast index event on every class, as a package opens them; tolua++'s
+// own index event of classes as the global `theirs`.
+class KeptLookupTest : public ToluaCallsTest
+{
+protected:
+    KeptLookupTest()
+    {
+        tolua_module(L, nullptr, 0);
+        tolua_beginmodule(L, nullptr);
+        tolua_usertype(L, "TKBase");
+        tolua_usertype(L, "TKMid");
+        tolua_usertype(L, "TKLeaf");
+        tolua_cclass(L, "TKBase", "TKBase", "", nullptr);
+        tolua_beginmodule(L, "TKBase");
+        tolua_function(L, "who", AnswerBase);
+        tolua_function(L, "name", AnswerBase);
+        tolua_variable(L, "kind", KindOfBase, nullptr);
+        tolua_endmodule(L);
+        tolua_cclass(L, "TKMid", "TKMid", "TKBase", nullptr);
+        tolua_cclass(L, "TKLeaf", "TKLeaf", "TKMid", nullptr);
+        tolua_beginmodule(L, "TKLeaf");
+        tolua_function(L, "own", AnswerMid);
+        tolua_endmodule(L);
+        tolua_endmodule(L);
+        luaL_getmetatable(L, "tolua_commonclass");
+        lua_getfield(L, -1, "__index");
+        lua_setglobal(L, "theirs");
+        lua_pop(L, 1);
+        SToluaGuardReadOnly(L);
+        SToluaInstallFastIndex(L);
+        Push(&leaf, "TKLeaf", "leaf");
+        Push(&mid, "TKMid", "mid");
+    }
+
+    // Adds `function` as `name` to the class table `className` from C, as a binding does.
+    void AddFunction(const char* className, const char* name, lua_CFunction function)
+    {
+        luaL_getmetatable(L, className);
+        lua_pushstring(L, name);
+        lua_pushcfunction(L, function);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
+
+    int leaf = 0;
+    int mid = 0;
+};
+} // namespace
+
+// After each change the class tables take (a function a binding adds to a class between the
+// object and the base that had it and announces, one a package open adds, a function replaced or
+// removed by a script where the object's class found it, one a script adds to the root class),
+// every lookup answers as tolua++'s own event answers, the same values, whatever the event kept
+// from the lookups before.
+TEST_F(KeptLookupTest, LookupsAnswerAsTheRuntimeAfterEachChangeOfTheClassTables)
+{
+    const char* const keys[] = {"who", "name", "kind", "own", "extra", "missing", "1"};
+    const struct
+    {
+        const char* change; // a script's, or "C:<what>" for a binding's
+        const char* leafWho;
+        const char* leafName;
+        const char* leafKind;
+    } steps[] = {
+        {"", "base", "base", "base kind"},
+        {"C:who", "mid", "base", "base kind"},
+        {"TKBase.name = function() return 'replaced' end", "mid", "replaced", "base kind"},
+        {"TKBase.name = nil", "mid", "error", "base kind"},
+        {"C:name", "mid", "mid", "base kind"},
+        {"C:kind", "mid", "mid", "mid kind"},
+        {"TKMid.who = nil", "base", "mid", "mid kind"},
+        {"TKBase.extra = function() return 'extra' end", "base", "mid", "mid kind"},
+        {"C:own who", "mid", "mid", "mid kind"},
+    };
+    for (const auto& step : steps)
+    {
+        const std::string change = step.change;
+        if (change == "C:who" || change == "C:name")
+        {
+            AddFunction("TKMid", change.c_str() + 2, AnswerMid);
+            SToluaClassTablesChanged(L);
+        }
+        else if (change == "C:own who")
+        {
+            AddFunction("TKLeaf", "who", AnswerMid);
+            SToluaClassTablesChanged(L);
+        }
+        else if (change == "C:kind")
+        {
+            // As a package that adds to a class of another opens: it ends by installing the
+            // fast index events.
+            tolua_module(L, nullptr, 0);
+            tolua_beginmodule(L, nullptr);
+            tolua_beginmodule(L, "TKMid");
+            tolua_variable(L, "kind", KindOfMid, nullptr);
+            tolua_endmodule(L);
+            tolua_endmodule(L);
+            SToluaInstallFastIndex(L);
+        }
+        else if (!change.empty())
+        {
+            ASSERT_EQ(luaL_dostring(L, step.change), 0) << change << ": " << lua_tostring(L, -1);
+        }
+        const std::string name = Eval("leaf:name()");
+        EXPECT_EQ(Eval("leaf:who()"), step.leafWho) << change;
+        EXPECT_EQ(name.compare(0, 5, "error") == 0 ? "error" : name, step.leafName) << change;
+        EXPECT_EQ(Eval("leaf.kind"), step.leafKind) << change;
+        for (const char* object : {"leaf", "mid"})
+            for (const char* key : keys)
+            {
+                const std::string fast = Eval(std::string(object) + "['" + key + "']");
+                const std::string runtime =
+                    Eval(std::string("theirs(") + object + ", '" + key + "')");
+                EXPECT_EQ(fast, runtime) << change << ": " << object << "." << key;
+            }
+    }
+}
+
+// The event of one class called for an object of another (by hand, or copied to another class
+// table) answers for that object's own chain, as tolua++'s event does, whatever it kept for its
+// own class.
+TEST_F(KeptLookupTest, AClassEventAnswersForAnObjectOfAnotherByThatObjectsChain)
+{
+    ASSERT_EQ(Eval("leaf:who()"), "base");
+    ASSERT_EQ(Eval("leaf.kind"), "base kind");
+    ASSERT_EQ(luaL_dostring(L, "leafIndex = rawget(getmetatable(leaf), '__index') "
+                               "otherIndex = rawget(getmetatable(other), '__index')"),
+              0);
+    for (const char* key : {"who", "kind", "own", "missing"})
+    {
+        const std::string k = std::string("'") + key + "'";
+        EXPECT_EQ(Eval("leafIndex(other, " + k + ")"), Eval("theirs(other, " + k + ")")) << key;
+        EXPECT_EQ(Eval("leafIndex(mid, " + k + ")"), Eval("theirs(mid, " + k + ")")) << key;
+        EXPECT_EQ(Eval("otherIndex(leaf, " + k + ")"), Eval("theirs(leaf, " + k + ")")) << key;
+    }
+    EXPECT_EQ(Eval("leafIndex(other, 'who')"), "nil");
+    EXPECT_EQ(Eval("otherIndex(leaf, 'who') == rawget(TKBase, 'who')"), "true");
+}

@@ -106,6 +106,10 @@ public:
     /// image.
     float getTextExtent(const String& text, uchar fontSize, uint glyphType, float xScale,
                         bool& quiet);
+    /// The same for the `length` code points at `text`: a part of a string, measured where it
+    /// lies.
+    float getTextExtent(const utf32* text, size_t length, uchar fontSize, uint glyphType,
+                        float xScale, bool& quiet);
     /// What `getTextExtentUpTo` measured.
     struct TextExtentUpTo
     {
@@ -121,6 +125,9 @@ public:
     /// `getTextExtent` of the text from `start`, code point by code point, stopping once
     /// `offset` plus the extent so far is above `limit`.
     TextExtentUpTo getTextExtentUpTo(const String& text, size_t start, uchar fontSize,
+                                     uint glyphType, float offset, float limit);
+    /// The same for the `length` code points at `text`.
+    TextExtentUpTo getTextExtentUpTo(const utf32* text, size_t length, size_t start, uchar fontSize,
                                      uint glyphType, float offset, float limit);
     /// `getTextExtent` one code point at a time, for callers that stop measuring early: after
     /// the same code points `getExtent` equals `getTextExtent`, and with advances of 0 or more
@@ -178,16 +185,28 @@ public:
                   const Rect* clip, const ColourRect& colours, uchar fontSize, uint glyphType,
                   float drawScale = 1.0f, float spaceExtra = 0.0f, float xScale = 1.0f,
                   float yScale = 1.0f, uint decorations = 0);
+    /// The same for the `length` code points at `text`.
+    void drawText(GeometryBuffer& buffer, const utf32* text, size_t length, const Vector2& position,
+                  const Rect* clip, const ColourRect& colours, uchar fontSize, uint glyphType,
+                  float drawScale, float spaceExtra, float xScale, float yScale, uint decorations);
     /// Draws each glyph in two halves shaded from `top` through `centre` to `bottom`, without x
     /// or y scale; the decoration lines take the bottom colour.
     void drawTextPolychrome(GeometryBuffer& buffer, const String& text, const Vector2& position,
                             const Rect* clip, const colour& top, const colour& centre,
                             const colour& bottom, float drawScale, float spaceExtra, uchar fontSize,
                             uint glyphType, uint decorations = 0);
+    /// The same for the `length` code points at `text`.
+    void drawTextPolychrome(GeometryBuffer& buffer, const utf32* text, size_t length,
+                            const Vector2& position, const Rect* clip, const colour& top,
+                            const colour& centre, const colour& bottom, float drawScale,
+                            float spaceExtra, uchar fontSize, uint glyphType, uint decorations);
     /// The widest glyph of the text: the largest advance or image right edge, times `xScale`.
     /// A missing glyph of code point 128 or above is logged as `getTextExtent` logs it.
     float getMaxGlyphExtent(const String& text, uchar fontSize, uint glyphType,
                             float xScale = 1.0f);
+    /// The same for the `length` code points at `text`.
+    float getMaxGlyphExtent(const utf32* text, size_t length, uchar fontSize, uint glyphType,
+                            float xScale);
     /// Draws the text as a column from `position`: before each glyph the pen moves down by the
     /// font height or the glyph's height, whichever is larger (both times `yScale`), and the
     /// glyph's image is drawn there at the column's left edge without its offsets; `spaceExtra`
@@ -196,6 +215,11 @@ public:
                           const Rect* clip, const ColourRect& colours, uchar fontSize,
                           uint glyphType, float drawScale = 1.0f, float spaceExtra = 0.0f,
                           float xScale = 1.0f, float yScale = 1.0f);
+    /// The same for the `length` code points at `text`.
+    void drawTextVertical(GeometryBuffer& buffer, const utf32* text, size_t length,
+                          const Vector2& position, const Rect* clip, const ColourRect& colours,
+                          uchar fontSize, uint glyphType, float drawScale, float spaceExtra,
+                          float xScale, float yScale);
     /// One underline or strike-out line at height `y` over `width` from position.x, clamped to
     /// the clip's sides (none when `y` is outside it or the line has no length), behind a black
     /// border for the bordered types; its ends scaled about the buffer's scale pivot.
@@ -256,9 +280,9 @@ private:
                                              uchar fontSize, uint glyphType, bool logMissing,
                                              const FontGlyph*& glyph);
     /// The underline and strike-out lines `decorations` ask for.
-    void drawDecorations(GeometryBuffer& buffer, const String& text, const Vector2& position,
-                         const Rect* clip, const ColourRect& colours, uchar fontSize,
-                         uint glyphType, float drawScale, uint decorations);
+    void drawDecorations(GeometryBuffer& buffer, const utf32* text, size_t length,
+                         const Vector2& position, const Rect* clip, const ColourRect& colours,
+                         uchar fontSize, uint glyphType, float drawScale, uint decorations);
 
     // Room for the glyph quads and images drawText gathers before handing them to a buffer,
     // made once and kept, so that a draw does not build it again.

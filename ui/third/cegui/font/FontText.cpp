@@ -213,14 +213,18 @@ float Font::getTextExtent(const String& text, uchar fontSize, uint glyphType, fl
 float Font::getTextExtent(const String& text, uchar fontSize, uint glyphType, float xScale,
                           bool& quiet)
 {
+    return getTextExtent(text.ptr(), text.length(), fontSize, glyphType, xScale, quiet);
+}
+
+float Font::getTextExtent(const utf32* codepoints, size_t length, uchar fontSize, uint glyphType,
+                          float xScale, bool& quiet)
+{
     const uint64_t before = Revision::latest();
     quiet = true;
     ExtentMeter meter(*this, fontSize, glyphType, xScale);
     // Nothing in the loop takes up another table of this font.
     const FontGlyphCache::Table& table = d_glyphCache.table(fontSize, glyphType);
-    const utf32* codepoints = text.ptr();
-    const String::size_type length = text.length();
-    for (String::size_type i = 0; i < length; ++i)
+    for (size_t i = 0; i < length; ++i)
     {
         const utf32 codepoint = codepoints[i];
         if (const FontGlyphCache::Entry* entry = table.find(codepoint))
@@ -242,15 +246,20 @@ float Font::getTextExtent(const String& text, uchar fontSize, uint glyphType, fl
 Font::TextExtentUpTo Font::getTextExtentUpTo(const String& text, size_t start, uchar fontSize,
                                              uint glyphType, float offset, float limit)
 {
+    return getTextExtentUpTo(text.ptr(), text.length(), start, fontSize, glyphType, offset, limit);
+}
+
+Font::TextExtentUpTo Font::getTextExtentUpTo(const utf32* codepoints, size_t length, size_t start,
+                                             uchar fontSize, uint glyphType, float offset,
+                                             float limit)
+{
     const uint64_t before = Revision::latest();
     TextExtentUpTo measured;
     measured.quiet = true;
     ExtentMeter meter(*this, fontSize, glyphType);
     // Nothing in the loop takes up another table of this font.
     const FontGlyphCache::Table& table = d_glyphCache.table(fontSize, glyphType);
-    const utf32* codepoints = text.ptr();
-    const String::size_type length = text.length();
-    String::size_type i = start;
+    size_t i = start;
     for (; i < length; ++i)
     {
         const utf32 codepoint = codepoints[i];
@@ -275,8 +284,14 @@ Font::TextExtentUpTo Font::getTextExtentUpTo(const String& text, size_t start, u
 
 float Font::getMaxGlyphExtent(const String& text, uchar fontSize, uint glyphType, float xScale)
 {
+    return getMaxGlyphExtent(text.ptr(), text.length(), fontSize, glyphType, xScale);
+}
+
+float Font::getMaxGlyphExtent(const utf32* text, size_t length, uchar fontSize, uint glyphType,
+                              float xScale)
+{
     float widest = 0.0f;
-    for (String::size_type i = 0; i < text.length(); ++i)
+    for (size_t i = 0; i < length; ++i)
     {
         const FontGlyph* glyph = measuredGlyph(text[i], fontSize, glyphType);
         if (!glyph)
@@ -291,9 +306,18 @@ void Font::drawTextVertical(GeometryBuffer& buffer, const String& text, const Ve
                             uint glyphType, float drawScale, float spaceExtra, float xScale,
                             float yScale)
 {
+    drawTextVertical(buffer, text.ptr(), text.length(), position, clip, colours, fontSize,
+                     glyphType, drawScale, spaceExtra, xScale, yScale);
+}
+
+void Font::drawTextVertical(GeometryBuffer& buffer, const utf32* text, size_t length,
+                            const Vector2& position, const Rect* clip, const ColourRect& colours,
+                            uchar fontSize, uint glyphType, float drawScale, float spaceExtra,
+                            float xScale, float yScale)
+{
     const float fontHeight = getFontHeight(fontSize, glyphType, yScale);
     float pen = position.d_y;
-    for (String::size_type i = 0; i < text.length(); ++i)
+    for (size_t i = 0; i < length; ++i)
     {
         const utf32 codepoint = text[i];
         const FontGlyph* glyph = getGlyphData(codepoint, fontSize, glyphType);
@@ -350,15 +374,22 @@ void Font::drawText(GeometryBuffer& buffer, const String& text, const Vector2& p
                     const Rect* clip, const ColourRect& colours, uchar fontSize, uint glyphType,
                     float drawScale, float spaceExtra, float xScale, float yScale, uint decorations)
 {
+    drawText(buffer, text.ptr(), text.length(), position, clip, colours, fontSize, glyphType,
+             drawScale, spaceExtra, xScale, yScale, decorations);
+}
+
+void Font::drawText(GeometryBuffer& buffer, const utf32* codepoints, size_t length,
+                    const Vector2& position, const Rect* clip, const ColourRect& colours,
+                    uchar fontSize, uint glyphType, float drawScale, float spaceExtra, float xScale,
+                    float yScale, uint decorations)
+{
     const float baseline = position.d_y + getBaseline(fontSize, glyphType, yScale);
     float pen = position.d_x;
     {
         GlyphQuadRun run(buffer, clip, colours, drawScale, d_runQuads, d_runImages);
         // Nothing in the loop takes up another table of this font.
         FontGlyphCache::Table& table = d_glyphCache.table(fontSize, glyphType);
-        const utf32* codepoints = text.ptr();
-        const String::size_type length = text.length();
-        for (String::size_type i = 0; i < length; ++i)
+        for (size_t i = 0; i < length; ++i)
         {
             const utf32 codepoint = codepoints[i];
             const FontGlyphCache::Entry* entry = table.find(codepoint);
@@ -378,8 +409,8 @@ void Font::drawText(GeometryBuffer& buffer, const String& text, const Vector2& p
                 pen += spaceExtra;
         }
     }
-    drawDecorations(buffer, text, position, clip, colours, fontSize, glyphType, drawScale,
-                    decorations);
+    drawDecorations(buffer, codepoints, length, position, clip, colours, fontSize, glyphType,
+                    drawScale, decorations);
 }
 
 void Font::drawTextPolychrome(GeometryBuffer& buffer, const String& text, const Vector2& position,
@@ -387,11 +418,20 @@ void Font::drawTextPolychrome(GeometryBuffer& buffer, const String& text, const 
                               const colour& bottom, float drawScale, float spaceExtra,
                               uchar fontSize, uint glyphType, uint decorations)
 {
+    drawTextPolychrome(buffer, text.ptr(), text.length(), position, clip, top, centre, bottom,
+                       drawScale, spaceExtra, fontSize, glyphType, decorations);
+}
+
+void Font::drawTextPolychrome(GeometryBuffer& buffer, const utf32* text, size_t length,
+                              const Vector2& position, const Rect* clip, const colour& top,
+                              const colour& centre, const colour& bottom, float drawScale,
+                              float spaceExtra, uchar fontSize, uint glyphType, uint decorations)
+{
     const float baseline = position.d_y + getBaseline(fontSize, glyphType, 1.0f);
     const ColourRect upperColours(top, top, centre, centre);
     const ColourRect lowerColours(centre, centre, bottom, bottom);
     float pen = position.d_x;
-    for (String::size_type i = 0; i < text.length(); ++i)
+    for (size_t i = 0; i < length; ++i)
     {
         const utf32 codepoint = text[i];
         const FontGlyph* glyph = getGlyphData(codepoint, fontSize, glyphType);
@@ -416,19 +456,20 @@ void Font::drawTextPolychrome(GeometryBuffer& buffer, const String& text, const 
         if (codepoint == SPACE)
             pen += spaceExtra;
     }
-    drawDecorations(buffer, text, position, clip, ColourRect(bottom), fontSize, glyphType,
+    drawDecorations(buffer, text, length, position, clip, ColourRect(bottom), fontSize, glyphType,
                     drawScale, decorations);
 }
 
-void Font::drawDecorations(GeometryBuffer& buffer, const String& text, const Vector2& position,
-                           const Rect* clip, const ColourRect& colours, uchar fontSize,
-                           uint glyphType, float drawScale, uint decorations)
+void Font::drawDecorations(GeometryBuffer& buffer, const utf32* text, size_t length,
+                           const Vector2& position, const Rect* clip, const ColourRect& colours,
+                           uchar fontSize, uint glyphType, float drawScale, uint decorations)
 {
     const bool underline = (decorations & UNDERLINE_FLAGS) != 0;
     const bool strikeOut = (decorations & STRIKE_OUT_FLAGS) != 0;
     if (!underline && !strikeOut)
         return;
-    const float width = getTextExtent(text, fontSize, glyphType, 1.0f);
+    bool quiet = false;
+    const float width = getTextExtent(text, length, fontSize, glyphType, 1.0f, quiet);
     const float lineY = position.d_y + getBaseline(fontSize, glyphType, 1.0f) +
                         getUnderlinePosition(fontSize, glyphType, 1.0f);
     if (underline)

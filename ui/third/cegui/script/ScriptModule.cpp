@@ -1,5 +1,7 @@
 #include "ui/third/cegui/script/ScriptModule.h"
 
+#include "ui/third/cegui/base/String.h"
+
 #include <algorithm>
 #include <mutex>
 #include <thread>
@@ -34,6 +36,18 @@ std::vector<ModuleEntry>& allModules()
     static std::vector<ModuleEntry> modules;
     return modules;
 }
+
+std::vector<ScriptModule*> modulesHere()
+{
+    // The modules of this thread only: a UI and its script states live on one thread, and
+    // the states of another are never touched from here.
+    std::vector<ScriptModule*> here;
+    std::lock_guard<std::mutex> lock(modulesMutex());
+    for (const ModuleEntry& entry : allModules())
+        if (entry.thread == std::this_thread::get_id())
+            here.push_back(entry.module);
+    return here;
+}
 } // namespace
 
 ScriptModule::ScriptModule()
@@ -67,16 +81,21 @@ void ScriptModule::notifyObjectDestroyed(const void* object, const char* typeNam
 {
     if (object == nullptr)
         return;
-    // The modules of this thread only: a UI and its script states live on one thread, and
-    // the states of another are never touched from here.
-    std::vector<ScriptModule*> here;
-    {
-        std::lock_guard<std::mutex> lock(modulesMutex());
-        for (const ModuleEntry& entry : allModules())
-            if (entry.thread == std::this_thread::get_id())
-                here.push_back(entry.module);
-    }
-    for (ScriptModule* module : here)
+    for (ScriptModule* module : modulesHere())
         module->forgetObject(object, typeName, name);
+}
+
+void ScriptModule::notifyObjectDestroyed(const void* object, const char* typeName,
+                                         const String& name)
+{
+    if (object == nullptr)
+        return;
+    // The name's UTF-8 text is made only when a module hears of the object.
+    const std::vector<ScriptModule*> here = modulesHere();
+    if (here.empty())
+        return;
+    const char* text = name.c_str();
+    for (ScriptModule* module : here)
+        module->forgetObject(object, typeName, text);
 }
 } // namespace CEGUI

@@ -53,6 +53,8 @@ public:
     /// textures, fonts, events and the System's singletons. Any thread.
     static void notifyObjectDestroyed(const void* object, const char* typeName,
                                       const char* name = nullptr);
+    /// The same, named by `name`'s text.
+    static void notifyObjectDestroyed(const void* object, const char* typeName, const String& name);
 
     /// The module scripted subscriptions go through, or null.
     static ScriptModule* getCurrent();

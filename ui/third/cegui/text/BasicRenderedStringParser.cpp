@@ -204,8 +204,9 @@ void BasicRenderedStringParser::appendRenderedText(RenderedString& rs, const Str
     {
         const size_t lineFeed = findChar(text, '\n', pos, end);
         const size_t length = (lineFeed != String::npos ? lineFeed : end) - pos;
-        auto component = std::make_unique<RenderedStringTextComponent>(
-            String(text, pos, length), d_font, d_fontSize, d_glyphType);
+        // The component reads its characters where they lie in `text`, which it shares.
+        auto component = std::make_unique<RenderedStringTextComponent>(text, pos, length, d_font,
+                                                                       d_fontSize, d_glyphType);
         component->setPadding(d_padding);
         component->setVerticalFormatting(d_vertAlignment);
         component->setColours(d_colours);

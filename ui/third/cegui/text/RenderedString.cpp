@@ -12,6 +12,10 @@ RenderedString::RenderedString()
     appendLineBreak();
 }
 
+RenderedString::RenderedString(NoLines)
+{
+}
+
 RenderedString::~RenderedString() = default;
 
 RenderedString::RenderedString(const RenderedString& other) : d_lines(other.d_lines)
@@ -65,6 +69,14 @@ void RenderedString::clearComponents()
 void RenderedString::reserveComponents(size_t count)
 {
     d_components.reserve(count);
+}
+
+RenderedString RenderedString::withoutLines(size_t components, size_t lines)
+{
+    RenderedString string{NoLines()};
+    string.d_components.reserve(components);
+    string.d_lines.reserve(lines);
+    return string;
 }
 
 const RenderedStringComponent* RenderedString::getComponent(size_t index) const

@@ -39,6 +39,9 @@ public:
     void clearComponents();
     /// Room for `count` components without growing (`GetUsedBytes` counts the room).
     void reserveComponents(size_t count);
+    /// A string without any line (as `clearComponents` leaves one), with room for `components`
+    /// components on `lines` lines.
+    static RenderedString withoutLines(size_t components, size_t lines);
     size_t getComponentCount() const { return d_components.size(); }
     /// The component at `index` of the whole string, or null past its end.
     const RenderedStringComponent* getComponent(size_t index) const;
@@ -88,6 +91,12 @@ public:
     size_t GetUsedBytes() const;
 
 private:
+    /// `withoutLines`: no line, no room.
+    struct NoLines
+    {
+    };
+    explicit RenderedString(NoLines);
+
     using ComponentList = std::vector<std::unique_ptr<RenderedStringComponent>>;
     /// First component index and component count.
     using LineInfo = std::pair<size_t, size_t>;

@@ -13,10 +13,56 @@ namespace CEGUI
 {
 const char* const RenderedStringTextComponent::WrapDelimiters = " \n\t\r";
 
+namespace
+{
+// What String::GetUsedBytes counts for an empty string, and for another beside its code points.
+constexpr size_t EMPTY_STRING_BYTES = 8;
+constexpr size_t STRING_BYTES = 72;
+} // namespace
+
 RenderedStringTextComponent::RenderedStringTextComponent(const String& text, Font* font,
                                                          uchar fontSize, uint glyphType)
-    : d_text(text), d_font(font), d_fontSize(fontSize), d_glyphType(glyphType)
+    : d_source(text), d_length(text.length()), d_given(true), d_font(font), d_fontSize(fontSize),
+      d_glyphType(glyphType)
 {
+}
+
+RenderedStringTextComponent::RenderedStringTextComponent(const String& source, size_t start,
+                                                         size_t length, Font* font, uchar fontSize,
+                                                         uint glyphType)
+    : d_source(source), d_font(font), d_fontSize(fontSize), d_glyphType(glyphType)
+{
+    d_start = std::min(start, source.length());
+    d_length = std::min(length, source.length() - d_start);
+}
+
+void RenderedStringTextComponent::setText(const String& text)
+{
+    d_source = text;
+    viewSource(0, text.length());
+    d_given = true;
+}
+
+const String& RenderedStringTextComponent::getText() const
+{
+    if (d_start == 0 && d_length == d_source.length())
+        return d_source;
+    if (!d_ownTextMade)
+    {
+        d_ownText = String(d_source, d_start, d_length);
+        d_ownTextMade = true;
+    }
+    return d_ownText;
+}
+
+void RenderedStringTextComponent::viewSource(size_t start, size_t length)
+{
+    d_start = start;
+    d_length = length;
+    d_given = false;
+    d_ownText.clear();
+    d_ownTextMade = false;
+    d_extent.forget();
 }
 
 Font* RenderedStringTextComponent::effectiveFont() const
@@ -64,8 +110,8 @@ void RenderedStringTextComponent::draw(GeometryBuffer& buffer, const Vector2& po
     ColourRect colours(d_colours);
     if (modColours)
         colours *= *modColours;
-    font->drawText(buffer, d_text, placed, clip, colours, d_fontSize, d_glyphType, drawScale,
-                   spaceExtra, 1.0f, yScale, decorations);
+    font->drawText(buffer, text(), d_length, placed, clip, colours, d_fontSize, d_glyphType,
+                   drawScale, spaceExtra, 1.0f, yScale, decorations);
 }
 
 void RenderedStringTextComponent::drawPolychrome(GeometryBuffer& buffer, const Vector2& position,
@@ -82,7 +128,7 @@ void RenderedStringTextComponent::drawPolychrome(GeometryBuffer& buffer, const V
     float unusedScale = 1.0f;
     if (!placeInLine(position, verticalSpace, placed, unusedScale))
         return;
-    font->drawTextPolychrome(buffer, d_text, placed, clip, top, centre, bottom, drawScale,
+    font->drawTextPolychrome(buffer, text(), d_length, placed, clip, top, centre, bottom, drawScale,
                              spaceExtra, d_fontSize, d_glyphType, decorations);
 }
 
@@ -92,7 +138,7 @@ float RenderedStringTextComponent::textExtent(Font& font) const
     if (d_extent.font == &font && d_extent.revision == now)
         return d_extent.extent;
     bool quiet = false;
-    const float extent = font.getTextExtent(d_text, d_fontSize, d_glyphType, 1.0f, quiet);
+    const float extent = font.getTextExtent(text(), d_length, d_fontSize, d_glyphType, 1.0f, quiet);
     if (quiet && Revision::latest() == now)
         d_extent = KeptExtent{&font, now, extent};
     else
@@ -103,10 +149,7 @@ float RenderedStringTextComponent::textExtent(Font& font) const
 void RenderedStringTextComponent::keepTextFrom(size_t start)
 {
     if (start > 0)
-    {
-        d_text = d_text.substr(start);
-        d_extent.forget();
-    }
+        viewSource(d_start + start, d_length - start);
 }
 
 Size RenderedStringTextComponent::getPixelSize() const
@@ -134,9 +177,9 @@ Size RenderedStringTextComponent::getVerticalPixelSize() const
     Size size(d_padding.d_left + d_padding.d_right, d_padding.d_top + d_padding.d_bottom);
     if (Font* font = effectiveFont())
     {
-        size.d_width += font->getMaxGlyphExtent(d_text, d_fontSize, d_glyphType);
+        size.d_width += font->getMaxGlyphExtent(text(), d_length, d_fontSize, d_glyphType, 1.0f);
         size.d_height +=
-            font->getFontHeight(d_fontSize, d_glyphType) * static_cast<float>(d_text.length());
+            font->getFontHeight(d_fontSize, d_glyphType) * static_cast<float>(d_length);
     }
     return size;
 }
@@ -161,19 +204,8 @@ void RenderedStringTextComponent::drawVertical(GeometryBuffer& buffer, const Vec
     if (modColours)
         colours *= *modColours;
     const Vector2 placed(position.d_x + offset + d_padding.d_left, position.d_y + d_padding.d_top);
-    font->drawTextVertical(buffer, d_text, placed, clip, colours, d_fontSize, d_glyphType,
+    font->drawTextVertical(buffer, text(), d_length, placed, clip, colours, d_fontSize, d_glyphType,
                            drawScale, spaceExtra, 1.0f, yScale);
-}
-
-size_t RenderedStringTextComponent::nextTokenLength(const String& text, size_t start)
-{
-    size_t wordStart = text.find_first_not_of(WrapDelimiters, start);
-    if (wordStart == String::npos)
-        wordStart = start;
-    size_t wordEnd = text.find_first_of(WrapDelimiters, wordStart);
-    if (wordEnd == String::npos)
-        wordEnd = text.length();
-    return wordEnd - start;
 }
 
 namespace
@@ -184,13 +216,28 @@ bool isWrapDelimiter(utf32 codepoint)
 }
 } // namespace
 
+size_t RenderedStringTextComponent::nextTokenLength(size_t start) const
+{
+    // The delimiters are WrapDelimiters.
+    const utf32* chars = text();
+    size_t wordStart = start;
+    while (wordStart < d_length && isWrapDelimiter(chars[wordStart]))
+        ++wordStart;
+    if (wordStart >= d_length)
+        wordStart = start;
+    size_t wordEnd = wordStart;
+    while (wordEnd < d_length && !isWrapDelimiter(chars[wordEnd]))
+        ++wordEnd;
+    return wordEnd - start;
+}
+
 float RenderedStringTextComponent::widthFrom(Font& font, size_t start, float limit,
                                              KeptExtent* whole) const
 {
     const float padding = d_padding.d_left + d_padding.d_right;
     // The extent never shrinks: once past the limit, so is the whole text.
     Font::TextExtentUpTo measure =
-        font.getTextExtentUpTo(d_text, start, d_fontSize, d_glyphType, padding, limit);
+        font.getTextExtentUpTo(text(), d_length, start, d_fontSize, d_glyphType, padding, limit);
     if (whole)
         *whole = measure.whole && measure.quiet
                      ? KeptExtent{&font, measure.revision, measure.extent}
@@ -215,16 +262,16 @@ float RenderedStringTextComponent::measureToken(Font& font, size_t start, float 
                                                 size_t& end) const
 {
     Font::ExtentMeter meter(font, d_fontSize, d_glyphType);
-    const size_t length = d_text.length();
+    const utf32* chars = text();
     size_t i = start;
     bool inWord = false;
-    for (; i < length; ++i)
+    for (; i < d_length; ++i)
     {
-        const bool delimiter = isWrapDelimiter(d_text[i]);
+        const bool delimiter = isWrapDelimiter(chars[i]);
         if (delimiter && inWord)
             break;
         inWord = inWord || !delimiter;
-        meter.add(d_text[i]);
+        meter.add(chars[i]);
         if (meter.getExtent() > stopPast)
         {
             end = String::npos;
@@ -241,21 +288,22 @@ size_t RenderedStringTextComponent::tokenCharsBeforePixel(Font& font, size_t sta
     if (pixel <= 0.0f)
         return 0;
     Font::ExtentMeter meter(font, d_fontSize, d_glyphType);
+    const utf32* chars = text();
     bool inWord = false;
-    for (size_t i = start; i < d_text.length(); ++i)
+    for (size_t i = start; i < d_length; ++i)
     {
-        const bool delimiter = isWrapDelimiter(d_text[i]);
+        const bool delimiter = isWrapDelimiter(chars[i]);
         if (delimiter && inWord)
             return i - start;
         inWord = inWord || !delimiter;
-        const FontGlyph* glyph = font.getGlyphData(d_text[i], d_fontSize, d_glyphType);
+        const FontGlyph* glyph = font.getGlyphData(chars[i], d_fontSize, d_glyphType);
         if (!glyph)
             continue;
         meter.addGlyph(glyph);
         if (pixel < meter.getExtent())
             return i - start;
     }
-    return d_text.length() - start;
+    return d_length - start;
 }
 
 size_t RenderedStringTextComponent::splitEnd(Font& font, size_t start, float splitPoint,
@@ -263,7 +311,7 @@ size_t RenderedStringTextComponent::splitEnd(Font& font, size_t start, float spl
 {
     size_t cut = start;
     float extent = 0.0f;
-    while (cut < d_text.length())
+    while (cut < d_length)
     {
         // A token is measured only until it cannot fit, so that a long word costs what fits
         // of it, not its whole length, at every cut.
@@ -286,7 +334,7 @@ size_t RenderedStringTextComponent::splitEnd(Font& font, size_t start, float spl
         // Nothing fits at the start of a line: cut inside the first token (or the run of
         // delimiters that is all there is), so that every split shortens the line and word
         // wrapping always ends.
-        if (start == d_text.length())
+        if (start == d_length)
             return String::npos;
         cut = start + std::max<size_t>(1, tokenCharsBeforePixel(font, start, splitPoint));
     }
@@ -295,10 +343,10 @@ size_t RenderedStringTextComponent::splitEnd(Font& font, size_t start, float spl
 
 size_t RenderedStringTextComponent::restStart(size_t cut) const
 {
-    const size_t length = d_text.length();
-    for (size_t i = cut; i < length; ++i)
+    const utf32* chars = text();
+    for (size_t i = cut; i < d_length; ++i)
     {
-        if (!isWrapDelimiter(d_text[i]))
+        if (!isWrapDelimiter(chars[i]))
             return i;
     }
     return cut;
@@ -307,8 +355,7 @@ size_t RenderedStringTextComponent::restStart(size_t cut) const
 RenderedStringTextComponent* RenderedStringTextComponent::partOf(size_t start, size_t end) const
 {
     auto* part = new RenderedStringTextComponent(*this);
-    part->d_text = d_text.substr(start, end - start);
-    part->d_extent.forget();
+    part->viewSource(d_start + start, end - start);
     return part;
 }
 
@@ -354,8 +401,8 @@ void RenderedStringTextComponent::splitWhileWider(
 RenderedStringComponent* RenderedStringTextComponent::cutAt(size_t cut)
 {
     RenderedStringComponent* part = partOf(0, cut);
-    d_text = d_text.substr(restStart(cut));
-    d_extent.forget();
+    const size_t rest = restStart(cut);
+    viewSource(d_start + rest, d_length - rest);
     return part;
 }
 
@@ -370,9 +417,9 @@ RenderedStringComponent* RenderedStringTextComponent::splitVertical(float splitP
     }
     const float fontHeight = font->getFontHeight(d_fontSize, d_glyphType);
     size_t cut = 0;
-    while (cut < d_text.length())
+    while (cut < d_length)
     {
-        const size_t tokenLength = nextTokenLength(d_text, cut);
+        const size_t tokenLength = nextTokenLength(cut);
         if (tokenLength == 0)
             break;
         if (static_cast<float>(cut + tokenLength) * fontHeight > splitPoint)
@@ -386,14 +433,14 @@ RenderedStringComponent* RenderedStringTextComponent::splitVertical(float splitP
         size_t fitting = 0;
         if (fontHeight > 0.0f && splitPoint > 0.0f)
             fitting = static_cast<size_t>(
-                std::min(std::floor(splitPoint / fontHeight), static_cast<float>(d_text.length())));
+                std::min(std::floor(splitPoint / fontHeight), static_cast<float>(d_length)));
         if (fitting == 0 && firstInLine)
         {
-            if (d_text.empty())
+            if (d_length == 0)
                 return nullptr;
             fitting = 1;
         }
-        cut = std::min(fitting, d_text.length());
+        cut = std::min(fitting, d_length);
     }
     return cutAt(cut);
 }
@@ -405,11 +452,16 @@ RenderedStringComponent* RenderedStringTextComponent::clone() const
 
 size_t RenderedStringTextComponent::getSpaceCount() const
 {
-    return static_cast<size_t>(std::count(d_text.ptr(), d_text.ptr() + d_text.length(), 32u));
+    return static_cast<size_t>(std::count(text(), text() + d_length, 32u));
 }
 
 size_t RenderedStringTextComponent::GetUsedBytes() const
 {
-    return sizeof(*this) + d_text.GetUsedBytes();
+    if (d_given)
+        return sizeof(*this) + d_source.GetUsedBytes();
+    // A part of a shared string: what a string of its own would hold (an empty one holds
+    // nothing beyond its handle; another its code points and terminator, without a UTF-8 copy).
+    return sizeof(*this) +
+           (d_length == 0 ? EMPTY_STRING_BYTES : STRING_BYTES + sizeof(utf32) * (d_length + 1));
 }
 } // namespace CEGUI

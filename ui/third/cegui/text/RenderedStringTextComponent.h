@@ -10,7 +10,9 @@ namespace CEGUI
 class Font;
 
 /// A run of text in one font (none: the System's default font at use time), font size and
-/// glyph type. UI thread only.
+/// glyph type. Its text is a part of a string it shares (the whole text it was given, the
+/// text a parser read, the component a split cut it from), read where it lies: parsing,
+/// splitting and copying copy no characters. UI thread only.
 class RenderedStringTextComponent : public RenderedStringComponent
 {
 public:
@@ -19,13 +21,14 @@ public:
 
     RenderedStringTextComponent() = default;
     RenderedStringTextComponent(const String& text, Font* font, uchar fontSize, uint glyphType);
+    /// The `length` code points of `source` from `start` (both cut to the source), as a
+    /// component of their own would hold them.
+    RenderedStringTextComponent(const String& source, size_t start, size_t length, Font* font,
+                                uchar fontSize, uint glyphType);
 
-    void setText(const String& text)
-    {
-        d_text = text;
-        d_extent.forget();
-    }
-    const String& getText() const { return d_text; }
+    void setText(const String& text);
+    /// The text, as a string of its own: valid until the component changes or goes.
+    const String& getText() const;
     void setFont(Font* font)
     {
         d_font = font;
@@ -98,7 +101,7 @@ private:
     /// first non-delimiter on.
     RenderedStringComponent* cutAt(size_t cut);
     /// The length from `start` to the end of the next word after any delimiters.
-    static size_t nextTokenLength(const String& text, size_t start);
+    size_t nextTokenLength(size_t start) const;
     struct KeptExtent;
     /// The width of the text from `start` with the padding, as `getPixelSize` measures it; once
     /// it passes `limit` measuring stops and the width so far is answered. `whole` (unless
@@ -124,6 +127,10 @@ private:
     float textExtent(Font& font) const;
     /// Keeps the component's own text (the part from `start` on).
     void keepTextFrom(size_t start);
+    /// The component's text: `d_length` code points.
+    const utf32* text() const { return d_source.ptr() + d_start; }
+    /// The text becomes the `length` code points of the shared source from `start`.
+    void viewSource(size_t start, size_t length);
 
     /// The text's extent as last measured, for as long as it holds: measured with the same
     /// font while `Revision::latest()` has not moved, and quietly (measuring again would give
@@ -137,7 +144,17 @@ private:
         float extent = 0.0f;
     };
 
-    String d_text;
+    /// The string the text is a part of, shared (never written to through this component).
+    String d_source;
+    /// Where the text lies in `d_source`.
+    size_t d_start = 0;
+    size_t d_length = 0;
+    /// Whether the text is the whole string the component was given (`setText`), which it
+    /// holds as that string.
+    bool d_given = false;
+    /// The text as a string of its own, made when `getText` asks for it.
+    mutable String d_ownText;
+    mutable bool d_ownTextMade = false;
     Font* d_font = nullptr;
     uchar d_fontSize = 10;
     uint d_glyphType = 0;

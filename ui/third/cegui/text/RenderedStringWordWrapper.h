@@ -7,7 +7,8 @@
 #include "ui/third/cegui/text/RenderedStringWrapSplitter.h"
 
 #include <algorithm>
-#include <memory>
+#include <deque>
+#include <optional>
 #include <vector>
 
 namespace CEGUI
@@ -37,28 +38,27 @@ public:
     /// lines are walked once, so the cost grows with the text, not with its square.
     void format(const Size& areaSize) override
     {
+        d_last.reset();
         d_pieces.clear();
         if (!d_renderedString)
             return;
         std::vector<RenderedString> parts =
             RenderedStringWrapSplitter::split(*d_renderedString, areaSize.d_width);
-        // Room for every piece at once: a piece never moves once its formatter points at its
-        // string.
-        d_pieces.reserve(parts.size());
         for (size_t i = 0; i + 1 < parts.size(); ++i)
-            addPiece<T>(std::move(parts[i]), areaSize);
-        addPiece<typename WordWrapperLastPiece<T>::type>(std::move(parts.back()), areaSize);
+            d_pieces.emplace_back(std::move(parts[i])).formatter.format(areaSize);
+        d_last.emplace(std::move(parts.back())).formatter.format(areaSize);
     }
 
     void draw(GeometryBuffer& buffer, const Vector2& position, const ColourRect* modColours,
               const Rect* clip, uint decorations, float drawScale) const override
     {
         Vector2 pen(position);
-        for (const Piece& piece : d_pieces)
-        {
-            piece.formatter->draw(buffer, pen, modColours, clip, decorations, drawScale);
-            pen.d_y += piece.formatter->getVerticalExtent();
-        }
+        forEachFormatter(
+            [&](const FormattedRenderedString& formatter)
+            {
+                formatter.draw(buffer, pen, modColours, clip, decorations, drawScale);
+                pen.d_y += formatter.getVerticalExtent();
+            });
     }
 
     void drawPolychrome(GeometryBuffer& buffer, const Vector2& position, const colour& top,
@@ -66,23 +66,24 @@ public:
                         uint decorations, float drawScale) const override
     {
         Vector2 pen(position);
-        for (const Piece& piece : d_pieces)
-        {
-            piece.formatter->drawPolychrome(buffer, pen, top, centre, bottom, clip, decorations,
-                                            drawScale);
-            pen.d_y += piece.formatter->getVerticalExtent();
-        }
+        forEachFormatter(
+            [&](const FormattedRenderedString& formatter)
+            {
+                formatter.drawPolychrome(buffer, pen, top, centre, bottom, clip, decorations,
+                                         drawScale);
+                pen.d_y += formatter.getVerticalExtent();
+            });
     }
 
     /// The number of pieces.
-    size_t getFormattedLineCount() const override { return d_pieces.size(); }
+    size_t getFormattedLineCount() const override { return d_pieces.size() + (d_last ? 1 : 0); }
 
     /// The widest piece.
     float getHorizontalExtent() const override
     {
         float widest = 0.0f;
-        for (const Piece& piece : d_pieces)
-            widest = std::max(widest, piece.formatter->getHorizontalExtent());
+        forEachFormatter([&](const FormattedRenderedString& formatter)
+                         { widest = std::max(widest, formatter.getHorizontalExtent()); });
         return widest;
     }
 
@@ -90,27 +91,35 @@ public:
     float getVerticalExtent() const override
     {
         float height = 0.0f;
-        for (const Piece& piece : d_pieces)
-            height += piece.formatter->getVerticalExtent();
+        forEachFormatter([&](const FormattedRenderedString& formatter)
+                         { height += formatter.getVerticalExtent(); });
         return height;
     }
 
 private:
-    /// A piece's own part of the string and the formatter over it (destroyed first).
-    struct Piece
+    /// A piece's own part of the string and the formatter over it (destroyed first), made in
+    /// place: the formatter points at the string beside it, so a piece never moves.
+    template <typename Formatter> struct Piece
     {
-        explicit Piece(RenderedString&& part) : string(std::move(part)) {}
+        explicit Piece(RenderedString&& part) : string(std::move(part)), formatter(string) {}
+        Piece(const Piece&) = delete;
+        Piece& operator=(const Piece&) = delete;
         RenderedString string;
-        std::unique_ptr<FormattedRenderedString> formatter;
+        Formatter formatter;
     };
 
-    template <typename Formatter> void addPiece(RenderedString&& part, const Size& areaSize)
+    /// Calls `use` with the formatter of each piece in order.
+    template <typename Use> void forEachFormatter(Use&& use) const
     {
-        Piece& piece = d_pieces.emplace_back(std::move(part));
-        piece.formatter = std::make_unique<Formatter>(piece.string);
-        piece.formatter->format(areaSize);
+        for (const Piece<T>& piece : d_pieces)
+            use(piece.formatter);
+        if (d_last)
+            use(d_last->formatter);
     }
 
-    std::vector<Piece> d_pieces;
+    /// Every piece but the last, which the last piece's formatter lays out. A deque keeps its
+    /// pieces where they were made, a few to a block.
+    std::deque<Piece<T>> d_pieces;
+    std::optional<Piece<typename WordWrapperLastPiece<T>::type>> d_last;
 };
 } // namespace CEGUI

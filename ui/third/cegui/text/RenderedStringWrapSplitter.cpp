@@ -12,14 +12,13 @@ namespace
 {
 // Room for the components of most pieces: a line's rest, a few whole components and a part.
 constexpr size_t PIECE_COMPONENTS = 8;
+// Room for the lines of most pieces: the lines before a split and the part of the split line.
+constexpr size_t PIECE_LINES = 2;
 
 // A string without even an empty line, for pieces that start with a line break.
 RenderedString lineLessString()
 {
-    RenderedString string;
-    string.clearComponents();
-    string.reserveComponents(PIECE_COMPONENTS);
-    return string;
+    return RenderedString::withoutLines(PIECE_COMPONENTS, PIECE_LINES);
 }
 } // namespace
 
@@ -32,6 +31,14 @@ std::vector<RenderedString> RenderedStringWrapSplitter::split(const RenderedStri
                                                               float width)
 {
     RenderedStringWrapSplitter splitter(width);
+    // Room for the longest line, and a piece for every line at least: most lines that are split
+    // make more.
+    size_t longest = 0;
+    for (size_t line = 0; line < string.getLineCount(); ++line)
+        longest = std::max(longest, string.getLine(line).second);
+    splitter.d_line.reserve(longest);
+    splitter.d_widths.reserve(longest);
+    splitter.d_pieces.reserve(string.getLineCount() + 1);
     for (size_t line = 0; line < string.getLineCount(); ++line)
     {
         splitter.loadLine(string, line);

@@ -121,16 +121,6 @@ void notifyBufferDetached(const Window& window)
 }
 
 // The window manager when it holds `window` itself under its name, else null.
-WindowManager* managerHolding(const Window* window)
-{
-    WindowManager* manager = WindowManager::getSingletonPtr();
-    if (!manager)
-        return nullptr;
-    const WindowManager::WindowRegistry& registry = manager->getRegistry();
-    const auto pos = registry.find(window->getName());
-    return pos != registry.end() && pos->second == window ? manager : nullptr;
-}
-
 std::string hexUpper(uint value)
 {
     char text[16];
@@ -351,11 +341,16 @@ void Window::setStrikeout(bool setting)
 
 // ---- Names, IDs, user data ----------------------------------------------------------------
 
+WindowManager* Window::registeringManager() const
+{
+    return d_registered ? WindowManager::getSingletonPtr() : nullptr;
+}
+
 bool Window::rename(const String& newName)
 {
     // A registered window is renamed by the manager, which calls back once it has taken the
     // window out of its registry.
-    if (WindowManager* manager = managerHolding(this))
+    if (WindowManager* manager = registeringManager())
         return manager->renameWindow(this, newName);
     WindowManager* manager = WindowManager::getSingletonPtr();
     if (manager && manager->isWindowPresent(newName))
@@ -714,7 +709,7 @@ void Window::cleanupChildren()
             continue;
         // A registered child goes through the manager's dead pool; one made outside the
         // manager has no other owner and is freed here.
-        if (WindowManager* manager = managerHolding(child))
+        if (WindowManager* manager = child->registeringManager())
         {
             manager->destroyWindow(child);
         }
@@ -729,7 +724,7 @@ void Window::cleanupChildren()
 void Window::destroy()
 {
     // The manager unregisters the window first and then calls back.
-    if (WindowManager* manager = managerHolding(this))
+    if (WindowManager* manager = registeringManager())
     {
         manager->destroyWindow(this);
         return;
@@ -771,7 +766,7 @@ void Window::forgetEverywhere()
     // Items naming the window as their owner and windows using it as their tooltip let go;
     // scripts find their handles dead from here on, not only once the dead pool frees it.
     d_weakRefs.clear();
-    ScriptModule::notifyObjectDestroyed(this, "CEGUI::Window", d_name.c_str());
+    ScriptModule::notifyObjectDestroyed(this, "CEGUI::Window", d_name);
 }
 
 void Window::update(float elapsed)

@@ -41,6 +41,7 @@ class RenderedStringParser;
 class RenderingSurface;
 class Tooltip;
 class WindowRenderer;
+class WindowManager;
 class XMLSerializer;
 
 /// Horizontal alignment of a window within its parent's content rectangle.
@@ -1154,6 +1155,10 @@ protected:
     String d_type;
     String d_name;
     String d_falagardType;
+    /// Whether the window manager's registry holds this window under its name, and its entry
+    /// there while it does (the manager sets both as it registers and unregisters the window).
+    bool d_registered = false;
+    std::map<String, Window*, String::FastLessCompare>::iterator d_registryEntry;
     bool d_effectClip = false;
     uint32 d_clipState = 0;
     uint32 d_redrawReasons = 0;
@@ -1235,7 +1240,11 @@ protected:
 
     friend WeakRefList& weakRefList(const Window& window) { return window.d_weakRefs; }
 
-    // The manager gives windows of skin types their Falagard type.
+    /// The window manager when its registry holds this window, else null.
+    WindowManager* registeringManager() const;
+
+    // The manager gives windows of skin types their Falagard type, and notes which windows its
+    // registry holds.
     friend class WindowManager;
     // System's input injections deliver to the handlers.
     friend class System;

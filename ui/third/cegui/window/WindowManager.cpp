@@ -81,6 +81,8 @@ Window* WindowManager::createWindow(const String& type, const String& name)
     const bool placeHolds = d_windowRegistry.size() == entriesBefore;
     const auto entry = d_windowRegistry.emplace_hint(place, finalName, window);
     entry->second = window;
+    window->d_registered = true;
+    window->d_registryEntry = entry;
     d_lastRegistered = entry;
     d_lastRegisteredValid = true;
     d_afterLastRegistered = place;
@@ -120,21 +122,23 @@ void WindowManager::destroyWindow(Window* window)
 {
     // Only the registered window itself: another window that merely carries a registered
     // name must not take the registered one down with it.
-    if (!window)
-        return;
-    const auto pos = d_windowRegistry.find(window->getName());
-    if (pos != d_windowRegistry.end() && pos->second == window)
-        destroyWindow(window->getName());
+    if (window && window->d_registered)
+        destroyAt(window->d_registryEntry);
 }
 
 void WindowManager::destroyWindow(const String& name)
 {
     const auto pos = d_windowRegistry.find(name);
-    if (pos == d_windowRegistry.end())
-        return;
+    if (pos != d_windowRegistry.end())
+        destroyAt(pos);
+}
+
+void WindowManager::destroyAt(WindowRegistry::iterator pos)
+{
     Window* window = pos->second;
     forgetLastRegistered();
     d_windowRegistry.erase(pos);
+    window->d_registered = false;
     d_registryChanged.bump();
     window->destroy();
     d_deathrow.push_back(window);
@@ -145,11 +149,7 @@ void WindowManager::destroyWindow(const String& name)
 void WindowManager::destroyAllWindows()
 {
     while (!d_windowRegistry.empty())
-    {
-        // A copy: the entry holding the name goes before the window is destroyed.
-        const String name = d_windowRegistry.begin()->first;
-        destroyWindow(name);
-    }
+        destroyAt(d_windowRegistry.begin());
 }
 
 Window* WindowManager::getWindow(const String& name) const
@@ -270,15 +270,22 @@ void WindowManager::writeWindowLayoutToStream(const String& name, std::ostream& 
 
 bool WindowManager::renameWindow(Window* window, const String& newName)
 {
-    if (!window)
-        return false;
-    const auto pos = d_windowRegistry.find(window->getName());
-    if (pos == d_windowRegistry.end() || pos->second != window)
+    if (!window || !window->d_registered)
         return false;
     forgetLastRegistered();
-    d_windowRegistry.erase(pos);
+    d_windowRegistry.erase(window->d_registryEntry);
+    // Out of the registry the window renames itself (and its automatic children, through us).
+    window->d_registered = false;
     const bool renamed = window->rename(newName);
-    d_windowRegistry[window->getName()] = window;
+    const auto [entry, made] = d_windowRegistry.try_emplace(window->getName(), window);
+    if (!made)
+    {
+        // A window the registry held under that name is held no more.
+        entry->second->d_registered = false;
+        entry->second = window;
+    }
+    window->d_registryEntry = entry;
+    window->d_registered = true;
     d_registryChanged.bump();
     return renamed;
 }

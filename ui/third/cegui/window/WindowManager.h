@@ -107,6 +107,9 @@ private:
     String generateUniqueWindowName();
     /// Frees the dead pool now.
     void freeDeadPool();
+    /// Takes the window of the entry at `pos` out of the registry, lets it destroy itself and
+    /// moves it to the dead pool.
+    void destroyAt(WindowRegistry::iterator pos);
     /// `loadWindowLayout` without its catch: a file that cannot be read or parsed throws, after
     /// the windows the load created are destroyed. Layout imports report their failure so.
     Window* parseWindowLayout(const String& filename, const String& namePrefix,

@@ -2,10 +2,11 @@
 // The layout is a sheet holding panels of ten windows, each window with the properties a game
 // layout sets (area, text, alpha, tooltip, ID); N counts all windows. Ours: the window
 // manager's load of the file (read, parse, create, set properties) over the game's toolkit
-// renderer, its windows destroyed outside the timing. The peer: the file read in one fread and
+// renderer; its windows destroyed and freed outside the timing (the build alone), or inside it
+// (the whole life of a screen a game opens and closes). The peer: the file read in one fread and
 // parsed by RapidXML into one record per window (type, name, parent, property names and values as
-// std::string). Items per second is windows per second; the ratio of the two should stay flat from
-// 100 to 10,000 windows.
+// std::string), its records, document and text freed inside the timing. Items per second is
+// windows per second; the ratio of the two should stay flat from 100 to 10,000 windows.
 #include <benchmark/benchmark.h>
 
 #include "ui/gameui/render/SCEGUIRenderer.h"
@@ -90,7 +91,9 @@ struct LayoutFile
     std::filesystem::path dir;
 };
 
-void BM_LayoutBuild(benchmark::State& state)
+// Loads the layout of `windows` windows again and again, each time destroying and freeing its
+// windows inside the timing (`tearDownTimed`) or outside it.
+void RunLayoutBuild(benchmark::State& state, bool tearDownTimed)
 {
     const auto windows = static_cast<int>(state.range(0));
     LayoutFile file(windows);
@@ -111,13 +114,25 @@ void BM_LayoutBuild(benchmark::State& state)
             state.SkipWithError("the layout did not load whole");
             break;
         }
-        state.PauseTiming();
+        if (!tearDownTimed)
+            state.PauseTiming();
         manager.destroyAllWindows();
         manager.cleanDeadPool();
-        state.ResumeTiming();
+        if (!tearDownTimed)
+            state.ResumeTiming();
     }
     CEGUI::System::destroy();
     state.SetItemsProcessed(state.iterations() * windows);
+}
+
+void BM_LayoutBuild(benchmark::State& state)
+{
+    RunLayoutBuild(state, false);
+}
+
+void BM_LayoutBuildAndTearDown(benchmark::State& state)
+{
+    RunLayoutBuild(state, true);
 }
 
 struct WindowRecord
@@ -204,4 +219,9 @@ void BM_LayoutPlainParse(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_LayoutBuild)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutBuildAndTearDown)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutPlainParse)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -230,6 +230,44 @@ TEST_F(ButtonBindingTest, TheSelectedStateChangesOnceAndIsTheSelectedProperty)
               "run:1: invalid 'self' in function 'isSelected'");
 }
 
+// Buttons reach the methods of their bases as the class tables hold them now: the functions
+// found are the class tables' own; a window method a script replaces or removes where the
+// buttons found it is what they find next, and one a script adds to the window class they reach
+// too. Windows of four classes called in turn each answer for themselves, and a wrong object is
+// refused as before.
+TEST_F(ButtonBindingTest, ButtonsReachTheMethodsTheirBasesHoldNow)
+{
+    Make("check", sheet, "CEGUI/Checkbox", "CEGUI::Checkbox");
+    CEGUI::Window* edit = Make("edit", sheet, "CEGUI/Editbox", "CEGUI::Editbox");
+    const std::string refusal = ErrorOf("CEGUI.PushButton.getAlpha(CEGUI.Vector2(1, 2))");
+    EXPECT_EQ(Eval("rawequal(pb.getAlpha, CEGUI.Window.getAlpha) and "
+                   "rawequal(check.getAlpha, CEGUI.Window.getAlpha) and "
+                   "rawequal(pb.isSelected, CEGUI.ButtonBase.isSelected)"),
+              "true");
+    EXPECT_EQ(Eval("pb:getAlpha() .. check:getAlpha()"), "11");
+    ASSERT_TRUE(
+        Run("saved = CEGUI.Window.getAlpha CEGUI.Window.getAlpha = function() return 3 end").ok);
+    EXPECT_EQ(Eval("pb:getAlpha() .. check:getAlpha() .. edit:getAlpha() .. sheet:getAlpha()"),
+              "3333");
+    ASSERT_TRUE(Run("CEGUI.Window.getAlpha = nil").ok);
+    EXPECT_EQ(Eval("pb.getAlpha == nil and check.getAlpha == nil and sheet.getAlpha == nil"),
+              "true");
+    ASSERT_TRUE(Run("CEGUI.Window.getAlpha = saved").ok);
+    EXPECT_EQ(Eval("pb:getAlpha() .. check:getAlpha()"), "11");
+    ASSERT_TRUE(Run("function CEGUI.Window:twiceAlpha() return 2 * self:getAlpha() end").ok);
+    EXPECT_EQ(Eval("pb:twiceAlpha() .. check:twiceAlpha() .. edit:twiceAlpha()"), "222");
+
+    EXPECT_EQ(Eval("(function() local ws, out = {sheet, pb, check, edit}, {} "
+                   "for i = 1, 12 do local w = ws[i % 4 + 1] w:setAlpha(i / 16) "
+                   "out[#out + 1] = w:getAlpha() * 16 end return table.concat(out, ' ') end)()"),
+              "1 2 3 4 5 6 7 8 9 10 11 12");
+    EXPECT_EQ(sheet->getAlpha(), 12.0f / 16);
+    EXPECT_EQ(button->getAlpha(), 9.0f / 16);
+    EXPECT_EQ(edit->getAlpha(), 11.0f / 16);
+    EXPECT_EQ(ErrorOf("CEGUI.PushButton.getAlpha(CEGUI.Vector2(1, 2))"), refusal);
+    EXPECT_NE(refusal, "");
+}
+
 TEST_F(ButtonBindingTest, SetSelectedGivesTheToolkitTextAndNothingElseCrossesLua)
 {
     TThrow mode = TThrow::Toolkit;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,49 @@ TEST_F(RenderedStringParserTest, WindowTagNamesAnExistingWindow)
     CEGUI::WindowManager::getSingleton().cleanDeadPool();
     EXPECT_EQ(Describe(rs), "<win>");
     EXPECT_EQ(rs.getPixelSize(0), CEGUI::Size(0, 0));
+}
+
+// The components read their characters from the text they were parsed from, which they share:
+// the text changed, replaced or gone after the parse, the components, copies of them and the
+// parts a split cuts off hold, measure and draw what was parsed; each holds what a component of
+// its own text holds by its estimate.
+TEST_F(RenderedStringParserTest, ComponentsKeepTheirTextWhenTheParsedTextChangesOrGoes)
+{
+    auto input = std::make_unique<String>("ab[colour='FF00FF00']cd \\[x] ef gh\nij kl");
+    RenderedString rs = parser.parse(*input, sans, SIZE, 0, nullptr);
+    ASSERT_EQ(rs.getComponentCount(), 3u);
+    EXPECT_EQ(TextAt(rs, 1).GetUsedBytes(), Text("cd [x] ef gh").GetUsedBytes());
+    EXPECT_EQ(TextAt(rs, 2).GetUsedBytes(), Text("ij kl").GetUsedBytes());
+    auto drawAll = [this](const RenderedString& string)
+    {
+        buffer.reset();
+        for (size_t line = 0; line < string.getLineCount(); ++line)
+            string.draw(line, buffer, CEGUI::Vector2(0, 20.0f * static_cast<float>(line)), nullptr,
+                        nullptr, 0, 0, 1.0f);
+        return Dump(buffer);
+    };
+    const std::string drawn = drawAll(rs);
+    const CEGUI::Size size = rs.getPixelSize(0);
+
+    (*input)[0] = 'X';
+    *input += String("more");
+    EXPECT_EQ(Describe(rs), "ab|cd [x] ef gh/ij kl");
+    *input = String("other");
+    input.reset();
+    EXPECT_EQ(Describe(rs), "ab|cd [x] ef gh/ij kl");
+    EXPECT_EQ(rs.getPixelSize(0), size);
+    EXPECT_EQ(drawAll(rs), drawn);
+
+    // A copy outlives the string it was copied from; a split of it cuts parts of the shared text.
+    auto copy = std::make_unique<RenderedString>(rs);
+    rs = RenderedString();
+    RenderedString left;
+    copy->split(0, Extent("ab") + Extent("cd [x] "), left);
+    EXPECT_EQ(Describe(left), "ab|cd [x]");
+    EXPECT_EQ(Describe(*copy), "ef gh/ij kl");
+    copy.reset();
+    EXPECT_EQ(Describe(left), "ab|cd [x]");
+    EXPECT_EQ(TextAt(left, 1).GetUsedBytes(), Text("cd [x]").GetUsedBytes());
 }
 
 TEST_F(RenderedStringParserTest, VerbatimParserKeepsEverythingInOneComponent)

@@ -487,6 +487,38 @@ TEST_F(WindowManagerTest, RenamingMovesTheRegistryEntryOrKeepsTheOldOne)
     EXPECT_EQ(stray.getName(), String("S"));
 }
 
+// A window renamed, by the manager or by itself, after a refused rename or with its automatic
+// child, is still the one its destruction takes out of the registry, under the name it has now,
+// whichever way it is destroyed; the windows beside it stay.
+TEST_F(WindowManagerTest, ARenamedWindowIsDestroyedUnderItsNewName)
+{
+    AddType("T");
+    Window* window = Windows().createWindow("T", "W");
+    Window* autoChild = Windows().createWindow("T", "W__auto_part__");
+    window->addChildWindow(autoChild);
+    Window* taken = Windows().createWindow("T", "taken");
+    Window* other = Windows().createWindow("T", "O");
+    EXPECT_FALSE(Windows().renameWindow(window, "taken"));
+    ASSERT_TRUE(Windows().renameWindow(window, "N"));
+    ASSERT_TRUE(other->rename("P"));
+
+    Windows().destroyWindow(window);
+    EXPECT_FALSE(Windows().isWindowPresent("N"));
+    EXPECT_FALSE(Windows().isWindowPresent("N__auto_part__"));
+    EXPECT_EQ(Windows().getWindow("taken"), taken);
+    EXPECT_EQ(Windows().getWindow("P"), other);
+    // Another window of a registered name is not destroyed in its place.
+    TClassWindow stray("T", "P");
+    Windows().destroyWindow(&stray);
+    EXPECT_EQ(Windows().getWindow("P"), other);
+    other->destroy();
+    EXPECT_FALSE(Windows().isWindowPresent("P"));
+    EXPECT_EQ(Windows().getRegistry().size(), 1u);
+    Windows().destroyAllWindows();
+    Windows().cleanDeadPool();
+    EXPECT_EQ(freed, (std::vector<std::string>{"taken", "P", "N", "N__auto_part__"}));
+}
+
 TEST_F(WindowManagerTest, CopyingPropertiesNeedsEqualTypes)
 {
     AddType("T1");
