@@ -31,7 +31,20 @@ SScriptGrowth::SScriptGrowth(lua_State* L) : m_previous(t_growing)
 
 SScriptGrowth::~SScriptGrowth()
 {
+    End();
+}
+
+void SScriptGrowth::End()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
     t_growing = m_previous;
+}
+
+bool SScriptGrowth::IsGrowing()
+{
+    return t_growing != nullptr;
 }
 
 void* SScriptGrowth::Allocate(size_t bytes)
