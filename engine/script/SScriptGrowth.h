@@ -47,6 +47,11 @@ public:
     /// where they counted (nowhere once that state's record has gone).
     static void Free(void* block, size_t bytes) noexcept;
 
+    /// Makes the growths meter the memory of the engine's parsers too (SMeteredMemory), which
+    /// lie below the script layer: what they take inside a growth counts as Allocate's blocks
+    /// do. Every state's memory record installs it; installing it again changes nothing.
+    static void InstallMeter();
+
 private:
     // Raises the Lua error of Run.
     static void RaiseOutOfMemory(lua_State* L);
