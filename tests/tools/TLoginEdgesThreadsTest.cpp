@@ -466,6 +466,68 @@ TEST_F(TLoginEdgesThreadsTest, TheSampleTakesAResourceUpdateThatTellsNothing)
     EXPECT_EQ(run.Log.find("Update server "), std::string::npos) << run.Seen();
 }
 
+// A resource update that fails other than by a server that keeps it waiting: the launcher shows
+// "UpdateFailed", and with nobody at a window the run ends at once, with status 1 and one line
+// on standard error, which the client log holds too, naming the file by its address and what is
+// wrong with it. The game never starts.
+struct TUpdateFailure
+{
+    const char* Name;
+    TBrokenRelease Broken;
+    std::string File;  // the file the cause names, below the server
+    std::string Cause; // what the cause says of it
+};
+
+void PrintTo(const TUpdateFailure& failure, std::ostream* out)
+{
+    *out << failure.Name;
+}
+
+class TUpdateFailureThreadsTest : public TLoginEdgesThreadsTest,
+                                  public ::testing::WithParamInterface<TUpdateFailure>
+{
+};
+
+TEST_P(TUpdateFailureThreadsTest, TheRunEndsAtOnceNamingTheFileAndWhatIsWrong)
+{
+    const TUpdateFailure& failure = GetParam();
+    TEdgeOptions given;
+    given.Servers = TServers::EmptyServerList;
+    given.Publishes = true;
+    given.Broken = failure.Broken;
+    const TProgramRun run = Run(given);
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(1, run.Status) << run.Seen();
+    const size_t at = run.Err.find("http://127.0.0.1:");
+    ASSERT_NE(at, std::string::npos) << run.Seen();
+    const std::string server = run.Err.substr(at, run.Err.find('/', at + 7) + 1 - at);
+    const std::string cause = "Game start failed: the resource update failed: " + server +
+                              failure.File + ": " + failure.Cause;
+    EXPECT_EQ(run.Err, cause + "\n") << run.Seen();
+    EXPECT_NE(run.Log.find("-> " + cause + "\n"), std::string::npos) << run.Seen();
+    EXPECT_NE(run.Out.find("Launcher view: detailtxt text \"UpdateFailed\"\n"), std::string::npos)
+        << run.Seen();
+    EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos) << run.Seen();
+    EXPECT_EQ(run.Log.find("Tolvek Game init done"), std::string::npos) << run.Seen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Update, TUpdateFailureThreadsTest,
+    ::testing::Values(
+        TUpdateFailure{"TheUpdateListIsMissing", TBrokenRelease::NoList, TRELEASE_LIST,
+                       "the server answered HTTP 404"},
+        TUpdateFailure{"AFileOfTheUpdateIsMissing", TBrokenRelease::NoFile, TRELEASE_FILE,
+                       "the server answered HTTP 404"},
+        // The plan is refused: the packages cannot follow the resources to their version.
+        TUpdateFailure{"NoPackagePatchLeadsToTheVersion", TBrokenRelease::NoPatch, TRELEASE_LIST,
+                       "no chain of package patches of its inner list leads from the package "
+                       "version 1.0.3.0 to 1.0.4.0"},
+        TUpdateFailure{"AFileUnpacksToAWrongChecksum", TBrokenRelease::WrongChecksum,
+                       std::string(TRELEASE_FILE) + ".7z",
+                       "its unpacked file's CRC-32 is not the update list's 1"}),
+    [](const ::testing::TestParamInfo<TUpdateFailure>& info)
+    { return std::string(info.param.Name); });
+
 // The update server's switches that answer the first `count` requests of `file` (the
 // configuration's checksum when not given) with a server error.
 std::string ServerErrors(int count, const std::string& file = "cfg/launcher.cfg.crc")
