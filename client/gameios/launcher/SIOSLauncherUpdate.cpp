@@ -349,8 +349,7 @@ bool SIOSLauncher::RunResourceUpdate(SLauncherUpdateCtx& ctx)
         ctx.LogLine("Update start failed...");
         if (AllowanceSpent(ctx))
             return false;
-        PostMsg(LMSG_DETAIL_TEXT, 0, 0, "UpdateFailed");
-        return false;
+        return FailUpdate(ctx);
     }
     PostMsg(LMSG_TIPS, 0, 0, nullptr);
     PostMsg(LMSG_DETAIL_TEXT, 0, 0, "PrepareUpdate");
@@ -408,12 +407,23 @@ bool SIOSLauncher::EndSpentUpdate(SLauncherUpdateCtx& ctx, const SUpdateEvent* e
     return false;
 }
 
+bool SIOSLauncher::FailUpdate(SLauncherUpdateCtx& ctx)
+{
+    PostMsg(LMSG_DETAIL_TEXT, 0, 0, "UpdateFailed");
+    const std::string why = ctx.updater->GetFailureCause();
+    const std::string cause =
+        "the resource update failed: " + (why.empty() ? "the updater named no cause" : why);
+    ctx.LogLine("Game start failed: ", cause);
+    PostStartFailed(cause, LMSG_FAILED_UPDATE);
+    return false;
+}
+
 int32_t SIOSLauncher::HandleUpdateEvent(SLauncherUpdateCtx& ctx, SUpdateCounters& counters)
 {
     switch (ctx.lastEvent.Code)
     {
     case SUEC_FAILED:
-        PostMsg(LMSG_DETAIL_TEXT, 0, 0, "UpdateFailed");
+        FailUpdate(ctx);
         return EVENT_FALSE;
     case SUEC_DOWNLOADED:
         PostMsg(LMSG_SMALL_TEXT, 0, 0, "");

@@ -411,15 +411,28 @@ TEST_F(SIOSLauncherUpdateThreadsTest, TheResourceUpdatesFailedAttemptsAreShownAn
               TUpdateServerBuilder::VersionFileText("1.0.2.7", "1.0.3.0", "1.0.0.0"));
 }
 
-TEST_F(SIOSLauncherUpdateThreadsTest, AFailedUpdateShowsUpdateFailed)
+// A resource update that fails, its update list or a listed file gone from the server: the
+// screen shows "UpdateFailed", and the run ends naming the file by its address and the server's
+// answer, in the client log too.
+TEST_F(SIOSLauncherUpdateThreadsTest, AFailedUpdateShowsUpdateFailedAndEndsTheRunNamingTheFile)
 {
-    ASSERT_EQ(Publish({3000}), 1);
-    // The listed file is gone from the server.
-    std::filesystem::remove(m_dir / ("srv/" + std::string(FOLDER) + "/files/f0.bin"));
-    EXPECT_FALSE(Run());
-    ASSERT_FALSE(m_records.empty());
-    EXPECT_EQ(m_records.back(), Detail("UpdateFailed"));
-    EXPECT_FALSE(TPathExists(Data("f0.bin")));
-    EXPECT_FALSE(TPathExists(Data("serverlist.cfg")));
+    for (const std::string gone : {"files/f0.bin", "updatelist.spk"})
+    {
+        SCOPED_TRACE(gone);
+        m_records.clear();
+        ASSERT_EQ(Publish({3000}), 1);
+        const std::string file = std::string(FOLDER) + "/" + gone;
+        ASSERT_TRUE(std::filesystem::remove(m_dir / ("srv/" + file)));
+        EXPECT_FALSE(Run());
+        const std::string cause = Url(file) + ": the server answered HTTP 404";
+        ASSERT_GE(m_records.size(), 2u);
+        EXPECT_EQ(Records(m_records.end() - 2, m_records.end()),
+                  (Records{Detail("UpdateFailed"), UpdateFailed(cause)}));
+        EXPECT_NE(TReadFileBytes(Data("gameclient.log"))
+                      .find("Game start failed: the resource update failed: " + cause + "\n"),
+                  std::string::npos);
+        EXPECT_FALSE(TPathExists(Data("f0.bin")));
+        EXPECT_FALSE(TPathExists(Data("serverlist.cfg")));
+    }
 }
 } // namespace
