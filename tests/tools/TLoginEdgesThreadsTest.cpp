@@ -528,6 +528,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TUpdateFailure>& info)
     { return std::string(info.param.Name); });
 
+// An update server that asks for a newer application than the sample: nobody at a window can
+// fetch it, and the game does not start on this one; the run ends at once, saying why.
+TEST_F(TLoginEdgesThreadsTest, AnUpdateServerAskingForANewerApplicationEndsTheRun)
+{
+    TEdgeOptions given;
+    given.Servers = TServers::EmptyServerList;
+    given.Publishes = true;
+    given.Broken = TBrokenRelease::NewerApplication;
+    const TProgramRun run = Run(given);
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(1, run.Status) << run.Seen();
+    const std::string cause = std::string("Game start failed: the application ") +
+                              TSampleDataBuilder::VERSION + " is older than the " +
+                              TRELEASE_NEWER_APP_VERSION +
+                              " the update server asks for, and launcher.cfg names no address "
+                              "of the new one";
+    EXPECT_EQ(run.Err, cause + "\n") << run.Seen();
+    EXPECT_NE(run.Log.find("-> " + cause + "\n"), std::string::npos) << run.Seen();
+    EXPECT_NE(run.Out.find("Launcher view: detailtxt text \"SelfUpdate\"\n"), std::string::npos)
+        << run.Seen();
+    EXPECT_EQ(run.Log.find("Tolvek Game init done"), std::string::npos) << run.Seen();
+}
+
 // The update server's switches that answer the first `count` requests of `file` (the
 // configuration's checksum when not given) with a server error.
 std::string ServerErrors(int count, const std::string& file = "cfg/launcher.cfg.crc")

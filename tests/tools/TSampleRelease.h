@@ -21,9 +21,12 @@ enum class TBrokenRelease
     NoFile,        // its file is not on the server
     NoPatch,       // its inner list holds no package patch to its version
     WrongChecksum, // its file, served compressed, unpacks to bytes whose CRC-32 is not its list's
+    NewerApplication, // its version file asks for an application newer than the sample's
 };
 
 constexpr const char* TRELEASE_VERSION = "1.0.4.0";
+/// The least application version of a release made for a newer application than the sample.
+constexpr const char* TRELEASE_NEWER_APP_VERSION = "2.0.0.0";
 constexpr const char* TRELEASE_FOLDER = "1_0_4_0/armv7/main";
 /// The file the resource update fetches, as the server serves it and its attempts name it.
 constexpr const char* TRELEASE_FILE = "1_0_4_0/armv7/main/files/extra.txt";
@@ -72,8 +75,11 @@ inline std::string TPublishSampleRelease(const std::string& root, TBrokenRelease
     if (broken == TBrokenRelease::NoFile &&
         !std::filesystem::remove(server + "/" + TRELEASE_FILE, removed))
         return "the file stays";
-    const std::string versions = std::string("[Version]\r\nLatest=") + TRELEASE_VERSION +
-                                 "\r\nPkg=" + TSampleDataBuilder::LEAST_APP_VERSION + "\r\n";
+    const std::string versions =
+        std::string("[Version]\r\nLatest=") + TRELEASE_VERSION + "\r\nPkg=" +
+        (broken == TBrokenRelease::NewerApplication ? TRELEASE_NEWER_APP_VERSION
+                                                    : TSampleDataBuilder::LEAST_APP_VERSION) +
+        "\r\n";
     TWriteFileBytes(server + "/cfg/version.cfg", versions);
     return TReadFileBytes(server + "/cfg/version.cfg") == versions ? "" : "no version file";
 }
