@@ -20,6 +20,20 @@
 -- not name and raises the "Unknown exception" text: no C++ exception may
 -- unwind through Lua's C frames.
 --
+-- Growth: with `-E grows=<class> ...` (C++ names, separated by blanks) every
+-- wrapper of those classes runs its call inside a growth of the calling state
+-- (SScriptGrowth): what the call allocates for the script counts against the
+-- state's memory limit, and std::bad_alloc (a growth refused past the limit)
+-- raises Lua's own "not enough memory". Only guarded wrappers grow; the
+-- growth ends with the call, before the results are pushed (ToluaPost.lua).
+--
+-- The UI text kind: `UIText` is a basic type for an argument that a C++ call
+-- turns into a CEGUI::String itself, so that the String is made inside the
+-- wrapper's call (inside its growth): a Lua string or number comes in as its
+-- bytes, nil or an absent argument (without a default) as "", checked as
+-- UIString is (tolua_isuitext, tolua_touitext and the alias UIText in
+-- ToluaUIString.h).
+--
 -- Lua raises errors with longjmp, which skips destructors and must not leave
 -- a catch handler. A handler therefore only composes the message into the
 -- wrapper's 1,024-byte buffer, which starts empty; the raise happens after
@@ -28,6 +42,8 @@
 
 _basic['UIString'] = 'uistring'
 _basic_ctype.uistring = 'const CEGUI::String&'
+_basic['UIText'] = 'uitext'
+_basic_ctype.uitext = 'const char*'
 
 local guardTypes = {
     U = 'CEGUI::UnknownObjectException',
@@ -78,9 +94,29 @@ local function handler(action, typeName, lname, what)
     return ' SToluaGuardMessage(tolua_guard,"' .. typeName .. '","' .. lname .. '",' .. what .. ');'
 end
 
+-- Whether the wrappers of `f`'s class grow (-E grows=...).
+local function grows(f)
+    local list = _extra_parameters ~= nil and _extra_parameters.grows
+    local parent = f.parent
+    if type(list) ~= 'string' or parent == nil or parent.classtype ~= 'class' then
+        return false
+    end
+    for name in string.gmatch(list, '%S+') do
+        if name == parent.type then
+            return true
+        end
+    end
+    return false
+end
+
 function pre_call_hook(f)
     if takeGuard(f) then
         output('  try\n  {')
+        if grows(f) then
+            output('  SScriptGrowth tolua_growth(tolua_S);')
+        end
+    elseif grows(f) then
+        error('#the wrapper of ' .. tostring(f.name) .. ' grows but is not guarded')
     end
 end
 
@@ -91,6 +127,11 @@ function post_call_hook(f)
     end
     local lname = f.lname or f.name
     output('  }')
+    if grows(f) then
+        output('  catch (const std::bad_alloc&)\n  {')
+        output('   SToluaGuardOutOfMemory(tolua_guard);')
+        output('  }')
+    end
     for _, t in ipairs(guardOrder) do
         local action = list[t]
         if action then

@@ -22,6 +22,8 @@
 --   * a method checks for a null self right after reading it, before it
 --     converts its arguments: Lua raises errors with longjmp, which would
 --     skip the destructors of converted arguments (UI strings);
+--   * a growing wrapper (ToluaHooks.lua) ends its growth right after its call,
+--     before it pushes the results (a push may raise with longjmp);
 --   * guarded wrappers (ToluaHooks.lua) get their message buffer, empty (only its first
 --     byte is cleared: the handlers write whole terminated texts, and clearing all of it
 --     would cost every call more than the rest of the wrapper's own work);
@@ -100,6 +102,9 @@ local src = file:read("*a")
 file:close()
 
 local problems = {}
+
+-- The line by which a growing wrapper (ToluaHooks.lua) starts its growth.
+local GROWTH = "  SScriptGrowth tolua_growth(tolua_S);"
 
 -- Start positions and names of the generated functions, for messages.
 local functionStarts = {}
@@ -291,6 +296,16 @@ out = out:gsub("(static int ([%w_]+)%s*%(lua_State%* tolua_S%)\n{\n)(.-)(\n}\n)"
         if body:find("tolua_guard", 1, true) then
             head = head .. " char tolua_guard[SToluaGuardSize];\n tolua_guard[0] = '\\0';\n"
                 .. " int tolua_guard_nil = 0;\n"
+        end
+        if body:find(GROWTH, 1, true) then
+            -- The growth ends with the call, before the results are pushed: a push may raise
+            -- Lua's memory error, whose longjmp would leave the growth standing on the thread.
+            local ended
+            body, ended = body:gsub("(" .. GROWTH:gsub("%p", "%%%0") .. "\n  {?\n?[^\n]-;\n)",
+                "%1   tolua_growth.End();\n", 1)
+            if ended ~= 1 then
+                refuse(1, cname .. ": no call found after its growth")
+            end
         end
         if cname:match("_delete%d%d$") then
             -- A member inside another object is never deleted on its own. Lua lets go of the
@@ -588,8 +603,10 @@ out = out:gsub("tolua_pushusertype%(", "SToluaPushUserType(")
 
 -- Our conversions and collector helper, and no release build of the checks.
 local includes
+local growthInclude = out:find(GROWTH, 1, true) and '#include "engine/script/SScriptGrowth.h"\n' or ""
 out, includes = out:gsub('(#include "tolua%+%+%.h"\n)', function(line)
-    return line .. '#include "engine/script/SToluaCalls.h"\n#include "engine/script/SToluaClassGuards.h"\n'
+    return line .. growthInclude
+        .. '#include "engine/script/SToluaCalls.h"\n#include "engine/script/SToluaClassGuards.h"\n'
         .. '#include "engine/script/SToluaObjectCache.h"\n#include "engine/script/SToluaPointerTies.h"\n'
         .. '#include "engine/script/SToluaSupport.h"\n'
         .. "#ifdef TOLUA_RELEASE\n"

@@ -62,7 +62,7 @@ function(tolvek_tolua_scan file base out)
 endfunction()
 
 # tolvek_tolua_package(target name pkg [BOOLEANS LUA|ARGUMENTS] [NATIVE_SELF_NAMES]
-#                      [GUARD_ALL] [CLASS_TESTS] [DEPENDS file...])
+#                      [GUARD_ALL] [CLASS_TESTS] [GROWS class...] [DEPENDS file...])
 # Generates tolua_<name>_open from the master package `pkg` at build time and
 # compiles it into `target`. Files the package includes are found by scanning
 # it; DEPENDS adds more (headers named by $#include, for example).
@@ -78,10 +78,13 @@ endfunction()
 #   CLASS_TESTS         every class registered with a base gets the class test by
 #                       which tolua.cast takes an object of the base down to it
 #                       (its header must be complete where the package is compiled);
-#                       without it, casts never go down to a derived class.
+#                       without it, casts never go down to a derived class;
+#   GROWS class...      every wrapper of these classes (C++ names; guarded ones only) runs
+#                       inside a growth of the calling state: what it allocates for the
+#                       script counts against the state's memory limit.
 function(tolvek_tolua_package target name pkg)
     cmake_parse_arguments(ARG "NATIVE_SELF_NAMES;GUARD_ALL;NO_AUTO_DELETE;CLASS_TESTS" "BOOLEANS"
-        "DEPENDS"
+        "DEPENDS;GROWS"
         ${ARGN})
     set(postOptions "")
     if(ARG_BOOLEANS STREQUAL "LUA")
@@ -100,6 +103,10 @@ function(tolvek_tolua_package target name pkg)
     set(extra "")
     if(ARG_GUARD_ALL)
         list(APPEND extra guard_all)
+    endif()
+    if(ARG_GROWS)
+        string(JOIN " " grows ${ARG_GROWS})
+        list(APPEND extra "grows=${grows}")
     endif()
     set(flags "")
     if(ARG_NO_AUTO_DELETE)

@@ -139,8 +139,10 @@ int32_t TSampleDataBuilder::BuildBundle(const std::string& bundle, const std::st
               error) == 0 ||
         Write(bundle + "/Localizable.txt", LOCALIZED, error) == 0 ||
         Write(bundle + "/launcher.cfg", LauncherCfg(baseUrl, options.Waits), error) == 0 ||
+        // The packages' version is the resources': an update from it patches the packages
+        // along the versions the resources take.
         Write(bundle + "/version.ini",
-              TUpdateServerBuilder::VersionFileText(VERSION, PACKAGE_VERSION, VERSION), error) == 0)
+              TUpdateServerBuilder::VersionFileText(VERSION, VERSION, VERSION), error) == 0)
         return 0;
     if (WriteBundlePictures(bundle, error) == 0)
         return 0;
@@ -194,7 +196,7 @@ int32_t TSampleDataBuilder::BuildServer(const std::string& server, const std::st
 {
     const std::string serverList = TSampleGameData::ServerList(gamePort);
     const std::string versions =
-        std::string("[Version]\r\nLatest=") + VERSION + "\r\nPkg=" + PACKAGE_VERSION + "\r\n";
+        std::string("[Version]\r\nLatest=") + VERSION + "\r\nPkg=" + LEAST_APP_VERSION + "\r\n";
     const std::string serverArchive = TMake7z({{"serverlist.cfg", serverList}});
     if (serverArchive.empty())
     {

@@ -29,10 +29,12 @@
 class TSampleDataBuilder
 {
 public:
-    /// The version of the sample application and its resources.
+    /// The version of the sample application, of its resources and of their packages: the
+    /// updater takes the resources and the packages from one version to the next together.
     static constexpr const char* VERSION = "1.0.3.0";
-    /// The version of its packages.
-    static constexpr const char* PACKAGE_VERSION = "1.0.0.0";
+    /// The least application version the update server's resources serve (its version file's
+    /// "Pkg").
+    static constexpr const char* LEAST_APP_VERSION = "1.0.0.0";
     /// The package of the game's fixed tables, in the data folder's "res".
     static constexpr const char* TABLE_PACKAGE = "tables.spk";
     /// The colours of the launcher's background, its bar's track and filled part (0xRRGGBB).

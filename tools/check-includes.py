@@ -19,7 +19,8 @@ and compiles nothing (the test command counts them as the check's cases).
 
 A source is compiled with the include folders and definitions of the target
 that compiles it (once for each different set, when several targets compile
-it). A header that a source includes before anything else is checked by that
+it); so is a source of a test program, which is checked only when named. A
+header that a source includes before anything else is checked by that
 source's compilation, which reads it with nothing before it; the other
 headers are compiled on their own with the definitions of every compilation.
 
@@ -117,8 +118,11 @@ def batch_members(path):
 
 def read_build(build_dir, source):
     """The flags of every compilation of the build, each once, in the order
-    first seen (for the headers), and each checked source the build compiles
-    with the flag sets it is compiled with."""
+    first seen (for the headers), and each source of the project the build
+    compiles with the flag sets it is compiled with (those of the test
+    programs too: one named on the command line is compiled with the flags of
+    its own target, not with those of every compilation, whose include
+    folders may hold another library's header of the same name)."""
     with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as f:
         commands = json.load(f)
     union, seen = [], set()
@@ -135,8 +139,6 @@ def read_build(build_dir, source):
             if not member.startswith(source + os.sep):
                 continue
             name = os.path.relpath(member, source)
-            if name.split(os.sep)[0] not in SOURCE_FOLDERS:
-                continue
             sets = sources.setdefault(name, [])
             if flatten(flags) not in sets:
                 sets.append(flatten(flags))
@@ -434,7 +436,8 @@ def main():
     if shutil.which(args.compiler) is None:
         parser.error("no compiler '%s' (set --compiler or CXX)" % args.compiler)
     union, built = read_build(args.build_dir, source)
-    everything = project_headers(source) + sorted(built)
+    everything = project_headers(source) + sorted(
+        s for s in built if s.split(os.sep)[0] in SOURCE_FOLDERS)
     names = set(selected(args.files or everything, os.environ.get("GTEST_FILTER", "")))
     headers = [h for h in project_headers(source) if h in names]
     sources = {s: built.get(s, [union]) for s in names if s.endswith(".cpp")}

@@ -133,7 +133,8 @@ public:
     int32_t GetSoundStateByName(const char* name, int32_t key);
     /// The cached file of the name (borrowed; the cache holds it), created on first use; null
     /// before Init, for a WAV or unclassified name, a path over MAX_PATH characters, absolute or
-    /// with a ".." segment (all silent), or an unknown extension (logged).
+    /// with a ".." segment (all silent), an unknown extension, or a path that lies outside the
+    /// application's folders once its links are followed (SScriptSandbox::Allows; both logged).
     SAudioFile* LoadAudioFile(const char* name);
     /// Fades the file's first channel out over `milliseconds` and stops it.
     void FadeOutSound(const char* name, int32_t milliseconds);

@@ -18,6 +18,7 @@
 #include "engine/base/resource/IResourceHost.h"
 #include "engine/base/system/SPath.h"
 #include "engine/base/system/STime.h"
+#include "engine/script/SScriptSandbox.h"
 
 namespace
 {
@@ -145,6 +146,13 @@ SAudioFile* SAudioSystem::LoadAudioFile(const char* name)
     if (!EndsWithNoCase(path, ".ogg"))
     {
         SGraphicOutputLine("AudioSystem:" + path + "is unkown format audio file");
+        return nullptr;
+    }
+    // Scripts name sounds, and a link in the data may lead anywhere: a file is read from the
+    // application's folders only, as every file a script names is.
+    if (SScriptSandbox::Allows(path.c_str(), path.size()) == 0)
+    {
+        SGraphicOutputLine("AudioSystem: '" + path + "' is outside the application's folders");
         return nullptr;
     }
     SObject* object = SCRuntime::CreateObjectByName("SAudioFile");

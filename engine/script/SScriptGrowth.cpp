@@ -7,6 +7,7 @@
 
 #include <lua.hpp>
 
+#include "engine/base/core/SMeteredMemory.h"
 #include "engine/script/SScriptMemory.h"
 
 namespace
@@ -22,7 +23,44 @@ struct SBlockHead
 };
 constexpr size_t HEAD_SIZE = alignof(std::max_align_t);
 static_assert(sizeof(SBlockHead) <= HEAD_SIZE, "the head fits in front of the bytes");
+
+// The meter of the engine's parsers (SMeteredMemory): their blocks count as Allocate's do,
+// each with a ticket that is an account of its own, which counts too.
+using SAccount = SScriptMemory::Account;
+
+void* ChargeGrowth(size_t bytes)
+{
+    SScriptMemory* memory = t_growing;
+    if (memory == nullptr)
+        return nullptr;
+    const size_t counted = bytes + sizeof(SAccount);
+    if (counted < bytes || !memory->Reserve(counted))
+        throw std::bad_alloc();
+    try
+    {
+        return new SAccount(memory->GetAccount());
+    }
+    catch (const std::bad_alloc&)
+    {
+        memory->Unreserve(counted);
+        throw;
+    }
+}
+
+void RefundGrowth(void* ticket, size_t bytes)
+{
+    auto* account = static_cast<SAccount*>(ticket);
+    SScriptMemory::Refund(*account, bytes + sizeof(SAccount));
+    delete account;
+}
+
+const SMeteredMemory::Meter GROWTH_METER = {ChargeGrowth, RefundGrowth};
 } // namespace
+
+void SScriptGrowth::InstallMeter()
+{
+    SMeteredMemory::SetMeter(&GROWTH_METER);
+}
 
 SScriptGrowth::SScriptGrowth(lua_State* L) : m_previous(t_growing)
 {
@@ -31,7 +69,20 @@ SScriptGrowth::SScriptGrowth(lua_State* L) : m_previous(t_growing)
 
 SScriptGrowth::~SScriptGrowth()
 {
+    End();
+}
+
+void SScriptGrowth::End()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
     t_growing = m_previous;
+}
+
+bool SScriptGrowth::IsGrowing()
+{
+    return t_growing != nullptr;
 }
 
 void* SScriptGrowth::Allocate(size_t bytes)

@@ -26,6 +26,10 @@ public:
     SScriptGrowth(const SScriptGrowth&) = delete;
     SScriptGrowth& operator=(const SScriptGrowth&) = delete;
 
+    /// Ends the growth before it goes (once; the destructor then does nothing): a binding ends
+    /// it before it hands results to Lua, which may raise an error with longjmp.
+    void End();
+
     /// Runs body() inside a growth of `L` and returns its result. When an allocation in it fails
     /// (past the limit, or memory the system refuses), the Lua error Lua raises for memory it
     /// cannot have ("not enough memory") is raised once the growth and body's frames have ended;
@@ -33,6 +37,9 @@ public:
     /// the caller keeps no object with a destructor across the call.
     template <class Body> static auto Run(lua_State* L, Body&& body);
 
+    /// Whether a growth that counts against a state lives on this thread: code that takes
+    /// Allocate's blocks only then, and plain ones otherwise (the UI's texts), asks first.
+    static bool IsGrowing();
     /// `bytes` of memory aligned for any type, counted as above; std::bad_alloc when they cannot
     /// be had or would pass the limit.
     static void* Allocate(size_t bytes);
@@ -40,11 +47,17 @@ public:
     /// where they counted (nowhere once that state's record has gone).
     static void Free(void* block, size_t bytes) noexcept;
 
+    /// Makes the growths meter the memory of the engine's parsers too (SMeteredMemory), which
+    /// lie below the script layer: what they take inside a growth counts as Allocate's blocks
+    /// do. Every state's memory record installs it; installing it again changes nothing.
+    static void InstallMeter();
+
 private:
     // Raises the Lua error of Run.
     static void RaiseOutOfMemory(lua_State* L);
 
     SScriptMemory* m_previous; // the growth this one is inside, or null
+    bool m_ended = false;      // End ran
 };
 
 template <class Body> auto SScriptGrowth::Run(lua_State* L, Body&& body)

@@ -7,6 +7,7 @@
 
 #include "engine/script/SLuaGuard.h"
 #include "engine/script/SScriptBlocks.h"
+#include "engine/script/SScriptGrowth.h"
 
 namespace
 {
@@ -27,6 +28,8 @@ SScriptMemory::SScriptMemory()
     : m_state(nullptr), m_limit(GetDefaultLimit()), m_used(0), m_collectorStopped(0),
       m_engineWork(0), m_account(std::make_shared<SScriptMemory*>(this))
 {
+    // What a script grows in the engine's parsers counts here as well.
+    SScriptGrowth::InstallMeter();
 }
 
 SScriptMemory::~SScriptMemory()

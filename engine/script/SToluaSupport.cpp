@@ -359,6 +359,11 @@ void SToluaGuardUnknown(char (&buffer)[SToluaGuardSize], const char* function)
                   function != nullptr ? function : "");
 }
 
+void SToluaGuardOutOfMemory(char (&buffer)[SToluaGuardSize])
+{
+    std::snprintf(buffer, sizeof buffer, "%s", "not enough memory");
+}
+
 int SToluaGuardRaise(lua_State* L, const char* buffer)
 {
     // The text as it is: never a format, so a '%' in it stays a '%'.

@@ -177,5 +177,9 @@ void SToluaGuardMessage(char (&buffer)[SToluaGuardSize], const char* typeName, c
 /// Writes "Unknown exception thrown by function '<function>'" into `buffer`.
 void SToluaGuardUnknown(char (&buffer)[SToluaGuardSize], const char* function);
 
+/// Writes Lua's own memory error, "not enough memory", into `buffer`: what a growing wrapper
+/// raises for memory its state may not have (SScriptGrowth).
+void SToluaGuardOutOfMemory(char (&buffer)[SToluaGuardSize]);
+
 /// Raises the text of `buffer` unchanged as the Lua error (never returns).
 int SToluaGuardRaise(lua_State* L, const char* buffer);

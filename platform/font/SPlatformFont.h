@@ -5,12 +5,10 @@
 #include <vector>
 
 #include "platform/SPlatformObject.h"
+#include "platform/font/SPlatformFontFolders.h"
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
-
-/// The path of the system font: DejaVu Sans of fonts-dejavu-core.
-constexpr const char* PLATFORM_SYSTEM_FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 /// One rendered glyph: its coverage (one byte a pixel, rows top first), where it sits against
 /// the pen (left bearing, and the rows above the baseline) and how far the pen moves on.

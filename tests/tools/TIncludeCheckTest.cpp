@@ -69,14 +69,15 @@ protected:
         TWriteFileBytes(m_dir / ("source/engine/" + name), "#pragma once\n" + text);
     }
 
-    TShellRun Check(const std::string& filter = "")
+    // A run of the check, on `files` only when given.
+    TShellRun Check(const std::string& filter = "", const std::string& files = "")
     {
         const std::string command = (filter.empty() ? std::string("env -u GTEST_FILTER ")
                                                     : "env GTEST_FILTER='" + filter + "' ") +
                                     TOLVEK_PYTHON3 + " " + TOLVEK_TOOLS_DIR +
                                     "/check-includes.py " + m_dir.Path() + "/build --source " +
                                     m_dir.Path() + "/source --compiler " + TOLVEK_CXX +
-                                    " --jobs 2 2>&1";
+                                    " --jobs 2 " + files + " 2>&1";
         return TRunShell(command);
     }
 
@@ -206,5 +207,26 @@ TEST_F(TIncludeCheckTest, EverySourceMustCompileWithoutTheSourcesBeforeItInItsBa
     EXPECT_EQ(Refused(second), (std::vector<std::string>{"engine/shape.cpp"})) << second.Output;
     EXPECT_EQ(Summary(second).rfind("2 headers and 4 sources (2 compiled now", 0), 0u)
         << second.Output;
+}
+// A test program's source is checked only when named, and then with its own target's include
+// folders: those of every compilation hold another library's header of the same name first.
+TEST_F(TIncludeCheckTest, ANamedTestSourceIsCompiledWithItsOwnTargetsFlags)
+{
+    TWriteFileBytesIn(m_dir / "other/lib_shadow.h", "#pragma once\n");
+    TWriteFileBytesIn(m_dir / "own/lib_shadow.h",
+                      "#pragma once\ninline int Shadowed() { return 1; }\n");
+    std::filesystem::create_directories(m_dir / "source/tests");
+    TWriteFileBytes(m_dir / "source/tests/user.cpp",
+                    "#include <lib_shadow.h>\nint User() { return Shadowed(); }\n");
+    Commands({Entry("-isystem " + m_dir.Path() + "/other", "other.cpp"),
+              Entry("-isystem " + m_dir.Path() + "/own", "../source/tests/user.cpp")});
+
+    const TShellRun named = Check("", "tests/user.cpp");
+    EXPECT_EQ(named.Status, 0) << named.Output;
+    EXPECT_EQ(Summary(named).rfind("0 headers and 1 sources (1 compiled now", 0), 0u)
+        << named.Output;
+    const TShellRun all = Check();
+    EXPECT_EQ(all.Status, 0) << all.Output;
+    EXPECT_EQ(Summary(all).rfind("0 headers and 0 sources", 0), 0u) << all.Output;
 }
 } // namespace

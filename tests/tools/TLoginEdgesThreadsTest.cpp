@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "tests/client/gameios/transfer/THttpServer.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/tools/TProgramRun.h"
+#include "tests/tools/TSampleRelease.h"
 #include "tools/TSampleDataBuilder.h"
 #include "tools/TSampleGameData.h"
 #include "tools/TUpdateServerBuilder.h"
@@ -108,42 +110,9 @@ struct TEdgeOptions
     std::vector<std::string> ServerWords; // the fake game server's arguments
     TSampleWaits Waits;
     std::string UpdateSwitches; // the update server's switches (JSON), "" for none
-    bool Publishes = false;     // the update server offers newer resources (PUBLISHED_*)
+    bool Publishes = false;     // the update server offers newer resources (TSampleRelease.h)
+    TBrokenRelease Broken = TBrokenRelease::Whole;
 };
-
-// The resources a publishing update server offers: a version after the sample's, with one file.
-constexpr const char* PUBLISHED_VERSION = "1.0.4.0";
-constexpr const char* PUBLISHED_FOLDER = "1_0_4_0/armv7/main";
-// The file the resource update fetches, as the server serves it and its attempts name it.
-constexpr const char* PUBLISHED_FILE = "1_0_4_0/armv7/main/files/extra.txt";
-
-// Lays out below `root`'s server folder the release the launcher's resource update fetches (its
-// update list and its file) and a version file that names it the latest; the bundle's packages
-// are at that version already, so the release needs no package patch. "" or what failed.
-std::string Publish(const std::string& root)
-{
-    const std::string server = root + "/server";
-    TUpdateServerRelease release;
-    release.Folder = PUBLISHED_FOLDER;
-    release.Version = PUBLISHED_VERSION;
-    TUpdateServerFile file{"extra.txt", "The sample's newer resource.\n", "./extra.txt"};
-    // The launcher's package URL is the server's root.
-    file.Keys["PathURL"] = PUBLISHED_FILE;
-    release.Outer.push_back(file);
-    if (TUpdateServerBuilder(server).Build(release) != 1)
-        return "the release was not built";
-    std::string error;
-    const std::string versions = std::string("[Version]\r\nLatest=") + PUBLISHED_VERSION +
-                                 "\r\nPkg=" + TSampleDataBuilder::PACKAGE_VERSION + "\r\n";
-    TWriteFileBytes(server + "/cfg/version.cfg", versions);
-    const std::string local = TUpdateServerBuilder::VersionFileText(
-        TSampleDataBuilder::VERSION, PUBLISHED_VERSION, TSampleDataBuilder::VERSION);
-    TWriteFileBytes(root + "/bundle/version.ini", local);
-    return TReadFileBytes(server + "/cfg/version.cfg") == versions &&
-                   TReadFileBytes(root + "/bundle/version.ini") == local
-               ? ""
-               : "no version file";
-}
 
 class TLoginEdgesThreadsTest : public ::testing::Test
 {
@@ -186,7 +155,7 @@ protected:
         EXPECT_EQ("", TBuildSample(m_dir.Path(), baseUrl, options));
         if (given.Publishes)
         {
-            EXPECT_EQ("", Publish(m_dir.Path()));
+            EXPECT_EQ("", TPublishSampleRelease(m_dir.Path(), given.Broken));
         }
         TProgramRun run =
             TRunProgram(THeadlessClientWords(TOLVEK_PROGRAM, m_dir / "data", m_dir.Path()),
@@ -458,9 +427,11 @@ TEST_F(TLoginEdgesThreadsTest, ALoginAcceptedWithCode18GoesOnIntoTheMap)
     EXPECT_EQ(run.Err.find("Sample: "), std::string::npos) << run.Seen();
 }
 
-// A resource update that goes well says nothing of attempts: standard error stays empty, the
-// file is in place and the game starts.
-TEST_F(TLoginEdgesThreadsTest, AResourceUpdateThatGoesWellTellsNothing)
+// The sample's own data takes a resource update, its packages patched along: a resource update
+// that goes well says nothing of attempts, standard error stays empty, the file is in place, the
+// patch's entry in the update package, both versions of version.ini at the new one, and the game
+// starts.
+TEST_F(TLoginEdgesThreadsTest, TheSampleTakesAResourceUpdateThatTellsNothing)
 {
     TEdgeOptions given;
     given.Publishes = true;
@@ -468,9 +439,116 @@ TEST_F(TLoginEdgesThreadsTest, AResourceUpdateThatGoesWellTellsNothing)
     ASSERT_FALSE(run.TimedOut) << run.Seen();
     EXPECT_EQ(0, run.Status) << run.Seen();
     EXPECT_EQ(run.Err, "") << run.Seen();
-    EXPECT_EQ(TReadFileBytes(m_dir / "data/extra.txt"), "The sample's newer resource.\n");
-    TExpectInOrder(run.Log, {"ListURL:", "Success update.\n", "Sample: entered map sample\n"});
+    EXPECT_EQ(TReadFileBytes(m_dir / "data/extra.txt"), TRELEASE_TEXT);
+    // The update package holds the patch's stored entry.
+    const std::string package = TReadFileBytes(m_dir / "data/res/update0.spk");
+    EXPECT_EQ(package.compare(0, 2, "PK"), 0) << run.Seen();
+    EXPECT_NE(package.find(TRELEASE_PATCHED_ENTRY), std::string::npos) << run.Seen();
+    EXPECT_NE(package.find(TRELEASE_PATCHED_TEXT), std::string::npos) << run.Seen();
+    // The resources and the packages at the published version, the application at the sample's.
+    const std::string versions = "\n" + TReadFileBytes(m_dir / "data/version.ini");
+    const std::pair<const char*, const char*> keys[] = {
+        {"MajorVersion", "1"},       {"MinorVersion", "0"},       {"RevisionVersion", "4"},
+        {"BuildVersion", "0"},       {"PakVersionMajor", "1"},    {"PakVersionMinor", "0"},
+        {"PakVersionRevision", "4"}, {"PakVersionBuild", "0"},    {"AppVersionMajor", "1"},
+        {"AppVersionMinor", "0"},    {"AppVersionRevision", "3"}, {"AppVersionBuild", "0"}};
+    for (const auto& [key, value] : keys)
+    {
+        const size_t line = versions.find("\n" + std::string(key) + "=" + value);
+        const size_t end = line + std::string(key).size() + 3;
+        EXPECT_TRUE(line != std::string::npos &&
+                    (end == versions.size() || versions[end] == '\r' || versions[end] == '\n'))
+            << key << "\n"
+            << versions;
+    }
+    TExpectInOrder(run.Log, {"ListURL:", "SExecUpdateThread::DoUpdateFiles to  1_0_4_0\n",
+                             "Success update.\n", "Sample: entered map sample\n"});
     EXPECT_EQ(run.Log.find("Update server "), std::string::npos) << run.Seen();
+}
+
+// A resource update that fails other than by a server that keeps it waiting: the launcher shows
+// "UpdateFailed", and with nobody at a window the run ends at once, with status 1 and one line
+// on standard error, which the client log holds too, naming the file by its address and what is
+// wrong with it. The game never starts.
+struct TUpdateFailure
+{
+    const char* Name;
+    TBrokenRelease Broken;
+    std::string File;  // the file the cause names, below the server
+    std::string Cause; // what the cause says of it
+};
+
+void PrintTo(const TUpdateFailure& failure, std::ostream* out)
+{
+    *out << failure.Name;
+}
+
+class TUpdateFailureThreadsTest : public TLoginEdgesThreadsTest,
+                                  public ::testing::WithParamInterface<TUpdateFailure>
+{
+};
+
+TEST_P(TUpdateFailureThreadsTest, TheRunEndsAtOnceNamingTheFileAndWhatIsWrong)
+{
+    const TUpdateFailure& failure = GetParam();
+    TEdgeOptions given;
+    given.Servers = TServers::EmptyServerList;
+    given.Publishes = true;
+    given.Broken = failure.Broken;
+    const TProgramRun run = Run(given);
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(1, run.Status) << run.Seen();
+    const size_t at = run.Err.find("http://127.0.0.1:");
+    ASSERT_NE(at, std::string::npos) << run.Seen();
+    const std::string server = run.Err.substr(at, run.Err.find('/', at + 7) + 1 - at);
+    const std::string cause = "Game start failed: the resource update failed: " + server +
+                              failure.File + ": " + failure.Cause;
+    EXPECT_EQ(run.Err, cause + "\n") << run.Seen();
+    EXPECT_NE(run.Log.find("-> " + cause + "\n"), std::string::npos) << run.Seen();
+    EXPECT_NE(run.Out.find("Launcher view: detailtxt text \"UpdateFailed\"\n"), std::string::npos)
+        << run.Seen();
+    EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos) << run.Seen();
+    EXPECT_EQ(run.Log.find("Tolvek Game init done"), std::string::npos) << run.Seen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Update, TUpdateFailureThreadsTest,
+    ::testing::Values(
+        TUpdateFailure{"TheUpdateListIsMissing", TBrokenRelease::NoList, TRELEASE_LIST,
+                       "the server answered HTTP 404"},
+        TUpdateFailure{"AFileOfTheUpdateIsMissing", TBrokenRelease::NoFile, TRELEASE_FILE,
+                       "the server answered HTTP 404"},
+        // The plan is refused: the packages cannot follow the resources to their version.
+        TUpdateFailure{"NoPackagePatchLeadsToTheVersion", TBrokenRelease::NoPatch, TRELEASE_LIST,
+                       "no chain of package patches of its inner list leads from the package "
+                       "version 1.0.3.0 to 1.0.4.0"},
+        TUpdateFailure{"AFileUnpacksToAWrongChecksum", TBrokenRelease::WrongChecksum,
+                       std::string(TRELEASE_FILE) + ".7z",
+                       "its unpacked file's CRC-32 is not the update list's 1"}),
+    [](const ::testing::TestParamInfo<TUpdateFailure>& info)
+    { return std::string(info.param.Name); });
+
+// An update server that asks for a newer application than the sample: nobody at a window can
+// fetch it, and the game does not start on this one; the run ends at once, saying why.
+TEST_F(TLoginEdgesThreadsTest, AnUpdateServerAskingForANewerApplicationEndsTheRun)
+{
+    TEdgeOptions given;
+    given.Servers = TServers::EmptyServerList;
+    given.Publishes = true;
+    given.Broken = TBrokenRelease::NewerApplication;
+    const TProgramRun run = Run(given);
+    ASSERT_FALSE(run.TimedOut) << run.Seen();
+    EXPECT_EQ(1, run.Status) << run.Seen();
+    const std::string cause = std::string("Game start failed: the application ") +
+                              TSampleDataBuilder::VERSION + " is older than the " +
+                              TRELEASE_NEWER_APP_VERSION +
+                              " the update server asks for, and launcher.cfg names no address "
+                              "of the new one";
+    EXPECT_EQ(run.Err, cause + "\n") << run.Seen();
+    EXPECT_NE(run.Log.find("-> " + cause + "\n"), std::string::npos) << run.Seen();
+    EXPECT_NE(run.Out.find("Launcher view: detailtxt text \"SelfUpdate\"\n"), std::string::npos)
+        << run.Seen();
+    EXPECT_EQ(run.Log.find("Tolvek Game init done"), std::string::npos) << run.Seen();
 }
 
 // The update server's switches that answer the first `count` requests of `file` (the
@@ -597,15 +675,15 @@ INSTANTIATE_TEST_SUITE_P(
         // check and the update list come, the file does not. Each file of the updater's batch
         // may be fetched once and asked again 60 times.
         TUpdateEdge{"SilentOnTheResourceUpdate", TServers::EmptyServerList,
-                    Switch(PUBLISHED_FILE, R"("silent": true)"),
-                    AllowanceRanOut(UPDATE_ALLOWANCE_SECONDS), true, PUBLISHED_FILE, 61,
+                    Switch(TRELEASE_FILE, R"("silent": true)"),
+                    AllowanceRanOut(UPDATE_ALLOWANCE_SECONDS), true, TRELEASE_FILE, 61,
                     UPDATE_ALLOWANCE_SECONDS},
         TUpdateEdge{"StallsOnTheResourceUpdate", TServers::EmptyServerList,
-                    Switch(PUBLISHED_FILE, R"("stall": true)"),
-                    AllowanceRanOut(UPDATE_ALLOWANCE_SECONDS), true, PUBLISHED_FILE, 61,
+                    Switch(TRELEASE_FILE, R"("stall": true)"),
+                    AllowanceRanOut(UPDATE_ALLOWANCE_SECONDS), true, TRELEASE_FILE, 61,
                     UPDATE_ALLOWANCE_SECONDS},
         TUpdateEdge{"AnswersWithErrorsOnTheResourceUpdate", TServers::EmptyServerList,
-                    ServerErrors(61, PUBLISHED_FILE), "HTTP response code said error", true,
-                    PUBLISHED_FILE, 61, UPDATE_ALLOWANCE_SECONDS}),
+                    ServerErrors(61, TRELEASE_FILE), "HTTP response code said error", true,
+                    TRELEASE_FILE, 61, UPDATE_ALLOWANCE_SECONDS}),
     [](const ::testing::TestParamInfo<TUpdateEdge>& info) { return std::string(info.param.Name); });
 } // namespace

@@ -7,13 +7,21 @@
 class BBoundProbe
 {
 public:
-    int Add(int v) { return total += v; }
-    int AddGuarded(int v) { return total += v; }
+    int Add(int v) { return total = Sum(total, v); }
+    int AddGuarded(int v) { return total = Sum(total, v); }
 
     /// Scripts read and write it.
     int total = 0;
     /// Scripts read it and may not write it.
     int limit = 7;
+
+private:
+    // The sum wraps around as unsigned numbers do: a run of the benchmark adds far more than
+    // an int holds, and a signed overflow is undefined.
+    static int Sum(int a, int b)
+    {
+        return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
+    }
 };
 
 /// A class derived from the probe with nothing of its own: its objects reach the probe's

@@ -81,6 +81,10 @@ public:
     /// The game cannot start (a file the launcher needs is damaged): the run ends with status 1
     /// and `cause` as one line on standard error.
     virtual void startFailed(const char* cause) = 0;
+    /// The resource update failed, and the game cannot start with it: `cause` goes to standard
+    /// error as one line. The launcher screen keeps its texts where a person sees them, who may
+    /// end the run and start again; a run without a window ends as with startFailed.
+    virtual void updateFailed(const char* cause) = 0;
     /// Runs `task` after `delayMs`, then every `periodMs` when that is not 0; the timer's id.
     virtual uint32_t addTimer(uint32_t delayMs, uint32_t periodMs, Task task) = 0;
     /// Stops a timer (also from its own task); id 0 or an unknown id does nothing.

@@ -102,10 +102,10 @@ public:
     /// retried like the start message (the program's end depends on it); 1 once posted, 0 when
     /// the launcher is being destroyed first.
     int32_t PostInstallFailed();
-    /// Launcher thread: posts LMSG_FAILED with LMSG_FAILED_START and "Game start failed: " with
-    /// `cause`, retried like the install's failure; 1 once posted, 0 when the launcher is being
-    /// destroyed first.
-    int32_t PostStartFailed(const std::string& cause);
+    /// Launcher thread: posts LMSG_FAILED with `kind` (LMSG_FAILED_START, or LMSG_FAILED_UPDATE
+    /// for a resource update that failed) and "Game start failed: " with `cause`, retried like
+    /// the install's failure; 1 once posted, 0 when the launcher is being destroyed first.
+    int32_t PostStartFailed(const std::string& cause, int32_t kind = LMSG_FAILED_START);
 
     /// Reads the four "AppVersion..." values of section "Version" of the INI file at `path`
     /// (0 for a missing one) into `version`; 1, or 0 with zeros when the file cannot be read.
@@ -185,6 +185,10 @@ private:
     // null): waits for the update thread's run to end, refusing what it asks, then ends the run
     // as AllowanceSpent does; false.
     bool EndSpentUpdate(SLauncherUpdateCtx& ctx, const SUpdateEvent* event);
+    // The end of a resource update that failed: "UpdateFailed" on the screen, and the run ends
+    // naming what the updater says failed ("Game start failed: the resource update failed: ..."
+    // in the log and with LMSG_FAILED_UPDATE); false.
+    bool FailUpdate(SLauncherUpdateCtx& ctx);
     int32_t CheckVersion(SLauncherUpdateCtx& ctx);
     int32_t ReadServerVersions(SLauncherUpdateCtx& ctx);
     void ShowUpdateTips(SLauncherUpdateCtx& ctx);

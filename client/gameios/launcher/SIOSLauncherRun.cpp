@@ -109,11 +109,11 @@ int32_t SIOSLauncher::PostInstallFailed()
     return PutMsgUntilTaken(msg);
 }
 
-int32_t SIOSLauncher::PostStartFailed(const std::string& cause)
+int32_t SIOSLauncher::PostStartFailed(const std::string& cause, int32_t kind)
 {
     SLauncherMsg msg;
     const std::string text = "Game start failed: " + cause;
-    SLauncherMsg::Make(&msg, LMSG_FAILED, LMSG_FAILED_START, 0, text.c_str(), nullptr);
+    SLauncherMsg::Make(&msg, LMSG_FAILED, kind, 0, text.c_str(), nullptr);
     return PutMsgUntilTaken(msg);
 }
 

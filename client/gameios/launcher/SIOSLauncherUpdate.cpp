@@ -37,6 +37,10 @@ constexpr int32_t EVENT_GO_ON = -1;
 constexpr int32_t EVENT_FALSE = 0;
 constexpr int32_t EVENT_TRUE = 1;
 
+// Why the game does not start after the updater installed a new application.
+constexpr const char* SELF_UPDATED =
+    "a new version of the application was installed: start it again";
+
 // Integer division and remainder where a zero divisor gives 0.
 int64_t Div(int64_t a, int64_t b)
 {
@@ -234,9 +238,8 @@ int32_t SIOSLauncher::CheckVersion(SLauncherUpdateCtx& ctx)
     int32_t decision = DECIDE_NONE;
     if (ReadServerVersions(ctx) != 0)
     {
-        SVERSION installed{};
-        ReadAppVersion(ctx.dataDir + "/version.ini", &installed);
-        if (installed < ctx.pkgVersion)
+        ReadAppVersion(ctx.dataDir + "/version.ini", &ctx.appVersion);
+        if (ctx.appVersion < ctx.pkgVersion)
             decision = DECIDE_APP;
         else if (SVersionIsNewerOrEqual(ctx.localVersion, ctx.latestVersion) != 0)
             ctx.LogLine("Version OK no need update...");
@@ -322,11 +325,22 @@ bool SIOSLauncher::RequestAppUpdate(SLauncherUpdateCtx& ctx)
     if (ctx.tipText.empty())
         PostMsg(LMSG_DETAIL_TEXT, 0, 0, "SelfUpdate");
     SIniFile cfg;
+    std::string address;
     if (cfg.Load((ctx.dataDir + "/launcher.cfg").c_str()) != 0)
     {
         const bool jailbroken = m_appDelegate != nullptr && m_appDelegate->isJb() != 0;
-        PostMsg(LMSG_APP_UPDATE, 0, 0, cfg.GetStr("Cfg", jailbroken ? "JBAppURL" : "AppURL", ""));
+        address = cfg.GetStr("Cfg", jailbroken ? "JBAppURL" : "AppURL", "");
+        PostMsg(LMSG_APP_UPDATE, 0, 0, address.c_str());
     }
+    // The game cannot start with this application: the run ends, saying why (the screen stays
+    // in a window, where the person was sent to the new one).
+    std::string cause = "the application " + SVersionText(ctx.appVersion, '.') +
+                        " is older than the " + SVersionText(ctx.pkgVersion, '.') +
+                        " the update server asks for";
+    cause += address.empty() ? ", and launcher.cfg names no address of the new one"
+                             : "; the new one is at " + address;
+    ctx.LogLine("Game start failed: ", cause);
+    PostStartFailed(cause, LMSG_FAILED_UPDATE);
     return false;
 }
 
@@ -349,8 +363,7 @@ bool SIOSLauncher::RunResourceUpdate(SLauncherUpdateCtx& ctx)
         ctx.LogLine("Update start failed...");
         if (AllowanceSpent(ctx))
             return false;
-        PostMsg(LMSG_DETAIL_TEXT, 0, 0, "UpdateFailed");
-        return false;
+        return FailUpdate(ctx);
     }
     PostMsg(LMSG_TIPS, 0, 0, nullptr);
     PostMsg(LMSG_DETAIL_TEXT, 0, 0, "PrepareUpdate");
@@ -408,12 +421,23 @@ bool SIOSLauncher::EndSpentUpdate(SLauncherUpdateCtx& ctx, const SUpdateEvent* e
     return false;
 }
 
+bool SIOSLauncher::FailUpdate(SLauncherUpdateCtx& ctx)
+{
+    PostMsg(LMSG_DETAIL_TEXT, 0, 0, "UpdateFailed");
+    const std::string why = ctx.updater->GetFailureCause();
+    const std::string cause =
+        "the resource update failed: " + (why.empty() ? "the updater named no cause" : why);
+    ctx.LogLine("Game start failed: ", cause);
+    PostStartFailed(cause, LMSG_FAILED_UPDATE);
+    return false;
+}
+
 int32_t SIOSLauncher::HandleUpdateEvent(SLauncherUpdateCtx& ctx, SUpdateCounters& counters)
 {
     switch (ctx.lastEvent.Code)
     {
     case SUEC_FAILED:
-        PostMsg(LMSG_DETAIL_TEXT, 0, 0, "UpdateFailed");
+        FailUpdate(ctx);
         return EVENT_FALSE;
     case SUEC_DOWNLOADED:
         PostMsg(LMSG_SMALL_TEXT, 0, 0, "");
@@ -424,6 +448,9 @@ int32_t SIOSLauncher::HandleUpdateEvent(SLauncherUpdateCtx& ctx, SUpdateCounters
         PostMsg(LMSG_SMALL_TEXT, 0, 0, "");
         PostMsg(LMSG_DETAIL_TEXT, 0, 0, "SelfUpdate");
         PostMsg(LMSG_NEW_VERSION, 0, 0, nullptr);
+        // The game does not start on the old application: the run ends, saying why.
+        ctx.LogLine("Game start failed: ", SELF_UPDATED);
+        PostStartFailed(SELF_UPDATED, LMSG_FAILED_UPDATE);
         return EVENT_FALSE;
     case SUEC_SUCCESS:
         PostMsg(LMSG_TIPS, 0, 0, nullptr);

@@ -30,6 +30,8 @@ enum SLauncherMsgType : int32_t
 constexpr int32_t LMSG_FAILED_INSTALL = 1;
 /// LMSG_FAILED's param1 when a file the launcher needs is damaged and the game cannot start.
 constexpr int32_t LMSG_FAILED_START = 2;
+/// LMSG_FAILED's param1 when the resource update failed: the screen keeps its texts.
+constexpr int32_t LMSG_FAILED_UPDATE = 3;
 
 /// The flag through which the main thread answers a waiting launcher
 /// thread: owned by that thread, set once to 1 by the main thread.

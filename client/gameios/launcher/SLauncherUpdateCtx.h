@@ -68,6 +68,8 @@ public:
     SVERSION localVersion = {};
     SVERSION latestVersion = {};
     SVERSION pkgVersion = {};
+    /// The application's own version (version.ini's package version), read by the version check.
+    SVERSION appVersion = {};
     std::string baseUrl;
     std::string selfUrl;
     std::string selfCrcUrl;

@@ -254,6 +254,8 @@ void SLauncherViewController::HandleMsg(const SLauncherMsg& msg)
             m_parent->installFailed(msg.text);
         else if (msg.param1 == LMSG_FAILED_START)
             m_parent->startFailed(msg.text);
+        else if (msg.param1 == LMSG_FAILED_UPDATE)
+            m_parent->updateFailed(msg.text);
         break;
     default:
         break; // unknown kinds change nothing

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <type_traits>
 
 #include <curl/curl.h>
@@ -119,6 +120,25 @@ bool MoveTempFile(const char* from, const char* to)
         return false;
     }
     return true;
+}
+
+// Why a file was refused by its CRC-32, in words.
+std::string CrcReason(uint32_t crc)
+{
+    return "its CRC-32 is not the expected " + std::to_string(crc);
+}
+
+// Why a file could not be written or put in place, in words (a path that does not fit its field
+// is not named).
+std::string UnwritableReason(const char* path)
+{
+    return path[0] != '\0' ? std::string("the file ") + path + " cannot be written"
+                           : std::string("its local file cannot be written");
+}
+
+std::string UnplacedReason(const char* path)
+{
+    return std::string("it cannot be put in place at ") + path;
 }
 
 // The part of the URL after its last '/' (or '\' when it has none), the whole URL when it has
@@ -294,6 +314,25 @@ void SDownload::TellFailedTry(const char* url, int32_t attempt, int32_t budget, 
                              curl_easy_strerror(static_cast<CURLcode>(code)));
 }
 
+void SDownload::TellGaveUp(const char* url, void* handle, int32_t code)
+{
+    long status = 0;
+    if (code == CURLE_HTTP_RETURNED_ERROR && handle != nullptr &&
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status != 0)
+    {
+        TellGaveUp(url, "the server answered HTTP " + std::to_string(status));
+        return;
+    }
+    TellGaveUp(url, curl_easy_strerror(static_cast<CURLcode>(code)));
+}
+
+void SDownload::TellGaveUp(const char* url, const std::string& reason)
+{
+    // The transfer the watch ended is the watch's own doing: it knows why.
+    if (m_watch != nullptr && !WatchStops())
+        m_watch->OnGaveUp(url != nullptr ? url : "", reason.c_str());
+}
+
 int SDownload::OnXferInfo(void* record, int64_t dlTotal, int64_t dlNow, int64_t, int64_t)
 {
     STask* task = static_cast<STask*>(record);
@@ -351,6 +390,7 @@ int32_t SDownload::BlockOne(void* handle, const SDTaskInfo& task)
         m_lastError = 2;
         LogLine(nullptr, task.url, -1,
                 "File can't open or create in the procession of set the block curl!");
+        TellGaveUp(task.url, UnwritableReason(STransferBatch::Fits(task.path) ? task.path : ""));
         return 0;
     }
     if (task.crc != 0 && SDirIsExist(task.path) && FileCrcIs(task.path, task.crc))
@@ -362,6 +402,7 @@ int32_t SDownload::BlockOne(void* handle, const SDTaskInfo& task)
         LogLine(task.path, task.url, -1,
                 "File can't open or create in the procession of set the block curl!");
         m_lastError = 2;
+        TellGaveUp(task.url, UnwritableReason(task.path));
         return 0;
     }
     auto refused = [&](CURLcode code)
@@ -369,6 +410,7 @@ int32_t SDownload::BlockOne(void* handle, const SDTaskInfo& task)
         SFile::Close(file);
         LogLine(task.path, task.url, code, " in the procession of setting block download option!");
         m_lastError = code;
+        TellGaveUp(task.url, easy, code);
         return 0;
     };
 
@@ -449,6 +491,10 @@ int32_t SDownload::BlockOne(void* handle, const SDTaskInfo& task)
                 ". Happened in the block download. Can't download the file!");
         // A task that found the attempt budget spent made no transfer: it reports a time-out.
         m_lastError = failure >= 0 ? failure : CURLE_OPERATION_TIMEDOUT;
+        if (failure >= 0)
+            TellGaveUp(task.url, easy, failure);
+        else
+            TellGaveUp(task.url, "the call's attempts ran out before it");
         return 0;
     };
     // The attempt budget is shared by every task of the call: each perform takes one.
@@ -503,6 +549,7 @@ int32_t SDownload::BlockOne(void* handle, const SDTaskInfo& task)
         LogLine(task.path, task.url, -1,
                 "Block download successfully, but check download file's crc failed.");
         m_lastError = 0;
+        TellGaveUp(task.url, CrcReason(task.crc));
         return 0;
     }
     return MoveBlockFile(temp, task);
@@ -521,6 +568,7 @@ int32_t SDownload::MoveBlockFile(const char* temp, const SDTaskInfo& task)
             .WriteCString(task.path)
             .WriteCString(" in the process of the block download! Errno:")
             .WriteUInt32(static_cast<uint32_t>(SGetLastError()));
+    TellGaveUp(task.url, UnplacedReason(task.path));
     return 0;
 }
 
@@ -631,11 +679,18 @@ int32_t SDownload::UnblockDownload(const SDTaskInfo* tasks, int32_t count, int32
 
 int32_t SDownload::QueueTask(const SDTaskInfo& info, int32_t resume)
 {
+    // The task's file, libcurl or the transfer set refused it: the batch ends with it.
     auto fail = [&](int32_t event, int32_t error)
     {
         EndBatch();
         PushEvent(event, nullptr, 0, 0, 0);
         m_lastError = error;
+        // Either text may fill its field without an end.
+        const bool named = STransferBatch::Fits(info.path);
+        TellGaveUp(STransferBatch::Fits(info.url) ? info.url : "",
+                   error == 2 ? UnwritableReason(named ? info.path : "")
+                              : std::string("libcurl refused the transfer (error ") +
+                                    std::to_string(error) + ")");
         return 0;
     };
     char temp[NAME_SIZE];
@@ -907,6 +962,8 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
             LogLine(task != nullptr ? task->task.path : nullptr,
                     task != nullptr ? task->task.url : nullptr, code, "  All failed!");
             m_lastError = code;
+            if (task != nullptr)
+                TellGaveUp(task->task.url, handle, code);
             return FailBatch();
         }
         --task->retriesLeft;
@@ -929,10 +986,16 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
         }
         if (task->task.crc != 0 && !FileCrcIs(task->tempPath, task->task.crc))
         {
+            // The server answered, with other bytes than the task's: an attempt that failed.
+            const std::string reason = CrcReason(task->task.crc);
+            if (m_watch != nullptr)
+                m_watch->OnTryFailed(task->task.url, task->budget - task->retriesLeft, task->budget,
+                                     CURLE_OK, reason.c_str());
             if (task->retriesLeft <= 0)
             {
                 LogLine(task->task.path, task->task.url, -1,
                         "Get the limit of try times, when check crc in one task complete!");
+                TellGaveUp(task->task.url, reason);
                 return FailBatch();
             }
             --task->retriesLeft;
@@ -962,6 +1025,7 @@ int32_t SDownload::PopTaskEvent(SDTaskEvent* out)
             LogLine(path, task->task.url, -1, "Renaming file failed!");
             if (m_log != nullptr)
                 m_log->EndLine(0);
+            TellGaveUp(task->task.url, UnplacedReason(path));
             curl_easy_cleanup(task->handle);
             m_batch.Remove(task);
             return FailBatch();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "client/gameios/transfer/STransferBatch.h"
 #include "client/gameios/transfer/SUncountedObject.h"
@@ -109,6 +110,11 @@ private:
                                int64_t ulNow);
     // Tells the watch that attempt `attempt` of `budget` at `url` failed with libcurl's `code`.
     void TellFailedTry(const char* url, int32_t attempt, int32_t budget, int32_t code);
+    // Tells the watch that the download gave up at `url` after libcurl's `code` on `handle` (an
+    // HTTP error named by the server's status), unless the watch itself ended it.
+    void TellGaveUp(const char* url, void* handle, int32_t code);
+    // The same with the reason in words.
+    void TellGaveUp(const char* url, const std::string& reason);
     // Whether the watch asks the download to end.
     bool WatchStops() const;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "client/gameios/updater/SUpdateEvent.h"
 #include "engine/base/core/ITolvek.h"
@@ -68,6 +69,12 @@ public:
     /// when it asks; null watches none (the start). `watch` is borrowed: it must outlive every
     /// run and is called from both threads. Refused (0) while a run is in progress, else 1.
     virtual int32_t SetTryWatch(IDownloadTryWatch* watch) = 0;
+    /// What made the last Start or StartFromCfg fail (it returned 0), or else its run (SUEC_FAILED
+    /// came), in words that name the file by its URL and what is wrong with it: "<url>: the
+    /// server answered HTTP 404", "<list package URL>: no chain of package patches of its inner
+    /// list leads from the package version 1.0.3.0 to 1.0.4.0", "<url>: its unpacked file's
+    /// CRC-32 is not the update list's 123". "" when neither failed since the last Start.
+    virtual std::string GetFailureCause() const = 0;
 
 protected:
     ~IAutoUpdater() override = default;

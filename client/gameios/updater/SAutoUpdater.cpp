@@ -11,6 +11,7 @@
 #include "client/gameios/updater/SUpdateIni.h"
 #include "client/gameios/updater/SUpdateKeyName.h"
 #include "client/gameios/updater/SUpdateLog.h"
+#include "client/gameios/updater/SUpdateTryWatch.h"
 #include "client/gameios/updater/SUpdateVersion.h"
 #include "engine/base/codec/SExtract7z.h"
 #include "engine/base/codec/SUnpackLimit.h"
@@ -259,12 +260,15 @@ int32_t SAutoUpdater::Start(const char* listUrl, const char* outerUrl, const cha
         m_recreate = 0;
     }
     m_info.StartFlags = flags;
+    m_failure.clear();
     if (!PrepareThread())
     {
         Fail(ERROR_INIT_THREAD, "Failed init update-thread.");
+        m_failure = "the update thread could not be prepared";
         Post(SUEC_FAILED, SUFR_PREPARE);
         return 0;
     }
+    m_thread->ClearFailure();
 
     const int32_t built = BuildUpdateList(Text(listUrl).c_str());
     const std::string outer = m_info.UpdateDir + "/" + OUTER_LIST;
@@ -306,6 +310,7 @@ int32_t SAutoUpdater::BuildUpdateList(const char* listUrl)
     if (!SUpdateReadVersion(outer, SUKN_MAJOR_VERSION, target, nullptr))
     {
         Fail(ERROR_OUTER_VERSION, "Failed get outlist-file version info.");
+        m_failure = std::string(listUrl) + ": its outer list names no version";
         return BUILD_NO_LISTS;
     }
     m_info.TargetVersion = target;
@@ -313,6 +318,7 @@ int32_t SAutoUpdater::BuildUpdateList(const char* listUrl)
     if (!m_thread->ReadOuterList(outer))
     {
         Fail(ERROR_OUTER_LIST, "Failed gen update list.", "=out-list file");
+        m_failure = PlanFailure(listUrl, "its outer list cannot be used");
         return BUILD_NO_PLAN;
     }
     const std::string versions = "Local:" + SVersionText(m_info.LocalVersion, '.') + " To " +
@@ -332,9 +338,17 @@ int32_t SAutoUpdater::BuildUpdateList(const char* listUrl)
     if (m_info.LocalPakVersion != m_info.TargetPakVersion && !m_thread->ReadInnerList(inner))
     {
         Fail(ERROR_INNER_LIST, "Failed gen update list.", "=inner-list file");
+        m_failure = PlanFailure(listUrl, "its inner list cannot be used");
         return BUILD_NO_PLAN;
     }
     return BUILD_UPDATE;
+}
+
+std::string SAutoUpdater::PlanFailure(const char* listUrl, const char* otherwise) const
+{
+    // The thread says what of the lists it refused; the list package names where they came from.
+    const std::string refused = m_thread->GetFailure();
+    return std::string(listUrl) + ": " + (!refused.empty() ? refused : std::string(otherwise));
 }
 
 int32_t SAutoUpdater::UrlFileName(const char* url, std::string& name)
@@ -345,6 +359,7 @@ int32_t SAutoUpdater::UrlFileName(const char* url, std::string& name)
     if (slash == nullptr || !SIsPlainFileName(slash + 1))
     {
         Fail(ERROR_SPLIT_URL, "Failed split file url = ", url);
+        m_failure = std::string(url) + ": it names no file";
         return 0;
     }
     name = slash + 1;
@@ -358,8 +373,11 @@ int32_t SAutoUpdater::FetchLists(const char* listUrl, SIniCtrl& outer, SIniCtrl&
         return 0;
     const std::string path = m_info.UpdateDir + "/" + name;
     SDTaskInfo task;
+    // The caller's watch hears of the attempts; what ended the download names the failure.
+    SUpdateTryWatch watch;
+    watch.SetOuter(m_watch);
     // Without an update folder the file would land at the root of the file system.
-    IDownload* download = SCreateDownload(m_watch);
+    IDownload* download = SCreateDownload(&watch);
     const int32_t fetched = download != nullptr && !m_info.UpdateDir.empty() &&
                             MakeTask(listUrl, path, task) && download->Init(m_log) &&
                             download->BlockDownload(&task, 1);
@@ -368,6 +386,11 @@ int32_t SAutoUpdater::FetchLists(const char* listUrl, SIniCtrl& outer, SIniCtrl&
     if (!fetched)
     {
         SUpdateLog(m_log, "DoDownLoadTask Failed");
+        const std::string gaveUp = watch.TakeGaveUp();
+        m_failure = !gaveUp.empty()
+                        ? gaveUp
+                        : std::string(listUrl) + ": it cannot be fetched into " +
+                              (m_info.UpdateDir.empty() ? "no update folder" : m_info.UpdateDir);
         return 0;
     }
     std::vector<std::string> names;
@@ -378,6 +401,7 @@ int32_t SAutoUpdater::FetchLists(const char* listUrl, SIniCtrl& outer, SIniCtrl&
     {
         SUpdateLog(m_log, "Failed decompress file inluding inner list and outter list files");
         SDirDelete(path.c_str());
+        m_failure = std::string(listUrl) + ": it is no 7z archive of update lists that unpacks";
         return 0;
     }
     if (!SDirDelete(path.c_str()))
@@ -394,6 +418,8 @@ int32_t SAutoUpdater::FetchLists(const char* listUrl, SIniCtrl& outer, SIniCtrl&
             char line[512];
             snprintf(line, sizeof(line), "Failed analyze file %s", list->c_str());
             SUpdateLog(m_log, line);
+            m_failure = std::string(listUrl) + ": it holds no readable " +
+                        (list == &outerPath ? OUTER_LIST : INNER_LIST);
             return 0;
         }
     }
@@ -412,8 +438,13 @@ int32_t SAutoUpdater::StartFromCfg(const char* cfgUrl)
         m_thread.reset();
         m_recreate = 0;
     }
+    m_failure.clear();
     if (!PrepareThread())
+    {
+        m_failure = "the update thread could not be prepared";
         return 0;
+    }
+    m_thread->ClearFailure();
     std::string listUrl;
     std::string outerUrl;
     std::string innerUrl;
@@ -444,6 +475,8 @@ int32_t SAutoUpdater::ReadConfig(const char* cfgUrl, std::string& listUrl, std::
         !m_thread->DoDownLoadTask(0, &task, 1))
     {
         SUpdateLog(m_log, "DoDownLoadTask Failed");
+        const std::string failed = m_thread->GetFailure();
+        m_failure = !failed.empty() ? failed : std::string(cfgUrl) + ": it cannot be fetched";
         return 0;
     }
     SIniCtrl store;
@@ -453,6 +486,7 @@ int32_t SAutoUpdater::ReadConfig(const char* cfgUrl, std::string& listUrl, std::
     {
         SUpdateLog(m_log, m_cfgScrambled ? "Failed decrpyt list file." : "Failed read list file.",
                    " name=", path.c_str());
+        m_failure = std::string(cfgUrl) + ": it cannot be read";
         return 0;
     }
     const char* section = SUpdateKeyName[SUKN_UPDATE_CFG];
@@ -470,10 +504,12 @@ int32_t SAutoUpdater::ReadConfig(const char* cfgUrl, std::string& listUrl, std::
         SUpdateLog(m_log, "Failed delete update-cfg file.name=", path.c_str());
     // The file comes from the network: the places it names stay inside the
     // application's folder.
-    return complete && IsConfigPath(paths.UpdateDir) && IsConfigPath(paths.VersionFile) &&
-                   IsConfigPath(paths.PakListFile)
-               ? 1
-               : 0;
+    if (complete && IsConfigPath(paths.UpdateDir) && IsConfigPath(paths.VersionFile) &&
+        IsConfigPath(paths.PakListFile))
+        return 1;
+    m_failure = std::string(cfgUrl) + ": it lacks a key of [" + section +
+                "] or names a place outside the data folder";
+    return 0;
 }
 
 int32_t SAutoUpdater::Stop()
@@ -563,6 +599,14 @@ int32_t SAutoUpdater::SetTryWatch(IDownloadTryWatch* watch)
     if (m_thread)
         m_thread->SetTryWatch(watch);
     return 1;
+}
+
+std::string SAutoUpdater::GetFailureCause() const
+{
+    // What Start refused is the updater's own; what the run refused, its thread's.
+    if (!m_failure.empty() || !m_thread)
+        return m_failure;
+    return m_thread->GetFailure();
 }
 
 int32_t SAutoUpdater::GetErrorCodes(int32_t* updaterError, int32_t* threadError,

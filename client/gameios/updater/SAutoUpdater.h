@@ -76,6 +76,7 @@ public:
     int32_t GetErrorCodes(int32_t* updaterError, int32_t* threadError,
                           int32_t* downloadError) override;
     int32_t SetTryWatch(IDownloadTryWatch* watch) override;
+    std::string GetFailureCause() const override;
 
     /// Makes the thread object when there is none (and runs its Init), then hands it the log
     /// and the settings; 1, or 0 when it cannot be made or a run is in progress.
@@ -101,6 +102,9 @@ private:
     void JoinFinished();
     // Reads the local versions from the version file; CheckLocalEnv's result.
     int32_t ReadLocalVersions();
+    // What the plan's failure names: the list package's URL and what of its lists the thread
+    // refused (or `otherwise`).
+    std::string PlanFailure(const char* listUrl, const char* otherwise) const;
     // The file name behind the URL's last '/'; 0 with updater error 7 when there is none.
     int32_t UrlFileName(const char* url, std::string& name);
     // The steps of StartFromCfg that read the configuration; 1/0.
@@ -119,4 +123,5 @@ private:
     IDownloadTryWatch* m_watch = nullptr; // not owned
     int32_t m_recreate = 0;
     int32_t m_errorCode = 0;
+    std::string m_failure; // what made the last Start or StartFromCfg fail; "" for none
 };

@@ -90,16 +90,25 @@ int32_t SExecUpdateThread::Init()
 
 void SExecUpdateThread::SetTryWatch(IDownloadTryWatch* watch)
 {
-    if (watch == m_watch)
-        return;
-    m_watch = watch;
-    // The downloader keeps the watch it was made with.
-    if (m_httpDownLoad != nullptr)
-    {
-        m_httpDownLoad->Clear();
-        m_httpDownLoad->Release();
-        m_httpDownLoad = nullptr;
-    }
+    // The downloader keeps the thread's own watch, which passes everything on.
+    m_tryWatch.SetOuter(watch);
+}
+
+std::string SExecUpdateThread::GetFailure() const
+{
+    const std::lock_guard<std::mutex> hold(m_failureLock);
+    return m_failure;
+}
+
+void SExecUpdateThread::ClearFailure()
+{
+    SetFailure(std::string());
+}
+
+void SExecUpdateThread::SetFailure(const std::string& cause)
+{
+    const std::lock_guard<std::mutex> hold(m_failureLock);
+    m_failure = cause;
 }
 
 int32_t SExecUpdateThread::SetInfo(SLog* log, const SUpdateAppInfo& info)
@@ -337,6 +346,7 @@ int32_t SExecUpdateThread::PrepareTasks(std::vector<SDTaskInfo>& tasks, int64_t&
     if (static_cast<int32_t>(tasks.size()) != taskCount)
     {
         Fail(ERROR_TASK_INDEX, "Wrong index for downloading file.");
+        SetFailure("an entry of the update list placed as it arrives is split into parts");
         return 0;
     }
     return 1;
@@ -372,17 +382,21 @@ int32_t SExecUpdateThread::DoDownLoadTask(int32_t forward, const SDTaskInfo* tas
         return 0;
     if (m_httpDownLoad == nullptr)
     {
-        m_httpDownLoad = SCreateDownload(m_watch);
+        m_httpDownLoad = SCreateDownload(&m_tryWatch);
         if (m_httpDownLoad == nullptr || !m_httpDownLoad->Init(m_log))
         {
             Fail(ERROR_DOWNLOADER, "DoDownLoadTask -> m_HttpDownLoad->Init Failed");
+            SetFailure("the downloader could not be made");
             return 0;
         }
     }
+    // Only what this batch gives up on names its failure.
+    m_tryWatch.TakeGaveUp();
     if (!m_httpDownLoad->UnblockDownload(tasks, count, 1, 1))
     {
         m_downloadError.store(m_httpDownLoad->GetLastError());
         Fail(ERROR_START_DOWNLOAD, "DoDownLoadTask -> Failed start download.");
+        SetFailure(DownloadFailure(tasks[0].url, "its download could not start"));
         return 0;
     }
     int32_t done = 0;
@@ -405,6 +419,7 @@ int32_t SExecUpdateThread::DoDownLoadTask(int32_t forward, const SDTaskInfo* tas
         else if (event.type == SDTE_FAILED)
         {
             m_errorCode.store(ERROR_DOWNLOAD_FAILED);
+            SetFailure(DownloadFailure(tasks[0].url, "the download of the files failed"));
             break;
         }
     }
@@ -422,9 +437,19 @@ void SExecUpdateThread::PlaceImmediate(const char* pathSave)
         if (info.PathSave != pathSave)
             continue;
         // Immediate files go into place as they arrive; the later steps skip
-        // them, and their results do not decide the run.
+        // them, and their results do not decide the run, nor name its failure.
+        const std::string kept = GetFailure();
         if (info.IsImUpdate && DecompressFile(info))
             MoveToLocal(info);
+        SetFailure(kept);
         return;
     }
+}
+
+std::string SExecUpdateThread::DownloadFailure(const char* firstUrl, const char* otherwise)
+{
+    // The downloader names the file it gave up on and the server's answer; when it could not,
+    // the batch is named by its first file.
+    const std::string gaveUp = m_tryWatch.TakeGaveUp();
+    return !gaveUp.empty() ? gaveUp : std::string(firstUrl) + ": " + otherwise;
 }

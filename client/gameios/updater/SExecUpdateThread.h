@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,11 +11,11 @@
 #include "client/gameios/updater/SUpdateEvent.h"
 #include "client/gameios/updater/SUpdateKeyName.h"
 #include "client/gameios/updater/SUpdateList.h"
+#include "client/gameios/updater/SUpdateTryWatch.h"
 #include "engine/base/core/SThread.h"
 #include "engine/base/io/SFifo.h"
 
 class IDownload;
-class IDownloadTryWatch;
 class SIniCtrl;
 class SLog;
 struct SDTaskEvent;
@@ -30,8 +31,8 @@ struct SPAK_LIST_FILE_INFO;
 /// reporting through the event ring.
 ///
 /// Threads: while a run is in progress (IsInRun) the caller's thread may only
-/// call SetStop, IsStopped, IsInRun, GetErrorCode, GetDownloadError and
-/// PopUpdateEvent, and write the reply cell of SUEC_ASK; everything else
+/// call SetStop, IsStopped, IsInRun, GetErrorCode, GetDownloadError, GetFailure
+/// and PopUpdateEvent, and write the reply cell of SUEC_ASK; everything else
 /// belongs to the caller's thread between runs. The event ring has one
 /// writer at a time: the worker during a run, the caller between runs.
 class SExecUpdateThread : public SThread
@@ -81,9 +82,16 @@ public:
     uint32_t IsStopped() const { return m_stop.load(); }
     /// The last thread error (0: none).
     int32_t GetErrorCode() const { return m_errorCode.load(); }
-    /// The watch of the thread's downloads from the next batch on (borrowed, null for none): a
-    /// downloader made for another watch goes. Between runs.
+    /// The watch of the thread's downloads from the next batch on (borrowed, null for none).
+    /// Between runs.
     void SetTryWatch(IDownloadTryWatch* watch);
+    /// What made the plan or the run fail, in words that name the file: "<url>: <what is
+    /// wrong>" ("...: the server answered HTTP 404", "...: its unpacked file's CRC-32 is not the
+    /// update list's 123"), or what of the lists was refused ("no chain of package patches
+    /// ..."). "" when nothing failed since ClearFailure. Any thread.
+    std::string GetFailure() const;
+    /// Forgets the failure kept. Between runs.
+    void ClearFailure();
     /// The thread's copy of the settings.
     const SUpdateAppInfo& GetInfo() const { return m_info; }
     /// The update list; its FileList is the plan.
@@ -162,6 +170,9 @@ protected:
                                int32_t create);
     /// Sets the thread error and logs its line.
     void Fail(int32_t code, const char* line);
+    /// Keeps `cause` as what made the plan or the run fail (GetFailure), in place of what was
+    /// kept before.
+    void SetFailure(const std::string& cause);
     /// The entry's local path: PathLocal rewritten by the replacement pairs.
     std::string LocalPath(const SUpdateFileInfo& info) const;
     /// 1 when a file may be written at the local path `target`: its folder, links resolved,
@@ -177,6 +188,9 @@ protected:
     int32_t AskBeforeDownload(int32_t taskCount, int64_t totalBytes);
     // Decompresses and places an immediate entry whose download has just ended.
     void PlaceImmediate(const char* pathSave);
+    // What made a batch fail: the file the downloader gave up on and why, or else the batch's
+    // first file (`firstUrl`) and `otherwise`.
+    std::string DownloadFailure(const char* firstUrl, const char* otherwise);
     int32_t ProcessFiles(int32_t& selfUpdate);
     int32_t ProcMergeFiles();
     int32_t MergeFile(SUpdateFileInfo& info);
@@ -196,8 +210,10 @@ protected:
     std::string m_selfUpdateIniPath;
     std::string m_selfUpdateDatPath;
     SUpdateList m_updateList;
-    IDownload* m_httpDownLoad = nullptr;  // owned; made by the first download batch
-    IDownloadTryWatch* m_watch = nullptr; // not owned; watches m_httpDownLoad
+    IDownload* m_httpDownLoad = nullptr; // owned; made by the first download batch
+    SUpdateTryWatch m_tryWatch;          // watches m_httpDownLoad for the caller's watch
+    mutable std::mutex m_failureLock;    // guards m_failure, which both threads read
+    std::string m_failure;
     SFifo m_events;
     SUpdateEvent m_popped{};
     SLog* m_log = nullptr; // not owned

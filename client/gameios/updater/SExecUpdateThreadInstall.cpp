@@ -91,6 +91,20 @@ void LogExtractFailure(SLog* log, const SUpdateFileInfo& info, int32_t result, i
     SUpdateLog(log, line);
 }
 
+// What an extraction that did not give the archive's one checked file says of the entry, after
+// its URL.
+std::string ExtractFailure(const SUpdateFileInfo& info, int32_t result, uint64_t limit)
+{
+    if (result == SEXTRACT7Z_SINGLE_WRONG_ENTRIES)
+        return "the archive does not hold exactly one file";
+    if (result == SEXTRACT7Z_SINGLE_TOO_LARGE)
+        return "its file is refused: " + SUnpackRefusal(limit, info.PathSave.c_str());
+    if (result == SEXTRACT7Z_SINGLE_CRC_MISMATCH)
+        return "its unpacked file's CRC-32 is not the update list's " +
+               std::to_string(info.CRCAfterDecomp);
+    return "it is no 7z archive that unpacks";
+}
+
 // Deletes the file when it exists; 0 only when it exists and stays.
 bool DeleteIfPresent(const std::string& path)
 {
@@ -123,7 +137,10 @@ int32_t SExecUpdateThread::ProcessFiles(int32_t& selfUpdate)
     SUpdateLog(m_log, "Do update files.");
     SPAK_LIST_FILE_INFO pakList;
     if (!pakList.Load(m_info.PakListFile.c_str()))
+    {
+        SetFailure("the package list " + m_info.PakListFile + " cannot be read");
         return 0;
+    }
     const int32_t result = DoUpdateFiles(pakList);
     pakList.Unload();
     return result;
@@ -148,6 +165,7 @@ int32_t SExecUpdateThread::MergeFile(SUpdateFileInfo& info)
     if (joined.GetDescriptor() < 0)
     {
         SUpdateLog(m_log, "MergeFile create failed.", "name=", info.Name.c_str());
+        SetFailure(info.Url + ": its parts cannot be joined into " + info.PathSave);
         return 0;
     }
     for (const SUpdateSplitFileInfo& part : info.SplitFiles)
@@ -157,6 +175,8 @@ int32_t SExecUpdateThread::MergeFile(SUpdateFileInfo& info)
         {
             SUpdateLog(m_log, found ? "Failed merge split-file." : "Failed find split file.",
                        "name=", part.Name.c_str());
+            SetFailure(part.Url + (found ? ": the part cannot be joined into " + info.PathSave
+                                         : std::string(": the part was not downloaded")));
             return 0;
         }
     }
@@ -166,6 +186,8 @@ int32_t SExecUpdateThread::MergeFile(SUpdateFileInfo& info)
     if (!SCalcFileCrc32(info.PathSave.c_str(), &crc) || crc != info.CRCBeforeDecomp)
     {
         SUpdateLog(m_log, "Failed check file crc after merging.", "name=", info.Name.c_str());
+        SetFailure(info.Url + ": the CRC-32 of its joined parts is not the update list's " +
+                   std::to_string(info.CRCBeforeDecomp));
         return 0;
     }
     for (const SUpdateSplitFileInfo& part : info.SplitFiles)
@@ -208,6 +230,7 @@ int32_t SExecUpdateThread::DecompressFile(SUpdateFileInfo& info)
     if (extracted != 1)
     {
         LogExtractFailure(m_log, info, extracted, error, limit);
+        SetFailure(info.Url + ": " + ExtractFailure(info, extracted, limit));
         // The same archive would fail the same way: the next run fetches it again.
         SDirDelete(info.PathSave.c_str());
         return 0;
@@ -221,6 +244,7 @@ int32_t SExecUpdateThread::DecompressFile(SUpdateFileInfo& info)
     {
         SDirDelete(partial.c_str());
         LogDecompressError(m_log, info, failure);
+        SetFailure(info.Url + ": its unpacked file cannot be put in place at " + unpacked);
         return 0;
     }
     if (!SDirDelete(info.PathSave.c_str()))
@@ -240,6 +264,7 @@ int32_t SExecUpdateThread::MoveToLocal(const SUpdateFileInfo& info)
     snprintf(line, sizeof(line), "Failed move file [%s] to [%s] Error Code : %u",
              info.PathSave.c_str(), info.PathLocal.c_str(), static_cast<uint32_t>(SGetLastError()));
     SUpdateLog(m_log, line);
+    SetFailure(info.Url + ": it cannot be put in place at " + target);
     return 0;
 }
 
@@ -255,11 +280,14 @@ int32_t SExecUpdateThread::DoUpdateFiles(const SPAK_LIST_FILE_INFO& pakList)
             return 0;
     }
     std::vector<std::string> packageFiles;
+    std::string firstPackageUrl;
     SVERSION pakVersion{0, 0, 0, 0};
     for (const SUpdateFileInfo& info : m_updateList.FileList)
     {
         if (!info.IsUpdateSelf && info.UpdateMethod == SUPDATE_METHOD_PACKAGE && !info.IsImUpdate)
         {
+            if (packageFiles.empty())
+                firstPackageUrl = info.Url;
             packageFiles.push_back(info.PathSave);
             pakVersion = info.ToVersion;
         }
@@ -272,12 +300,15 @@ int32_t SExecUpdateThread::DoUpdateFiles(const SPAK_LIST_FILE_INFO& pakList)
         (pakList.PakDir.empty() || !pakList.UpdatePackages(packageFiles, nullptr)))
     {
         SUpdateLog(m_log, "Failed update pak-file. failed");
+        SetFailure(firstPackageUrl + ": the update packages of " + m_info.PakListFile +
+                   " cannot take its entries");
         return 0;
     }
     const SVERSION none{0, 0, 0, 0};
     if (pakVersion != none && !UpdateLocalVersionFile(m_info.LocalVersion, pakVersion))
     {
         SUpdateLog(m_log, "UpdateLocalVersionFile..");
+        SetFailure("the version file " + m_info.VersionFile + " cannot be written");
         return 0;
     }
     SUpdateLog(m_log, "SExecUpdateThread::DoUpdateFiles to ",
@@ -345,6 +376,7 @@ int32_t SExecUpdateThread::DoAfterUpdateSuccess()
         if (!UpdateLocalVersionFile(m_info.TargetVersion, m_info.TargetPakVersion))
         {
             SUpdateLog(m_log, "Failed update local version after update.");
+            SetFailure("the version file " + m_info.VersionFile + " cannot be written");
             return 0;
         }
     }
@@ -378,6 +410,7 @@ int32_t SExecUpdateThread::CopySelfUpdateFiles()
                          static_cast<uint32_t>(SGetLastError()));
                 SUpdateLog(m_log, line);
             }
+            SetFailure(info.Url + ": it cannot be put in place at " + target);
             return 0;
         }
         // The placed program must not start as the version it replaced.
@@ -385,6 +418,7 @@ int32_t SExecUpdateThread::CopySelfUpdateFiles()
             !UpdateLocalAppVersion(info.ToVersion))
         {
             SUpdateLog(m_log, "Failed update app version in local version file.");
+            SetFailure("the version file " + m_info.VersionFile + " cannot be written");
             return 0;
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "client/gameios/updater/SUpdateFileUtil.h"
@@ -233,6 +234,7 @@ int32_t SExecUpdateThread::ReadOuterTotalInfo(SIniCtrl& store)
                         m_updateList.OuterPakFileNums))
     {
         Fail(ERROR_OUTER_TOTAL_INFO, "Failed read info from out-list file.");
+        SetFailure("its outer list lacks the totals of [TotalInfo]");
         return 0;
     }
     return 1;
@@ -249,6 +251,7 @@ int32_t SExecUpdateThread::CollectOuterFiles(SIniCtrl& store)
         if (!ReadFileInfo(SUPDATE_LIST_OUTER, store, section.c_str(), info))
         {
             Fail(ERROR_OUTER_FORMAT, "Out-List file format wrong.");
+            SetFailure("entry [" + section + "] of its outer list cannot be used");
             return 0;
         }
         if (!PkgUpdateDetail(info))
@@ -278,6 +281,7 @@ int32_t SExecUpdateThread::ReadInnerTotalInfo(SIniCtrl& store)
                         m_updateList.InnerPakFileNums))
     {
         Fail(ERROR_INNER_TOTAL_INFO, "Failed read info from in-list file.");
+        SetFailure("its inner list lacks the totals of [TotalInfo]");
         return 0;
     }
     return 1;
@@ -293,7 +297,10 @@ int32_t SExecUpdateThread::CollectInnerFiles(SIniCtrl& store)
         const std::string section = SUpdateKeyFormat(SUKN_INNER_PAK_FILE, i);
         std::string name;
         if (!ReadText(store, section.c_str(), SUKN_NAME, name))
+        {
+            SetFailure("entry [" + section + "] of its inner list has no Name");
             return 0;
+        }
         SVERSION from{};
         SVERSION to{};
         // Patches that are no step between the application versions are passed over.
@@ -306,6 +313,7 @@ int32_t SExecUpdateThread::CollectInnerFiles(SIniCtrl& store)
         if (!ReadFileInfo(SUPDATE_LIST_INNER, store, section.c_str(), info))
         {
             Fail(ERROR_INNER_FORMAT, "In-List file format wrong.");
+            SetFailure("entry [" + section + "] of its inner list cannot be used");
             return 0;
         }
         entries.push_back(std::move(info));
@@ -321,6 +329,9 @@ int32_t SExecUpdateThread::CollectInnerFiles(SIniCtrl& store)
     if (!SelectPatchChain(candidates, m_info.LocalPakVersion, m_info.TargetPakVersion))
     {
         Fail(ERROR_NO_PATCH_CHAIN, "Failed generate optimal list to update pak-files.");
+        SetFailure("no chain of package patches of its inner list leads from the package version " +
+                   SVersionText(m_info.LocalPakVersion, '.') + " to " +
+                   SVersionText(m_info.TargetPakVersion, '.'));
         return 0;
     }
     if (IsStopped())

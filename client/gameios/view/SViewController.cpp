@@ -1,6 +1,10 @@
 #include "client/gameios/view/SViewController.h"
 
+#include <cstdio>
+#include <string>
+
 #include "client/gameios/host/SAppDelegate.h"
+#include "client/gameios/host/SAppLaunchOptions.h"
 #include "client/gameios/host/SIOSApp.h"
 #include "client/gameios/launcher/SLauncherViewController.h"
 #include "client/gameios/view/SGameView.h"
@@ -399,6 +403,21 @@ void SViewController::startFailed(const char* cause)
 {
     if (m_delegate != nullptr)
         m_delegate->failStart(SAppDelegate::STATUS_CANNOT_START, cause != nullptr ? cause : "");
+}
+
+void SViewController::updateFailed(const char* cause)
+{
+    const std::string text = cause != nullptr ? cause : "";
+    // Without a window nobody sees the launcher keep its texts, nor ends the run to start again:
+    // the run ends with the cause.
+    if (m_delegate == nullptr || m_delegate->options().Driver == SAppLaunchOptions::HEADLESS_DRIVER)
+    {
+        if (m_delegate != nullptr)
+            m_delegate->failStart(SAppDelegate::STATUS_CANNOT_START, text);
+        return;
+    }
+    fprintf(stderr, "%s\n", text.c_str());
+    fflush(stderr);
 }
 
 uint32_t SViewController::addTimer(uint32_t delayMs, uint32_t periodMs, Task task)

@@ -116,6 +116,7 @@ public:
     void exitApplication(int32_t status) override;
     void installFailed(const char* cause) override;
     void startFailed(const char* cause) override;
+    void updateFailed(const char* cause) override;
     uint32_t addTimer(uint32_t delayMs, uint32_t periodMs, Task task) override;
     void cancelTimer(uint32_t timerId) override;
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/base/core/SMemory.h"
+#include "engine/base/core/SMeteredMemory.h"
 
 namespace
 {
@@ -42,7 +42,7 @@ void* SLinearMemPool::Alloc(int32_t count)
     if (!m_position || m_bytesLeft < count)
     {
         // The rest of the old page is abandoned.
-        char* page = static_cast<char*>(SCMalloc(PAGE_HEADER + static_cast<size_t>(m_pageSize)));
+        char* page = static_cast<char*>(SMeteredMemory::Allocate(PageBytes()));
         if (!page)
             return nullptr;
         std::memcpy(page, &m_lastPage, sizeof(m_lastPage));
@@ -80,11 +80,35 @@ void SLinearMemPool::FreeAll()
     while (page)
     {
         char* previous = PreviousPage(page);
-        SCFree(page);
+        SMeteredMemory::Free(page, PageBytes());
         page = previous;
     }
     m_lastPage = nullptr;
     m_pageCount = 0;
     m_position = nullptr;
     m_bytesLeft = 0;
+}
+
+void SLinearMemPool::Append(SLinearMemPool& other)
+{
+    if (&other == this || other.m_lastPage == nullptr || other.m_pageSize != m_pageSize)
+        return;
+    // The other pool's first page comes to follow this pool's last one.
+    char* first = other.m_lastPage;
+    for (char* previous = PreviousPage(first); previous != nullptr; previous = PreviousPage(first))
+        first = previous;
+    std::memcpy(first, &m_lastPage, sizeof(m_lastPage));
+    m_lastPage = other.m_lastPage;
+    m_pageCount += other.m_pageCount;
+    m_position = other.m_position;
+    m_bytesLeft = other.m_bytesLeft;
+    other.m_lastPage = nullptr;
+    other.m_pageCount = 0;
+    other.m_position = nullptr;
+    other.m_bytesLeft = 0;
+}
+
+size_t SLinearMemPool::PageBytes() const
+{
+    return PAGE_HEADER + static_cast<size_t>(m_pageSize);
 }

@@ -5,7 +5,9 @@
 
 /// A bump allocator over pages of one size: texts and records that live as
 /// long as their table. Nothing is freed singly; FreeAll returns every page.
-/// One thread at a time (its owner's).
+/// Pages are SMeteredMemory's: inside a script's growth they count against its
+/// state, and a page past its limit throws std::bad_alloc. One thread at a
+/// time (its owner's).
 class SLinearMemPool
 {
 public:
@@ -28,6 +30,9 @@ public:
     void Free(void* block);
     /// Frees every page; the next Alloc starts a new one.
     void FreeAll();
+    /// Takes over the pages of `other` (of the same page size; otherwise nothing), which is
+    /// left empty: its blocks live on here, and the next Alloc goes on in its last page.
+    void Append(SLinearMemPool& other);
 
     int32_t GetPageSize() const { return m_pageSize; }
     /// Bytes left in the current page.
@@ -35,6 +40,9 @@ public:
     int32_t GetPageCount() const { return m_pageCount; }
 
 private:
+    // The bytes of one page, its link included.
+    size_t PageBytes() const;
+
     int32_t m_pageSize = 0;
     char* m_position = nullptr;
     int32_t m_bytesLeft = 0;

@@ -154,16 +154,32 @@ SINIKEY* SIniCtrl::FindKey(SINISECTION* section, const char* key)
 SINIKEY* SIniCtrl::AppendKey(SINISECTION& section, const char* name)
 {
     auto added = section.keys.insert(section.keys.end(), SINIKEY{HashName(name), name, nullptr});
-    if (!section.keyIndex.empty())
+    const bool indexed = !section.keyIndex.empty();
+    try
     {
-        section.keyIndex.emplace(added->nameHash, added);
+        if (indexed)
+        {
+            section.keyIndex.emplace(added->nameHash, added);
+        }
+        else if (section.keys.size() > INI_LISTED_KEYS)
+        {
+            // Past a few keys the section indexes them all; from then on the
+            // index holds every key of the section until the last one goes.
+            for (auto it = section.keys.begin(); it != section.keys.end(); ++it)
+                section.keyIndex.emplace(it->nameHash, it);
+        }
     }
-    else if (section.keys.size() > INI_LISTED_KEYS)
+    catch (...)
     {
-        // Past a few keys the section indexes them all; from then on the
-        // index holds every key of the section until the last one goes.
-        for (auto it = section.keys.begin(); it != section.keys.end(); ++it)
-            section.keyIndex.emplace(it->nameHash, it);
+        // Memory refused: the section is left as it was, an index it had
+        // holding every other key, one it was making dropped (a short list
+        // is searched without one).
+        if (indexed)
+            section.keyIndex.erase(added->nameHash);
+        else
+            section.keyIndex.clear();
+        section.keys.erase(added);
+        throw;
     }
     return &*added;
 }
@@ -196,6 +212,15 @@ void SIniCtrl::EraseKey(SINISECTION* section, const char* key)
         return;
     section->keys.erase(found->second);
     section->keyIndex.erase(found);
+}
+
+void SIniCtrl::TakeSections(SIniCtrl& other)
+{
+    m_sections.swap(other.m_sections);
+    m_sectionIndex.swap(other.m_sectionIndex);
+    m_strings.Append(other.m_strings);
+    m_iterator = m_sections.end();
+    other.m_iterator = other.m_sections.end();
 }
 
 void SIniCtrl::RemoveAllSections()
@@ -240,15 +265,37 @@ SINISECTION* SIniCtrl::WriteToSection(SINISECTION* target, const char* section, 
         if (!keyCopy)
             return nullptr;
     }
+    // A section made here is taken away again when memory for its key is
+    // refused (std::bad_alloc): the store stays as it was.
+    SectionList::iterator made = m_sections.end();
     if (!target)
     {
-        auto added = m_sections.insert(m_sections.end(),
-                                       SINISECTION{HashName(sectionCopy), sectionCopy, {}, {}});
-        m_sectionIndex.emplace(added->nameHash, added);
-        target = &*added;
+        made = m_sections.insert(m_sections.end(),
+                                 SINISECTION{HashName(sectionCopy), sectionCopy, {}, {}});
+        try
+        {
+            m_sectionIndex.emplace(made->nameHash, made);
+        }
+        catch (...)
+        {
+            m_sections.erase(made);
+            throw;
+        }
+        target = &*made;
     }
     if (!entry)
-        entry = AppendKey(*target, keyCopy);
+    {
+        try
+        {
+            entry = AppendKey(*target, keyCopy);
+        }
+        catch (...)
+        {
+            if (made != m_sections.end())
+                EraseSection(made);
+            throw;
+        }
+    }
     entry->value = valueCopy;
     return target;
 }

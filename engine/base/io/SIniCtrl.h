@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/base/core/SLinearMemPool.h"
+#include "engine/base/core/SMeteredMemory.h"
 
 /// A key of an INI section; its texts live in the owner's string memory.
 struct SINIKEY
@@ -16,15 +17,23 @@ struct SINIKEY
     const char* value;
 };
 
+/// A table from name hashes to `T` whose memory a script's growth counts (SMeteredMemory).
+template <class T>
+using SIniHashIndex = std::unordered_map<uint32_t, T, std::hash<uint32_t>, std::equal_to<uint32_t>,
+                                         SMeteredAllocator<std::pair<const uint32_t, T>>>;
+
+/// The keys of a section in their first-seen order.
+using SIniKeyList = std::list<SINIKEY, SMeteredAllocator<SINIKEY>>;
+
 /// A section of an INI store, named with its brackets ("[MAIN]").
 struct SINISECTION
 {
     uint32_t nameHash;
     const char* name;
-    std::list<SINIKEY> keys;
+    SIniKeyList keys;
     /// The keys by name hash, once the section holds more than a few keys
     /// (empty until then: a short list is searched faster than a table).
-    std::unordered_map<uint32_t, std::list<SINIKEY>::iterator> keyIndex;
+    SIniHashIndex<SIniKeyList::iterator> keyIndex;
 };
 
 /// INI text parsed into sections of key-value pairs. Sections and keys are
@@ -35,7 +44,9 @@ struct SINISECTION
 /// section's keys alone. Section arguments may be given with or without brackets; a
 /// name that does not begin with '[' is looked up as "[name]". All texts
 /// stay in the store's string memory until SIniFile::Clear or destruction.
-/// One thread at a time.
+/// Its memory is SMeteredMemory's: inside a script's growth it counts against
+/// the script's state, and a change past its limit throws std::bad_alloc and
+/// leaves the sections and keys as they were. One thread at a time.
 class SIniCtrl
 {
 public:
@@ -74,8 +85,13 @@ public:
     int32_t ReadFloat(const char* section, const char* key, float* value, float defaultValue);
 
 protected:
-    using SectionList = std::list<SINISECTION>;
-    using KeyList = std::list<SINIKEY>;
+    using SectionList = std::list<SINISECTION, SMeteredAllocator<SINISECTION>>;
+    using KeyList = SIniKeyList;
+
+    /// Takes the sections and keys of `other` in place of its own, which `other` gets, and its
+    /// texts beside its own, which stay (other's string memory is left empty); the section
+    /// iterator goes to the end. Nothing is allocated.
+    void TakeSections(SIniCtrl& other);
 
     /// The section of that name (bracketed when needed), or null.
     SINISECTION* FindSection(const char* section);
@@ -105,5 +121,5 @@ private:
     SINISECTION* WriteToSection(SINISECTION* target, const char* section, const char* key,
                                 const char* value);
 
-    std::unordered_map<uint32_t, SectionList::iterator> m_sectionIndex;
+    SIniHashIndex<SectionList::iterator> m_sectionIndex;
 };

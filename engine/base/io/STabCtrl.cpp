@@ -38,7 +38,15 @@ int32_t STabCtrl::Parse(const char* text)
     char* copy = m_texts.Copy(text);
     if (!copy)
         return 0;
-    return ParseInPlace(copy);
+    try
+    {
+        return ParseInPlace(copy);
+    }
+    catch (...)
+    {
+        m_texts.DropLast();
+        throw;
+    }
 }
 
 int32_t STabCtrl::ParseInPlace(char* text)
@@ -47,6 +55,24 @@ int32_t STabCtrl::ParseInPlace(char* text)
     // cells than bytes.
     if (m_offsets.size() + std::strlen(text) + 1 > UINT32_MAX)
         return 0;
+    const size_t rows = m_rows.size();
+    const size_t offsets = m_offsets.size();
+    try
+    {
+        ParseRows(text);
+    }
+    catch (...)
+    {
+        // Memory refused: the rows parsed so far go again.
+        m_rows.resize(rows);
+        m_offsets.resize(offsets);
+        throw;
+    }
+    return 1;
+}
+
+void STabCtrl::ParseRows(char* text)
+{
     ReserveForText(text);
     char* cursor = text;
     char* rowText;
@@ -72,7 +98,6 @@ int32_t STabCtrl::ParseInPlace(char* text)
         }
         m_rows.push_back(Row{rowText, static_cast<uint32_t>(first), count});
     }
-    return 1;
 }
 
 int32_t STabCtrl::GetWidth() const
@@ -171,17 +196,32 @@ int32_t STabCtrl::WriteVal(int32_t row, int32_t column, const char* text, int32_
     char* copy = m_strings.CopyText(text, count);
     if (!copy)
         return 0;
-    if (m_rows.size() < static_cast<size_t>(row))
-        m_rows.resize(static_cast<size_t>(row));
-    Row& cells = m_rows[static_cast<size_t>(row) - 1];
+    const size_t rows = m_rows.size();
+    try
+    {
+        return WriteCell(static_cast<size_t>(row), static_cast<uint32_t>(column),
+                         STABLINEDATA{copy, static_cast<int32_t>(count + 1)});
+    }
+    catch (...)
+    {
+        // Memory refused: the rows added for the cell go again. A row whose cells became
+        // records, or moved, holds the same texts.
+        m_rows.resize(std::min(rows, m_rows.size()));
+        throw;
+    }
+}
+
+int32_t STabCtrl::WriteCell(size_t row, uint32_t column, const STABLINEDATA& cell)
+{
+    if (m_rows.size() < row)
+        m_rows.resize(row);
+    Row& cells = m_rows[row - 1];
     if (!EditRow(cells))
         return 0;
-    if (cells.count < static_cast<uint32_t>(column) &&
-        !GrowRow(cells, static_cast<uint32_t>(column)))
+    if (cells.count < column && !GrowRow(cells, column))
         return 0;
     // The old text stays in the string memory.
-    m_cells[cells.first + static_cast<size_t>(column) - 1] =
-        STABLINEDATA{copy, static_cast<int32_t>(count + 1)};
+    m_cells[cells.first + static_cast<size_t>(column) - 1] = cell;
     return 1;
 }
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/base/core/SLargeAllocator.h"
 #include "engine/base/core/SLinearMemPool.h"
+#include "engine/base/core/SMeteredMemory.h"
 #include "engine/base/io/STabTextStore.h"
 
 /// One cell of an editable tab table.
@@ -25,7 +25,10 @@ struct STABLINEDATA
 /// its cells in its text; a row becomes a row of cell records when a cell of
 /// it is written. The rows' offsets and records share one array each, so a
 /// large table costs no allocation per row, and large arrays sit on huge
-/// pages (SLargeAllocator). One thread at a time.
+/// pages. Its memory is SMeteredMemory's: inside a script's growth it counts
+/// against the script's state, and a change past its limit throws
+/// std::bad_alloc and leaves the rows and cells as they were. One thread at a
+/// time.
 class STabCtrl
 {
 public:
@@ -91,7 +94,8 @@ protected:
     };
 
     /// Appends the rows of a text kept in m_texts, cutting it in place; 1,
-    /// or 0 (nothing appended) when the table would hold too many cells.
+    /// or 0 (nothing appended) when the table would hold too many cells. When
+    /// memory is refused (std::bad_alloc) nothing is appended either.
     int32_t ParseInPlace(char* text);
     /// The text of an existing cell (possibly empty) and, when asked, its
     /// size (length + 1); else null.
@@ -104,13 +108,17 @@ protected:
 
     STabTextStore m_texts;
     SLinearMemPool m_strings;
-    std::vector<uint16_t, SLargeAllocator<uint16_t>> m_offsets;
-    std::vector<STABLINEDATA, SLargeAllocator<STABLINEDATA>> m_cells;
-    std::vector<Row, SLargeAllocator<Row>> m_rows;
+    std::vector<uint16_t, SMeteredAllocator<uint16_t>> m_offsets;
+    std::vector<STABLINEDATA, SMeteredAllocator<STABLINEDATA>> m_cells;
+    std::vector<Row, SMeteredAllocator<Row>> m_rows;
 
 private:
     // Sizes the arrays for the rows of a text about to be parsed.
     void ReserveForText(const char* text);
+    // ParseInPlace's rows, appended as they are cut.
+    void ParseRows(char* text);
+    // Stores the cell at (row, column), both from 1; WriteVal's work after the text's copy.
+    int32_t WriteCell(size_t row, uint32_t column, const STABLINEDATA& cell);
     // The slots a row of cell records has: the count rounded up to a power
     // of two, so rows that grow often move seldom.
     static uint32_t RowCapacity(uint32_t count);

@@ -11,9 +11,12 @@ STabTextStore::~STabTextStore()
 
 char* STabTextStore::Adopt(char* text)
 {
-    if (text)
-        m_texts.push_back(text);
-    return text;
+    return text ? Keep(SText{text, 0}) : nullptr;
+}
+
+char* STabTextStore::AdoptMetered(char* text, size_t capacity)
+{
+    return text ? Keep(SText{text, capacity}) : nullptr;
 }
 
 char* STabTextStore::Copy(const char* text)
@@ -26,10 +29,40 @@ char* STabTextStore::Copy(const char* text)
     return Adopt(copy);
 }
 
+void STabTextStore::DropLast()
+{
+    if (m_texts.empty())
+        return;
+    Release(m_texts.back());
+    m_texts.pop_back();
+}
+
 void STabTextStore::Clear()
 {
-    for (char* text : m_texts)
-        SCFree(text);
+    for (const SText& text : m_texts)
+        Release(text);
     m_texts.clear();
     m_texts.shrink_to_fit();
+}
+
+char* STabTextStore::Keep(SText text)
+{
+    try
+    {
+        m_texts.push_back(text);
+    }
+    catch (...)
+    {
+        Release(text);
+        throw;
+    }
+    return text.text;
+}
+
+void STabTextStore::Release(const SText& text)
+{
+    if (text.capacity != 0)
+        SMeteredMemory::Free(text.text, text.capacity);
+    else
+        SCFree(text.text);
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/base/core/SMemory.h"
+#include "engine/base/core/SMeteredMemory.h"
 #include "engine/base/pak/STextFile.h"
 
 int32_t SIniFile::WriteVal(const char* section, const char* key, const char* value)
@@ -73,13 +73,28 @@ void SIniFile::Clear()
     m_strings.FreeAll();
 }
 
+namespace
+{
+// A text of STextFile::LoadMetered, given back however its parse ends.
+struct SLoadedText
+{
+    char* text;
+    size_t capacity;
+    ~SLoadedText() { SMeteredMemory::Free(text, capacity); }
+};
+} // namespace
+
 int32_t SIniFile::Load(const char* path)
 {
-    char* text = STextFile::Load(path, nullptr);
-    if (!text)
+    SLoadedText loaded{nullptr, 0};
+    loaded.text = STextFile::LoadMetered(path, nullptr, &loaded.capacity);
+    if (!loaded.text)
         return 0;
-    int32_t result = Parse(text);
-    SCFree(text);
+    // Parsed into a store of its own and taken over whole: memory refused half way (a script's
+    // growth past its limit) leaves this store as it was.
+    SIniFile parsed;
+    const int32_t result = parsed.Parse(loaded.text);
+    TakeSections(parsed);
     return result;
 }
 

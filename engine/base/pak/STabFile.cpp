@@ -7,10 +7,20 @@
 int32_t STabFile::Load(const char* path)
 {
     // The table keeps the file's text: its cells are cut out of it in place.
-    char* text = m_texts.Adopt(STextFile::Load(path, nullptr));
+    size_t capacity = 0;
+    char* text = m_texts.AdoptMetered(STextFile::LoadMetered(path, nullptr, &capacity), capacity);
     if (!text)
         return 0;
-    return ParseInPlace(text);
+    try
+    {
+        return ParseInPlace(text);
+    }
+    catch (...)
+    {
+        // Memory refused (a script's growth past its limit): the table stays as it was.
+        m_texts.DropLast();
+        throw;
+    }
 }
 
 int32_t STabFile::Save(const char* path)

@@ -11,6 +11,7 @@
 
 #include "engine/base/core/SLargeAllocator.h"
 #include "engine/base/core/SMemory.h"
+#include "engine/base/core/SMeteredMemory.h"
 #include "engine/base/pak/SPakfile.h"
 #include "engine/base/system/SDir.h"
 #include "engine/base/system/SFile.h"
@@ -39,9 +40,13 @@ char* TextFileBuffer(size_t capacity)
     madvise(block, pages, MADV_HUGEPAGE);
     return static_cast<char*>(block);
 }
-} // namespace
 
-char* STextFile::Load(const char* path, size_t* length)
+// Reads the whole file at `path` into a buffer of `allocate(capacity)` (freed with
+// `release(buffer, capacity)` when the read breaks off); the buffer, its text length and its
+// capacity, or null.
+template <class Allocate, class Release>
+char* LoadText(const char* path, size_t* length, size_t* capacityOut, Allocate allocate,
+               Release release)
 {
     SPakfile file;
     if (path == nullptr || !file.Open(path, nullptr, SPAKFILE_OPEN_READ))
@@ -53,8 +58,8 @@ char* STextFile::Load(const char* path, size_t* length)
         return nullptr;
     const uint32_t size = low;
     // Always at least one byte more than the text, for its terminator.
-    const uint64_t capacity = (size / BUFFER_UNIT + 1) * BUFFER_UNIT;
-    char* buffer = TextFileBuffer(static_cast<size_t>(capacity));
+    const size_t capacity = static_cast<size_t>((size / BUFFER_UNIT + 1) * BUFFER_UNIT);
+    char* buffer = allocate(capacity);
     if (!buffer)
         return nullptr;
     uint32_t done = 0;
@@ -67,13 +72,32 @@ char* STextFile::Load(const char* path, size_t* length)
     }
     if (done != size)
     {
-        SCFree(buffer);
+        release(buffer, capacity);
         return nullptr;
     }
     buffer[size] = '\0';
     if (length)
         *length = size;
+    if (capacityOut)
+        *capacityOut = capacity;
     return buffer;
+}
+
+} // namespace
+
+char* STextFile::Load(const char* path, size_t* length)
+{
+    return LoadText(
+        path, length, nullptr, [](size_t capacity) { return TextFileBuffer(capacity); },
+        [](char* buffer, size_t) { SCFree(buffer); });
+}
+
+char* STextFile::LoadMetered(const char* path, size_t* length, size_t* capacity)
+{
+    return LoadText(
+        path, length, capacity,
+        [](size_t bytes) { return static_cast<char*>(SMeteredMemory::Allocate(bytes)); },
+        [](char* buffer, size_t bytes) { SMeteredMemory::Free(buffer, bytes); });
 }
 
 int32_t STextFile::Save(const char* path, const char* data, size_t size)

@@ -15,6 +15,10 @@ public:
     /// buffer (the caller frees it with SCFree) and its text length, or null
     /// when the file cannot be opened or read completely.
     static char* Load(const char* path, size_t* length);
+    /// Load into a block of SMeteredMemory of `*capacity` bytes (the caller frees it with
+    /// SMeteredMemory::Free(buffer, *capacity)): inside a script's growth it counts against
+    /// the script's state, and a file past its limit throws std::bad_alloc before it is read.
+    static char* LoadMetered(const char* path, size_t* length, size_t* capacity);
     /// Writes the bytes in one call to a new file beside the plain file (its
     /// missing parent folders created) and renames it over the file; 1 when
     /// every byte was written, 0 otherwise, the old file then left as it was

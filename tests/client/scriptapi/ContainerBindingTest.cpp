@@ -382,6 +382,9 @@ TEST_F(ContainerBindingTest, AVectorGrownPastTheStatesLimitEndsInALuaErrorAndTak
     // Most of the limit taken by texts first: the vector reaches the rest sooner.
     Run("result = '' Pushed = 0 Grown = false filler = {} "
         "for i = 1, 40 do filler[i] = string.rep('x', 2^20) .. i end");
+    // What making the texts left behind goes now: collected while the vector grows, it would
+    // take from the count below what was there before.
+    Run("collectgarbage('collect')");
     const uint64_t before = memory->GetUsed();
     const std::string error = ErrorOf("Grown = SScriptIntVector() "
                                       "for i = 1, 6e7 do Grown:PushBack(i) Pushed = i end");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/pak/SPakfileMgr.h"
+#include "engine/script/SScriptMemory.h"
 #include "tests/client/scriptapi/FileBindingTestSupport.h"
 
 namespace
@@ -129,5 +130,101 @@ TEST_F(IniTabFileBindingTest, TabFromThePackageAndFromAPlainFile)
     EXPECT_EQ(Eval("STabFile():Load('missing.txt')"), "0");
     Run("plain = STabFile()");
     EXPECT_EQ(Eval("plain:Load('copy.txt') .. ' ' .. plain:GetStr(2, 2)"), "1 sword");
+}
+} // namespace
+
+namespace
+{
+// ---- Memory a script grows --------------------------------------------------------------------
+// A refused growth raises Lua's own memory error, whose text takes no memory. The state is then
+// at its limit: the test lifts the limit before it asks anything more of the state.
+
+// `big` is a Lua text of 4,000 bytes, `long` one of 30,000 and `names` 512 texts of 30,000 bytes
+// and more; `ini` holds [S] k=kept, `t` a table of two rows, "Id" and "kept". The plain files:
+// big.ini and big.txt of 8 MiB, keys.ini of 100,000 keys (2 MiB), cells.txt of 1,500,000 one-byte
+// cells (3 MiB).
+class IniTabFileGrowthTest : public IniTabFileBindingTest
+{
+protected:
+    void SetUp() override
+    {
+        IniTabFileBindingTest::SetUp();
+        TWriteFileBytes("big.ini", "[S]\r\nk=" + std::string(size_t(8) << 20, 'v') + "\r\n");
+        TWriteFileBytes("big.txt", "Id\tName\r\n1\t" + std::string(size_t(8) << 20, 'v') + "\r\n");
+        std::string keys = "[K]\r\n";
+        for (int i = 0; i < 100000; ++i)
+            keys += "key" + std::to_string(i) + "=v\r\n";
+        TWriteFileBytes("keys.ini", keys);
+        std::string cells;
+        for (int row = 0; row < 1500; ++row)
+        {
+            for (int column = 0; column < 1000; ++column)
+                cells += column == 0 ? "1" : "\t1";
+            cells += "\r\n";
+        }
+        TWriteFileBytes("cells.txt", cells);
+        Run("big = string.rep('b', 4000) long = string.rep('l', 30000) n = 0 names = {} "
+            "for i = 1, 512 do names[i] = i .. long end "
+            "ini = SIniFile() ini:WriteVal('S', 'k', 'kept') "
+            "t = STabFile() t:WriteVal(1, 1, 'Id') t:WriteVal(2, 1, 'kept')");
+    }
+};
+
+TEST_F(IniTabFileGrowthTest, AnIniFileOrTabTableGrownPastTheStatesLimitEndsInALuaError)
+{
+    SScriptMemory* memory = SScriptMemory::Of(L);
+    ASSERT_NE(memory, nullptr);
+    struct Case
+    {
+        const char* grow;     // grows until refused; n counts the calls that returned
+        const char* holds;    // what is there afterwards
+        const char* expected; // what it held before the refused call
+    };
+    // Each takes at most a few times the room it has, so that a growth the limit does not stop
+    // ends without the error rather than taking the machine's memory.
+    const Case cases[] = {
+        {"for i = 1, 4000 do ini:WriteVal('S', 'k' .. i, big) n = i end",
+         "ini:GetStr('S', 'k' .. (n + 1), 'none') .. tostring(ini:GetStr('S', 'k' .. n) == big and "
+         "n > 0)",
+         "'nonetrue'"},
+        {"for i = 1, 4000 do ini:WriteVal('S', 'k', big) n = i end", "ini:GetStr('S', 'k') == big",
+         "true"},
+        {"for i = 1, 4000 do ini:WriteVal('S' .. i, big, 'v') n = i end",
+         "ini:GetSecNum() - 1 == n and ini:IsSecExist('S' .. (n + 1)) == 0", "true"},
+        {"ini:Load('big.ini')", "ini:GetStr('S', 'k')", "'kept'"},
+        {"ini:Load('keys.ini')", "ini:GetStr('S', 'k') .. ini:IsSecExist('K')", "'kept0'"},
+        {"t:WriteVal(2^20, 1, 'x')", "t:GetHeight()", "2"},
+        {"t:WriteVal(2, 2^20, 'x')", "t:GetStr(2, 1) .. tostring(t:GetStr(2, 2))", "'keptnil'"},
+        {"for i = 1, 4000 do t:WriteVal(2, 1, big) n = i end", "t:GetStr(2, 1) == big", "true"},
+        {"for i = 1, 512 do t:InsertColAtEnd(names[i]) n = i end", "t:GetWidth() - 1", "n"},
+        {"for i = 1, 1e6 do t:InsertRowAfter(t:GetHeight()) n = i end", "t:GetHeight() - 2", "n"},
+        {"for i = 1, 1e6 do t:InsertBefore(t:GetHeight()) n = i end", "t:GetHeight() - 2", "n"},
+        {"t:Load('big.txt')", "t:GetHeight() .. t:GetStr(2, 1)", "'2kept'"},
+        {"t:Load('cells.txt')", "t:GetHeight() .. t:GetStr(2, 1)", "'2kept'"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.grow);
+        Run("n = 0 ini:Clear() ini:WriteVal('S', 'k', 'kept') t:Clear() t:WriteVal(1, 1, 'Id') "
+            "t:WriteVal(2, 1, 'kept') collectgarbage('collect')");
+        const uint64_t limit = memory->GetUsed() + (uint64_t(4) << 20);
+        memory->SetLimit(limit);
+        EXPECT_EQ(ErrorOf(test.grow), "not enough memory");
+        EXPECT_LE(memory->GetUsed(), limit) << "nothing was taken past the limit";
+        memory->SetLimit(0);
+        EXPECT_EQ(Eval(std::string(test.holds) + " == " + test.expected), "true")
+            << Eval(test.holds) << " " << Eval(test.expected);
+    }
+    // What the store and the table held counts no more once they have been cleared, and a load
+    // within the limit reads the file as it did.
+    Run("ini:Clear() t:Clear() collectgarbage('collect')");
+    const uint64_t cleared = memory->GetUsed();
+    memory->SetLimit(cleared + (uint64_t(64) << 20));
+    EXPECT_EQ(Eval("ini:Load('keys.ini') .. ini:GetStr('K', 'key99999')"), "1v");
+    EXPECT_EQ(Eval("t:Load('cells.txt') .. t:GetHeight() .. t:GetWidth()"), "115001000");
+    EXPECT_GT(memory->GetUsed(), cleared + (uint64_t(3) << 20));
+    Run("ini:Clear() t:Clear()");
+    EXPECT_LT(memory->GetUsed(), cleared + (uint64_t(1) << 20));
+    memory->SetLimit(0);
 }
 } // namespace

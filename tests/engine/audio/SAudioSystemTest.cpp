@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 #include "engine/base/codec/SCrc32.h"
 #include "tests/engine/audio/TAudioFixture.h"
+#include "tests/engine/base/support/TTempDir.h"
 
 namespace
 {
@@ -192,6 +194,33 @@ TEST_F(SAudioSystemTest, PlaysWhileTheFileLoadsWaitAndThenPlayInOrder)
     EXPECT_EQ(m_audio->GetChannels()[0].key, 1);
     EXPECT_EQ(m_audio->GetChannels()[1].key, 2);
     EXPECT_EQ(State(&m_audio->GetChannels()[1]), AL_PLAYING);
+    EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(SAudioSystemTest, ASoundThroughALinkThatLeadsOutOfTheApplicationsFoldersIsRefused)
+{
+    // The working folder is the application's folder: a link in the data leads to a folder
+    // beside it holding a sound, another one to the sounds inside.
+    TTempDir outside;
+    TWriteFileBytes(outside / "click.ogg", TEncodeOgg(TTone(2205, 1, 22050), 1, 22050));
+    std::filesystem::create_directory_symlink(outside.Path(), "audio/out");
+    std::filesystem::create_directory_symlink("ui", "audio/in");
+
+    // The name as a script gives it: the path read is the lower-cased one.
+    for (const char* name : {"audio/out/click.ogg", "AUDIO/Out/Click.ogg"})
+    {
+        EXPECT_EQ(Play(name, 1), 0) << name;
+        EXPECT_EQ(m_audio->LoadAudioFile(name), nullptr) << name;
+    }
+    EXPECT_EQ(Lines(), std::vector<std::string>(
+                           4, "Tolvek Graphic AudioSystem: 'audio/out/click.ogg' is outside the "
+                              "application's folders"));
+    EXPECT_EQ(m_audio->GetCachedFileCount(), 0u);
+    EXPECT_TRUE(m_audio->GetDelayedSounds().empty());
+
+    ASSERT_EQ(Play("audio/in/click.ogg", 2), 1);
+    RunLoader();
+    EXPECT_EQ(State(WithKey(2)), AL_PLAYING);
     EXPECT_TRUE(Lines().empty());
 }
 

@@ -268,10 +268,16 @@ TEST_F(SIOSLauncherUpdateThreadsTest, AnOldApplicationIsSentToTheNewOne)
     WriteLocalVersion("1.0.2.7", "0.9.9.9");
     EXPECT_FALSE(Run());
     Records expected = Opening();
+    // The game does not start on it: the run ends, saying why and where the new one is.
+    const std::string cause = "Game start failed: the application 0.9.9.9 is older than the "
+                              "1.0.0.0 the update server asks for; the new one is at "
+                              "https://apps.example/tolvek";
     for (const TRecord& record : {Tips(1), Detail("SelfUpdate"),
-                                  TRecord{LMSG_APP_UPDATE, 0, 0, "https://apps.example/tolvek"}})
+                                  TRecord{LMSG_APP_UPDATE, 0, 0, "https://apps.example/tolvek"},
+                                  TRecord{LMSG_FAILED, LMSG_FAILED_UPDATE, 0, cause}})
         expected.push_back(record);
     EXPECT_EQ(m_records, expected);
+    EXPECT_TRUE(HasLogLine(cause));
     EXPECT_FALSE(WasRequested(std::string("/") + FOLDER + "/updatelist.spk"));
     EXPECT_FALSE(TPathExists(Data("serverlist.cfg")));
     EXPECT_TRUE(HasLogLine("updatetips.ini Cfg update download cfg failed"));
@@ -282,9 +288,36 @@ TEST_F(SIOSLauncherUpdateThreadsTest, AnOldApplicationIsSentToTheNewOne)
     EXPECT_FALSE(Run());
     expected = Opening();
     for (const TRecord& record : {Tips(1), TRecord{LMSG_TIP_TEXT, 0, 0, "Please update"},
-                                  TRecord{LMSG_APP_UPDATE, 0, 0, "https://apps.example/tolvek"}})
+                                  TRecord{LMSG_APP_UPDATE, 0, 0, "https://apps.example/tolvek"},
+                                  TRecord{LMSG_FAILED, LMSG_FAILED_UPDATE, 0, cause}})
         expected.push_back(record);
     EXPECT_EQ(m_records, expected);
+}
+
+// A release that replaces the application itself: the updater installs it and the game does
+// not start on the old one; the run ends, saying so.
+TEST_F(SIOSLauncherUpdateThreadsTest, AnInstalledApplicationEndsTheRunToBeStartedAgain)
+{
+    TUpdateServerRelease release;
+    release.Folder = FOLDER;
+    release.Version = "1.0.3.0";
+    TUpdateServerFile self{"tolvek.bin", "new program", "./app/tolvek.bin"};
+    self.Keys["PathURL"] = std::string(FOLDER) + "/files/tolvek.bin";
+    self.IsUpdateSelf = 1;
+    self.CompareType = 4;
+    self.FileVersion = "1.0.3.0";
+    release.Outer.push_back(self);
+    ASSERT_EQ(TUpdateServerBuilder(m_dir / "srv").Build(release), 1);
+    EXPECT_FALSE(Run());
+    const std::string cause =
+        "Game start failed: a new version of the application was installed: start it again";
+    const Records end = {Small(""), Detail("SelfUpdate"), TRecord{LMSG_NEW_VERSION, 0, 0, ""},
+                         TRecord{LMSG_FAILED, LMSG_FAILED_UPDATE, 0, cause}};
+    ASSERT_GE(m_records.size(), end.size());
+    EXPECT_EQ(Records(m_records.end() - static_cast<std::ptrdiff_t>(end.size()), m_records.end()),
+              end);
+    EXPECT_TRUE(HasLogLine(cause));
+    EXPECT_FALSE(TPathExists(Data("serverlist.cfg")));
 }
 
 TEST_F(SIOSLauncherUpdateThreadsTest, APreparationFailureShowsUpdateFailedAndEndsTheRun)
@@ -411,15 +444,28 @@ TEST_F(SIOSLauncherUpdateThreadsTest, TheResourceUpdatesFailedAttemptsAreShownAn
               TUpdateServerBuilder::VersionFileText("1.0.2.7", "1.0.3.0", "1.0.0.0"));
 }
 
-TEST_F(SIOSLauncherUpdateThreadsTest, AFailedUpdateShowsUpdateFailed)
+// A resource update that fails, its update list or a listed file gone from the server: the
+// screen shows "UpdateFailed", and the run ends naming the file by its address and the server's
+// answer, in the client log too.
+TEST_F(SIOSLauncherUpdateThreadsTest, AFailedUpdateShowsUpdateFailedAndEndsTheRunNamingTheFile)
 {
-    ASSERT_EQ(Publish({3000}), 1);
-    // The listed file is gone from the server.
-    std::filesystem::remove(m_dir / ("srv/" + std::string(FOLDER) + "/files/f0.bin"));
-    EXPECT_FALSE(Run());
-    ASSERT_FALSE(m_records.empty());
-    EXPECT_EQ(m_records.back(), Detail("UpdateFailed"));
-    EXPECT_FALSE(TPathExists(Data("f0.bin")));
-    EXPECT_FALSE(TPathExists(Data("serverlist.cfg")));
+    for (const std::string gone : {"files/f0.bin", "updatelist.spk"})
+    {
+        SCOPED_TRACE(gone);
+        m_records.clear();
+        ASSERT_EQ(Publish({3000}), 1);
+        const std::string file = std::string(FOLDER) + "/" + gone;
+        ASSERT_TRUE(std::filesystem::remove(m_dir / ("srv/" + file)));
+        EXPECT_FALSE(Run());
+        const std::string cause = Url(file) + ": the server answered HTTP 404";
+        ASSERT_GE(m_records.size(), 2u);
+        EXPECT_EQ(Records(m_records.end() - 2, m_records.end()),
+                  (Records{Detail("UpdateFailed"), UpdateFailed(cause)}));
+        EXPECT_NE(TReadFileBytes(Data("gameclient.log"))
+                      .find("Game start failed: the resource update failed: " + cause + "\n"),
+                  std::string::npos);
+        EXPECT_FALSE(TPathExists(Data("f0.bin")));
+        EXPECT_FALSE(TPathExists(Data("serverlist.cfg")));
+    }
 }
 } // namespace

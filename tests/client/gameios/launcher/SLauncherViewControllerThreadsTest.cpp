@@ -289,10 +289,10 @@ TEST_F(SLauncherViewControllerThreadsTest, NewVersionAlertEndsTheApplicationOnly
     }
 }
 
-TEST_F(SLauncherViewControllerThreadsTest, OnlyAFailedInstallOrStartEndsTheRunWithItsCause)
+TEST_F(SLauncherViewControllerThreadsTest, AFailedInstallStartOrUpdateHandsItsCauseOn)
 {
-    // A failed update keeps the screen; a failed install, or a start that cannot go on, hands
-    // its cause on.
+    // A failure without its kind keeps the screen; a failed install, a start that cannot go on
+    // or a failed resource update hands its cause on.
     Post({{LMSG_FAILED, 0, 0, ""}});
     Tick();
     EXPECT_TRUE(m_host.Calls.empty());
@@ -308,6 +308,14 @@ TEST_F(SLauncherViewControllerThreadsTest, OnlyAFailedInstallOrStartEndsTheRunWi
     Tick();
     EXPECT_EQ(std::vector<std::string>{"startFailed Game start failed: /d/launcher.cfg: has no "
                                        "BaseUrl in its section [Cfg]"},
+              m_host.Calls);
+    m_host.Calls.clear();
+    Post({{LMSG_FAILED, LMSG_FAILED_UPDATE, 0,
+           "Game start failed: the resource update failed: http://h/f: the server answered "
+           "HTTP 404"}});
+    Tick();
+    EXPECT_EQ(std::vector<std::string>{"updateFailed Game start failed: the resource update "
+                                       "failed: http://h/f: the server answered HTTP 404"},
               m_host.Calls);
 }
 

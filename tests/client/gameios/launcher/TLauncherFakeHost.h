@@ -114,6 +114,10 @@ public:
     {
         Calls.push_back(std::string("startFailed ") + (cause != nullptr ? cause : ""));
     }
+    void updateFailed(const char* cause) override
+    {
+        Calls.push_back(std::string("updateFailed ") + (cause != nullptr ? cause : ""));
+    }
     uint32_t addTimer(uint32_t delayMs, uint32_t periodMs, Task task) override
     {
         const uint32_t id = m_nextId++;

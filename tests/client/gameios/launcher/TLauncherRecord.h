@@ -60,3 +60,9 @@ inline TRecord StartFailed(const std::string& cause)
 {
     return {LMSG_FAILED, LMSG_FAILED_START, 0, "Game start failed: " + cause};
 }
+// The end of a run whose resource update failed, with its cause.
+inline TRecord UpdateFailed(const std::string& cause)
+{
+    return {LMSG_FAILED, LMSG_FAILED_UPDATE, 0,
+            "Game start failed: the resource update failed: " + cause};
+}

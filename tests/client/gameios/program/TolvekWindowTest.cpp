@@ -32,6 +32,7 @@
 #include "tests/engine/base/support/TFileBytes.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/tools/TSampleFrameCheck.h"
+#include "tests/tools/TSampleRelease.h"
 #include "tools/T7zMaker.h"
 #include "tools/TSampleDataBuilder.h"
 #include "tools/TSampleMap.h"
@@ -622,6 +623,81 @@ TEST_F(TolvekWindowTest, AFirstRunWithALongInstallShowsTheLauncherWithItsProgres
     EXPECT_LT(firstLogo, firstLauncher);
     EXPECT_FALSE(after.Launcher);
     EXPECT_FALSE(after.Logo);
+}
+
+// A resource update that fails with a person at the window: the launcher stays with its texts
+// ("UpdateFailed") and the cause goes to standard error at once, one line naming the file and
+// what is wrong; the run goes on until the person ends it. Started again once the server has
+// the file, the update goes through and the game starts.
+TEST_F(TolvekWindowTest, AFailedUpdateKeepsTheLauncherAndTheNextStartTakesTheUpdate)
+{
+    if (!HaveXvfb())
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, which setup.sh installs): "
+                        "the window is not tested";
+    const int display = StartXvfb();
+    ASSERT_GE(display, 0) << TReadFileBytes(m_dir / "xvfb.log");
+    m_display = XOpenDisplay((":" + std::to_string(display)).c_str());
+    ASSERT_NE(nullptr, m_display);
+
+    TClearProxies();
+    THttpServer server(m_dir / "server", m_dir.Path());
+    ASSERT_GT(server.Port(), 0);
+    const uint16_t gamePort =
+        m_gameServer.Start(FAKE_GAME_SERVER, {}, m_dir / "game.out", m_dir / "game.err");
+    ASSERT_NE(0, gamePort) << TReadFileBytes(m_dir / "game.out");
+    TSampleDataBuilder::SOptions options;
+    options.GamePort = gamePort;
+    ASSERT_EQ("", TBuildSample(m_dir.Path(), server.Url("/"), options));
+    // The update's file is not on the server.
+    ASSERT_EQ("", TPublishSampleRelease(m_dir.Path(), TBrokenRelease::NoFile));
+    m_client = SpawnClient(display);
+    ASSERT_GT(m_client, 0);
+    const std::string cause = "Game start failed: the resource update failed: " +
+                              server.Url(std::string("/") + TRELEASE_FILE) +
+                              ": the server answered HTTP 404\n";
+    ASSERT_TRUE(TWaitForText(m_dir / "err.txt", cause, m_client, TPROGRAM_DEADLINE_SECONDS))
+        << TReadFileBytes(m_dir / "out.txt") << TReadFileBytes(m_dir / "err.txt");
+    // The launcher's screen with its detail text, once the logo has gone, in the window the
+    // person closes.
+    const auto limit =
+        std::chrono::steady_clock::now() + std::chrono::seconds(TPROGRAM_DEADLINE_SECONDS);
+    Shot shot = Take();
+    while (!(shot.Launcher && shot.DetailText) && TProgramRunning(m_client) &&
+           std::chrono::steady_clock::now() < limit)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        shot = Take();
+    }
+    EXPECT_TRUE(shot.Launcher);
+    EXPECT_TRUE(shot.DetailText);
+    EXPECT_TRUE(TProgramRunning(m_client));
+    const Window window = ClientWindow();
+    ASSERT_NE(0u, window);
+    ASSERT_TRUE(AskToClose(window));
+    const int status = TWaitExit(m_client);
+    m_client = -1;
+    const std::string out = TReadFileBytes(m_dir / "out.txt");
+    EXPECT_EQ(0, status) << out;
+    EXPECT_NE(std::string::npos, out.find("Launcher view: detailtxt text \"UpdateFailed\"\n"))
+        << out;
+    EXPECT_EQ(TReadFileBytes(m_dir / "err.txt"), cause);
+    EXPECT_EQ(std::string::npos,
+              TReadFileBytes(m_dir / "data/gameclient.log").find("Tolvek Game init done"));
+
+    // Started again, without a window, once the server has the file.
+    ASSERT_EQ("", TPublishSampleRelease(m_dir.Path(), TBrokenRelease::Whole));
+    m_client =
+        TSpawnProgram(THeadlessClientWords(TOLVEK_PROGRAM, m_dir / "data", m_dir.Path()),
+                      m_dir / "out.txt", m_dir / "err.txt", TProgramEnvironment(m_dir.Path()));
+    ASSERT_GT(m_client, 0);
+    bool timedOut = false;
+    const int again = TWaitForEnd(m_client, TPROGRAM_DEADLINE_SECONDS, &timedOut);
+    m_client = -1;
+    const std::string log = TReadFileBytes(m_dir / "data/gameclient.log");
+    ASSERT_FALSE(timedOut) << log;
+    EXPECT_EQ(0, again) << TReadFileBytes(m_dir / "err.txt") << log;
+    EXPECT_EQ(TReadFileBytes(m_dir / "data/extra.txt"), TRELEASE_TEXT);
+    TExpectInOrder(log, {"Success update.\n", "Sample: entered map sample\n"});
 }
 
 // How a person ends a window run: closing the window (the window system's close request, as

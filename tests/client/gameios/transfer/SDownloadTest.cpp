@@ -73,8 +73,8 @@ TEST_F(SDownloadTest, ServerErrorsAreRetriedUntilTheFileArrives)
     EXPECT_EQ(m_server->Requests()[0], "GET\t/a.bin\t\tlibcurl-agent/1.0");
 }
 
-// A watch that notes every failed attempt it is told of and asks the call to end once `stop`
-// says so.
+// A watch that notes every failed attempt it is told of, and what ended the download, and asks
+// the call to end once `stop` says so.
 class TTryNotes : public IDownloadTryWatch
 {
 public:
@@ -86,8 +86,13 @@ public:
                         std::to_string(budget) + " " + std::to_string(code) + " " + reason);
     }
     bool StopNow() override { return m_stop(); }
+    void OnGaveUp(const char* url, const char* reason) override
+    {
+        GaveUp.push_back(std::string(url) + " " + reason);
+    }
 
     std::vector<std::string> Notes;
+    std::vector<std::string> GaveUp;
 
 private:
     std::function<bool()> m_stop;
@@ -210,6 +215,107 @@ TEST_F(SDownloadTest, AWatchedBatchTellsEachFailedAttemptOfAFileAndEndsWhenAsked
     EXPECT_EQ(m_server->Gets().size(), before + 1);
     EXPECT_FALSE(Exists(Local("b.bin")));
     stalling->Release();
+}
+
+// What ended a watched call or batch is told once, naming the file by its address and, for an
+// HTTP error, the server's answer; a batch's file of other bytes than its CRC-32 is an attempt
+// that failed, told and asked again. What the watch ended, and what went well, tell nothing.
+TEST_F(SDownloadTest, AWatchHearsWhatEndedACallOrABatch)
+{
+    Serve("a.bin", "alpha");
+    struct Case
+    {
+        const char* what;
+        bool batch;
+        std::string switches; // the server's switches of a.bin (JSON members)
+        uint32_t crc;
+        bool stop;
+        Gets notes;  // after the file's address
+        Gets gaveUp; // likewise
+    };
+    const std::string crc = std::to_string(Crc("other"));
+    const Case cases[] = {
+        {"a file the server has", false, "", 0, false, {}, {}},
+        {"a file the server has not, in a call",
+         false,
+         R"("/a.bin": {"status": [404]})",
+         0,
+         false,
+         {},
+         {" the server answered HTTP 404"}},
+        {"a file the server has not, in a batch",
+         true,
+         R"("/a.bin": {"status": [404]})",
+         0,
+         false,
+         {},
+         {" the server answered HTTP 404"}},
+        {"server errors past the budget, in a batch",
+         true,
+         R"("/a.bin": {"status": [503, 503]})",
+         0,
+         false,
+         {" 1/2 22 HTTP response code said error", " 2/2 22 HTTP response code said error"},
+         {" the server answered HTTP 503"}},
+        {"another checksum, in a call",
+         false,
+         "",
+         Crc("other"),
+         false,
+         {},
+         {" its CRC-32 is not the expected " + crc}},
+        {"another checksum, in a batch",
+         true,
+         "",
+         Crc("other"),
+         false,
+         {" 1/2 0 its CRC-32 is not the expected " + crc,
+          " 2/2 0 its CRC-32 is not the expected " + crc},
+         {" its CRC-32 is not the expected " + crc}},
+        // The attempt it ended is told as one that failed.
+        {"ended by the watch",
+         true,
+         "",
+         0,
+         true,
+         {" 1/2 42 Operation was aborted by an application callback"},
+         {}},
+    };
+    const std::string url = m_server->Url("/a.bin");
+    int32_t number = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SDirDelete(Local("a.bin").c_str());
+        // Switches of a text of their own: the server counts the requests of each anew.
+        ++number;
+        m_server->SetSwitches("{\"/case" + std::to_string(number) + "\": {}" +
+                              (c.switches.empty() ? "" : ", " + c.switches) + "}");
+        TTryNotes notes([&c] { return c.stop; });
+        IDownload* watched = SCreateDownload(&notes);
+        ASSERT_NE(watched, nullptr);
+        watched->Init(&m_log);
+        watched->SetTryTimes(1, 0);
+        const SDTaskInfo task = Task("a.bin", c.crc, 5);
+        if (c.batch)
+        {
+            ASSERT_EQ(watched->UnblockDownload(&task, 1, 1, 1), 1);
+            RunBatch(watched);
+        }
+        else
+        {
+            watched->BlockDownload(&task, 1);
+        }
+        Gets notesWanted;
+        for (const std::string& note : c.notes)
+            notesWanted.push_back(url + note);
+        Gets gaveUpWanted;
+        for (const std::string& gaveUp : c.gaveUp)
+            gaveUpWanted.push_back(url + gaveUp);
+        EXPECT_EQ(notes.Notes, notesWanted);
+        EXPECT_EQ(notes.GaveUp, gaveUpWanted) << m_log.GetString();
+        watched->Release();
+    }
 }
 
 TEST_F(SDownloadTest, TheAttemptBudgetHoldsUntilACallSucceeds)

@@ -22,6 +22,7 @@
 #include "engine/base/codec/SUnpackLimit.h"
 #include "engine/base/pak/IDownload.h"
 #include "tests/client/gameios/updater/TUpdateRunFixture.h"
+#include "tools/T7zMaker.h"
 
 // Whole update runs on the update thread against the loopback update server:
 // what is fetched, what is placed, the version file and the events.
@@ -318,6 +319,96 @@ TEST_F(SAutoUpdaterThreadsTest, ARefusedArchiveLeavesNothingOfItsEntryInTheDownl
             &left);
         for (const std::string& name : left)
             EXPECT_EQ(name.find("d.txt"), std::string::npos) << name;
+    }
+}
+
+// What made a Start or a run fail, as the updater names it: the file by its address (a local one
+// when it is not the server's) and what is wrong with it, the first failure of the chain that
+// followed it. Nothing after a run that went well.
+TEST_F(SAutoUpdaterThreadsTest, AFailureNamesTheFileAndWhatIsWrongWithIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(TUpdateServerFile&, TUpdateServerRelease&)> shape;
+        std::function<void()> spoil; // after the release is on the server
+        const char* localPak;        // the local package version
+        int32_t started;             // what Start answers
+        std::string cause;           // after the release's base URL ("" for no cause)
+    };
+    const std::string folder = m_dir / ("srv/" + std::string(FOLDER));
+    auto keep = [](TUpdateServerFile&, TUpdateServerRelease&) {};
+    auto none = [] {};
+    const Case cases[] = {
+        {"a run that goes well", keep, none, "1.0.3.0", 1, ""},
+        {"the update list gone", keep, [&] { std::filesystem::remove(folder + "/updatelist.spk"); },
+         "1.0.3.0", 0, "updatelist.spk: the server answered HTTP 404"},
+        {"the update list no archive", keep,
+         [&] { TWriteFileBytes(folder + "/updatelist.spk", "no archive"); }, "1.0.3.0", 0,
+         "updatelist.spk: it is no 7z archive of update lists that unpacks"},
+        {"the update list without its outer list", keep,
+         [&]
+         {
+             TWriteFileBytes(folder + "/updatelist.spk",
+                             TMake7z({{"innerlist.ini", "[TotalInfo]\r\nInnerPakFileNums=0\r\n"}}));
+         },
+         "1.0.3.0", 0, "updatelist.spk: it holds no readable outerlist.ini"},
+        {"an outer list without its version",
+         [](TUpdateServerFile&, TUpdateServerRelease& release) { release.Version.clear(); }, none,
+         "1.0.3.0", 0, "updatelist.spk: its outer list names no version"},
+        {"an outer entry without its size",
+         [](TUpdateServerFile& file, TUpdateServerRelease&)
+         { file.Keys["Size"] = TUPDATE_SERVER_NO_KEY; },
+         none, "1.0.3.0", 0,
+         "updatelist.spk: entry [OuterPakFile0] of its outer list cannot be used"},
+        {"no package patch to the version", keep, none, "1.0.2.7", 0,
+         "updatelist.spk: no chain of package patches of its inner list leads from the package "
+         "version 1.0.2.7 to 1.0.3.0"},
+        {"the file gone", keep, [&] { std::filesystem::remove(folder + "/files/f.txt"); },
+         "1.0.3.0", 1, "files/f.txt: the server answered HTTP 404"},
+        {"an archive that unpacks to another checksum",
+         [](TUpdateServerFile& file, TUpdateServerRelease&)
+         {
+             file.Compressed = 1;
+             file.Keys["CRCAfterDecomp"] = "1";
+         },
+         none, "1.0.3.0", 1,
+         "files/f.txt.7z: its unpacked file's CRC-32 is not the update list's 1"},
+        {"parts that join to another checksum",
+         [](TUpdateServerFile& file, TUpdateServerRelease&)
+         {
+             file.Parts = 2;
+             file.Keys["CRCBeforeDecomp"] = "1";
+         },
+         none, "1.0.3.0", 1,
+         "files/f.txt: the CRC-32 of its joined parts is not the update list's 1"},
+        {"a place taken by a file",
+         [](TUpdateServerFile& file, TUpdateServerRelease&) { file.PathLocal = "./taken/f.txt"; },
+         [] { TWriteFileBytes("taken", "a file"); }, "1.0.3.0", 1,
+         "files/f.txt: it cannot be put in place at ./taken/f.txt"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SDirDelete("update");
+        SDirDelete("f.txt");
+        WriteVersion("1.0.2.7", c.localPak, "");
+        ASSERT_EQ(CheckEnv(), 1);
+        TUpdateServerRelease release;
+        release.Folder = FOLDER;
+        release.Version = "1.0.3.0";
+        TUpdateServerFile file{"f.txt", A, "./f.txt"};
+        c.shape(file, release);
+        release.Outer = {file};
+        std::filesystem::remove_all(folder);
+        ASSERT_EQ(Publish(release), 1);
+        c.spoil();
+        ASSERT_EQ(StartOn(release, 0), c.started);
+        const std::vector<TUpdateEventCopy> events = WaitForEnd();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().Code, c.cause.empty() ? SUEC_SUCCESS : SUEC_FAILED);
+        EXPECT_EQ(m_updater->GetFailureCause(),
+                  c.cause.empty() ? std::string() : BaseUrl(release) + c.cause);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/third/cegui/base/String.h"
 
+#include "engine/script/SScriptGrowth.h"
 #include "ui/third/cegui/base/LogRoute.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ struct EmptyRepStorage
     StringRep rep;
     utf32 terminator;
 };
-EmptyRepStorage g_emptyRep = {{1, 0, 1, nullptr, 0, 0, 0, 0}, 0};
+EmptyRepStorage g_emptyRep = {{1, 0, 1, nullptr, 0, 0, 0, 0, 0}, 0};
 static_assert(offsetof(EmptyRepStorage, terminator) == sizeof(StringRep),
               "code points must follow the representation's fields");
 
@@ -48,16 +49,48 @@ void logFailure(const char* message)
     logThroughRoute(message);
 }
 
+size_t repBytes(size_t reserve)
+{
+    return sizeof(StringRep) + reserve * sizeof(utf32);
+}
+
+// A block of `bytes`: inside a script's growth, when `countable`, one that counts against its
+// state (std::bad_alloc past its limit), else malloc's (null when it cannot be had). `counted`
+// tells which.
+void* allocBlock(size_t bytes, bool& counted, bool countable = true)
+{
+    counted = countable && SScriptGrowth::IsGrowing();
+    return counted ? SScriptGrowth::Allocate(bytes) : std::malloc(bytes);
+}
+
+void freeBlock(void* block, size_t bytes, bool counted)
+{
+    if (counted)
+        SScriptGrowth::Free(block, bytes);
+    else
+        std::free(block);
+}
+
 // One exact block: the fields and `reserve` code points; null when it cannot
 // be had.
 StringRep* allocRep(size_t reserve)
 {
     if (reserve > (SIZE_MAX - sizeof(StringRep)) / sizeof(utf32))
         return nullptr;
-    void* block = std::malloc(sizeof(StringRep) + reserve * sizeof(utf32));
+    bool counted = false;
+    void* block = allocBlock(repBytes(reserve), counted);
     if (block == nullptr)
         return nullptr;
-    return new (block) StringRep{1, 0, reserve, nullptr, 0, 0, 0, 1};
+    return new (block) StringRep{
+        1, 0, reserve, nullptr, 0, 0, 0, 1, counted ? StringRep::COUNTED_REP : uint8_t(0)};
+}
+
+void freeUtf8Buffer(StringRep* rep)
+{
+    freeBlock(rep->utf8Buffer, rep->utf8BufferSize, (rep->counted & StringRep::COUNTED_UTF8) != 0);
+    rep->utf8Buffer = nullptr;
+    rep->utf8BufferSize = 0;
+    rep->counted &= static_cast<uint8_t>(~StringRep::COUNTED_UTF8);
 }
 
 // Appends the UTF-8 bytes of `cp` through `put`. The lead byte of the 4-byte
@@ -219,9 +252,12 @@ void String::ReleaseRep(StringRep* rep)
     // check keeps a miscounted release from handing it to free.
     if (--rep->refCount == 0 && rep != emptyRep())
     {
-        std::free(rep->utf8Buffer);
+        if (rep->utf8Buffer != nullptr)
+            freeUtf8Buffer(rep);
+        const size_t bytes = repBytes(rep->reserve);
+        const bool counted = (rep->counted & StringRep::COUNTED_REP) != 0;
         rep->~StringRep();
-        std::free(rep);
+        freeBlock(rep, bytes, counted);
     }
 }
 
@@ -574,14 +610,22 @@ const char* String::c_str() const
     const size_t bytes = encoded_size(rep->codePoints(), rep->length) + 1;
     if (rep->utf8BufferSize < bytes)
     {
-        std::free(rep->utf8Buffer);
-        rep->utf8Buffer = static_cast<char*>(std::calloc(bytes, 1));
-        rep->utf8BufferSize = rep->utf8Buffer != nullptr ? bytes : 0;
-        if (rep->utf8Buffer == nullptr)
+        // The new buffer first: a growth refused past its limit leaves the old one as it was.
+        // The shared empty text's buffer is made once and kept by no script.
+        bool counted = false;
+        char* buffer = static_cast<char*>(allocBlock(bytes, counted, rep != emptyRep()));
+        if (rep->utf8Buffer != nullptr)
+            freeUtf8Buffer(rep);
+        if (buffer == nullptr)
         {
             rep->utf8DataLength = 0;
             return "";
         }
+        std::memset(buffer, 0, bytes);
+        rep->utf8Buffer = buffer;
+        rep->utf8BufferSize = bytes;
+        if (counted)
+            rep->counted |= StringRep::COUNTED_UTF8;
     }
     encodeUtf8(rep->codePoints(), rep->length, reinterpret_cast<utf8*>(rep->utf8Buffer));
     rep->utf8Buffer[bytes - 1] = 0;

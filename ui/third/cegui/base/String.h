@@ -32,6 +32,12 @@ struct StringRep
     uint32_t hash;
     /// 1: the hash must be computed again before use.
     uint8_t hashStale;
+    /// Where the block and the UTF-8 buffer came from: COUNTED_REP and COUNTED_UTF8 mark a
+    /// script's growth (SScriptGrowth), whose blocks go back to it; otherwise malloc.
+    uint8_t counted;
+
+    static constexpr uint8_t COUNTED_REP = 1;
+    static constexpr uint8_t COUNTED_UTF8 = 2;
 
     /// The code points that follow the fixed fields.
     utf32* codePoints() { return reinterpret_cast<utf32*>(this + 1); }
@@ -46,7 +52,11 @@ struct StringRep
 /// first (hash-keyed tables rely on it) and by their code points only when the
 /// hashes agree, so distinct texts never compare equal. No operation throws:
 /// misuse logs the toolkit's message through the log route and leaves a
-/// neutral result. UI thread only: counts are not atomic.
+/// neutral result. Inside a script's growth (SScriptGrowth, which only the
+/// script package's String functions enter) the memory a change takes counts
+/// against the script's state, and a change past its limit throws
+/// std::bad_alloc and leaves the string as it was. UI thread only: counts are
+/// not atomic.
 class String
 {
 public:

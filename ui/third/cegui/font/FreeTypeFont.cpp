@@ -211,6 +211,11 @@ void FreeTypeFont::loadFontFiles()
     std::vector<String> kept;
     for (const String& file : d_fontFiles)
     {
+        // The definition names its files (a script may load it): one outside the folders a
+        // font may come from is left out as a missing one is, named in the log.
+        if (provider &&
+            provider->skipOutsideFontFolders("FreeTypeFont::loadFontFiles", file, String()))
+            continue;
         auto desc = std::make_unique<FontFaceDesc>();
         if (provider)
             provider->loadRawDataContainer(file, desc->data, String());
@@ -232,6 +237,8 @@ void FreeTypeFont::loadAlternativeFont(RawDataContainer& data)
         return;
     for (const String& path : system->getAlternativeFontPaths())
     {
+        if (provider->skipOutsideFontFolders("FreeTypeFont::loadAlternativeFont", path, String()))
+            continue;
         provider->unloadRawDataContainer(data);
         provider->loadRawDataContainer(path, data, String());
         if (data.getDataPtr() && data.getSize() != 0)

@@ -1,6 +1,7 @@
 #include "ui/third/cegui/resource/DefaultResourceProvider.h"
 
 #include "engine/script/SScriptSandbox.h"
+#include "platform/font/SPlatformFontFolders.h"
 #include "ui/third/cegui/base/LogRoute.h"
 #include "ui/third/cegui/resource/RawDataContainer.h"
 
@@ -88,6 +89,18 @@ bool DefaultResourceProvider::isOutsideApplicationFolders(const String& filename
     return directory.empty() ||
            SScriptSandbox::AllowsWithin(path.c_str(), path.size(), directory.c_str(),
                                         directory.size()) == 0;
+}
+
+bool DefaultResourceProvider::isOutsideFontFolders(const String& filename,
+                                                   const String& resourceGroup) const
+{
+    if (!isOutsideApplicationFolders(filename, resourceGroup))
+        return false;
+    const std::string path =
+        default_resource_provider::slashed(getFinalFilename(filename, resourceGroup));
+    const std::string fonts = PLATFORM_SYSTEM_FONT_FOLDER;
+    return SScriptSandbox::AllowsWithin(path.c_str(), path.size(), fonts.c_str(), fonts.size()) ==
+           0;
 }
 
 void DefaultResourceProvider::loadRawDataContainer(const String& filename, RawDataContainer& output,

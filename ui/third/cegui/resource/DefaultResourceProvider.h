@@ -25,6 +25,9 @@ public:
     /// never outside, but a link below one that leads elsewhere is followed.
     bool isOutsideApplicationFolders(const String& filename,
                                      const String& resourceGroup) const override;
+    /// True when isOutsideApplicationFolders holds and the path, links followed, lies outside
+    /// the system's font folder too (PLATFORM_SYSTEM_FONT_FOLDER).
+    bool isOutsideFontFolders(const String& filename, const String& resourceGroup) const override;
 
     void loadRawDataContainer(const String& filename, RawDataContainer& output,
                               const String& resourceGroup) override;

@@ -40,4 +40,13 @@ bool ResourceProvider::skipOutsideApplicationFolders(const String& function, con
     logThroughRoute(resource_provider::outsideMessage(function, filename));
     return true;
 }
+
+bool ResourceProvider::skipOutsideFontFolders(const String& function, const String& filename,
+                                              const String& resourceGroup) const
+{
+    if (!isOutsideFontFolders(filename, resourceGroup))
+        return false;
+    logThroughRoute(resource_provider::outsideMessage(function, filename));
+    return true;
+}
 } // namespace CEGUI

@@ -41,6 +41,15 @@ public:
         return false;
     }
 
+    /// Whether the font file `filename` of `resourceGroup` lies outside every folder a font may
+    /// be read from: a font definition names its font files, which may be the system's fonts
+    /// as well as the application's. The same as isOutsideApplicationFolders here; a provider
+    /// of folders adds the system's font folder.
+    virtual bool isOutsideFontFolders(const String& filename, const String& resourceGroup) const
+    {
+        return isOutsideApplicationFolders(filename, resourceGroup);
+    }
+
     /// When `filename` of `resourceGroup` is outside the application's folders: logs
     /// "<function>: '<filename>' is outside the application's folders" and throws a
     /// FileIOException with that message; otherwise nothing.
@@ -50,6 +59,10 @@ public:
     /// returns true when the file is outside; false otherwise.
     bool skipOutsideApplicationFolders(const String& function, const String& filename,
                                        const String& resourceGroup) const;
+    /// The same for a font file (isOutsideFontFolders): logs the line and returns true when the
+    /// file is outside; false otherwise.
+    bool skipOutsideFontFolders(const String& function, const String& filename,
+                                const String& resourceGroup) const;
     /// The path a load of `filename` of `resourceGroup` reads, for messages that name the file:
     /// the name itself here, a provider of folders puts its group's folder before it.
     virtual String getFinalFilename(const String& filename, const String& resourceGroup) const

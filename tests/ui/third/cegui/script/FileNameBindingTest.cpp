@@ -1,8 +1,11 @@
+#include "platform/font/SPlatformFontFolders.h"
 #include "tests/engine/base/resource/TResourceFakes.h"
 #include "tests/engine/base/support/TTempDir.h"
 #include "tests/ui/third/cegui/script/ToolkitScriptFixture.h"
 #include "ui/third/cegui/base/Exceptions.h"
 #include "ui/third/cegui/falagard/WidgetLookManager.h"
+#include "ui/third/cegui/font/FontManager.h"
+#include "ui/third/cegui/font/FreeTypeFont.h"
 #include "ui/third/cegui/scheme/SchemeManager.h"
 
 #include <gtest/gtest.h>
@@ -202,5 +205,84 @@ TEST_F(FileNameBindingTest, LinksInTheDataAreFollowedAndOneThatLeadsOutIsRefused
     EXPECT_TRUE(CEGUI::WidgetLookManager::getSingleton().isWidgetLookAvailable("Linked/Look"));
     for (const std::string& line : log.lines)
         EXPECT_EQ(line.find("outside the application's folders"), std::string::npos) << line;
+}
+} // namespace
+
+namespace
+{
+TEST_F(FileNameBindingTest, AFontReadsItsFilesFromTheApplicationsAndTheSystemsFontFoldersOnly)
+{
+    // DejaVu Sans inside, outside (reached through a link in the data and by its path) and in
+    // the system's font folder (by its path and through a link in the data).
+    std::filesystem::copy_file(PLATFORM_SYSTEM_FONT_PATH, "ui/In.ttf");
+    std::filesystem::copy_file(PLATFORM_SYSTEM_FONT_PATH, outside / "Out.ttf");
+    std::filesystem::create_directory_symlink(
+        "../" + std::filesystem::path(outside.Path()).filename().string(), "lnk");
+    std::filesystem::create_symlink(PLATFORM_SYSTEM_FONT_PATH, "ui/Sys.ttf");
+    const std::string outsidePath = outside.Path() + "/Out.ttf";
+    std::ofstream("ui/Mixed.font")
+        << "<Font Name=\"Mixed\" Filename=\"ui/In.ttf\" Type=\"FreeType\" ExtFontFileNum=\"4\" "
+        << "ExtFileName0=\"lnk/Out.ttf\" ExtFileName1=\"" << PLATFORM_SYSTEM_FONT_PATH << "\" "
+        << "ExtFileName2=\"" << outsidePath << "\" ExtFileName3=\"ui/Sys.ttf\"/>";
+    std::ofstream("ui/Linked.font")
+        << "<Font Name=\"Linked\" Filename=\"lnk/Out.ttf\" Type=\"FreeType\"/>";
+
+    CEGUI::FontManager& fonts = CEGUI::FontManager::getSingleton();
+    const auto* mixed = dynamic_cast<const CEGUI::FreeTypeFont*>(&fonts.create("ui/Mixed.font"));
+    const auto* linked = dynamic_cast<const CEGUI::FreeTypeFont*>(&fonts.create("ui/Linked.font"));
+    ASSERT_NE(mixed, nullptr);
+    ASSERT_NE(linked, nullptr);
+    std::vector<std::string> kept;
+    for (const CEGUI::String& file : mixed->getFontFiles())
+        kept.emplace_back(file.c_str());
+    EXPECT_EQ(kept,
+              (std::vector<std::string>{"ui/In.ttf", PLATFORM_SYSTEM_FONT_PATH, "ui/Sys.ttf"}));
+    EXPECT_TRUE(linked->getFontFiles().empty());
+    // Each file left out is named once, as a missing one is.
+    const std::vector<std::string> outsideLines = {
+        "FreeTypeFont::loadFontFiles: 'lnk/Out.ttf' is outside the application's folders",
+        "FreeTypeFont::loadFontFiles: '" + outsidePath + "' is outside the application's folders",
+        "FreeTypeFont::loadFontFiles: 'lnk/Out.ttf' is outside the application's folders",
+    };
+    std::vector<std::string> logged;
+    for (const std::string& line : log.lines)
+        if (line.find("outside the application's folders") != std::string::npos)
+            logged.push_back(line.substr(line.find("FreeTypeFont::")));
+    EXPECT_EQ(logged, outsideLines);
+    // The fonts as scripts use them: the one of files inside has the metrics of its faces, the
+    // other none.
+    for (const auto& [font, drawn] : {std::pair<std::string, std::string>{"Mixed", "true"},
+                                      std::pair<std::string, std::string>{"Linked", "false"}})
+    {
+        const Result result = Run("sys:setDefaultFont('" + font +
+                                  "') return sys:getDefaultFont():getFontHeight(12, 0) > 0");
+        EXPECT_EQ(Outcome(result), drawn + " ") << font;
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(FileNameBindingTest, AnEmptyFontFileTakesTheFirstAlternativeFontThatIsNotOutside)
+{
+    std::filesystem::copy_file(PLATFORM_SYSTEM_FONT_PATH, outside / "Out.ttf");
+    std::filesystem::create_directory_symlink(
+        "../" + std::filesystem::path(outside.Path()).filename().string(), "lnk");
+    std::ofstream("ui/Empty.ttf").flush();
+    std::ofstream("ui/Empty.font")
+        << "<Font Name=\"Empty\" Filename=\"ui/Empty.ttf\" Type=\"FreeType\"/>";
+    CEGUI::System::getSingleton().setAlternativeFontPath("lnk/Out.ttf");
+    CEGUI::System::getSingleton().setAlternativeFontPath(PLATFORM_SYSTEM_FONT_PATH);
+
+    CEGUI::FontManager::getSingleton().create("ui/Empty.font");
+    bool logged = false;
+    for (const std::string& line : log.lines)
+        logged = logged || line.find("FreeTypeFont::loadAlternativeFont: 'lnk/Out.ttf' is "
+                                     "outside the application's folders") != std::string::npos;
+    EXPECT_TRUE(logged) << ::testing::PrintToString(log.lines);
+    // The system's font stands in for the empty file.
+    EXPECT_EQ(Eval("(function() sys:setDefaultFont('Empty') "
+                   "return sys:getDefaultFont():getFontHeight(12, 0) > 0 end)()"),
+              "true");
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "engine/script/SScriptMemory.h"
 #include "engine/script/SToluaSupport.h"
 #include "tests/ui/third/cegui/script/UiScriptFixture.h"
 #include "ui/third/cegui/base/CodePage.h"
@@ -307,5 +308,92 @@ TEST_F(StringBindingTest, LuaOwnedStringsAreCollected)
     EXPECT_EQ(Eval("u:c_str() .. v:c_str() .. CEGUI.String():size()"), "AAAAAA0");
     Run("tolua.takeownership(u) tolua.takeownership(v) u, v = nil, nil");
     lua_gc(L, LUA_GCCOLLECT, 0);
+}
+} // namespace
+
+namespace
+{
+// CEGUI.String in the project's script environment, whose state has a memory limit: what a
+// script makes a String hold counts there. A refused growth raises Lua's own memory error, whose
+// text takes no memory; the test lifts the limit before it asks anything more of the state.
+class StringGrowthBindingTest : public UiScriptFixture
+{
+protected:
+    StringGrowthBindingTest() : UiScriptFixture(true) {}
+
+    SScriptMemory* Memory() { return SScriptMemory::Of(L); }
+};
+
+TEST_F(StringGrowthBindingTest, AStringGrownPastTheStatesLimitEndsInALuaErrorAndStaysAsItWas)
+{
+    SScriptMemory* memory = Memory();
+    ASSERT_NE(memory, nullptr);
+    const uint64_t limit = uint64_t(64) << 20;
+    memory->SetLimit(limit);
+    Run("s = CEGUI.String('hello')");
+    // 2^25 code points take 128 MiB.
+    EXPECT_EQ(ErrorOf("s:resize(2^25, 65)"), "not enough memory");
+    EXPECT_LE(memory->GetUsed(), limit) << "nothing was taken past the limit";
+    memory->SetLimit(0);
+    EXPECT_EQ(Eval("s:c_str() .. ' ' .. s:size() .. ' ' .. s:capacity()"), "hello 5 5");
+    // Within the limit the same calls do what they did, and what a String held counts no more
+    // once it has gone.
+    memory->SetLimit(limit);
+    Run("collectgarbage('collect')");
+    const uint64_t before = memory->GetUsed();
+    EXPECT_EQ(Eval("(function() s:resize(2^22, 65) return s:size() end)()"), "4194304");
+    EXPECT_GE(memory->GetUsed(), before + (uint64_t(16) << 20));
+    Run("s = nil collectgarbage('collect')");
+    EXPECT_LT(memory->GetUsed(), before + (uint64_t(1) << 20));
+    EXPECT_EQ(Eval("CEGUI.String(3, 65):c_str()"), "AAA");
+}
+
+TEST_F(StringGrowthBindingTest, EveryCallThatGrowsAStringIsRefusedPastTheLimit)
+{
+    SScriptMemory* memory = Memory();
+    ASSERT_NE(memory, nullptr);
+    // `big` is a Lua text of 2 MiB, `t` a String of it (8 MiB), made before the limit is set.
+    Run("big = string.rep('x', 2^21) t = CEGUI.String(big) s = CEGUI.String('hello') "
+        "c = false keep = {}");
+    struct Case
+    {
+        const char* grow;  // takes more than the room left
+        const char* holds; // what is there afterwards
+        const char* expected;
+    };
+    // Each takes at most a few times the room it has, so that a growth the limit does not stop
+    // ends without the error rather than taking the machine's memory.
+    const Case cases[] = {
+        {"s:reserve(2^21)", "s:c_str() .. s:capacity()", "hello5"},
+        {"s:resize(2^21)", "s:c_str() .. s:size()", "hello5"},
+        {"s:resize(2^21, 65)", "s:c_str() .. s:size()", "hello5"},
+        {"s:resizebyint(2^21)", "s:c_str() .. s:size()", "hello5"},
+        {"s:insert(0, t)", "s:c_str()", "hello"},
+        {"s:replace(1, 1, t)", "s:c_str()", "hello"},
+        {"c = CEGUI.String(2^21, 65)", "c", "false"},
+        {"c = CEGUI.String:new(2^21, 65)", "c", "false"},
+        {"c = CEGUI.String:new_local(2^21, 65)", "c", "false"},
+        {"c = CEGUI.String(big)", "c", "false"},
+        {"c = t:substr(1)", "c", "false"},
+        {"c = t:c_str()", "c", "false"},
+        {"for i = 1, 64 do keep[i] = CEGUI.String(2^16, 65) end", "#keep < 64", "true"},
+        // A shared text is copied by a change: the copy counts.
+        {"c = CEGUI.String(t) c[0] = 66", "c[0] .. c:size()", "1202097152"},
+        {"c = CEGUI.String(t) c:erase(0, 1)", "c:size()", "2097152"},
+        {"c = CEGUI.String(t) c:push_back(65)", "c:size()", "2097152"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.grow);
+        Run("collectgarbage('collect')");
+        const uint64_t limit = memory->GetUsed() + (uint64_t(4) << 20);
+        memory->SetLimit(limit);
+        EXPECT_EQ(ErrorOf(test.grow), "not enough memory");
+        EXPECT_LE(memory->GetUsed(), limit);
+        memory->SetLimit(0);
+        EXPECT_EQ(Eval(test.holds), test.expected);
+        Run("c = false keep = {}");
+    }
+    EXPECT_EQ(Eval("t:size() .. ' ' .. s:c_str()"), "2097152 hello");
 }
 } // namespace

@@ -1,8 +1,11 @@
 #include "ui/third/cegui/script/lua/ToluaStringBinding.h"
 
+#include "engine/script/SScriptGrowth.h"
 #include "engine/script/SToluaSupport.h"
 
 #include <tolua++.h>
+
+#include <new>
 
 int ceguiLua_String_geti(lua_State* L)
 {
@@ -37,8 +40,28 @@ int ceguiLua_String_seti(lua_State* L)
         tolua_error(L, "invalid 'self' in function 'operator&[]'", nullptr);
     const uint64_t idx = SToluaToUInt64(tolua_tonumber(L, 2, 0));
     const uint64_t codePoint = SToluaToUInt64(tolua_tonumber(L, 3, 0));
-    if (idx < self->length())
-        (*self)[idx] = static_cast<CEGUI::utf32>(codePoint);
+    if (idx >= self->length())
+        return 0;
+    // A shared text is copied first: the copy counts against the state, as every String a
+    // script grows does.
+    bool refused = false;
+    {
+        SScriptGrowth growth(L);
+        try
+        {
+            (*self)[idx] = static_cast<CEGUI::utf32>(codePoint);
+        }
+        catch (const std::bad_alloc&)
+        {
+            refused = true;
+        }
+    }
+    if (refused)
+    {
+        // Lua keeps this text for its own memory errors: pushing it takes no memory.
+        lua_pushliteral(L, "not enough memory"); // message
+        return lua_error(L);
+    }
     return 0;
 }
 

@@ -21,8 +21,9 @@ struct lua_State;
 int ceguiLua_String_geti(lua_State* L);
 
 /// `s[i] = c`: replaces the code point at i (its low 32 bits) when i is below the length;
-/// otherwise nothing changes. A shared text is copied first. Argument errors name ".seti", a
-/// nil self "operator&[]".
+/// otherwise nothing changes. A shared text is copied first, inside a growth of the state: past
+/// its limit Lua's "not enough memory" is raised and the string is unchanged. Argument errors
+/// name ".seti", a nil self "operator&[]".
 int ceguiLua_String_seti(lua_State* L);
 
 /// The UTF-8 form of `self` with each of its bytes taken as one code point (encoded twice

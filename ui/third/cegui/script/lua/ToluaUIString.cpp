@@ -27,3 +27,16 @@ void tolua_pushuistring(lua_State* L, const CEGUI::String& value)
 {
     lua_pushstring(L, value.c_str());
 }
+
+int tolua_isuitext(lua_State* L, int lo, int def, tolua_Error* err)
+{
+    return tolua_isuistring(L, lo, def, err);
+}
+
+const char* tolua_touitext(lua_State* L, int narg, const char* def)
+{
+    if (lua_gettop(L) < std::abs(narg))
+        return def != nullptr ? def : "";
+    const char* text = lua_tostring(L, narg);
+    return text != nullptr ? text : "";
+}

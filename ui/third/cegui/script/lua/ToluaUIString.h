@@ -22,3 +22,15 @@ CEGUI::String tolua_touistring(lua_State* L, int narg, const char* def);
 
 /// Pushes the UTF-8 text of `value`.
 void tolua_pushuistring(lua_State* L, const CEGUI::String& value);
+
+/// The "UI text" kind (the basic type UIText of the generator hooks): an argument a C++ call
+/// turns into a CEGUI::String itself, one code point per byte up to the first zero byte, as
+/// UIString does, but inside the call (and so inside a growing wrapper's growth).
+using UIText = const char*;
+
+/// tolua_isuistring: a string, a number or nil, or absent with `def` set.
+int tolua_isuitext(lua_State* L, int lo, int def, tolua_Error* err);
+
+/// The bytes of the value at `narg`, valid while it is on the stack; nil gives "", an absent
+/// argument `def` (null: "").
+const char* tolua_touitext(lua_State* L, int narg, const char* def);
