@@ -509,6 +509,139 @@ bool Window::isAncestor(const Window* window) const
     return false;
 }
 
+// ---- Letting all children go ----------------------------------------------------------------
+
+/// The children go front first, each as removeChildWindow takes one out, with its events as
+/// they come; their entries are marked where they lie (WindowList), so that each costs the same
+/// whatever the number of its siblings. Where each child lies in a list is found in one walk
+/// of the list, and again only after the list changed meanwhile (a handler read it, which
+/// swept the marks out, or changed it). Releases nest: an inner one (a handler destroying the
+/// window again) settles the lists as it ends, and the outer one finds them changed.
+class Window::ChildRelease
+{
+public:
+    explicit ChildRelease(Window& owner) : d_owner(owner), d_outer(owner.d_release)
+    {
+        d_owner.d_release = this;
+        d_frontVersion = d_owner.d_children.version();
+    }
+    ~ChildRelease()
+    {
+        d_owner.d_release = d_outer;
+        d_owner.d_children.settle();
+        d_owner.d_drawList.settle();
+        d_owner.d_tabOrder.settle();
+    }
+    ChildRelease(const ChildRelease&) = delete;
+    ChildRelease& operator=(const ChildRelease&) = delete;
+
+    /// The first child still there, or null.
+    Window* nextChild()
+    {
+        const WindowList& children = d_owner.d_children;
+        if (children.version() != d_frontVersion)
+        {
+            d_front = 0;
+            d_frontVersion = children.version();
+        }
+        while (d_front < children.rawSize() && children.isMark(children.rawAt(d_front)))
+            ++d_front;
+        return d_front < children.rawSize() ? children.rawAt(d_front) : nullptr;
+    }
+
+    /// Marks `window` gone from `list`; false when it is not there.
+    bool takeOut(WindowList& list, const Window* window)
+    {
+        size_t at = window ? slotOf(list, *window) : list.rawSize();
+        if (at == NOT_LISTED)
+            return false;
+        if (at >= list.rawSize() || list.rawAt(at) != window)
+        {
+            // Not where the walk found it: looked for as an erase would look.
+            at = 0;
+            while (at < list.rawSize() && list.rawAt(at) != window)
+                ++at;
+            if (at == list.rawSize())
+                return false;
+        }
+        list.markGone(at);
+        return true;
+    }
+
+private:
+    /// A child that was not in the tab order when the walk found where the entries lie. The tab
+    /// order holds children of its window only, so no other walk notes where such a child lies
+    /// in a tab order until it joins one, which changes that order and has it walked again.
+    static constexpr size_t NOT_LISTED = ~size_t(0);
+
+    struct Where
+    {
+        size_t Window::*slot;
+        bool indexed = false;
+        unsigned version = 0;
+    };
+
+    Where& whereOf(const WindowList& list)
+    {
+        if (&list == &d_owner.d_children)
+            return d_children;
+        return &list == &d_owner.d_drawList ? d_drawList : d_tabOrder;
+    }
+
+    /// Where `window` lay in `list` when the list was last walked, walking it first when it
+    /// changed since.
+    size_t slotOf(const WindowList& list, const Window& window)
+    {
+        Where& where = whereOf(list);
+        if (!where.indexed || where.version != list.version())
+            index(list, where.slot);
+        where.indexed = true;
+        where.version = list.version();
+        return window.*where.slot;
+    }
+
+    /// Notes in each window of `list` where it lies. The tab order holds some children only:
+    /// each of the others is noted as not there, so that letting it go looks for nothing.
+    void index(const WindowList& list, size_t Window::*slot)
+    {
+        if (&list == &d_owner.d_tabOrder)
+            note(d_owner.d_children, slot, true);
+        note(list, slot, false);
+    }
+
+    static void note(const WindowList& list, size_t Window::*slot, bool notListed)
+    {
+        for (size_t i = 0; i < list.rawSize(); ++i)
+        {
+            Window* entry = list.rawAt(i);
+            if (entry && !list.isMark(entry))
+                entry->*slot = notListed ? NOT_LISTED : i;
+        }
+    }
+
+    Window& d_owner;
+    ChildRelease* d_outer;
+    size_t d_front = 0;
+    unsigned d_frontVersion = 0;
+    Where d_children{&Window::d_slotInChildren};
+    Where d_drawList{&Window::d_slotInDrawList};
+    Where d_tabOrder{&Window::d_slotInTabOrder};
+};
+
+bool Window::takeOutOf(WindowList& list, const Window* window)
+{
+    // A window is never in its own lists; its marks there are itself.
+    if (window == this)
+        return false;
+    if (d_release)
+        return d_release->takeOut(list, window);
+    const auto pos = list.find(window);
+    if (pos == list.end())
+        return false;
+    list.erase(pos);
+    return true;
+}
+
 void Window::addChildWindow(Window* child)
 {
     // A destroyed window waits in the dead pool to be freed: attached again it would be drawn
@@ -573,8 +706,11 @@ void Window::removeChildWindow(uint id)
 
 void Window::removeAllChildWindow()
 {
-    while (!d_children.empty())
-        removeChild_impl(d_children.front());
+    {
+        ChildRelease release(*this);
+        while (Window* child = release.nextChild())
+            removeChild_impl(child);
+    }
     d_tabOrder.clear();
 }
 
@@ -611,12 +747,8 @@ void Window::addChild_impl(Window* child, bool first)
 void Window::removeChild_impl(Window* child)
 {
     removeWindowFromDrawList(*child);
-    const auto pos = std::find(d_children.begin(), d_children.end(), child);
-    if (pos != d_children.end())
-    {
-        d_children.erase(pos);
+    if (takeOutOf(d_children, child))
         child->setParent(nullptr);
-    }
     notifyBufferDetached(*child);
 }
 
@@ -701,9 +833,9 @@ void Window::GetWindowTree(uint depth) const
 
 void Window::cleanupChildren()
 {
-    while (!d_children.empty())
+    ChildRelease release(*this);
+    while (Window* child = release.nextChild())
     {
-        Window* child = d_children.front();
         removeChildWindow(child);
         if (!child->isDestroyedByParent())
             continue;
@@ -816,11 +948,8 @@ void Window::addWindowToDrawList(Window& window, bool atBack)
 
 void Window::removeWindowFromDrawList(const Window& window)
 {
-    const auto pos = std::find(d_drawList.begin(), d_drawList.end(), &window);
-    if (pos == d_drawList.end())
-        return;
-    d_drawList.erase(pos);
-    signalDrawingOrderChange(window);
+    if (takeOutOf(d_drawList, &window))
+        signalDrawingOrderChange(window);
 }
 
 void Window::signalDrawingOrderChange(const Window& window) const

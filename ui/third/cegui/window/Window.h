@@ -19,6 +19,7 @@
 #include "ui/third/cegui/property/PropertyChain.h"
 #include "ui/third/cegui/render/RenderingContext.h"
 #include "ui/third/cegui/window/UIEffectProperties.h"
+#include "ui/third/cegui/window/WindowList.h"
 
 #include <functional>
 #include <list>
@@ -319,9 +320,9 @@ public:
     {
         return idx < d_children.size() ? d_children[idx] : nullptr;
     }
-    const ChildList& getChildren() const { return d_children; }
+    const ChildList& getChildren() const { return d_children.items(); }
     /// Back to front.
-    const ChildList& getDrawList() const { return d_drawList; }
+    const ChildList& getDrawList() const { return d_drawList.items(); }
     /// The direct child named `name`; null (logged) when none.
     Window* getChild(const String& name) const;
     /// The direct child with `id`; null (logged) when none.
@@ -775,7 +776,7 @@ public:
     void removeFromTabOrder(const String& name);
     /// The entry at `index`, when there is one, leaves the order.
     void removeFromTabOrderByIdx(uint index);
-    const ChildList& getTabOrder() const { return d_tabOrder; }
+    const ChildList& getTabOrder() const { return d_tabOrder.items(); }
 
     // ---- Area: unified values relative to the parent's content rectangle, no size limits --
     void setArea(const UDim& xpos, const UDim& ypos, const UDim& width, const UDim& height);
@@ -1075,6 +1076,10 @@ protected:
     /// Inserts `window` into the draw list at the back (or front) of its layer.
     void addWindowToDrawList(Window& window, bool atBack);
     void removeWindowFromDrawList(const Window& window);
+    class ChildRelease;
+    /// Takes `window` out of `list`, one of this window's lists (in place while the window lets
+    /// all its children go); false when it is not there.
+    bool takeOutOf(WindowList& list, const Window* window);
     /// Tells System that the drawing order changed when `window` is shown and redrawn.
     void signalDrawingOrderChange(const Window& window) const;
     /// What every moved window does: whether it stays wholly inside its buffer's clip decides
@@ -1162,8 +1167,8 @@ protected:
     bool d_effectClip = false;
     uint32 d_clipState = 0;
     uint32 d_redrawReasons = 0;
-    ChildList d_children;
-    ChildList d_drawList;
+    WindowList d_children{this};
+    WindowList d_drawList{this};
     Window* d_parent = nullptr;
     String d_lookName;
     String d_secondLookName;
@@ -1210,7 +1215,16 @@ protected:
     UVector2 d_scalePivot;
     uchar d_fontSize = 10;
     UVector2 d_pivot{UDim(0.5f, 0.0f), UDim(0.5f, 0.0f)};
-    ChildList d_tabOrder;
+    WindowList d_tabOrder{this};
+    /// While the window lets all its children go: what is left to go and where the children
+    /// lie in its lists. Null otherwise.
+    ChildRelease* d_release = nullptr;
+    /// Where this window lies in its parent's children, drawing order and tab order (or that
+    /// it is not in the tab order), as the parent last found it while letting its children go;
+    /// read only while that list stays as it was then.
+    size_t d_slotInChildren = 0;
+    size_t d_slotInDrawList = 0;
+    size_t d_slotInTabOrder = 0;
     float d_autoMovingTime = 0.5f;
     Vector3 d_transformPivot;
     Vector3 d_relativeTransformPivot;

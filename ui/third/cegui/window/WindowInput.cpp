@@ -184,9 +184,7 @@ void Window::addToTabOrder(Window* window)
 
 void Window::removeFromTabOrder(Window* window)
 {
-    const auto pos = std::find(d_tabOrder.begin(), d_tabOrder.end(), window);
-    if (pos != d_tabOrder.end())
-        d_tabOrder.erase(pos);
+    takeOutOf(d_tabOrder, window);
 }
 
 void Window::removeFromTabOrder(const String& name)

@@ -1,10 +1,12 @@
 #include "ui/third/cegui/window/WindowManager.h"
 #include "tests/ui/third/cegui/factory/TFactoryFixture.h"
 #include "ui/third/cegui/base/PropertyHelper.h"
+#include "ui/third/cegui/event/EventIds.h"
 #include "ui/third/cegui/system/System.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -432,6 +434,282 @@ TEST_F(WindowManagerTest, DestroyAllWindowsEmptiesTheRegistry)
     EXPECT_TRUE(Windows().getRegistry().empty());
     Windows().cleanDeadPool();
     EXPECT_EQ(freed.size(), 2u);
+}
+
+// A window that calls `childGone` as each child leaves it (after the toolkit's own reaction).
+class THookWindow : public TClassWindow
+{
+public:
+    using TClassWindow::TClassWindow;
+    std::function<void(Window&)> childGone;
+
+protected:
+    void onChildRemoved(CEGUI::WindowEventArgs& e) override
+    {
+        TClassWindow::onChildRemoved(e);
+        if (childGone)
+            childGone(*e.window);
+    }
+};
+
+class THookFactory : public TRecordingFactory
+{
+public:
+    using TRecordingFactory::TRecordingFactory;
+    CEGUI::Window* createWindow(const CEGUI::String& name) override
+    {
+        return new THookWindow(d_type, name);
+    }
+};
+
+std::string Names(const Window::ChildList& list)
+{
+    std::string names;
+    for (const Window* window : list)
+        names += (names.empty() ? "" : " ") + std::string(window->getName().c_str());
+    return names;
+}
+
+/// The parent's three lists as a handler reads them.
+std::string Lists(const Window& parent)
+{
+    return "children [" + Names(parent.getChildren()) + "] drawing [" +
+           Names(parent.getDrawList()) + "] tab [" + Names(parent.getTabOrder()) + "] count " +
+           std::to_string(parent.getChildCount());
+}
+
+class WindowTearDownTest : public WindowManagerTest
+{
+protected:
+    WindowTearDownTest()
+    {
+        hooks = std::make_unique<THookFactory>("H", freed);
+        Factories().addFactory(hooks.get());
+    }
+    ~WindowTearDownTest() override
+    {
+        Windows().destroyAllWindows();
+        Windows().cleanDeadPool();
+        Factories().removeFactory("H");
+    }
+
+    THookWindow* Make(const std::string& name)
+    {
+        return static_cast<THookWindow*>(Windows().createWindow("H", name.c_str()));
+    }
+
+    /// Each child's change of order told in `events` with the lists of `parent` then.
+    void WatchOrder(Window& child, const Window& parent)
+    {
+        child.subscribeEvent(CEGUI::EventZOrderChanged,
+                             CEGUI::Event::Subscriber(
+                                 [this, &child, &parent](const CEGUI::EventArgs&)
+                                 {
+                                     events.push_back(std::string(child.getName().c_str()) +
+                                                      " order: " + Lists(parent));
+                                     return false;
+                                 }));
+    }
+
+    std::unique_ptr<THookFactory> hooks;
+    std::vector<std::string> events;
+};
+
+TEST_F(WindowTearDownTest, ChildrenLeaveADestroyedParentFrontFirstWithTheListsWholeAtEachEvent)
+{
+    THookWindow* parent = Make("P");
+    Window* e = Make("E");
+    Window* a = Make("A");
+    Window* b = Make("B");
+    Window* c = Make("C");
+    Window* d = Make("D");
+    parent->addChildWindow(a);
+    parent->addChildWindow(b);
+    parent->addChildWindow(c);
+    d->setAlwaysOnTop(true);
+    parent->addChildWindow(d);
+    parent->addChildWindowToFront(e);
+    parent->addToTabOrder(c);
+    parent->addToTabOrder(a);
+    parent->addToTabOrder(d);
+    for (Window* child : {e, a, b, c, d})
+        WatchOrder(*child, *parent);
+    parent->childGone = [&](Window& child)
+    {
+        events.push_back("P lost " + std::string(child.getName().c_str()) + ": " + Lists(*parent) +
+                         (child.getParent() ? "; it has a parent" : "; it has none"));
+        // A handler destroys a sibling still there, and moves another within the order.
+        if (&child == a)
+            Windows().destroyWindow(c);
+        if (&child == b)
+            d->setAlwaysOnTop(false);
+    };
+    ASSERT_EQ(Lists(*parent), "children [E A B C D] drawing [E C B A D] tab [C A D] count 5");
+
+    Windows().destroyWindow(parent);
+    EXPECT_EQ(events,
+              (std::vector<std::string>{
+                  "P lost E: children [A B C D] drawing [C B A D] tab [C A D] count 4; it has none",
+                  "E order: children [A B C D] drawing [C B A D] tab [C A D] count 4",
+                  "P lost A: children [B C D] drawing [C B D] tab [C D] count 3; it has none",
+                  // C, destroyed by the handler, leaves before A's own order event.
+                  "P lost C: children [B D] drawing [B D] tab [D] count 2; it has none",
+                  "C order: children [B D] drawing [B D] tab [D] count 2",
+                  "A order: children [B D] drawing [B D] tab [D] count 2",
+                  "P lost B: children [D] drawing [D] tab [D] count 1; it has none",
+                  // D, moved by the handler, tells its new place before B's own event.
+                  "D order: children [D] drawing [D] tab [D] count 1",
+                  "B order: children [D] drawing [D] tab [D] count 1",
+                  "P lost D: children [] drawing [] tab [] count 0; it has none",
+                  "D order: children [] drawing [] tab [] count 0",
+              }));
+    EXPECT_EQ(Lists(*parent), "children [] drawing [] tab [] count 0");
+    EXPECT_TRUE(Windows().getRegistry().empty());
+    Windows().cleanDeadPool();
+    // Pooled as they went, the parent last; freed from the last.
+    EXPECT_EQ(freed, (std::vector<std::string>{"P", "D", "B", "A", "C", "E"}));
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(WindowTearDownTest, AThousandChildrenLeaveInOrderWhateverHandlersReadMeanwhile)
+{
+    constexpr size_t COUNT = 1000;
+    THookWindow* parent = Make("P");
+    std::vector<Window*> children;
+    for (size_t i = 0; i < COUNT; ++i)
+    {
+        children.push_back(Make("C" + std::to_string(i)));
+        parent->addChildWindow(children.back());
+        if (i % 3 == 0)
+            parent->addToTabOrder(children.back());
+    }
+    // The handler reads the lists at some departures only, so that some run of departures
+    // goes unread between two reads; each read must find exactly those not gone yet.
+    std::vector<std::string> gone;
+    size_t mismatches = 0;
+    parent->childGone = [&](Window& child)
+    {
+        gone.emplace_back(child.getName().c_str());
+        const size_t left = COUNT - gone.size();
+        if (gone.size() % 97 != 0 && left > 3)
+            return;
+        std::vector<Window*> expectChildren(children.end() - static_cast<long>(left),
+                                            children.end());
+        std::vector<Window*> expectDrawing(expectChildren.rbegin(), expectChildren.rend());
+        std::vector<Window*> expectTab;
+        for (size_t i = COUNT - left; i < COUNT; ++i)
+        {
+            if (i % 3 == 0)
+                expectTab.push_back(children[i]);
+        }
+        if (parent->getChildCount() != left || parent->getChildren() != expectChildren ||
+            parent->getDrawList() != expectDrawing || parent->getTabOrder() != expectTab ||
+            (left > 0 && parent->getChildAtIdx(0) != expectChildren.front()) ||
+            parent->isChild(&child))
+            ++mismatches;
+    };
+    size_t orderEvents = 0;
+    for (Window* child : children)
+    {
+        child->subscribeEvent(CEGUI::EventZOrderChanged,
+                              CEGUI::Event::Subscriber(
+                                  [&orderEvents, child, &gone](const CEGUI::EventArgs&)
+                                  {
+                                      // Each child's own, right after its departure.
+                                      if (!gone.empty() && gone.back() == child->getName().c_str())
+                                          ++orderEvents;
+                                      return false;
+                                  }));
+    }
+
+    Windows().destroyWindow(parent);
+    ASSERT_EQ(gone.size(), COUNT);
+    for (size_t i = 0; i < COUNT; ++i)
+        ASSERT_EQ(gone[i], "C" + std::to_string(i));
+    EXPECT_EQ(mismatches, 0u);
+    EXPECT_EQ(orderEvents, COUNT);
+    Windows().cleanDeadPool();
+    // Pooled front first, the parent last; freed from the last.
+    ASSERT_EQ(freed.size(), COUNT + 1);
+    EXPECT_EQ(freed.front(), "P");
+    EXPECT_EQ(freed[1], "C999");
+    EXPECT_EQ(freed.back(), "C0");
+}
+
+TEST_F(WindowTearDownTest, HandlersMoveAChildAwayAndDestroyTheParentAgainMidTearDown)
+{
+    THookWindow* parent = Make("P");
+    THookWindow* other = Make("Q");
+    std::vector<Window*> children;
+    for (const char* name : {"A", "B", "C", "D", "E"})
+    {
+        children.push_back(Make(name));
+        parent->addChildWindow(children.back());
+    }
+    Window* c = children[2];
+    parent->addToTabOrder(children[4]);
+    parent->addToTabOrder(c);
+    parent->addToTabOrder(children[0]);
+    parent->childGone = [&](Window& child)
+    {
+        events.push_back("P lost " + std::string(child.getName().c_str()) + ": " + Lists(*parent));
+        // One handler takes a child still there to another parent; another has the parent
+        // destroyed again, which lets the rest go within the first destruction.
+        if (&child == children[0])
+            other->addChildWindow(c);
+        if (&child == children[1])
+            parent->destroy();
+    };
+    ASSERT_EQ(Lists(*parent), "children [A B C D E] drawing [E D C B A] tab [E C A] count 5");
+
+    Windows().destroyWindow(parent);
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "P lost A: children [B C D E] drawing [E D C B] tab [E C] count 4",
+                          "P lost C: children [B D E] drawing [E D B] tab [E] count 3",
+                          "P lost B: children [D E] drawing [E D] tab [E] count 2",
+                          "P lost D: children [E] drawing [E] tab [E] count 1",
+                          "P lost E: children [] drawing [] tab [] count 0",
+                      }));
+    EXPECT_EQ(Lists(*parent), "children [] drawing [] tab [] count 0");
+    EXPECT_EQ(c->getParent(), other);
+    EXPECT_EQ(Lists(*other), "children [C] drawing [C] tab [] count 1");
+    EXPECT_EQ(Windows().getRegistry().size(), 2u);
+    EXPECT_TRUE(Windows().isWindowPresent("C"));
+    EXPECT_TRUE(Windows().isWindowPresent("Q"));
+    Windows().cleanDeadPool();
+    EXPECT_EQ(freed, (std::vector<std::string>{"P", "B", "E", "D", "A"}));
+}
+
+TEST_F(WindowTearDownTest, RemovingAllChildrenTellsNoneAndLeavesThemFreeToJoinAgain)
+{
+    THookWindow* parent = Make("P");
+    Window* a = Make("A");
+    Window* b = Make("B");
+    Window* c = Make("C");
+    parent->addChildWindow(a);
+    c->setAlwaysOnTop(true);
+    parent->addChildWindow(c);
+    parent->addChildWindow(b);
+    parent->addToTabOrder(b);
+    parent->addToTabOrder(a);
+    for (Window* child : {a, b, c})
+        WatchOrder(*child, *parent);
+    parent->childGone = [&](Window& child)
+    { events.push_back("P lost " + std::string(child.getName().c_str())); };
+    ASSERT_EQ(Lists(*parent), "children [A C B] drawing [B A C] tab [B A] count 3");
+
+    parent->removeAllChildWindow();
+    EXPECT_EQ(Lists(*parent), "children [] drawing [] tab [] count 0");
+    EXPECT_TRUE(events.empty());
+    for (Window* child : {a, b, c})
+        EXPECT_EQ(child->getParent(), nullptr);
+
+    THookWindow* other = Make("Q");
+    other->addChildWindow(b);
+    other->addChildWindow(c);
+    other->addChildWindow(a);
+    EXPECT_EQ(Lists(*other), "children [B C A] drawing [A B C] tab [] count 3");
+    EXPECT_EQ(Lists(*parent), "children [] drawing [] tab [] count 0");
 }
 
 TEST_F(WindowManagerTest, AnUnregisteredWindowOfARegisteredNameIsNotDestroyedInItsPlace)
