@@ -55,6 +55,9 @@ public:
 private:
     // Raises the Lua error of Run.
     static void RaiseOutOfMemory(lua_State* L);
+    // Runs call() inside a growth of `L`; false when an allocation in it failed. The growth has
+    // ended when it returns, before Run may raise.
+    template <class Call> static bool Guarded(lua_State* L, Call&& call);
 
     SScriptMemory* m_previous; // the growth this one is inside, or null
     bool m_ended = false;      // End ran
@@ -63,47 +66,33 @@ private:
 template <class Body> auto SScriptGrowth::Run(lua_State* L, Body&& body)
 {
     using Result = decltype(body());
-    bool failed = false;
     if constexpr (std::is_void_v<Result>)
     {
-        {
-            SScriptGrowth growth(L);
-            try
-            {
-                body();
-            }
-            catch (const std::bad_alloc&)
-            {
-                failed = true;
-            }
-            catch (const std::length_error&)
-            {
-                failed = true;
-            }
-        }
-        if (failed)
+        if (!Guarded(L, body))
             RaiseOutOfMemory(L);
     }
     else
     {
         Result result{};
-        {
-            SScriptGrowth growth(L);
-            try
-            {
-                result = body();
-            }
-            catch (const std::bad_alloc&)
-            {
-                failed = true;
-            }
-            catch (const std::length_error&)
-            {
-                failed = true;
-            }
-        }
-        if (failed)
+        if (!Guarded(L, [&] { result = body(); }))
             RaiseOutOfMemory(L);
         return result;
     }
+}
+
+template <class Call> bool SScriptGrowth::Guarded(lua_State* L, Call&& call)
+{
+    SScriptGrowth growth(L);
+    try
+    {
+        call();
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    catch (const std::length_error&)
+    {
+    }
+    return false;
 }

@@ -185,6 +185,18 @@ protected:
         EXPECT_NE(run.Log.find("-> " + causes[0] + "\n"), std::string::npos) << run.Seen();
     }
 
+    // The launcher ended the run before the game started: status 1 by itself, `cause` the one
+    // line on standard error and a line of the client log.
+    static void ExpectEndedBeforeTheGame(const TProgramRun& run, const std::string& cause)
+    {
+        ASSERT_FALSE(run.TimedOut) << run.Seen();
+        EXPECT_EQ(1, run.Status) << run.Seen();
+        EXPECT_EQ(run.Err, cause + "\n") << run.Seen();
+        EXPECT_NE(run.Log.find("-> " + cause + "\n"), std::string::npos) << run.Seen();
+        EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos) << run.Seen();
+        EXPECT_EQ(run.Log.find("Tolvek Game init done"), std::string::npos) << run.Seen();
+    }
+
     TTempDir m_dir;
 };
 
@@ -496,19 +508,13 @@ TEST_P(TUpdateFailureThreadsTest, TheRunEndsAtOnceNamingTheFileAndWhatIsWrong)
     given.Publishes = true;
     given.Broken = failure.Broken;
     const TProgramRun run = Run(given);
-    ASSERT_FALSE(run.TimedOut) << run.Seen();
-    EXPECT_EQ(1, run.Status) << run.Seen();
     const size_t at = run.Err.find("http://127.0.0.1:");
     ASSERT_NE(at, std::string::npos) << run.Seen();
     const std::string server = run.Err.substr(at, run.Err.find('/', at + 7) + 1 - at);
-    const std::string cause = "Game start failed: the resource update failed: " + server +
-                              failure.File + ": " + failure.Cause;
-    EXPECT_EQ(run.Err, cause + "\n") << run.Seen();
-    EXPECT_NE(run.Log.find("-> " + cause + "\n"), std::string::npos) << run.Seen();
+    ExpectEndedBeforeTheGame(run, "Game start failed: the resource update failed: " + server +
+                                      failure.File + ": " + failure.Cause);
     EXPECT_NE(run.Out.find("Launcher view: detailtxt text \"UpdateFailed\"\n"), std::string::npos)
         << run.Seen();
-    EXPECT_NE(run.Out.find("Will terminate\n"), std::string::npos) << run.Seen();
-    EXPECT_EQ(run.Log.find("Tolvek Game init done"), std::string::npos) << run.Seen();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -537,18 +543,13 @@ TEST_F(TLoginEdgesThreadsTest, AnUpdateServerAskingForANewerApplicationEndsTheRu
     given.Publishes = true;
     given.Broken = TBrokenRelease::NewerApplication;
     const TProgramRun run = Run(given);
-    ASSERT_FALSE(run.TimedOut) << run.Seen();
-    EXPECT_EQ(1, run.Status) << run.Seen();
-    const std::string cause = std::string("Game start failed: the application ") +
-                              TSampleDataBuilder::VERSION + " is older than the " +
-                              TRELEASE_NEWER_APP_VERSION +
-                              " the update server asks for, and launcher.cfg names no address "
-                              "of the new one";
-    EXPECT_EQ(run.Err, cause + "\n") << run.Seen();
-    EXPECT_NE(run.Log.find("-> " + cause + "\n"), std::string::npos) << run.Seen();
+    ExpectEndedBeforeTheGame(run, std::string("Game start failed: the application ") +
+                                      TSampleDataBuilder::VERSION + " is older than the " +
+                                      TRELEASE_NEWER_APP_VERSION +
+                                      " the update server asks for, and launcher.cfg names no "
+                                      "address of the new one");
     EXPECT_NE(run.Out.find("Launcher view: detailtxt text \"SelfUpdate\"\n"), std::string::npos)
         << run.Seen();
-    EXPECT_EQ(run.Log.find("Tolvek Game init done"), std::string::npos) << run.Seen();
 }
 
 // The update server's switches that answer the first `count` requests of `file` (the

@@ -468,6 +468,15 @@ void SUiEffectManager::EndStyles()
     m_drawing3D = 0;
 }
 
+std::vector<const SUiEffectRenderStyle*>
+SUiEffectManager::DrawableStyles(IRenderInterface* renderInterface,
+                                 const std::vector<SUiEffectRenderStyle>& styles) const
+{
+    if (renderInterface == nullptr || !m_perspective || styles.empty())
+        return {};
+    return ListStyles(styles);
+}
+
 void SUiEffectManager::PlaceStyle(const SUiEffectRenderStyle& style, const SMatrix4& widget,
                                   const SQuaternion& orientation, IEffect* effect,
                                   ISceneNode* sceneNode)
@@ -488,9 +497,7 @@ void SUiEffectManager::RenderStyles(IRenderInterface* renderInterface,
                                     const SUiTransform& transform, int32_t orthographic,
                                     int32_t value1, int32_t value2)
 {
-    if (renderInterface == nullptr || !m_perspective || styles.empty())
-        return;
-    const std::vector<const SUiEffectRenderStyle*> listed = ListStyles(styles);
+    const std::vector<const SUiEffectRenderStyle*> listed = DrawableStyles(renderInterface, styles);
     if (listed.empty())
         return;
     const SMatrix4 widget = SUiTransform::MainMatrix(transform.translation, transform.rotation,
@@ -518,9 +525,7 @@ void SUiEffectManager::UpdateStyles(IRenderInterface* renderInterface,
                                     const SUiTransform& transform, int32_t orthographic,
                                     int32_t value1, int32_t value2)
 {
-    if (renderInterface == nullptr || !m_perspective || styles.empty())
-        return;
-    const std::vector<const SUiEffectRenderStyle*> listed = ListStyles(styles);
+    const std::vector<const SUiEffectRenderStyle*> listed = DrawableStyles(renderInterface, styles);
     if (listed.empty())
         return;
     m_layerValues[0] = value1;
@@ -550,9 +555,7 @@ void SUiEffectManager::SubmitStyles(IRenderInterface* renderInterface,
                                     const SUiTransform& transform, int32_t orthographic,
                                     int32_t value1, int32_t value2)
 {
-    if (renderInterface == nullptr || !m_perspective || styles.empty())
-        return;
-    const std::vector<const SUiEffectRenderStyle*> listed = ListStyles(styles);
+    const std::vector<const SUiEffectRenderStyle*> listed = DrawableStyles(renderInterface, styles);
     if (listed.empty())
         return;
     m_layerValues[0] = value1;

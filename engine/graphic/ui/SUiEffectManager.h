@@ -132,6 +132,10 @@ private:
     // The styles whose effect is active, in order.
     std::vector<const SUiEffectRenderStyle*>
     ListStyles(const std::vector<SUiEffectRenderStyle>& styles) const;
+    // ListStyles, or none when nothing can be drawn (no device, or the layer's view not made).
+    std::vector<const SUiEffectRenderStyle*>
+    DrawableStyles(IRenderInterface* renderInterface,
+                   const std::vector<SUiEffectRenderStyle>& styles) const;
     // The view of the styles' draws (`orthographic` or the perspective one), its matrices set
     // and the orientation flags raised; EndStyles lowers them.
     SViewport* BeginStyles(IRenderInterface* renderInterface, int32_t orthographic);

@@ -440,6 +440,21 @@ protected:
         return g_box.shot;
     }
 
+    // Opens the whole map, switches the facade to it once it has loaded and places the caster:
+    // the facade, or null when a step failed.
+    SGraphic* ShowWholeMap()
+    {
+        SGraphic* graphic = Graphic();
+        if (graphic == nullptr)
+            return nullptr;
+        graphic->SetGraphicCallBackFun(&CountMapEvent);
+        EXPECT_EQ(1, graphic->OpenMap(WHOLE_MAP_NAME));
+        if (!WaitFor([] { return g_mapEvents.load() >= 1; }))
+            return nullptr;
+        graphic->SwitchMap(WHOLE_MAP_NAME);
+        return Run(&PlaceCaster, "PlaceCaster") ? graphic : nullptr;
+    }
+
     // Shots until `ready` holds for one, or the deadline.
     bool ShootUntil(const std::function<bool(const TFrameShot&)>& ready)
     {
@@ -468,13 +483,8 @@ TEST_F(SGraphicWholeMapThreadsTest,
        TheMapsFrameShowsSkyGroundWaterAndMeshAndProjectorsDrawTheCaster)
 {
     StartRender(1);
-    SGraphic* graphic = Graphic();
+    SGraphic* graphic = ShowWholeMap();
     ASSERT_NE(nullptr, graphic);
-    graphic->SetGraphicCallBackFun(&CountMapEvent);
-    EXPECT_EQ(1, graphic->OpenMap(WHOLE_MAP_NAME));
-    ASSERT_TRUE(WaitFor([] { return g_mapEvents.load() >= 1; }));
-    graphic->SwitchMap(WHOLE_MAP_NAME);
-    ASSERT_TRUE(Run(&PlaceCaster, "PlaceCaster"));
 
     // Textures arrive in the background: the picture settles once every one is drawn.
     const bool settled = ShootUntil(
@@ -626,13 +636,8 @@ TEST_F(SGraphicWholeMapThreadsTest, TheVolumesFogCoversTheGroundOnlyWhileSceneFo
     m_fog.start = 1.0f;
     m_fog.end = 2.0f;
     StartRender(0);
-    SGraphic* graphic = Graphic();
+    SGraphic* graphic = ShowWholeMap();
     ASSERT_NE(nullptr, graphic);
-    graphic->SetGraphicCallBackFun(&CountMapEvent);
-    EXPECT_EQ(1, graphic->OpenMap(WHOLE_MAP_NAME));
-    ASSERT_TRUE(WaitFor([] { return g_mapEvents.load() >= 1; }));
-    graphic->SwitchMap(WHOLE_MAP_NAME);
-    ASSERT_TRUE(Run(&PlaceCaster, "PlaceCaster"));
     const auto fogged = [](const TFrameShot& s)
     {
         return s.current == 1 && IsFog(s.At(2, s.height - 1)) &&
